@@ -1,0 +1,1 @@
+// Replaced as the folder gains its first source file.

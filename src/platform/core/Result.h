@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cassert>
+#include <utility>
+#include <variant>
+
+namespace lumora {
+
+// The outcome of an operation at an edge (I/O, parsing, server input): a value or an error.
+// Errors are values here, never exceptions across the frame loop.
+template<typename T, typename E>
+class Result {
+public:
+    Result(T value) : m_state(std::in_place_index<0>, std::move(value)) { }
+    Result(E error) : m_state(std::in_place_index<1>, std::move(error)) { }
+
+    bool ok() const { return m_state.index() == 0; }
+    explicit operator bool() const { return ok(); }
+
+    T& value() { assert(ok() && "Result::value() on an error: check ok() first"); return std::get<0>(m_state); }
+    T const& value() const { assert(ok() && "Result::value() on an error: check ok() first"); return std::get<0>(m_state); }
+    T& operator*() { return value(); }
+    T const& operator*() const { return value(); }
+    T* operator->() { return &value(); }
+    T const* operator->() const { return &value(); }
+
+    E const& error() const { assert(!ok() && "Result::error() on a value: check ok() first"); return std::get<1>(m_state); }
+
+private:
+    std::variant<T, E> m_state;
+};
+
+}
