@@ -6,6 +6,9 @@
 
 namespace lumora {
 
+// The value of a Result that carries nothing but success.
+struct Ok { };
+
 // The outcome of an operation at an edge (I/O, parsing, server input): a value or an error.
 // Errors are values here, never exceptions across the frame loop.
 template<typename T, typename E>
