@@ -1,0 +1,42 @@
+#include "platform/engine/Animator.h"
+
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace lumora::engine {
+
+void Animator::add_state(std::string name, double length, Pose pose) { m_states[std::move(name)] = State { length, std::move(pose) }; }
+
+void Animator::play(std::string const& name)
+{
+    assert(m_states.contains(name) && "Animator::play of a state that was never added");
+    m_state = name;
+    m_now = scene().time();
+    m_started = m_now;
+    m_ended = false;
+    if (auto const& pose = m_states[name].pose)
+        pose(0);
+}
+
+double Animator::state_time() const { return m_now - m_started; }
+
+void Animator::advance(double now)
+{
+    m_now = now;
+    if (m_ended || m_state.empty())
+        return;
+    State const& state = m_states[m_state];
+    double progress = state.length > 0 ? std::min(1.0, (now - m_started) / state.length) : 1.0;
+    if (state.pose)
+        state.pose(static_cast<float>(progress));
+    if (progress >= 1.0) {
+        m_ended = true;
+        std::string ended = m_state;
+        if (m_state_end)
+            m_state_end(ended);
+    }
+}
+
+}

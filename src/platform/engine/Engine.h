@@ -1,0 +1,124 @@
+#pragma once
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/SceneLoader.h"
+
+#include <cassert>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeindex>
+#include <unordered_map>
+
+namespace lumora::engine {
+
+enum class Orientation { Portrait, LandscapeLeft };
+
+// Draws a scene; the desktop host provides one (the engine itself knows nothing of windows).
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual void draw(Scene&) = 0;
+    // Writes the frame drawn last as a PNG; false with a reason when it cannot.
+    virtual bool capture(std::filesystem::path const& file, std::string& error) = 0;
+};
+
+// The engine: the scene registry and loader, the active scene, the clock, input, and the services
+// components reach through it. The host drives it one frame at a time with step(seconds); the test
+// host does the same on a virtual clock.
+//
+// A frame, in this order: start steps of components that are new on active objects; completions
+// of platform I/O (the pollers); fixed steps of 0.02 s of scene time until caught up (physics-step
+// callbacks, then trigger reports); input events; per-frame callbacks; due delayed calls and
+// routines; animators and tweens; layout and drawing; end-of-frame routines; freeing what was
+// destroyed; a pending scene load.
+class Engine {
+public:
+    static constexpr double fixed_step_seconds = 0.02;
+
+    Engine();
+    ~Engine();
+    Engine(Engine const&) = delete;
+    Engine& operator=(Engine const&) = delete;
+
+    SceneLoader& scenes() { return m_loader; }
+    Scene* scene() { return m_scene.get(); }
+    std::string const& active_scene_name() const;
+
+    // Builds the first scene now (its load steps run; start steps come with the first frame).
+    void start(std::string const& first_scene);
+    void step(double seconds);
+
+    double time() const { return m_time; }
+    std::uint64_t frame() const { return m_frame; }
+
+    Rect screen_rect() const { return { 0, 0, m_screen.x, m_screen.y }; }
+    Vec2 screen_size() const { return m_screen; }
+    void set_screen_size(float width, float height) { m_screen = { width, height }; }
+    Orientation orientation() const { return m_orientation; }
+    void set_orientation(Orientation);
+    std::function<void(Orientation)> on_orientation_change;
+
+    Input& input() { return m_input; }
+
+    // Services by type: the host provides them, components find them.
+    template<typename T>
+    void provide(T& service) { m_services[std::type_index(typeid(T))] = &service; }
+    template<typename T>
+    T& service() const
+    {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        assert(it != m_services.end() && "service not provided: the host must call Engine::provide<T>() first");
+        return *static_cast<T*>(it->second);
+    }
+    template<typename T>
+    T* find_service() const
+    {
+        auto it = m_services.find(std::type_index(typeid(T)));
+        return it == m_services.end() ? nullptr : static_cast<T*>(it->second);
+    }
+
+    // Platform I/O that hands its completions over on this thread (the web client, ...).
+    void add_poller(std::function<void(std::chrono::milliseconds)> poller) { m_pollers.push_back(std::move(poller)); }
+    // Lets platform I/O make progress, waiting up to `max_wait` for it (the test host's frames).
+    void wait_for_io(std::chrono::milliseconds max_wait);
+
+    void set_renderer(Renderer* renderer) { m_renderer = renderer; }
+    Renderer* renderer() const { return m_renderer; }
+    // A PNG of the next drawn frame; the callback gets an empty string, or the reason it failed.
+    void request_screenshot(std::filesystem::path file, std::function<void(std::string const&)> done);
+
+    void quit() { m_quit = true; }
+    bool quit_requested() const { return m_quit; }
+
+    // Called at the end of every frame (the script driver).
+    std::function<void()> after_frame;
+
+private:
+    void load_pending_scene();
+    void run_animators();
+
+    SceneLoader m_loader;
+    std::unique_ptr<Scene> m_scene;
+    Input m_input;
+    double m_time = 0;
+    double m_fixed_time = 0;
+    std::uint64_t m_frame = 0;
+    Vec2 m_screen { 540, 960 };
+    Orientation m_orientation = Orientation::Portrait;
+    std::unordered_map<std::type_index, void*> m_services;
+    std::vector<std::function<void(std::chrono::milliseconds)>> m_pollers;
+    Renderer* m_renderer = nullptr;
+    struct Screenshot {
+        std::filesystem::path file;
+        std::function<void(std::string const&)> done;
+    };
+    std::vector<Screenshot> m_screenshots;
+    bool m_quit = false;
+};
+
+}

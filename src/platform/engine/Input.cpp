@@ -1,0 +1,208 @@
+#include "platform/engine/Input.h"
+
+#include "platform/engine/Component.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/OpacityGroup.h"
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+
+namespace lumora::engine {
+
+char const* key_name(Key key)
+{
+    switch (key) {
+    case Key::Back:
+        return "back";
+    case Key::Space:
+        return "space";
+    case Key::Enter:
+        return "enter";
+    case Key::Backspace:
+        return "backspace";
+    }
+    return "?";
+}
+
+void Input::set_focus(InputField* field)
+{
+    InputField* old = m_focus.get();
+    if (old == field)
+        return;
+    m_focus = Handle<InputField>(field);
+    if (old)
+        old->unfocus();
+}
+
+void Input::reset()
+{
+    m_events.clear();
+    m_down_this_frame.clear();
+    m_held.clear();
+    m_focus.reset();
+    m_pressed = false;
+    m_dragging = false;
+    m_drag_receivers.clear();
+}
+
+std::vector<Object*> Input::objects_at(Scene const& scene, Vec2 position)
+{
+    std::vector<Object*> out;
+    auto all = scene.objects();
+    for (auto it = all.rbegin(); it != all.rend(); ++it) {
+        Object* o = *it;
+        if (o->active() && o->visible_rect().contains(position) && taps_reach(*o))
+            out.push_back(o);
+    }
+    return out;
+}
+
+void Input::dispatch(Scene& scene)
+{
+    m_down_this_frame.clear();
+    auto events = std::move(m_events);
+    m_events.clear();
+    for (auto const& event : events)
+        std::visit([&](auto const& e) { handle(scene, e); }, event);
+}
+
+void Input::handle(Scene& scene, Pointer const& e)
+{
+    switch (e.kind) {
+    case Pointer::Down:
+        m_pressed = true;
+        m_dragging = false;
+        m_press_position = e.position;
+        m_last_position = e.position;
+        m_drag_receivers.clear();
+        break;
+    case Pointer::Move:
+        if (!m_pressed)
+            break;
+        if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
+            begin_drag(scene);
+        if (m_dragging) {
+            Vec2 delta = e.position - m_last_position;
+            m_last_position = e.position;
+            for (auto const& h : std::vector(m_drag_receivers)) {
+                if (Component* c = h.get())
+                    c->on_drag_move(e.position, delta);
+            }
+        }
+        break;
+    case Pointer::Up:
+        if (!m_pressed)
+            break;
+        if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
+            begin_drag(scene);
+        if (m_dragging) {
+            Vec2 delta = e.position - m_last_position;
+            auto receivers = m_drag_receivers;
+            for (auto const& h : receivers) {
+                if (Component* c = h.get(); c && (delta.x != 0 || delta.y != 0))
+                    c->on_drag_move(e.position, delta);
+            }
+            for (auto const& h : receivers) {
+                if (Component* c = h.get())
+                    c->on_drag_end(e.position);
+            }
+        } else {
+            tap(scene, m_press_position);
+        }
+        m_pressed = false;
+        m_dragging = false;
+        m_drag_receivers.clear();
+        break;
+    }
+}
+
+void Input::begin_drag(Scene& scene)
+{
+    m_dragging = true;
+    m_drag_receivers.clear();
+    for (Object* o : objects_at(scene, m_press_position)) {
+        bool claimed = false;
+        for (Component* c : o->components()) {
+            DragReply reply = c->on_drag_begin(m_press_position);
+            if (reply == DragReply::Ignore)
+                continue;
+            m_drag_receivers.emplace_back(c);
+            if (reply == DragReply::Claim) {
+                claimed = true;
+                break;
+            }
+        }
+        if (claimed)
+            break;
+    }
+}
+
+void Input::tap(Scene& scene, Vec2 position)
+{
+    // The topmost tap target under the pointer, then the nearest handler in its parent chain.
+    Object* target = nullptr;
+    for (Object* o : objects_at(scene, position)) {
+        auto comps = o->components();
+        if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->is_tap_target(); })) {
+            target = o;
+            break;
+        }
+    }
+    Object* handler = nullptr;
+    for (Object* o = target; o && o->parent(); o = o->parent()) {
+        auto comps = o->components();
+        if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->handles_tap(); })) {
+            handler = o;
+            break;
+        }
+    }
+    // A tap anywhere but on the focused field ends its edit.
+    if (InputField* f = m_focus.get(); f && (!handler || &f->object() != handler))
+        f->unfocus();
+    if (!handler)
+        return;
+    Handle<Object> alive(handler);
+    for (Component* c : handler->components()) {
+        Handle<Component> component(c);
+        if (!alive || !component)
+            return;
+        if (c->handles_tap())
+            c->on_tap(position);
+    }
+}
+
+void Input::handle(Scene& scene, Wheel const& e)
+{
+    for (Object* o : objects_at(scene, e.position)) {
+        for (Component* c : o->components()) {
+            if (c->on_wheel(e.amount))
+                return;
+        }
+    }
+}
+
+void Input::handle(Scene&, KeyEvent const& e)
+{
+    if (!e.down) {
+        m_held.erase(e.key);
+        return;
+    }
+    m_down_this_frame.insert(e.key);
+    m_held.insert(e.key);
+    InputField* f = m_focus.get();
+    if (!f)
+        return;
+    if (e.key == Key::Enter)
+        f->enter();
+    else if (e.key == Key::Backspace)
+        f->backspace();
+}
+
+void Input::handle(Scene&, Text const& e)
+{
+    if (InputField* f = m_focus.get())
+        f->type(e.utf8);
+}
+
+}

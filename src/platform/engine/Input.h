@@ -1,0 +1,87 @@
+#pragma once
+
+#include "platform/engine/Geometry.h"
+#include "platform/engine/Handle.h"
+
+#include <set>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace lumora::engine {
+
+class Component;
+class InputField;
+class Object;
+class Scene;
+
+enum class Key { Back, Space, Enter, Backspace };
+char const* key_name(Key);
+
+// Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
+// script driver post events; once a frame the engine turns them into taps, drags, wheel steps, key
+// presses and text for the focused field. A press and release without movement past the drag
+// threshold is a tap at the press position; more movement is a drag from the press position.
+class Input {
+public:
+    float drag_threshold = 8;
+
+    void pointer_down(Vec2 position) { m_events.push_back(Pointer { Pointer::Down, position }); }
+    void pointer_move(Vec2 position) { m_events.push_back(Pointer { Pointer::Move, position }); }
+    void pointer_up(Vec2 position) { m_events.push_back(Pointer { Pointer::Up, position }); }
+    void wheel(Vec2 position, Vec2 amount) { m_events.push_back(Wheel { position, amount }); }
+    void key_down(Key key) { m_events.push_back(KeyEvent { key, true }); }
+    void key_up(Key key) { m_events.push_back(KeyEvent { key, false }); }
+    void text(std::string utf8) { m_events.push_back(Text { std::move(utf8) }); }
+
+    // Whether the key went down during this frame's input step.
+    bool went_down(Key key) const { return m_down_this_frame.contains(key); }
+    bool held(Key key) const { return m_held.contains(key); }
+    bool dragging() const { return m_dragging; }
+
+    InputField* focused() const { return m_focus.get(); }
+    void set_focus(InputField* field);
+
+    void dispatch(Scene&);
+    void reset();
+
+    // Objects under a point that can receive pointer input, topmost first.
+    static std::vector<Object*> objects_at(Scene const&, Vec2 position);
+
+private:
+    struct Pointer {
+        enum Kind { Down, Move, Up } kind;
+        Vec2 position;
+    };
+    struct Wheel {
+        Vec2 position;
+        Vec2 amount;
+    };
+    struct KeyEvent {
+        Key key;
+        bool down;
+    };
+    struct Text {
+        std::string utf8;
+    };
+    using Event = std::variant<Pointer, Wheel, KeyEvent, Text>;
+
+    void handle(Scene&, Pointer const&);
+    void handle(Scene&, Wheel const&);
+    void handle(Scene&, KeyEvent const&);
+    void handle(Scene&, Text const&);
+    void tap(Scene&, Vec2 position);
+    void begin_drag(Scene&);
+
+    std::vector<Event> m_events;
+    std::set<Key> m_down_this_frame;
+    std::set<Key> m_held;
+    Handle<InputField> m_focus;
+    bool m_pressed = false;
+    bool m_dragging = false;
+    Vec2 m_press_position;
+    Vec2 m_last_position;
+    std::vector<Handle<Component>> m_drag_receivers;
+};
+
+}

@@ -1,0 +1,130 @@
+#include "platform/engine/InputField.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/engine/OpacityGroup.h"
+
+#include <algorithm>
+
+namespace lumora::engine {
+
+void InputField::notify(std::vector<Handler> const& handlers)
+{
+    auto copy = handlers;
+    auto text = m_text;
+    Handle<Component> alive(this);
+    for (auto& h : copy) {
+        if (!alive)
+            return;
+        h(text);
+    }
+}
+
+void InputField::set_text(std::string text)
+{
+    bool changed = text != m_text;
+    set_text_without_notify(std::move(text));
+    if (changed)
+        notify(m_value_changed);
+}
+
+void InputField::set_text_without_notify(std::string text)
+{
+    m_text = std::move(text);
+    m_caret = std::min(m_caret, m_text.size());
+    m_all_selected = false;
+}
+
+void InputField::set_caret(std::size_t position)
+{
+    m_caret = std::min(position, m_text.size());
+    // Never inside a UTF-8 sequence.
+    while (m_caret > 0 && m_caret < m_text.size() && (static_cast<unsigned char>(m_text[m_caret]) & 0xC0) == 0x80)
+        --m_caret;
+    m_all_selected = false;
+}
+
+void InputField::focus()
+{
+    if (m_focused || !interactable)
+        return;
+    m_focused = true;
+    engine().input().set_focus(this);
+    if (select_all_on_focus && !m_text.empty())
+        m_all_selected = true;
+    m_caret = m_text.size();
+}
+
+void InputField::unfocus()
+{
+    if (!m_focused)
+        return;
+    m_focused = false;
+    m_all_selected = false;
+    if (engine().input().focused() == this)
+        engine().input().set_focus(nullptr);
+    notify(m_end_edit);
+}
+
+void InputField::type(std::string const& utf8)
+{
+    if (utf8.empty())
+        return;
+    if (m_all_selected) {
+        m_text.clear();
+        m_caret = 0;
+        m_all_selected = false;
+    }
+    m_text.insert(m_caret, utf8);
+    m_caret += utf8.size();
+    notify(m_value_changed);
+}
+
+void InputField::backspace()
+{
+    if (m_all_selected) {
+        m_all_selected = false;
+        if (!m_text.empty()) {
+            m_text.clear();
+            m_caret = 0;
+            notify(m_value_changed);
+        }
+        return;
+    }
+    if (m_caret == 0)
+        return;
+    std::size_t start = m_caret - 1;
+    while (start > 0 && (static_cast<unsigned char>(m_text[start]) & 0xC0) == 0x80)
+        --start;
+    m_text.erase(start, m_caret - start);
+    m_caret = start;
+    notify(m_value_changed);
+}
+
+void InputField::enter()
+{
+    if (multiline) {
+        type("\n");
+        return;
+    }
+    Handle<Component> alive(this);
+    notify(m_submit);
+    if (alive)
+        unfocus();
+}
+
+void InputField::on_tap(Vec2)
+{
+    if (interactable && interactable_here(object()))
+        focus();
+}
+
+void InputField::on_hidden() { unfocus(); }
+
+void InputField::on_destroy()
+{
+    if (m_focused && engine().input().focused() == this)
+        engine().input().set_focus(nullptr);
+    m_focused = false;
+}
+
+}

@@ -1,0 +1,156 @@
+#include "platform/engine/Object.h"
+
+#include "platform/engine/Scene.h"
+
+#include <algorithm>
+#include <cassert>
+
+namespace lumora::engine {
+
+Object::Object(Scene& scene, std::string object_name)
+    : name(std::move(object_name))
+    , m_scene(&scene)
+{
+}
+
+Object::~Object() = default;
+
+std::vector<Object*> Object::children() const
+{
+    std::vector<Object*> out;
+    out.reserve(m_children.size());
+    for (auto const& c : m_children)
+        out.push_back(c.get());
+    return out;
+}
+
+int Object::index_in_parent() const
+{
+    if (!m_parent)
+        return -1;
+    auto const& siblings = m_parent->m_children;
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        if (siblings[i].get() == this)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+bool Object::is_descendant_of(Object const& ancestor) const
+{
+    for (Object* p = m_parent; p; p = p->m_parent) {
+        if (p == &ancestor)
+            return true;
+    }
+    return false;
+}
+
+Object& Object::add_child(std::string child_name)
+{
+    auto child = std::make_unique<Object>(*m_scene, std::move(child_name));
+    child->m_parent = this;
+    Object& ref = *child;
+    m_children.push_back(std::move(child));
+    return ref;
+}
+
+bool Object::active() const
+{
+    if (!alive())
+        return false;
+    for (Object const* o = this; o; o = o->m_parent) {
+        if (!o->m_shown)
+            return false;
+    }
+    return true;
+}
+
+void Object::set_parent(Object& new_parent)
+{
+    assert(&new_parent != this && !new_parent.is_descendant_of(*this) && "set_parent would make a cycle");
+    assert(m_parent && "the scene root cannot be moved");
+    bool was_active = active();
+    // Moving counts as leaving for the trigger areas, whatever the new place.
+    if (was_active)
+        m_scene->triggers().subtree_leaving(*this);
+    auto& siblings = m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto const& c) { return c.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    siblings.erase(it);
+    m_parent = &new_parent;
+    new_parent.m_children.push_back(std::move(self));
+    bool now_active = active();
+    if (was_active != now_active)
+        m_scene->active_changed(*this, now_active);
+}
+
+void Object::set_shown(bool shown)
+{
+    if (m_shown == shown)
+        return;
+    bool was_active = active();
+    m_shown = shown;
+    bool now_active = active();
+    if (was_active != now_active)
+        m_scene->active_changed(*this, now_active);
+}
+
+std::vector<Component*> Object::components() const
+{
+    std::vector<Component*> out;
+    for (auto const& c : m_components) {
+        if (!c->m_removed)
+            out.push_back(c.get());
+    }
+    return out;
+}
+
+void Object::attach(std::unique_ptr<Component> component)
+{
+    component->m_object = this;
+    Component& ref = *component;
+    m_components.push_back(std::move(component));
+    m_scene->component_attached(ref);
+}
+
+void Object::remove(Component& component)
+{
+    auto it = std::find_if(m_components.begin(), m_components.end(), [&](auto const& c) { return c.get() == &component; });
+    if (it == m_components.end() || component.m_removed)
+        return;
+    component.m_removed = true;
+    std::unique_ptr<Component> owned = std::move(*it);
+    m_components.erase(it);
+    m_scene->component_removed(component, std::move(owned));
+}
+
+void Object::tear_down()
+{
+    for (auto& child : m_children)
+        child->tear_down();
+    while (!m_components.empty()) {
+        Component& c = *m_components.back();
+        c.m_removed = true;
+        std::unique_ptr<Component> owned = std::move(m_components.back());
+        m_components.pop_back();
+        m_scene->component_removed(c, std::move(owned));
+    }
+    end_life();
+}
+
+void Object::destroy()
+{
+    assert(m_parent && "the scene root is destroyed with its scene");
+    if (!alive())
+        return;
+    if (active())
+        m_scene->triggers().subtree_leaving(*this);
+    tear_down();
+    auto& siblings = m_parent->m_children;
+    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto const& c) { return c.get() == this; });
+    std::unique_ptr<Object> self = std::move(*it);
+    siblings.erase(it);
+    m_scene->object_destroyed(std::move(self));
+}
+
+}

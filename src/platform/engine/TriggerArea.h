@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+namespace lumora::engine {
+
+// A two-dimensional trigger area: the object's laid-out rectangle. Hit areas that begin or stop
+// overlapping it are reported to the components of its object (on_trigger_enter / on_trigger_exit).
+class TriggerArea final : public Component {
+public:
+    std::string_view class_name() const override { return "TriggerArea"; }
+    void on_shown() override;
+    void on_load() override;
+    void on_destroy() override;
+};
+
+// A hit area: what trigger areas detect, the object's laid-out rectangle (scale 0 covers nothing).
+class HitArea final : public Component {
+public:
+    std::string_view class_name() const override { return "HitArea"; }
+    void on_load() override;
+    void on_destroy() override;
+};
+
+}

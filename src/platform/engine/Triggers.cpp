@@ -1,0 +1,139 @@
+#include "platform/engine/Triggers.h"
+
+#include "platform/engine/Object.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/TriggerArea.h"
+
+#include <algorithm>
+
+namespace lumora::engine {
+
+void TriggerArea::on_load() { scene().triggers().add(*this); }
+void TriggerArea::on_destroy() { scene().triggers().remove(*this); }
+void TriggerArea::on_shown()
+{
+    if (scene().built())
+        scene().triggers().area_shown(*this);
+}
+void HitArea::on_load() { scene().triggers().add(*this); }
+void HitArea::on_destroy() { scene().triggers().remove(*this); }
+
+void Triggers::add(TriggerArea& area) { m_areas.emplace_back(&area); }
+void Triggers::add(HitArea& hit) { m_hits.emplace_back(&hit); }
+
+void Triggers::remove(TriggerArea& area)
+{
+    for (auto const& p : m_pairs) {
+        if (p.area_key == &area)
+            m_queue.push_back({ p.area, p.hit, false });
+    }
+    std::erase_if(m_pairs, [&](Pair const& p) { return p.area_key == &area; });
+    std::erase_if(m_areas, [&](auto const& h) { return !h || h.get() == &area; });
+}
+
+void Triggers::remove(HitArea& hit)
+{
+    for (auto const& p : m_pairs) {
+        if (p.hit_key == &hit)
+            m_queue.push_back({ p.area, p.hit, false });
+    }
+    std::erase_if(m_pairs, [&](Pair const& p) { return p.hit_key == &hit; });
+    std::erase_if(m_hits, [&](auto const& h) { return !h || h.get() == &hit; });
+}
+
+bool Triggers::overlapping(TriggerArea const* area, HitArea const* hit) const
+{
+    return std::any_of(m_pairs.begin(), m_pairs.end(), [&](Pair const& p) { return p.area_key == area && p.hit_key == hit; });
+}
+
+void Triggers::erase_pair(TriggerArea const* area, HitArea const* hit)
+{
+    std::erase_if(m_pairs, [&](Pair const& p) { return p.area_key == area && p.hit_key == hit; });
+}
+
+bool Triggers::overlaps_now(TriggerArea& area, HitArea& hit)
+{
+    return area.active() && hit.active() && area.object().visible_rect().overlaps(hit.object().visible_rect());
+}
+
+void Triggers::subtree_leaving(Object& top)
+{
+    std::vector<Pair> leaving;
+    for (auto const& p : m_pairs) {
+        auto* a = p.area.get();
+        auto* h = p.hit.get();
+        bool area_inside = a && (&a->object() == &top || a->object().is_descendant_of(top));
+        bool hit_inside = h && (&h->object() == &top || h->object().is_descendant_of(top));
+        if (area_inside || hit_inside)
+            leaving.push_back(p);
+    }
+    for (auto const& p : leaving) {
+        m_queue.push_back({ p.area, p.hit, false });
+        erase_pair(p.area_key, p.hit_key);
+    }
+}
+
+void Triggers::area_shown(TriggerArea& area)
+{
+    for (auto const& h : m_hits) {
+        HitArea* hit = h.get();
+        if (hit && !overlapping(&area, hit) && overlaps_now(area, *hit)) {
+            m_pairs.push_back({ &area, hit, &area, hit });
+            m_queue.push_back({ &area, hit, true });
+        }
+    }
+}
+
+void Triggers::deliver(Report const& report)
+{
+    TriggerArea* area = report.area.get();
+    HitArea* hit = report.hit.get();
+    if (!area || !hit)
+        return;
+    Object& other = hit->object();
+    Handle<Object> other_handle(other);
+    for (Component* c : area->object().components()) {
+        Handle<Component> handle(c);
+        if (!handle || !other_handle)
+            continue;
+        if (report.enter)
+            c->on_trigger_enter(other);
+        else
+            c->on_trigger_exit(other);
+    }
+}
+
+void Triggers::fixed_step()
+{
+    // Reports queued since the last step first, in the order they arose.
+    auto queue = std::move(m_queue);
+    m_queue.clear();
+    for (auto const& report : queue)
+        deliver(report);
+
+    std::erase_if(m_areas, [](auto const& h) { return !h; });
+    std::erase_if(m_hits, [](auto const& h) { return !h; });
+
+    std::vector<Report> found;
+    for (auto const& p : m_pairs) {
+        TriggerArea* a = p.area.get();
+        HitArea* h = p.hit.get();
+        if (!a || !h || !overlaps_now(*a, *h))
+            found.push_back({ p.area, p.hit, false });
+    }
+    for (auto const& r : found)
+        erase_pair(r.area.get(), r.hit.get());
+    std::erase_if(m_pairs, [](Pair const& p) { return !p.area || !p.hit; });
+    for (auto const& a : m_areas) {
+        for (auto const& h : m_hits) {
+            if (!overlapping(a.get(), h.get()) && overlaps_now(*a, *h)) {
+                m_pairs.push_back({ a, h, a.get(), h.get() });
+                found.push_back({ a, h, true });
+            }
+        }
+    }
+    for (auto const& report : found)
+        deliver(report);
+}
+
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/engine/Handle.h"
+
+#include <vector>
+
+namespace lumora::engine {
+
+class HitArea;
+class Object;
+class TriggerArea;
+
+// Overlap bookkeeping of one scene. At each fixed step the queued reports are delivered first, in
+// the order of the calls that caused them (showing a zone, hiding either side, moving an object),
+// then the overlap test reports pairs that began or stopped overlapping since the last test.
+class Triggers {
+public:
+    void add(TriggerArea&);
+    void add(HitArea&);
+    void remove(TriggerArea&);
+    void remove(HitArea&);
+
+    // An object went inactive (hidden, destroyed, moved away): its overlapping pairs are reported
+    // as exits.
+    void subtree_leaving(Object& top);
+    // A trigger area became active: every hit area already inside it enters.
+    void area_shown(TriggerArea&);
+
+    void fixed_step();
+
+private:
+    struct Pair {
+        Handle<TriggerArea> area;
+        Handle<HitArea> hit;
+        TriggerArea const* area_key = nullptr;
+        HitArea const* hit_key = nullptr;
+    };
+    struct Report {
+        Handle<TriggerArea> area;
+        Handle<HitArea> hit;
+        bool enter = true;
+    };
+
+    bool overlapping(TriggerArea const*, HitArea const*) const;
+    void erase_pair(TriggerArea const*, HitArea const*);
+    static bool overlaps_now(TriggerArea&, HitArea&);
+    void deliver(Report const&);
+
+    std::vector<Handle<TriggerArea>> m_areas;
+    std::vector<Handle<HitArea>> m_hits;
+    std::vector<Pair> m_pairs;
+    std::vector<Report> m_queue;
+};
+
+}
