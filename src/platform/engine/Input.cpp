@@ -63,21 +63,47 @@ void Input::dispatch(Scene& scene)
     m_down_this_frame.clear();
     auto events = std::move(m_events);
     m_events.clear();
-    for (auto const& event : events)
-        std::visit([&](auto const& e) { handle(scene, e); }, event);
+    for (auto const& e : events) {
+        switch (e.kind) {
+        case Event::PointerDown:
+        case Event::PointerMove:
+        case Event::PointerUp:
+            handle_pointer(scene, e);
+            break;
+        case Event::Wheel:
+            for (Object* o : objects_at(scene, e.position)) {
+                for (Component* c : o->components()) {
+                    if (c->on_wheel(e.amount))
+                        goto wheel_done;
+                }
+            }
+        wheel_done:
+            break;
+        case Event::KeyDown:
+        case Event::KeyUp:
+            handle_key(e);
+            break;
+        case Event::Text:
+            if (InputField* f = m_focus.get())
+                f->type(e.text);
+            break;
+        }
+    }
 }
 
-void Input::handle(Scene& scene, Pointer const& e)
+void Input::handle_pointer(Scene& scene, Event const& e)
 {
     switch (e.kind) {
-    case Pointer::Down:
+    default:
+        break;
+    case Event::PointerDown:
         m_pressed = true;
         m_dragging = false;
         m_press_position = e.position;
         m_last_position = e.position;
         m_drag_receivers.clear();
         break;
-    case Pointer::Move:
+    case Event::PointerMove:
         if (!m_pressed)
             break;
         if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
@@ -91,7 +117,7 @@ void Input::handle(Scene& scene, Pointer const& e)
             }
         }
         break;
-    case Pointer::Up:
+    case Event::PointerUp:
         if (!m_pressed)
             break;
         if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
@@ -172,19 +198,9 @@ void Input::tap(Scene& scene, Vec2 position)
     }
 }
 
-void Input::handle(Scene& scene, Wheel const& e)
+void Input::handle_key(Event const& e)
 {
-    for (Object* o : objects_at(scene, e.position)) {
-        for (Component* c : o->components()) {
-            if (c->on_wheel(e.amount))
-                return;
-        }
-    }
-}
-
-void Input::handle(Scene&, KeyEvent const& e)
-{
-    if (!e.down) {
+    if (e.kind == Event::KeyUp) {
         m_held.erase(e.key);
         return;
     }
@@ -199,10 +215,5 @@ void Input::handle(Scene&, KeyEvent const& e)
         f->backspace();
 }
 
-void Input::handle(Scene&, Text const& e)
-{
-    if (InputField* f = m_focus.get())
-        f->type(e.utf8);
-}
 
 }

@@ -5,7 +5,6 @@
 
 #include <set>
 #include <string>
-#include <variant>
 #include <vector>
 
 namespace lumora::engine {
@@ -26,13 +25,13 @@ class Input {
 public:
     float drag_threshold = 8;
 
-    void pointer_down(Vec2 position) { m_events.push_back(Pointer { Pointer::Down, position }); }
-    void pointer_move(Vec2 position) { m_events.push_back(Pointer { Pointer::Move, position }); }
-    void pointer_up(Vec2 position) { m_events.push_back(Pointer { Pointer::Up, position }); }
-    void wheel(Vec2 position, Vec2 amount) { m_events.push_back(Wheel { position, amount }); }
-    void key_down(Key key) { m_events.push_back(KeyEvent { key, true }); }
-    void key_up(Key key) { m_events.push_back(KeyEvent { key, false }); }
-    void text(std::string utf8) { m_events.push_back(Text { std::move(utf8) }); }
+    void pointer_down(Vec2 position) { m_events.push_back({ Event::PointerDown, position }); }
+    void pointer_move(Vec2 position) { m_events.push_back({ Event::PointerMove, position }); }
+    void pointer_up(Vec2 position) { m_events.push_back({ Event::PointerUp, position }); }
+    void wheel(Vec2 position, Vec2 amount) { m_events.push_back({ Event::Wheel, position, amount }); }
+    void key_down(Key key) { m_events.push_back({ Event::KeyDown, {}, {}, key }); }
+    void key_up(Key key) { m_events.push_back({ Event::KeyUp, {}, {}, key }); }
+    void text(std::string utf8) { m_events.push_back({ Event::Text, {}, {}, Key::Back, std::move(utf8) }); }
 
     // Whether the key went down during this frame's input step.
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
@@ -49,27 +48,16 @@ public:
     static std::vector<Object*> objects_at(Scene const&, Vec2 position);
 
 private:
-    struct Pointer {
-        enum Kind { Down, Move, Up } kind;
-        Vec2 position;
+    struct Event {
+        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text } kind;
+        Vec2 position {};
+        Vec2 amount {};
+        Key key = Key::Back;
+        std::string text {};
     };
-    struct Wheel {
-        Vec2 position;
-        Vec2 amount;
-    };
-    struct KeyEvent {
-        Key key;
-        bool down;
-    };
-    struct Text {
-        std::string utf8;
-    };
-    using Event = std::variant<Pointer, Wheel, KeyEvent, Text>;
 
-    void handle(Scene&, Pointer const&);
-    void handle(Scene&, Wheel const&);
-    void handle(Scene&, KeyEvent const&);
-    void handle(Scene&, Text const&);
+    void handle_pointer(Scene&, Event const&);
+    void handle_key(Event const&);
     void tap(Scene&, Vec2 position);
     void begin_drag(Scene&);
 

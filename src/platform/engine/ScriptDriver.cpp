@@ -1,0 +1,255 @@
+#include "platform/engine/ScriptDriver.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TreeDump.h"
+
+#include <charconv>
+#include <fstream>
+
+namespace lumora::engine {
+
+namespace {
+
+std::optional<double> parse_number(std::string_view text)
+{
+    double value = 0;
+    auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
+    if (ec != std::errc {} || ptr != text.data() + text.size() || text.empty())
+        return std::nullopt;
+    return value;
+}
+
+std::vector<std::string_view> words(std::string_view text)
+{
+    std::vector<std::string_view> out;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && text[i] == ' ')
+            ++i;
+        std::size_t start = i;
+        while (i < text.size() && text[i] != ' ')
+            ++i;
+        if (i > start)
+            out.push_back(text.substr(start, i - start));
+    }
+    return out;
+}
+
+}
+
+Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std::string_view script)
+{
+    std::vector<Command> commands;
+    int line_number = 0;
+    while (!script.empty()) {
+        auto end = script.find('\n');
+        std::string_view line = script.substr(0, end);
+        script = end == std::string_view::npos ? std::string_view {} : script.substr(end + 1);
+        ++line_number;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string_view::npos || line[first] == '#')
+            continue;
+        line.remove_prefix(first);
+        auto space = line.find(' ');
+        std::string_view verb = line.substr(0, space);
+        std::string_view rest = space == std::string_view::npos ? std::string_view {} : line.substr(space + 1);
+        auto bad = [&](std::string const& why) {
+            return "line " + std::to_string(line_number) + ": " + why + ": " + std::string(line);
+        };
+        Command c { Command::Quit, {}, 0, 0, 0, line_number };
+        if (verb == "wait") {
+            auto n = parse_number(rest);
+            if (!n || *n < 0)
+                return bad("wait takes a number of seconds");
+            c.kind = Command::Wait;
+            c.number = *n;
+        } else if (verb == "wait-log" || verb == "type") {
+            if (rest.empty())
+                return bad(std::string(verb) + " takes a text");
+            c.kind = verb == "type" ? Command::Type : Command::WaitLog;
+            c.text = std::string(rest);
+        } else if (verb == "tap") {
+            auto w = words(rest);
+            if (w.size() != 1)
+                return bad("tap takes one object name");
+            c.kind = Command::Tap;
+            c.text = std::string(w[0]);
+        } else if (verb == "drag") {
+            auto w = words(rest);
+            std::optional<double> dx, dy;
+            if (w.size() == 3) {
+                auto signed_number = [](std::string_view t) -> std::optional<double> {
+                    bool negative = !t.empty() && t.front() == '-';
+                    if (negative || (!t.empty() && t.front() == '+'))
+                        t.remove_prefix(1);
+                    auto n = parse_number(t);
+                    if (n && negative)
+                        *n = -*n;
+                    return n;
+                };
+                dx = signed_number(w[1]);
+                dy = signed_number(w[2]);
+            }
+            if (!dx || !dy)
+                return bad("drag takes an object name and two numbers");
+            c.kind = Command::Drag;
+            c.text = std::string(w[0]);
+            c.dx = static_cast<float>(*dx);
+            c.dy = static_cast<float>(*dy);
+        } else if (verb == "key") {
+            if (rest != "back" && rest != "space" && rest != "enter")
+                return bad("key takes back, space or enter");
+            c.kind = Command::Key;
+            c.text = std::string(rest);
+        } else if (verb == "screenshot" || verb == "dump") {
+            if (rest.empty())
+                return bad(std::string(verb) + " takes a file name");
+            c.kind = verb == "dump" ? Command::Dump : Command::Screenshot;
+            c.text = std::string(rest);
+        } else if (verb == "quit") {
+            if (!rest.empty())
+                return bad("quit takes nothing");
+            c.kind = Command::Quit;
+        } else {
+            return bad("unknown command '" + std::string(verb) + "'");
+        }
+        commands.push_back(std::move(c));
+    }
+    return commands;
+}
+
+ScriptDriver::ScriptDriver(Engine& engine, std::vector<Command> commands)
+    : m_engine(&engine)
+    , m_commands(std::move(commands))
+{
+}
+
+void ScriptDriver::fail(Command const& c, std::string const& why)
+{
+    m_error = "script line " + std::to_string(c.line) + ": " + why;
+    m_finished = true;
+}
+
+void ScriptDriver::update()
+{
+    while (!m_finished) {
+        if (m_next >= m_commands.size()) {
+            // The end of the script quits as the quit command does.
+            m_finished = true;
+            m_engine->quit();
+            return;
+        }
+        Command const& c = m_commands[m_next];
+        if (!run(c))
+            return;
+        if (m_finished)
+            return;
+        ++m_next;
+        m_begun = false;
+    }
+}
+
+bool ScriptDriver::run(Command const& c)
+{
+    Engine& engine = *m_engine;
+    Scene* scene = engine.scene();
+    bool first = !m_begun;
+    m_begun = true;
+    switch (c.kind) {
+    case Command::Wait:
+        if (first)
+            m_until = engine.time() + c.number;
+        return engine.time() + 1e-9 >= m_until;
+    case Command::WaitLog: {
+        auto const& lines = Log::instance().lines();
+        if (first) {
+            m_log_mark = lines.size();
+            m_until = engine.time() + wait_log_limit_seconds;
+            return false;
+        }
+        for (std::size_t i = m_log_mark; i < lines.size(); ++i) {
+            if (lines[i].find(c.text) != std::string::npos)
+                return true;
+        }
+        m_log_mark = std::min(m_log_mark, lines.size());
+        if (engine.time() >= m_until)
+            fail(c, "no log line with '" + c.text + "' within 30 s");
+        return false;
+    }
+    case Command::Tap: {
+        if (!first)
+            return true;
+        auto target = resolve_object(*scene, c.text);
+        if (!target) {
+            fail(c, "tap: " + target.error());
+            return false;
+        }
+        post_tap(engine, **target);
+        return false;
+    }
+    case Command::Drag: {
+        if (first) {
+            auto target = resolve_object(*scene, c.text);
+            if (!target) {
+                fail(c, "drag: " + target.error());
+                return false;
+            }
+            m_drag.emplace(engine, (*target)->visible_rect().center(), Vec2 { c.dx, c.dy }, 0.2);
+            m_waiting_input_frame = false;
+        }
+        if (m_waiting_input_frame) {
+            m_drag.reset();
+            return true;
+        }
+        if (m_drag->update())
+            m_waiting_input_frame = true;
+        return false;
+    }
+    case Command::Key: {
+        if (!first)
+            return true;
+        Key key = c.text == "back" ? Key::Back : c.text == "space" ? Key::Space : Key::Enter;
+        engine.input().key_down(key);
+        engine.input().key_up(key);
+        return false;
+    }
+    case Command::Type:
+        if (!first)
+            return true;
+        engine.input().text(c.text);
+        return false;
+    case Command::Screenshot:
+        if (first) {
+            m_shot = std::make_shared<std::optional<std::string>>();
+            auto shot = m_shot;
+            engine.request_screenshot(c.text, [shot](std::string const& error) { *shot = error; });
+            return false;
+        }
+        if (!m_shot->has_value())
+            return false;
+        if (!m_shot->value().empty()) {
+            fail(c, "screenshot: " + m_shot->value());
+            return false;
+        }
+        return true;
+    case Command::Dump: {
+        std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
+        out << dump_tree(*scene);
+        if (!out) {
+            fail(c, "dump: cannot write " + c.text);
+            return false;
+        }
+        return true;
+    }
+    case Command::Quit:
+        m_finished = true;
+        engine.quit();
+        return true;
+    }
+    return true;
+}
+
+}

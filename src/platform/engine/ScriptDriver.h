@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/engine/Driving.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumora::engine {
+
+class Engine;
+
+// Plays a plain-text script on the scene clock while the app runs, one command a line:
+//   wait SECONDS | wait-log TEXT | tap NAME | drag NAME DX DY | key back|space|enter | type TEXT
+//   screenshot FILE | dump FILE | quit          ('#' starts a comment)
+// Each input command takes one frame (its events are handled in the next frame's input step).
+// update() is called after every frame. A failed run keeps the reason; the host exits with 3.
+class ScriptDriver {
+public:
+    struct Command {
+        enum Kind { Wait, WaitLog, Tap, Drag, Key, Type, Screenshot, Dump, Quit } kind;
+        std::string text;
+        double number = 0;
+        float dx = 0, dy = 0;
+        int line = 0;
+    };
+
+    static Result<std::vector<Command>, std::string> parse(std::string_view script);
+
+    ScriptDriver(Engine&, std::vector<Command>);
+
+    void update();
+    bool finished() const { return m_finished; }
+    bool failed() const { return !m_error.empty(); }
+    std::string const& error() const { return m_error; }
+
+    static constexpr double wait_log_limit_seconds = 30;
+
+private:
+    void fail(Command const&, std::string const& why);
+    // Runs the current command; true when the driver may go straight on to the next one.
+    bool run(Command const&);
+
+    Engine* m_engine;
+    std::vector<Command> m_commands;
+    std::size_t m_next = 0;
+    bool m_finished = false;
+    std::string m_error;
+
+    // State of the command under way.
+    bool m_begun = false;
+    double m_until = 0;
+    std::size_t m_log_mark = 0;
+    bool m_waiting_input_frame = false;
+    std::optional<DragMotion> m_drag;
+    std::shared_ptr<std::optional<std::string>> m_shot;
+};
+
+}
