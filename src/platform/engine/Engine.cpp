@@ -88,6 +88,8 @@ void Engine::step(double seconds)
     scene.run_start_steps();
     for (auto& poll : m_pollers)
         poll(std::chrono::milliseconds(0));
+    // Overlap tests see where objects are now, after what the last frame moved.
+    scene.update_layout();
     while (m_fixed_time + fixed_step_seconds <= m_time + 1e-9) {
         m_fixed_time += fixed_step_seconds;
         scene.run_fixed_step();

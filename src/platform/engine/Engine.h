@@ -32,7 +32,7 @@ public:
 // host does the same on a virtual clock.
 //
 // A frame, in this order: start steps of components that are new on active objects; completions
-// of platform I/O (the pollers); fixed steps of 0.02 s of scene time until caught up (physics-step
+// of platform I/O (the pollers); a layout pass; fixed steps of 0.02 s of scene time until caught up (physics-step
 // callbacks, then trigger reports); input events; per-frame callbacks; due delayed calls and
 // routines; animators and tweens; layout and drawing; end-of-frame routines; freeing what was
 // destroyed; a pending scene load.

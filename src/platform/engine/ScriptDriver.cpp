@@ -135,6 +135,8 @@ void ScriptDriver::fail(Command const& c, std::string const& why)
 
 void ScriptDriver::update()
 {
+    // A frame has run since the last call: input posted then has been handled.
+    m_input_pending = false;
     while (!m_finished) {
         if (m_next >= m_commands.size()) {
             // The end of the script quits as the quit command does.
@@ -150,6 +152,12 @@ void ScriptDriver::update()
         ++m_next;
         m_begun = false;
     }
+}
+
+bool ScriptDriver::wait_for_input_frame()
+{
+    m_begun = false;
+    return false;
 }
 
 bool ScriptDriver::run(Command const& c)
@@ -180,17 +188,20 @@ bool ScriptDriver::run(Command const& c)
         return false;
     }
     case Command::Tap: {
-        if (!first)
-            return true;
+        if (m_input_pending)
+            return wait_for_input_frame();
         auto target = resolve_object(*scene, c.text);
         if (!target) {
             fail(c, "tap: " + target.error());
             return false;
         }
         post_tap(engine, **target);
-        return false;
+        m_input_pending = true;
+        return true;
     }
     case Command::Drag: {
+        if (first && m_input_pending)
+            return wait_for_input_frame();
         if (first) {
             auto target = resolve_object(*scene, c.text);
             if (!target) {
@@ -198,29 +209,25 @@ bool ScriptDriver::run(Command const& c)
                 return false;
             }
             m_drag.emplace(engine, (*target)->visible_rect().center(), Vec2 { c.dx, c.dy }, 0.2);
-            m_waiting_input_frame = false;
         }
-        if (m_waiting_input_frame) {
+        if (m_drag->update()) {
             m_drag.reset();
+            m_input_pending = true;
             return true;
         }
-        if (m_drag->update())
-            m_waiting_input_frame = true;
         return false;
     }
     case Command::Key: {
-        if (!first)
-            return true;
         Key key = c.text == "back" ? Key::Back : c.text == "space" ? Key::Space : Key::Enter;
         engine.input().key_down(key);
         engine.input().key_up(key);
-        return false;
+        m_input_pending = true;
+        return true;
     }
     case Command::Type:
-        if (!first)
-            return true;
         engine.input().text(c.text);
-        return false;
+        m_input_pending = true;
+        return true;
     case Command::Screenshot:
         if (first) {
             m_shot = std::make_shared<std::optional<std::string>>();
@@ -236,6 +243,8 @@ bool ScriptDriver::run(Command const& c)
         }
         return true;
     case Command::Dump: {
+        if (m_input_pending)
+            return wait_for_input_frame();
         std::ofstream out(c.text, std::ios::binary | std::ios::trunc);
         out << dump_tree(*scene);
         if (!out) {

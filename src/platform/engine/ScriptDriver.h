@@ -16,7 +16,8 @@ class Engine;
 // Plays a plain-text script on the scene clock while the app runs, one command a line:
 //   wait SECONDS | wait-log TEXT | tap NAME | drag NAME DX DY | key back|space|enter | type TEXT
 //   screenshot FILE | dump FILE | quit          ('#' starts a comment)
-// Each input command takes one frame (its events are handled in the next frame's input step).
+// Input commands post their events and go on; a command that looks at the scene (tap, drag,
+// dump) first lets a frame handle input posted before it, so each acts on what the last one did.
 // update() is called after every frame. A failed run keeps the reason; the host exits with 3.
 class ScriptDriver {
 public:
@@ -43,6 +44,7 @@ private:
     void fail(Command const&, std::string const& why);
     // Runs the current command; true when the driver may go straight on to the next one.
     bool run(Command const&);
+    bool wait_for_input_frame();
 
     Engine* m_engine;
     std::vector<Command> m_commands;
@@ -54,7 +56,7 @@ private:
     bool m_begun = false;
     double m_until = 0;
     std::size_t m_log_mark = 0;
-    bool m_waiting_input_frame = false;
+    bool m_input_pending = false;
     std::optional<DragMotion> m_drag;
     std::shared_ptr<std::optional<std::string>> m_shot;
 };
