@@ -17,6 +17,7 @@ std::string const& Engine::active_scene_name() const { return m_loader.m_active;
 
 void Engine::set_orientation(Orientation orientation)
 {
+    m_screen = orientation == Orientation::Portrait ? m_portrait_size : m_landscape_size;
     if (orientation == m_orientation)
         return;
     m_orientation = orientation;

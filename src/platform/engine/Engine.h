@@ -60,7 +60,14 @@ public:
     Vec2 screen_size() const { return m_screen; }
     void set_screen_size(float width, float height) { m_screen = { width, height }; }
     Orientation orientation() const { return m_orientation; }
+    // Turns the screen: the screen size becomes the one set for that orientation (the host may
+    // change it again when its window is resized).
     void set_orientation(Orientation);
+    void set_orientation_sizes(Vec2 portrait, Vec2 landscape)
+    {
+        m_portrait_size = portrait;
+        m_landscape_size = landscape;
+    }
     std::function<void(Orientation)> on_orientation_change;
 
     Input& input() { return m_input; }
@@ -110,6 +117,8 @@ private:
     std::uint64_t m_frame = 0;
     Vec2 m_screen { 540, 960 };
     Orientation m_orientation = Orientation::Portrait;
+    Vec2 m_portrait_size { 540, 960 };
+    Vec2 m_landscape_size { 1280, 800 };
     std::unordered_map<std::type_index, void*> m_services;
     std::vector<std::function<void(std::chrono::milliseconds)>> m_pollers;
     Renderer* m_renderer = nullptr;

@@ -1,0 +1,247 @@
+#pragma once
+
+#include "catalog/Resimler.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/ScrollBar.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/gfx/Texture.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+namespace json {
+class Document;
+}
+
+class ImageSelect;
+class ResimOlay;
+class SearchableDropDown;
+class Sesler;
+
+using engine::Handle;
+using engine::Object;
+using engine::Routine;
+using ObjectList = std::vector<Handle<Object>>;
+
+// The hub of a main scene ("Menu" or "Yatay"): it owns the parsed catalog, the favourites, every list
+// of picture identifiers and tile objects, the selected tile and the current section. Every other
+// component of the scene holds a reference to it. One class, declared here as a map of the app; its
+// operations are defined in the folder of the feature they belong to (start-up and navigation in
+// app/, the home grid and likes in catalog/, the viewer's helpers in browse/, search in search/,
+// picture actions and extras in actions/). Fields are set by the scene builder.
+class GameManager final : public engine::Component {
+public:
+    GameManager();
+    ~GameManager() override;
+    std::string_view class_name() const override { return "GameManager"; }
+
+    void on_load() override;
+    void on_start() override;
+    void on_frame() override;
+
+    // --- Start-up, layouts and app identity (app/StartUp.cpp) ---
+    std::string UygulamaAdim;
+    std::string OyunGorunum = "PhoneFull";
+    Handle<engine::TextLabel> OyunAdiTxt;
+    std::int32_t MevcutIDNo = 1;
+    ObjectList AndroidListe;
+    ObjectList IOSListe;
+    Handle<engine::ImageView> IOSWiewImage;
+    Handle<engine::ImageView> SelecetZoomImage;
+    std::vector<std::int32_t> Orjinaldatabase;
+    std::unique_ptr<json::Document> itemData;
+    std::string Link;
+    Handle<Sesler> SesObjem;
+
+    void ButtonAndroid();
+    void ButtonIOS();
+    void SetIOSWiew();
+    void OyunAdiDegistirelim(std::string const& OyunAdiss);
+
+    // --- Catalog (catalog/VeritabaniManager.cpp) and server requests (catalog/ScriptRequest.cpp) ---
+    std::vector<Resimler> Orjinaldata;
+    std::int32_t sayim = 0;
+    std::string tabloadi;
+
+    // --- Home grid (catalog/HomeGrid.cpp) ---
+    Handle<Object> Havuz;
+    Handle<Object> HomeResimKonum;
+    Handle<Object> HomeResimKonumAZ;
+    std::int32_t SigacakSayi = 9;
+    Handle<engine::ScrollBar> Bars;
+    Handle<Object> TetikleyiciObje;
+    Handle<Object> ResimDetayMenu;
+    Handle<Object> KeyyokObje;
+    Handle<engine::InputField> GirilenVeri;
+    bool NormalResim = true;
+    std::vector<std::int32_t> anlikKategoriToplamID;
+    std::vector<std::int32_t> IDAnaListe;
+    ObjectList AnaResimlerListe;
+    std::int32_t Miktar = 0;
+    Handle<Object> OBjes;
+
+    void ListeKonturol(std::string const& keyadi);
+    void KayittanOzelIstek(std::string const& anahtar);
+    void GecgeriVer();
+    void ResimleriVer();
+    void IlkOlusumElle();
+    void TekrarHizala();
+    Resimler* IDILeBul(std::int32_t id);
+    Routine KatagoriResimleriTektekVer();
+
+    // --- Navigation and the back key (app/Navigation.cpp) ---
+    Handle<Object> AcikKalacakMenu;
+    Handle<Object> SelectedMenu;
+    Handle<Object> KlawyeObje;
+    Handle<Object> wallpaperUI;
+    Handle<Object> KapatSorMenu;
+
+    void SeciliMenu(Object* Menuobje);
+    void ElleGirKayitSeciliMenu(Object* Objek);
+    void SeciliMenuyuTekrarAC();
+    void GeriButtons();
+    void SahneGecYatay();
+    void SahneGecDikey();
+    void GeriTusunuDenetle(); // the back key, once a frame
+
+    // --- Connectivity (app/Connectivity.cpp) ---
+    Handle<Object> InternetYokPanel;
+    Handle<Object> Katagoriy;
+
+    void NetKonturolEt();
+    void NetKonturolManuel();
+    Routine InternetKonturol();
+    Routine InternetKonturolButton();
+
+    // --- Likes and favourites (catalog/Likes.cpp) ---
+    Handle<ImageSelect> SeciliResim;
+    Handle<engine::ImageView> KalpImages;
+    gfx::TextureRef KalpVar;
+    gfx::TextureRef KalpYok;
+    std::string BegenUrl;
+    Handle<engine::Button> begeniButton;
+
+    void ResimBegenildimiKontrol();
+    void ResmiBegen();
+    void ResmiBegenmektenVazgec();
+    void FavoriyiTekrarGunclele();
+    Routine ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum);
+
+    // --- Liked-pictures grid (catalog/LikedGrid.cpp) ---
+    ObjectList BegenilenResimlerListe;
+    Handle<Object> BegenilenResimlerKonum;
+    Handle<Object> BegenilenResimlerAz;
+    Handle<Object> konum;
+    Handle<engine::ScrollBar> BegenilenBars;
+    Handle<engine::TextLabel> BegenilenVarmiYokmuTxt;
+    Handle<Object> PictureMenu;
+
+    void BegenilenResimleriGetir();
+    void BegenilenResmiOlustur(std::int32_t sirano);
+
+    // --- Viewer (browse/ViewerHub.cpp) ---
+    Handle<ResimOlay> OlayScript;
+    Handle<engine::TextLabel> KeyA;
+    Handle<engine::TextLabel> KeyB;
+    Handle<engine::TextLabel> KeyC;
+    Handle<engine::TextLabel> KeyBegeniSayisi;
+    ObjectList EylemListesi;
+
+    void ResimOlayaEtkiEt(std::int32_t Intdeger);
+    void EylemleriGoster();
+    void DetaylariOlustur(std::string const& A, std::string const& B, std::string const& C, std::int32_t likes);
+
+    // --- Random grid (browse/RandomGrid.cpp) ---
+    ObjectList RandomResimlerListe;
+    std::vector<std::int32_t> randomfulliste;
+    std::vector<std::int32_t> Anlikrandomliste;
+    std::vector<std::int32_t> RasgeleMevcutResimIDListem;
+    bool RasgeleTeksefer = false;
+    Handle<Object> RandomTetikObje;
+    Handle<engine::ScrollBar> RandomBars;
+
+    void ButtonRasgeleResimleriVer();
+    void RandomResimleriOlusturYeni();
+
+    // --- Popular grid (browse/PopularGrid.cpp) ---
+    ObjectList PopilerResimlerListe;
+    std::vector<std::int32_t> PopilerMevcutResimIDListem;
+    bool PopilerTeksefer = false;
+    Handle<engine::ScrollBar> PopilerBars;
+
+    void ButtonPopilerResimleriVer();
+    Routine PopilerResim();
+    void PopulerResimleriOlusturYeni();
+
+    // --- Keyword index results and categories (search/Categories.cpp) ---
+    std::vector<std::string> OlusacakKatagoriler;
+    std::vector<std::int32_t> OlusacakKatagorilerResimSayisi;
+    Handle<SearchableDropDown> ListeAramaScript;
+    Handle<engine::TextLabel> KatagoriButton;
+    ObjectList TumKategoriListesi;
+    ObjectList TumKategoriListesiAZ;
+    Handle<Object> AllPhotoObjeA;
+    Handle<Object> AllPhotoObjeB;
+    Handle<engine::ScrollBar> KategoriBars;
+
+    void KatagoriDuzenle(std::int32_t deger);
+    void KategoriTamamla(ObjectList const& listem);
+    void KategoriSirala();
+
+    // --- Keyword search (search/Search.cpp) ---
+    Handle<Object> AramaSonucObje;
+
+    void AramaKlavyeAc();
+    void AramaBaslat();
+    void AramaSonucVeKekTikla(std::string const& keykey);
+    void AramaBaslatOzel(std::string const& gelenVeriKK);
+    void VeriTextGir(std::string const& otokey);
+    void KeyOtoGonder(std::string const& otokey);
+    void ARamaIptalOlay();
+    std::string UpperFirst(std::string const& text) const;
+
+    // --- Set as wallpaper, gallery save, share (actions/) ---
+    gfx::TextureRef wallpaperTexture;
+    Handle<engine::ImageView> KripilanResim;
+    gfx::TextureRef PlayStoreSimge;
+    gfx::TextureRef ss;
+
+    void OnSetWallpaperFromTexture();
+    void OnSetLockScreenWallpaperFromTexture();
+    void OnSetWallpaperFromTextursGenel();
+    void YeniKripButtonuGelismis();
+    void ShowSpinnerProgressDialog(std::string const& Anabaslik);
+    Routine OnceKaydetSonraBul();
+    Routine OnceKaydetSonraBulLock();
+    Routine OnceKaydetSonraBulIkisiBirden();
+    Routine OnceKaydetSonraBulKirpbutun();
+    Routine ShowSpinnerForDuration(std::string Anabaslik);
+    void ResimCekk();
+    Routine ScreenshotAlVeKaydet();
+    void ResimCekkKrip();
+    gfx::TextureRef duplicateTexture(gfx::TextureRef const& source);
+    void ResimPaylas();
+    Routine ScreenshotAlVePaylas();
+    void BuUygulamayiPaylasButton();
+
+    // --- Extras (actions/Extras.cpp) ---
+    Handle<Object> OthersPanel;
+
+    void OtherButton();
+    Routine DigeruygulamalarLinkGel();
+    void KapatOylamaButton();
+    void OyunuKapat();
+    void GecikmeliKapat();
+    void Kapat();
+};
+
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+namespace json {
+class Document;
+}
+
+class GameManager;
+
+// The catalog loader of a main scene: downloads the layout's catalog when the scene loads, turns it
+// into picture records held by the controller, has the controller build the home grid, then builds
+// the keyword index (its fields below) and the category list, and sets the record count.
+class VeritabaniManager final : public engine::Component {
+public:
+    VeritabaniManager();
+    ~VeritabaniManager() override;
+    std::string_view class_name() const override { return "VeritabaniManager"; }
+
+    void on_load() override;
+
+    engine::Handle<GameManager> Manager;
+    std::string URl;
+    std::string SiteGelenVeri;
+    std::unique_ptr<json::Document> Data;
+
+    // Keyword index (search/KeywordIndex.cpp).
+    std::vector<std::string> TumKeylerListe;
+    std::vector<std::string> BenzersizKeyListe;
+    std::map<std::string, std::string> AnahtarliListem;
+    std::vector<std::string> BenzersizKeyListeKucuk;
+    std::vector<std::string> OlusacakKelimeler;
+    bool TekseferListele = true;
+    std::int32_t AdetAltiniGoremezdenGel = 10;
+
+    engine::Routine SiteVeriGelsin();
+    void VerileriOku();
+    void GecKapat();
+    void KeyleriParcala();
+    void KeySay();
+};
+
+}

@@ -1,0 +1,7 @@
+#include "scenes/MainScene.h"
+
+namespace lumora::scenes {
+
+void build_extras(MainSceneParts&) { }
+
+}

@@ -1,0 +1,66 @@
+#include "scenes/MainScene.h"
+
+#include "app/GameManager.h"
+#include "catalog/VeritabaniManager.h"
+#include "scenes/SceneKit.h"
+
+namespace lumora::scenes {
+
+using namespace engine;
+
+namespace {
+
+constexpr float header_height = 64;
+constexpr float search_height = 56;
+constexpr float tabs_height = 48;
+
+}
+
+void build_main_scene(Scene& scene, bool portrait)
+{
+    Object& canvas = panel(scene.root(), "Canvas", RectSpec::fill(), theme::background);
+    canvas.get<ImageView>()->blocks_taps = false;
+
+    // The hub first: the controller's load step runs before the catalog loader's.
+    Object& hub = box(canvas, "GameManager", RectSpec::box({ 0, 0 }, 0, 0));
+    auto& manager = hub.add<GameManager>();
+    auto& loader = hub.add<VeritabaniManager>();
+    loader.Manager = &manager;
+
+    Object& header = panel(canvas, "Header", RectSpec::top_band(header_height), theme::surface);
+    Object& search = box(canvas, "SearchBar", RectSpec::top_band(search_height, header_height));
+    Object& tabs = box(canvas, "Tabs", RectSpec::top_band(tabs_height, header_height + search_height));
+    Object& sections = box(canvas, "Sections", RectSpec::fill(0, 0, 0, header_height + search_height + tabs_height));
+    Object& home = box(sections, "Home", RectSpec::fill());
+    Object& popular = box(sections, "Popular", RectSpec::fill());
+    Object& random = box(sections, "Random", RectSpec::fill());
+    Object& category = box(sections, "Category", RectSpec::fill());
+    Object& liked = box(sections, "Begenilenler", RectSpec::fill());
+    popular.hide();
+    random.hide();
+    category.hide();
+    liked.hide();
+    Object& viewer_layer = box(canvas, "ViewerLayer", RectSpec::fill());
+    Object& overlays = box(canvas, "Overlays", RectSpec::fill());
+
+    MainSceneParts parts { scene, portrait, manager, loader, canvas, header, search, tabs, sections, home, popular, random,
+                           category, liked, viewer_layer, overlays, portrait ? 3 : 5 };
+
+    auto& title = label(header, "OyunAdiTxt", RectSpec::fill(20, 0, 200, 0), "", theme::title_size);
+    title.bold = true;
+    manager.OyunAdiTxt = &title;
+
+    build_connectivity_panel(parts);
+    build_home_section(parts);
+    build_liked_section(parts);
+    build_category_section(parts);
+    build_random_popular(parts);
+    build_viewer(parts);
+    build_search_panel(parts);
+    build_swipe_bar(parts);
+    build_navigation(parts);
+    build_action_panels(parts);
+    build_extras(parts);
+}
+
+}

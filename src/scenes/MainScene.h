@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/engine/Scene.h"
+
+namespace lumora {
+class GameManager;
+class VeritabaniManager;
+}
+
+namespace lumora::scenes {
+
+// The frame of a main scene that every feature's builder adds its objects to. The main builder
+// makes the frame and the hub components, then calls the feature builders in a fixed order.
+struct MainSceneParts {
+    engine::Scene& scene;
+    bool portrait = true;
+    GameManager& manager;
+    VeritabaniManager& loader;
+    engine::Object& canvas;   // fills the screen
+    engine::Object& header;   // the title line and the app-wide buttons
+    engine::Object& search;   // the search bar
+    engine::Object& tabs;     // the section titles
+    engine::Object& sections; // the section area below the titles
+    engine::Object& home;     // "Home"
+    engine::Object& popular;  // "Popular"
+    engine::Object& random;   // "Random"
+    engine::Object& category; // "Category"
+    engine::Object& liked;    // "Begenilenler"
+    engine::Object& viewer_layer; // holds the viewer panel, over the sections
+    engine::Object& overlays;     // topmost: notices, panels, spinner, share sheet
+    int columns = 3;              // grid columns: 3 in portrait, 5 in landscape
+};
+
+void build_main_scene(engine::Scene&, bool portrait);
+
+// Feature builders, each in its own file.
+void build_connectivity_panel(MainSceneParts&);  // ConnectivityPanel.cpp
+void build_home_section(MainSceneParts&);        // HomeSection.cpp
+void build_viewer(MainSceneParts&);              // ViewerPanel.cpp
+void build_liked_section(MainSceneParts&);       // LikedSection.cpp
+void build_navigation(MainSceneParts&);          // Navigation.cpp: section buttons, back key, exit question
+void build_category_section(MainSceneParts&);    // CategorySection.cpp
+void build_search_panel(MainSceneParts&);        // SearchPanel.cpp
+void build_random_popular(MainSceneParts&);      // SectionGrids.cpp
+void build_swipe_bar(MainSceneParts&);           // SwipeBar.cpp
+void build_action_panels(MainSceneParts&);       // ActionPanels.cpp
+void build_extras(MainSceneParts&);              // Extras.cpp
+
+}

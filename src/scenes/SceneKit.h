@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/engine/Button.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TextLabel.h"
+
+#include <string>
+
+namespace lumora::scenes {
+
+// The look shared by every panel: a dark theme, and small helpers that make the usual objects.
+namespace theme {
+inline constexpr engine::Color background { 16, 17, 22, 255 };
+inline constexpr engine::Color surface { 28, 30, 38, 255 };
+inline constexpr engine::Color surface_raised { 40, 43, 54, 255 };
+inline constexpr engine::Color accent { 255, 170, 64, 255 };
+inline constexpr engine::Color text { 236, 238, 244, 255 };
+inline constexpr engine::Color text_muted { 150, 156, 172, 255 };
+inline constexpr engine::Color scrim { 0, 0, 0, 170 };
+inline constexpr float title_size = 26;
+inline constexpr float body_size = 18;
+inline constexpr float small_size = 14;
+}
+
+// A plain object with a rectangle.
+engine::Object& box(engine::Object& parent, std::string name, engine::RectSpec rect);
+// An object with a flat colour (an image view without texture).
+engine::Object& panel(engine::Object& parent, std::string name, engine::RectSpec rect, engine::Color color);
+// A text label filling its rectangle.
+engine::TextLabel& label(engine::Object& parent, std::string name, engine::RectSpec rect, std::string text,
+                         float size = theme::body_size, engine::Align align = engine::Align::Start,
+                         engine::Color color = theme::text);
+// A button with a background and a centred caption child named "Label".
+engine::Button& button(engine::Object& parent, std::string name, engine::RectSpec rect, std::string caption,
+                       engine::Color color = theme::surface_raised);
+
+}
