@@ -58,7 +58,7 @@ public:
     Handle<engine::ImageView> IOSWiewImage;
     Handle<engine::ImageView> SelecetZoomImage;
     std::vector<std::int32_t> Orjinaldatabase;
-    std::unique_ptr<json::Document> itemData;
+    std::shared_ptr<json::Document> itemData;
     std::string Link;
     Handle<Sesler> SesObjem;
 

@@ -30,7 +30,7 @@ public:
     engine::Handle<GameManager> Manager;
     std::string URl;
     std::string SiteGelenVeri;
-    std::unique_ptr<json::Document> Data;
+    std::shared_ptr<json::Document> Data;
 
     // Keyword index (search/KeywordIndex.cpp).
     std::vector<std::string> TumKeylerListe;

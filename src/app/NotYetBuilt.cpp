@@ -1,0 +1,96 @@
+// Operations of the controller that their features have not defined yet. Each feature deletes
+// its lines here as it defines them in its own file.
+#include "app/GameManager.h"
+#include "catalog/VeritabaniManager.h"
+
+namespace lumora {
+
+void GameManager::ButtonAndroid() { }
+void GameManager::ButtonIOS() { }
+void GameManager::SetIOSWiew() { }
+void GameManager::OyunAdiDegistirelim(std::string const&) { }
+void GameManager::ListeKonturol(std::string const&) { }
+void GameManager::KayittanOzelIstek(std::string const&) { }
+void GameManager::GecgeriVer() { }
+void GameManager::ResimleriVer() { }
+void GameManager::IlkOlusumElle() { }
+void GameManager::TekrarHizala() { }
+Resimler* GameManager::IDILeBul(std::int32_t) { return nullptr; }
+Routine GameManager::KatagoriResimleriTektekVer() { co_return; }
+void GameManager::SeciliMenu(Object*) { }
+void GameManager::ElleGirKayitSeciliMenu(Object*) { }
+void GameManager::SeciliMenuyuTekrarAC() { }
+void GameManager::GeriButtons() { }
+void GameManager::SahneGecYatay() { }
+void GameManager::SahneGecDikey() { }
+void GameManager::GeriTusunuDenetle() { }
+void GameManager::NetKonturolEt() { }
+void GameManager::NetKonturolManuel() { }
+Routine GameManager::InternetKonturol() { co_return; }
+Routine GameManager::InternetKonturolButton() { co_return; }
+void GameManager::ResimBegenildimiKontrol() { }
+void GameManager::ResmiBegen() { }
+void GameManager::ResmiBegenmektenVazgec() { }
+void GameManager::FavoriyiTekrarGunclele() { }
+Routine GameManager::ResmiBegenss(std::int32_t, std::int32_t) { co_return; }
+void GameManager::BegenilenResimleriGetir() { }
+void GameManager::BegenilenResmiOlustur(std::int32_t) { }
+void GameManager::ResimOlayaEtkiEt(std::int32_t) { }
+void GameManager::EylemleriGoster() { }
+void GameManager::DetaylariOlustur(std::string const&, std::string const&, std::string const&, std::int32_t) { }
+void GameManager::ButtonRasgeleResimleriVer() { }
+void GameManager::RandomResimleriOlusturYeni() { }
+void GameManager::ButtonPopilerResimleriVer() { }
+Routine GameManager::PopilerResim() { co_return; }
+void GameManager::PopulerResimleriOlusturYeni() { }
+void GameManager::KatagoriDuzenle(std::int32_t) { }
+void GameManager::KategoriTamamla(ObjectList const&) { }
+void GameManager::KategoriSirala() { }
+void GameManager::AramaKlavyeAc() { }
+void GameManager::AramaBaslat() { }
+void GameManager::AramaSonucVeKekTikla(std::string const&) { }
+void GameManager::AramaBaslatOzel(std::string const&) { }
+void GameManager::VeriTextGir(std::string const&) { }
+void GameManager::KeyOtoGonder(std::string const&) { }
+void GameManager::ARamaIptalOlay() { }
+std::string GameManager::UpperFirst(std::string const&) const { return {}; }
+void GameManager::OnSetWallpaperFromTexture() { }
+void GameManager::OnSetLockScreenWallpaperFromTexture() { }
+void GameManager::OnSetWallpaperFromTextursGenel() { }
+void GameManager::YeniKripButtonuGelismis() { }
+void GameManager::ShowSpinnerProgressDialog(std::string const&) { }
+Routine GameManager::OnceKaydetSonraBul() { co_return; }
+Routine GameManager::OnceKaydetSonraBulLock() { co_return; }
+Routine GameManager::OnceKaydetSonraBulIkisiBirden() { co_return; }
+Routine GameManager::OnceKaydetSonraBulKirpbutun() { co_return; }
+Routine GameManager::ShowSpinnerForDuration(std::string) { co_return; }
+void GameManager::ResimCekk() { }
+Routine GameManager::ScreenshotAlVeKaydet() { co_return; }
+void GameManager::ResimCekkKrip() { }
+gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const&) { return {}; }
+void GameManager::ResimPaylas() { }
+Routine GameManager::ScreenshotAlVePaylas() { co_return; }
+void GameManager::BuUygulamayiPaylasButton() { }
+void GameManager::OtherButton() { }
+Routine GameManager::DigeruygulamalarLinkGel() { co_return; }
+void GameManager::KapatOylamaButton() { }
+void GameManager::OyunuKapat() { }
+void GameManager::GecikmeliKapat() { }
+void GameManager::Kapat() { }
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+void GameManager::on_load() { }
+void GameManager::on_start() { }
+void GameManager::on_frame() { }
+
+VeritabaniManager::VeritabaniManager() = default;
+VeritabaniManager::~VeritabaniManager() = default;
+void VeritabaniManager::on_load() { }
+engine::Routine VeritabaniManager::SiteVeriGelsin() { co_return; }
+void VeritabaniManager::VerileriOku() { }
+void VeritabaniManager::GecKapat() { }
+void VeritabaniManager::KeyleriParcala() { }
+void VeritabaniManager::KeySay() { }
+
+}
