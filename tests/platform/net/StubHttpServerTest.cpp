@@ -1,0 +1,110 @@
+// The stub server that every app test talks to: reply choice, recording and form decoding. A plain
+// curl easy handle is the client here, so a fault in the stub cannot hide behind one in WebClient.
+#include "support/StubHttpServer.h"
+
+#include <curl/curl.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+using lumora::testing::StubHttpServer;
+
+namespace {
+
+struct Answer {
+    long status = 0;
+    std::string body;
+};
+
+std::size_t collect(char* data, std::size_t size, std::size_t n, void* out)
+{
+    static_cast<std::string*>(out)->append(data, size * n);
+    return size * n;
+}
+
+Answer fetch(std::string const& url, char const* post_body = nullptr)
+{
+    Answer answer;
+    CURL* easy = curl_easy_init();
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_NOPROXY, "*");
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, 5000L);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &answer.body);
+    curl_slist* headers = curl_slist_append(nullptr, "X-Test: one two");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, headers);
+    if (post_body)
+        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, post_body);
+    if (curl_easy_perform(easy) == CURLE_OK)
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &answer.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(easy);
+    return answer;
+}
+
+TEST(StubHttpServer, ChoosesRepliesByMethodExactPathThenLongestPrefix)
+{
+    StubHttpServer server;
+    server.reply("GET", "/probe", 204, "");
+    server.reply("GET", "/a/b.txt", 200, "exact");
+    server.on_prefix("GET", "/a/", [](auto const&) { return StubHttpServer::Reply::text("short prefix"); });
+    server.on_prefix("GET", "/a/deep/", [](auto const& r) { return StubHttpServer::Reply::text("deep " + r.path); });
+    server.reply("POST", "/only-post", 200, "posted");
+
+    struct Case {
+        std::string path;
+        long status;
+        std::string body;
+    } const cases[] = {
+        { "probe", 204, "" },
+        { "a/b.txt?x=1", 200, "exact" },
+        { "a/c.txt", 200, "short prefix" },
+        { "a/deep/d.txt", 200, "deep /a/deep/d.txt" },
+        { "only-post", 404, "not found" },
+        { "nothing", 404, "not found" },
+    };
+    for (auto const& c : cases) {
+        Answer a = fetch(server.url(c.path));
+        EXPECT_EQ(a.status, c.status) << c.path;
+        EXPECT_EQ(a.body, c.body) << c.path;
+    }
+    EXPECT_EQ(server.count("/a/b.txt"), 1u);
+    EXPECT_EQ(server.count("POST", "/only-post"), 0u);
+    EXPECT_EQ(server.requests().size(), std::size(cases));
+}
+
+TEST(StubHttpServer, RecordsRequestsAndDecodesForms)
+{
+    StubHttpServer server;
+    server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
+        return StubHttpServer::Reply::text(r.form_value("ID") + ";");
+    });
+    Answer a = fetch(server.url("/Sorgular/X.php?q=1"), "ID=42&name=a%20b+c&empty=&bare&bad=%zz%4");
+    EXPECT_EQ(a.body, "42;");
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    auto const& r = requests[0];
+    EXPECT_EQ(r.method, "POST");
+    EXPECT_EQ(r.target, "/Sorgular/X.php?q=1");
+    EXPECT_EQ(r.path, "/Sorgular/X.php");
+    EXPECT_EQ(r.query, "q=1");
+    EXPECT_EQ(r.header("x-test"), "one two");
+    EXPECT_EQ(r.header("absent"), "");
+    StubHttpServer::Fields const expected {
+        { "ID", "42" }, { "name", "a b c" }, { "empty", "" }, { "bare", "" }, { "bad", "%zz%4" }
+    };
+    EXPECT_EQ(r.form(), expected);
+}
+
+TEST(StubHttpServer, ReadsLargeBodiesSentWithExpectContinue)
+{
+    StubHttpServer server;
+    server.on("POST", "/big", [](StubHttpServer::Request const& r) {
+        return StubHttpServer::Reply::text(std::to_string(r.body.size()));
+    });
+    std::string body(300 * 1024, 'x');
+    EXPECT_EQ(fetch(server.url("big"), body.c_str()).body, std::to_string(body.size()));
+}
+
+}

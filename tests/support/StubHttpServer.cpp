@@ -1,0 +1,593 @@
+#include "support/StubHttpServer.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <iterator>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+
+namespace lumora::testing {
+
+namespace {
+
+constexpr std::size_t max_head_bytes = 64 * 1024;
+constexpr std::size_t max_body_bytes = 64 * 1024 * 1024;
+
+bool iequals(std::string_view a, std::string_view b)
+{
+    return a.size() == b.size()
+        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+           });
+}
+
+std::string_view trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+int hex_value(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Form decoding: "+" is a space, %XX a byte; a broken escape is kept as it is.
+std::string form_decode(std::string_view s)
+{
+    std::string out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] == '+') {
+            out += ' ';
+        } else if (s[i] == '%' && i + 2 < s.size() && hex_value(s[i + 1]) >= 0 && hex_value(s[i + 2]) >= 0) {
+            out += static_cast<char>(hex_value(s[i + 1]) * 16 + hex_value(s[i + 2]));
+            i += 2;
+        } else {
+            out += s[i];
+        }
+    }
+    return out;
+}
+
+char const* reason_phrase(int status)
+{
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 201: return "Created";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 413: return "Content Too Large";
+    case 431: return "Request Header Fields Too Large";
+    case 500: return "Internal Server Error";
+    case 503: return "Service Unavailable";
+    default: return "Status";
+    }
+}
+
+bool has_no_body(int status) { return (status >= 100 && status < 200) || status == 204 || status == 304; }
+
+bool send_all(int fd, std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t sent = ::send(fd, data.data(), data.size(), MSG_NOSIGNAL);
+        if (sent < 0 && errno == EINTR)
+            continue;
+        if (sent <= 0)
+            return false;
+        data.remove_prefix(static_cast<std::size_t>(sent));
+    }
+    return true;
+}
+
+}
+
+// One accepted connection and the thread that serves it.
+struct StubHttpServer::Connection {
+    int fd = -1;
+    std::string buffer; // bytes read and not yet used
+    std::thread thread;
+    std::atomic<bool> finished { false };
+};
+
+std::string StubHttpServer::Request::header(std::string_view name) const
+{
+    for (auto const& [key, value] : headers)
+        if (iequals(key, name))
+            return value;
+    return {};
+}
+
+StubHttpServer::Fields StubHttpServer::Request::form() const
+{
+    Fields fields;
+    std::string_view rest = body;
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        std::string_view pair = rest.substr(0, amp);
+        rest = amp == std::string_view::npos ? std::string_view {} : rest.substr(amp + 1);
+        if (pair.empty())
+            continue;
+        auto eq = pair.find('=');
+        if (eq == std::string_view::npos)
+            fields.emplace_back(form_decode(pair), std::string {});
+        else
+            fields.emplace_back(form_decode(pair.substr(0, eq)), form_decode(pair.substr(eq + 1)));
+    }
+    return fields;
+}
+
+std::string StubHttpServer::Request::form_value(std::string_view name) const
+{
+    for (auto const& [key, value] : form())
+        if (key == name)
+            return value;
+    return {};
+}
+
+StubHttpServer::Reply StubHttpServer::Reply::text(std::string body, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+}
+
+StubHttpServer::Reply StubHttpServer::Reply::bytes(std::string body, std::string content_type, int status)
+{
+    Reply r;
+    r.status = status;
+    r.body = std::move(body);
+    r.content_type = std::move(content_type);
+    return r;
+}
+
+StubHttpServer::Reply StubHttpServer::Reply::never()
+{
+    Reply r;
+    r.never_answer = true;
+    return r;
+}
+
+StubHttpServer::Reply StubHttpServer::Reply::after(std::chrono::milliseconds wait) const
+{
+    Reply r = *this;
+    r.delay = wait;
+    return r;
+}
+
+StubHttpServer::StubHttpServer()
+{
+    m_wake_fd = ::eventfd(0, EFD_CLOEXEC);
+    m_listen_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (m_wake_fd < 0 || m_listen_fd < 0) {
+        std::perror("StubHttpServer: socket");
+        std::abort();
+    }
+    int one = 1;
+    ::setsockopt(m_listen_fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t length = sizeof address;
+    if (::bind(m_listen_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
+        || ::listen(m_listen_fd, 256) != 0
+        || ::getsockname(m_listen_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        std::perror("StubHttpServer: bind/listen on 127.0.0.1");
+        std::abort();
+    }
+    m_port = ntohs(address.sin_port);
+    m_acceptor = std::thread([this] { accept_loop(); });
+}
+
+StubHttpServer::~StubHttpServer()
+{
+    stop();
+}
+
+std::string StubHttpServer::base_url() const
+{
+    return "http://127.0.0.1:" + std::to_string(m_port);
+}
+
+std::string StubHttpServer::url(std::string_view path) const
+{
+    while (!path.empty() && path.front() == '/')
+        path.remove_prefix(1);
+    return base_url() + "/" + std::string(path);
+}
+
+void StubHttpServer::reply(std::string method, std::string path, int status, std::string body, std::string content_type)
+{
+    reply(std::move(method), std::move(path), Reply::bytes(std::move(body), std::move(content_type), status));
+}
+
+void StubHttpServer::reply(std::string method, std::string path, Reply reply)
+{
+    on(std::move(method), std::move(path), [reply = std::move(reply)](Request const&) { return reply; });
+}
+
+void StubHttpServer::on(std::string method, std::string path, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_exact[{ std::move(method), std::move(path) }] = std::move(handler);
+}
+
+void StubHttpServer::on_prefix(std::string method, std::string prefix, Handler handler)
+{
+    std::lock_guard lock(m_mutex);
+    m_prefixes[{ std::move(method), std::move(prefix) }] = std::move(handler);
+}
+
+std::vector<StubHttpServer::Request> StubHttpServer::requests() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_requests;
+}
+
+std::size_t StubHttpServer::count(std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(
+        std::count_if(m_requests.begin(), m_requests.end(), [&](Request const& r) { return r.path == path; }));
+}
+
+std::size_t StubHttpServer::count(std::string_view method, std::string_view path) const
+{
+    std::lock_guard lock(m_mutex);
+    return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(),
+        [&](Request const& r) { return r.method == method && r.path == path; }));
+}
+
+std::size_t StubHttpServer::abandoned() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_abandoned;
+}
+
+void StubHttpServer::clear_requests()
+{
+    std::lock_guard lock(m_mutex);
+    m_requests.clear();
+    m_abandoned = 0;
+}
+
+bool StubHttpServer::wait_for_count(std::string_view path, std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] {
+        return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(),
+                   [&](Request const& r) { return r.path == path; }))
+            >= n;
+    });
+}
+
+bool StubHttpServer::wait_for_abandoned(std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_abandoned >= n; });
+}
+
+void StubHttpServer::stop()
+{
+    if (m_stopping.exchange(true))
+        return;
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_wake_fd, &one, sizeof one);
+    if (m_acceptor.joinable())
+        m_acceptor.join();
+    std::vector<std::unique_ptr<Connection>> connections;
+    {
+        std::lock_guard lock(m_mutex);
+        connections.swap(m_connections);
+    }
+    // Shutting the sockets down also ends a send that waits on a client that does not read.
+    for (auto& c : connections)
+        ::shutdown(c->fd, SHUT_RDWR);
+    for (auto& c : connections) {
+        if (c->thread.joinable())
+            c->thread.join();
+        ::close(c->fd);
+    }
+    ::close(m_listen_fd);
+    ::close(m_wake_fd);
+}
+
+void StubHttpServer::reap_finished()
+{
+    std::vector<std::unique_ptr<Connection>> done;
+    {
+        std::lock_guard lock(m_mutex);
+        auto it = std::stable_partition(m_connections.begin(), m_connections.end(),
+            [](auto const& c) { return !c->finished.load(); });
+        std::move(it, m_connections.end(), std::back_inserter(done));
+        m_connections.erase(it, m_connections.end());
+    }
+    for (auto& c : done) {
+        c->thread.join();
+        ::close(c->fd);
+    }
+}
+
+void StubHttpServer::accept_loop()
+{
+    for (;;) {
+        pollfd fds[2] = { { m_listen_fd, POLLIN, 0 }, { m_wake_fd, POLLIN, 0 } };
+        int ready = ::poll(fds, 2, -1);
+        if (m_stopping)
+            return;
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (!(fds[0].revents & POLLIN))
+            continue;
+        int fd = ::accept4(m_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
+        if (fd < 0)
+            continue;
+        reap_finished();
+        auto connection = std::make_unique<Connection>();
+        connection->fd = fd;
+        Connection& c = *connection;
+        {
+            std::lock_guard lock(m_mutex);
+            m_connections.push_back(std::move(connection));
+        }
+        c.thread = std::thread([this, &c] {
+            serve(c);
+            ::shutdown(c.fd, SHUT_RDWR);
+            c.finished = true;
+        });
+    }
+}
+
+namespace {
+
+enum class Wait { Data, Gone, Timeout };
+
+// Waits for bytes from the client, up to `timeout_ms` (-1: no limit), reading them into the buffer.
+// Gone: the client closed the connection, or the server is stopping.
+Wait read_more(int fd, int wake_fd, std::string& buffer, int timeout_ms, std::atomic<bool> const& stopping)
+{
+    for (;;) {
+        if (stopping)
+            return Wait::Gone;
+        pollfd fds[2] = { { fd, POLLIN, 0 }, { wake_fd, POLLIN, 0 } };
+        int ready = ::poll(fds, 2, timeout_ms);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready < 0 || stopping || (fds[1].revents & POLLIN))
+            return Wait::Gone;
+        if (ready == 0)
+            return Wait::Timeout;
+        char chunk[16 * 1024];
+        ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return Wait::Gone;
+        buffer.append(chunk, static_cast<std::size_t>(got));
+        return Wait::Data;
+    }
+}
+
+}
+
+void StubHttpServer::serve(Connection& c)
+{
+    auto const fill_to = [&](std::size_t n) {
+        while (c.buffer.size() < n)
+            if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
+                return false;
+        return true;
+    };
+    auto const fail = [&](int status) {
+        std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status)
+            + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        send_all(c.fd, head);
+    };
+
+    for (;;) {
+        // The head: request line and headers.
+        std::size_t head_end;
+        while ((head_end = c.buffer.find("\r\n\r\n")) == std::string::npos) {
+            if (c.buffer.size() > max_head_bytes)
+                return fail(431);
+            if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
+                return;
+        }
+        std::string head = c.buffer.substr(0, head_end);
+        c.buffer.erase(0, head_end + 4);
+
+        Request request;
+        std::string_view lines = head;
+        auto line_end = lines.find("\r\n");
+        std::string_view request_line = lines.substr(0, line_end);
+        lines = line_end == std::string_view::npos ? std::string_view {} : lines.substr(line_end + 2);
+        auto sp1 = request_line.find(' ');
+        auto sp2 = request_line.rfind(' ');
+        if (sp1 == std::string_view::npos || sp2 == sp1)
+            return fail(400);
+        request.method = std::string(request_line.substr(0, sp1));
+        request.target = std::string(request_line.substr(sp1 + 1, sp2 - sp1 - 1));
+        std::string_view version = request_line.substr(sp2 + 1);
+        if (request.target.empty() || version.substr(0, 5) != "HTTP/")
+            return fail(400);
+        auto q = request.target.find('?');
+        request.path = request.target.substr(0, q);
+        request.query = q == std::string::npos ? std::string {} : request.target.substr(q + 1);
+        while (!lines.empty()) {
+            auto end = lines.find("\r\n");
+            std::string_view line = lines.substr(0, end);
+            lines = end == std::string_view::npos ? std::string_view {} : lines.substr(end + 2);
+            auto colon = line.find(':');
+            if (colon == std::string_view::npos || colon == 0)
+                return fail(400);
+            request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
+        }
+
+        bool keep_alive = version == "HTTP/1.1" ? !iequals(request.header("Connection"), "close")
+                                                : iequals(request.header("Connection"), "keep-alive");
+        if (iequals(request.header("Expect"), "100-continue"))
+            send_all(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+
+        // The body: chunked or by Content-Length.
+        if (iequals(request.header("Transfer-Encoding"), "chunked")) {
+            for (;;) {
+                std::size_t size_end;
+                while ((size_end = c.buffer.find("\r\n")) == std::string::npos) {
+                    if (c.buffer.size() > max_head_bytes)
+                        return fail(400);
+                    if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
+                        return;
+                }
+                char* parsed_end = nullptr;
+                std::string size_text = c.buffer.substr(0, size_end);
+                unsigned long long size = std::strtoull(size_text.c_str(), &parsed_end, 16);
+                if (parsed_end == size_text.c_str() || size > max_body_bytes || request.body.size() + size > max_body_bytes)
+                    return fail(size > max_body_bytes ? 413 : 400);
+                c.buffer.erase(0, size_end + 2);
+                if (size == 0) {
+                    // Trailers, if any, end with an empty line.
+                    std::size_t trailer_end;
+                    while ((trailer_end = c.buffer.find("\r\n")) != 0) {
+                        if (trailer_end != std::string::npos) {
+                            c.buffer.erase(0, trailer_end + 2);
+                            continue;
+                        }
+                        if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
+                            return;
+                    }
+                    c.buffer.erase(0, 2);
+                    break;
+                }
+                if (!fill_to(size + 2))
+                    return;
+                request.body.append(c.buffer, 0, size);
+                c.buffer.erase(0, size + 2);
+            }
+        } else if (auto length_text = request.header("Content-Length"); !length_text.empty()) {
+            if (!std::all_of(length_text.begin(), length_text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })
+                || length_text.size() > 12)
+                return fail(400);
+            std::size_t length = std::stoull(length_text);
+            if (length > max_body_bytes)
+                return fail(413);
+            if (!fill_to(length))
+                return;
+            request.body = c.buffer.substr(0, length);
+            c.buffer.erase(0, length);
+        }
+
+        record(request);
+        Reply reply = answer(request);
+
+        if (reply.never_answer || reply.delay.count() > 0) {
+            // Wait, noticing when the client goes away meanwhile.
+            auto const deadline = std::chrono::steady_clock::now() + reply.delay;
+            for (;;) {
+                int timeout_ms = -1;
+                if (!reply.never_answer) {
+                    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                    if (left.count() <= 0)
+                        break;
+                    timeout_ms = static_cast<int>(left.count());
+                }
+                Wait w = read_more(c.fd, m_wake_fd, c.buffer, timeout_ms, m_stopping);
+                if (w == Wait::Gone) {
+                    if (!m_stopping) {
+                        std::lock_guard lock(m_mutex);
+                        ++m_abandoned;
+                    }
+                    m_changed.notify_all();
+                    return;
+                }
+                if (w == Wait::Timeout)
+                    break;
+            }
+        }
+
+        bool const cut_off = reply.announced_length.has_value();
+        std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
+        bool const bodiless = has_no_body(reply.status);
+        if (!bodiless) {
+            out += "Content-Type: " + reply.content_type + "\r\n";
+            out += "Content-Length: " + std::to_string(cut_off ? *reply.announced_length : reply.body.size()) + "\r\n";
+        }
+        for (auto const& [name, value] : reply.headers)
+            out += name + ": " + value + "\r\n";
+        if (!keep_alive || cut_off)
+            out += "Connection: close\r\n";
+        out += "\r\n";
+        if (!bodiless && request.method != "HEAD")
+            out += reply.body;
+        if (!send_all(c.fd, out) || !keep_alive || cut_off)
+            return;
+    }
+}
+
+StubHttpServer::Reply StubHttpServer::answer(Request const& request)
+{
+    Handler handler;
+    {
+        std::lock_guard lock(m_mutex);
+        if (auto it = m_exact.find({ request.method, request.path }); it != m_exact.end()) {
+            handler = it->second;
+        } else {
+            std::size_t best = 0;
+            for (auto const& [key, h] : m_prefixes) {
+                if (key.first == request.method && request.path.starts_with(key.second) && key.second.size() >= best) {
+                    best = key.second.size();
+                    handler = h;
+                }
+            }
+        }
+    }
+    if (!handler)
+        return Reply::text("not found", 404);
+    std::lock_guard lock(m_handler_mutex);
+    try {
+        return handler(request);
+    } catch (std::exception const& e) {
+        return Reply::text(std::string("handler threw: ") + e.what(), 500);
+    } catch (...) {
+        return Reply::text("handler threw", 500);
+    }
+}
+
+void StubHttpServer::record(Request const& request)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_requests.push_back(request);
+    }
+    m_changed.notify_all();
+}
+
+}
