@@ -147,20 +147,29 @@ void Input::begin_drag(Scene& scene)
 {
     m_dragging = true;
     m_drag_receivers.clear();
-    for (Object* o : objects_at(scene, m_press_position)) {
-        bool claimed = false;
+    // The drag starts at the topmost object under the pointer (the topmost tap target, as a tap
+    // would) and goes up its parent chain: each receiver takes part or not, until one claims it.
+    // So a swipe over a panel never reaches a section behind it that is not its parent.
+    auto under = objects_at(scene, m_press_position);
+    if (under.empty())
+        return;
+    Object* start = under.front();
+    for (Object* o : under) {
+        auto comps = o->components();
+        if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->is_tap_target(); })) {
+            start = o;
+            break;
+        }
+    }
+    for (Object* o = start; o && o->parent(); o = o->parent()) {
         for (Component* c : o->components()) {
             DragReply reply = c->on_drag_begin(m_press_position);
             if (reply == DragReply::Ignore)
                 continue;
             m_drag_receivers.emplace_back(c);
-            if (reply == DragReply::Claim) {
-                claimed = true;
-                break;
-            }
+            if (reply == DragReply::Claim)
+                return;
         }
-        if (claimed)
-            break;
     }
 }
 

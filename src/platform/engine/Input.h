@@ -20,7 +20,9 @@ char const* key_name(Key);
 // Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
 // script driver post events; once a frame the engine turns them into taps, drags, wheel steps, key
 // presses and text for the focused field. A press and release without movement past the drag
-// threshold is a tap at the press position; more movement is a drag from the press position.
+// threshold is a tap at the press position; more movement is a drag from the press position. Taps
+// and drags aim at the topmost tap target under the press and travel up its parent chain: a tap to
+// the nearest handler, a drag to every receiver that takes part until one claims it.
 class Input {
 public:
     float drag_threshold = 8;
