@@ -93,6 +93,7 @@ void Input::dispatch(Scene& scene)
 
 void Input::handle_pointer(Scene& scene, Event const& e)
 {
+    m_pointer_position = e.position;
     switch (e.kind) {
     default:
         break;

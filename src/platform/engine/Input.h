@@ -39,6 +39,8 @@ public:
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
+    // Where the pointer was last seen.
+    Vec2 pointer_position() const { return m_pointer_position; }
 
     InputField* focused() const { return m_focus.get(); }
     void set_focus(InputField* field);
@@ -71,6 +73,7 @@ private:
     bool m_dragging = false;
     Vec2 m_press_position;
     Vec2 m_last_position;
+    Vec2 m_pointer_position;
     std::vector<Handle<Component>> m_drag_receivers;
 };
 
