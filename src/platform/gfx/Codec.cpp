@@ -1,0 +1,48 @@
+#include "platform/gfx/Codec.h"
+
+#include <algorithm>
+#include <array>
+
+namespace lumora::gfx {
+
+char const* to_string(CodecError error)
+{
+    switch (error) {
+    case CodecError::Empty: return "empty";
+    case CodecError::NotAPicture: return "not a picture";
+    case CodecError::Corrupt: return "corrupt picture data";
+    case CodecError::TooLarge: return "picture too large";
+    case CodecError::EncodeFailed: return "encoding failed";
+    }
+    return "unknown";
+}
+
+bool within_picture_limits(int width, int height)
+{
+    return width <= max_picture_side && height <= max_picture_side
+        && static_cast<std::int64_t>(width) * height <= max_picture_pixels;
+}
+
+bool looks_like_jpeg(std::span<std::uint8_t const> bytes)
+{
+    return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
+}
+
+bool looks_like_png(std::span<std::uint8_t const> bytes)
+{
+    static constexpr std::array<std::uint8_t, 8> signature { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n' };
+    return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
+}
+
+Result<Image, CodecError> decode_image(std::span<std::uint8_t const> bytes)
+{
+    if (bytes.empty())
+        return CodecError::Empty;
+    if (looks_like_jpeg(bytes))
+        return decode_jpeg(bytes);
+    if (looks_like_png(bytes))
+        return decode_png(bytes);
+    return CodecError::NotAPicture;
+}
+
+}

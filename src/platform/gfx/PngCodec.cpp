@@ -1,0 +1,63 @@
+#include "platform/gfx/Codec.h"
+
+#include <png.h>
+
+namespace lumora::gfx {
+
+namespace {
+
+// libpng's simplified API keeps its state in the png_image; freeing it twice is harmless.
+struct PngImage {
+    png_image image {};
+    PngImage() { image.version = PNG_IMAGE_VERSION; }
+    ~PngImage() { png_image_free(&image); }
+    PngImage(PngImage const&) = delete;
+    PngImage& operator=(PngImage const&) = delete;
+};
+
+}
+
+Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes)
+{
+    if (bytes.empty())
+        return CodecError::Empty;
+    if (!looks_like_png(bytes))
+        return CodecError::NotAPicture;
+    PngImage png;
+    if (!png_image_begin_read_from_memory(&png.image, bytes.data(), bytes.size()))
+        return CodecError::Corrupt;
+    if (png.image.width == 0 || png.image.height == 0)
+        return CodecError::Corrupt;
+    if (png.image.width > static_cast<png_uint_32>(max_picture_side) || png.image.height > static_cast<png_uint_32>(max_picture_side)
+        || !within_picture_limits(static_cast<int>(png.image.width), static_cast<int>(png.image.height)))
+        return CodecError::TooLarge;
+
+    png.image.format = PNG_FORMAT_RGBA;
+    int const width = static_cast<int>(png.image.width);
+    int const height = static_cast<int>(png.image.height);
+    Image image { width, height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png.image)) };
+    if (!png_image_finish_read(&png.image, nullptr, image.rgba.data(), 0, nullptr))
+        return CodecError::Corrupt;
+    return image;
+}
+
+Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image)
+{
+    if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
+        return CodecError::EncodeFailed;
+    PngImage png;
+    png.image.width = static_cast<png_uint_32>(image.width);
+    png.image.height = static_cast<png_uint_32>(image.height);
+    png.image.format = PNG_FORMAT_RGBA;
+
+    png_alloc_size_t size = 0;
+    if (!png_image_write_to_memory(&png.image, nullptr, &size, 0, image.rgba.data(), 0, nullptr) || size == 0)
+        return CodecError::EncodeFailed;
+    std::vector<std::uint8_t> out(size);
+    if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
+        return CodecError::EncodeFailed;
+    out.resize(size);
+    return out;
+}
+
+}
