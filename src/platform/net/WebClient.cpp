@@ -1,0 +1,58 @@
+#include "platform/net/WebClient.h"
+
+#include "platform/net/Address.h"
+#include "platform/net/WebClientCore.h"
+
+namespace lumora::net {
+
+WebClient::WebClient(WebSettings settings)
+    : m_core(std::make_shared<WebClientCore>(settings))
+{
+}
+
+WebClient::~WebClient() = default;
+
+WebRequestRef WebClient::get_text(std::string url, Pairs headers)
+{
+    return m_core->start(WebClientCore::Kind::Text, std::move(url), headers, {});
+}
+
+WebRequestRef WebClient::get_texture(std::string url, Pairs headers)
+{
+    return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {});
+}
+
+WebRequestRef WebClient::post_form(std::string url, Pairs fields, Pairs headers)
+{
+    std::string body;
+    for (auto const& [name, value] : fields) {
+        if (!body.empty())
+            body += '&';
+        body += form_encode(name);
+        body += '=';
+        body += form_encode(value);
+    }
+    return m_core->start(WebClientCore::Kind::Form, std::move(url), headers, std::move(body));
+}
+
+void WebClient::poll(std::chrono::milliseconds max_wait)
+{
+    m_core->poll(max_wait);
+}
+
+std::size_t WebClient::in_flight() const
+{
+    return m_core->in_flight();
+}
+
+void WebClient::abort_all()
+{
+    m_core->abort_all();
+}
+
+WebSettings const& WebClient::settings() const
+{
+    return m_core->settings();
+}
+
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/net/WebRequest.h"
+#include "platform/net/WebSettings.h"
+
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace lumora::net {
+
+class WebClientCore;
+
+// The HTTP client of the app, over libcurl's multi interface. Requests run side by side; the
+// transfers make progress only inside poll(), which the frame loop calls once a frame, and every
+// completion is handed over there, on the UI thread. Texture GETs are decoded (JPEG or PNG) by a
+// few worker threads and delivered at a later poll. Nothing here throws or blocks, except poll()
+// with a positive max_wait, which may wait that long for activity while requests are under way.
+//
+// Requests never pass through a proxy to this machine, follow no redirects (a 3xx is an answer
+// like any other), and speak only http and https. Each is bounded by the connect and the transfer
+// time-out of WebSettings.
+//
+// Use it from the UI thread only.
+class WebClient {
+public:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+
+    explicit WebClient(WebSettings settings = {});
+    ~WebClient(); // aborts what is still under way
+    WebClient(WebClient const&) = delete;
+    WebClient& operator=(WebClient const&) = delete;
+
+    WebRequestRef get_text(std::string url, Pairs headers = {});
+    WebRequestRef get_texture(std::string url, Pairs headers = {});
+    // An application/x-www-form-urlencoded POST of the fields in the given order; names and values
+    // are percent-encoded as form_encode() does (a space as %20).
+    WebRequestRef post_form(std::string url, Pairs fields, Pairs headers = {});
+
+    void poll(std::chrono::milliseconds max_wait = {});
+    // Requests not done yet (transfers and textures being decoded).
+    std::size_t in_flight() const;
+    void abort_all();
+
+    WebSettings const& settings() const;
+
+private:
+    std::shared_ptr<WebClientCore> m_core;
+};
+
+}

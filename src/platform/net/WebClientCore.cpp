@@ -1,0 +1,252 @@
+#include "platform/net/WebClientCore.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+namespace lumora::net {
+
+namespace {
+
+long milliseconds_or(double seconds, double fallback)
+{
+    if (!std::isfinite(seconds) || seconds <= 0)
+        seconds = fallback;
+    return std::max(1L, static_cast<long>(std::llround(seconds * 1000)));
+}
+
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* transfer_body)
+{
+    static_cast<std::string*>(transfer_body)->append(data, size * count);
+    return size * count;
+}
+
+// A header name is a token; neither part may carry a line break that would start a header of its own.
+bool valid_header(std::string const& name, std::string const& value)
+{
+    auto token = [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
+            || std::string_view("!#$%&'*+-.^_`|~").find(static_cast<char>(c)) != std::string_view::npos;
+    };
+    return !name.empty() && std::all_of(name.begin(), name.end(), token)
+        && value.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
+}
+
+void global_init()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+}
+
+WebClientCore::WebClientCore(WebSettings settings)
+    : m_settings(settings)
+{
+    global_init();
+    m_multi = curl_multi_init();
+    unsigned const workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
+    CURLM* multi = m_multi;
+    m_pool = std::make_unique<DecodePool>(workers, [multi] { curl_multi_wakeup(multi); });
+}
+
+WebClientCore::~WebClientCore()
+{
+    abort_all();
+    m_pool.reset();
+    curl_multi_cleanup(m_multi);
+}
+
+std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs const& headers)
+{
+    for (auto const& [name, value] : headers) {
+        if (!valid_header(name, value))
+            return "invalid request header \"" + name + "\"";
+        t.headers = curl_slist_append(t.headers, (name + ": " + value).c_str());
+    }
+    if (t.kind == Kind::Form)
+        // curl would otherwise hold larger bodies back waiting for "100 Continue".
+        t.headers = curl_slist_append(t.headers, "Expect:");
+
+    t.easy = curl_easy_init();
+    if (!t.easy)
+        return "could not start a transfer";
+    CURL* e = t.easy;
+    curl_easy_setopt(e, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, append_body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.body);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds_or(m_settings.connect_timeout_seconds, 10));
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds_or(m_settings.transfer_timeout_seconds, 30));
+    // The machine itself is never reached through a proxy from the environment.
+    curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.0/8,::1");
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, "Lumora/0.1");
+    if (t.headers)
+        curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headers);
+    if (t.kind == Kind::Form) {
+        curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.form_body.size()));
+        curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.form_body.c_str());
+    }
+    if (curl_multi_add_handle(m_multi, e) != CURLM_OK) {
+        curl_easy_cleanup(e);
+        t.easy = nullptr;
+        return "could not start a transfer";
+    }
+    return {};
+}
+
+WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& headers, std::string form_body)
+{
+    std::uint64_t const id = m_next_id++;
+    auto request = WebRequest::make(url, weak_from_this(), id);
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->request = request.get();
+    transfer->kind = kind;
+    transfer->form_body = std::move(form_body);
+    transfer->failed_to_start = configure(*transfer, url, headers);
+    m_transfers.emplace(id, std::move(transfer));
+    return request;
+}
+
+void WebClientCore::release_easy(Transfer& t)
+{
+    if (t.easy) {
+        curl_multi_remove_handle(m_multi, t.easy);
+        curl_easy_cleanup(t.easy);
+        t.easy = nullptr;
+    }
+    if (t.headers) {
+        curl_slist_free_all(t.headers);
+        t.headers = nullptr;
+    }
+}
+
+void WebClientCore::forget(std::uint64_t id)
+{
+    auto it = m_transfers.find(id);
+    if (it == m_transfers.end())
+        return;
+    if (it->second->decoding)
+        m_pool->cancel(id);
+    release_easy(*it->second);
+    m_transfers.erase(it);
+}
+
+void WebClientCore::abort_all()
+{
+    auto transfers = std::exchange(m_transfers, {});
+    for (auto& [id, t] : transfers) {
+        if (t->decoding)
+            m_pool->cancel(id);
+        release_easy(*t);
+        t->request->mark_aborted();
+    }
+}
+
+void WebClientCore::poll(std::chrono::milliseconds max_wait)
+{
+    if (m_transfers.empty())
+        return;
+    int running = 0;
+    curl_multi_perform(m_multi, &running);
+    if (harvest() || max_wait.count() <= 0 || m_transfers.empty())
+        return;
+    curl_multi_poll(m_multi, nullptr, 0, static_cast<int>(std::min<long long>(max_wait.count(), 60'000)), nullptr);
+    curl_multi_perform(m_multi, &running);
+    harvest();
+}
+
+// Hands over everything that ended since the last call; true when anything did.
+bool WebClientCore::harvest()
+{
+    bool any = false;
+
+    std::vector<std::uint64_t> unstarted;
+    for (auto const& [id, t] : m_transfers)
+        if (!t->failed_to_start.empty())
+            unstarted.push_back(id);
+    for (auto id : unstarted) {
+        auto& t = *m_transfers.at(id);
+        t.request->m_error = WebError::Network;
+        t.request->m_error_text = t.failed_to_start;
+        deliver(id);
+        any = true;
+    }
+
+    int left = 0;
+    while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
+        if (message->msg != CURLMSG_DONE)
+            continue;
+        Transfer* t = nullptr;
+        curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, reinterpret_cast<char**>(&t));
+        if (!t)
+            continue;
+        finish_transfer(*t, message->data.result);
+        any = true;
+    }
+
+    for (auto& finished : m_pool->take_finished()) {
+        auto it = m_transfers.find(finished.id);
+        if (it == m_transfers.end())
+            continue; // its request went away while the picture was decoded
+        WebRequest& r = *it->second->request;
+        if (finished.texture) {
+            r.m_texture = std::move(finished.texture);
+        } else {
+            r.m_error = WebError::Data;
+            r.m_error_text = finished.error;
+        }
+        deliver(finished.id);
+        any = true;
+    }
+    return any;
+}
+
+void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
+{
+    WebRequest& r = *t.request;
+    long status = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_off_t announced = -1;
+    curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    release_easy(t);
+
+    r.m_status = status;
+    if (code != CURLE_OK) {
+        r.m_error = WebError::Network;
+        r.m_error_text = t.error[0] ? t.error : curl_easy_strerror(code);
+        r.m_text = std::move(t.body);
+        r.m_body_complete = false;
+        return deliver(t.id);
+    }
+    r.m_body_complete = announced < 0 || static_cast<curl_off_t>(t.body.size()) == announced;
+    if (status >= 400) {
+        r.m_error = WebError::Http;
+        r.m_error_text = "HTTP " + std::to_string(status);
+        r.m_text = std::move(t.body);
+        return deliver(t.id);
+    }
+    if (t.kind == Kind::Texture) {
+        t.decoding = true;
+        m_pool->submit(t.id, std::move(t.body), r.m_url);
+        return;
+    }
+    r.m_text = std::move(t.body);
+    deliver(t.id);
+}
+
+void WebClientCore::deliver(std::uint64_t id)
+{
+    auto it = m_transfers.find(id);
+    it->second->request->m_done = true;
+    release_easy(*it->second);
+    m_transfers.erase(it);
+}
+
+}

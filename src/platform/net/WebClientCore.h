@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/net/DecodePool.h"
+#include "platform/net/WebRequest.h"
+#include "platform/net/WebSettings.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace lumora::net {
+
+// What stands behind a WebClient: the curl multi handle, the transfers under way, and the decode
+// pool for textures. It lives in a shared_ptr so that requests can reach it weakly: a request that
+// goes away aborts its transfer here, and one that outlives the client finds nothing to reach.
+// Used on the UI thread only; the pool's workers touch nothing of it but the wake-up.
+class WebClientCore : public std::enable_shared_from_this<WebClientCore> {
+public:
+    using Pairs = std::vector<std::pair<std::string, std::string>>;
+    enum class Kind { Text, Texture, Form };
+
+    explicit WebClientCore(WebSettings settings);
+    ~WebClientCore();
+    WebClientCore(WebClientCore const&) = delete;
+    WebClientCore& operator=(WebClientCore const&) = delete;
+
+    WebRequestRef start(Kind kind, std::string url, Pairs const& headers, std::string form_body);
+    void poll(std::chrono::milliseconds max_wait);
+    std::size_t in_flight() const { return m_transfers.size(); }
+    void abort_all();
+    // The request of that id went away or was aborted: stop its transfer and deliver nothing.
+    void forget(std::uint64_t id);
+
+    WebSettings const& settings() const { return m_settings; }
+
+private:
+    struct Transfer {
+        std::uint64_t id = 0;
+        WebRequest* request = nullptr;
+        Kind kind = Kind::Text;
+        CURL* easy = nullptr; // null once the transfer ended (decoding) or when it never started
+        curl_slist* headers = nullptr;
+        std::string form_body;
+        std::string body;
+        char error[CURL_ERROR_SIZE] = {};
+        bool decoding = false;
+        std::string failed_to_start; // why it could not start; delivered at the next poll
+    };
+
+    bool harvest();
+    void finish_transfer(Transfer& transfer, CURLcode code);
+    void deliver(std::uint64_t id);
+    void release_easy(Transfer& transfer);
+    std::string configure(Transfer& transfer, std::string const& url, Pairs const& headers);
+
+    WebSettings m_settings;
+    CURLM* m_multi = nullptr;
+    std::uint64_t m_next_id = 1;
+    std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    std::unique_ptr<DecodePool> m_pool; // declared after m_multi: its workers wake the multi handle
+};
+
+}

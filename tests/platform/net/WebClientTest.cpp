@@ -1,0 +1,373 @@
+// WebClient against a real server on 127.0.0.1: answers, errors, forms, pictures, aborts,
+// many requests at once, time-outs, and requests that outlive their client.
+#include "platform/gfx/Codec.h"
+#include "platform/net/WebClient.h"
+#include "support/ScopedEnv.h"
+#include "support/StubHttpServer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace lumora;
+using namespace lumora::net;
+using lumora::testing::StubHttpServer;
+using namespace std::chrono_literals;
+
+namespace {
+
+// Polls the client until the condition holds; false when 10 s of real time went by first.
+bool drive(WebClient& client, std::function<bool()> const& condition)
+{
+    auto const deadline = std::chrono::steady_clock::now() + 10s;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        client.poll(20ms);
+    }
+    return true;
+}
+
+bool finish(WebClient& client, WebRequestRef const& request)
+{
+    return drive(client, [&] { return request->done(); });
+}
+
+std::string as_string(std::vector<std::uint8_t> const& bytes)
+{
+    return std::string(bytes.begin(), bytes.end());
+}
+
+// A 32 x 16 picture: the left half red, the right half blue, one green pixel in the corner.
+gfx::Image sample_picture()
+{
+    gfx::Image image = gfx::Image::filled(32, 16, 255, 0, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 16; x < 32; ++x) {
+            image.pixel(x, y)[0] = 0;
+            image.pixel(x, y)[2] = 255;
+        }
+    image.pixel(0, 0)[0] = 0;
+    image.pixel(0, 0)[1] = 255;
+    return image;
+}
+
+TEST(WebClient, TextGetIsDeliveredInsidePoll)
+{
+    StubHttpServer server;
+    server.reply("GET", "/WallpaperPhotos/LumoraPhotos/Phone.json", 200, "[{\"ID\":1}]", "application/json");
+    WebClient client;
+    auto request = client.get_text(server.url("/WallpaperPhotos/LumoraPhotos/Phone.json"), { { "X-Caller", "test" } });
+
+    EXPECT_FALSE(request->done());
+    EXPECT_EQ(client.in_flight(), 1u);
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::None);
+    EXPECT_FALSE(request->network_error());
+    EXPECT_FALSE(request->http_error());
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->text(), "[{\"ID\":1}]");
+    EXPECT_TRUE(request->body_complete());
+    EXPECT_EQ(request->error_text(), "");
+    EXPECT_EQ(request->texture(), nullptr);
+    EXPECT_EQ(client.in_flight(), 0u);
+    ASSERT_EQ(server.requests().size(), 1u);
+    EXPECT_EQ(server.requests()[0].header("X-Caller"), "test");
+}
+
+TEST(WebClient, StatusesSetTheErrorStateAndKeepTheBody)
+{
+    struct Case {
+        int status;
+        WebError error;
+        char const* error_text;
+    } const cases[] = {
+        { 200, WebError::None, "" },
+        { 302, WebError::None, "" }, // redirects are answers, never followed
+        { 399, WebError::None, "" },
+        { 400, WebError::Http, "HTTP 400" },
+        { 404, WebError::Http, "HTTP 404" },
+        { 500, WebError::Http, "HTTP 500" },
+    };
+    StubHttpServer server;
+    WebClient client;
+    for (auto const& c : cases) {
+        std::string path = "/status/" + std::to_string(c.status);
+        auto reply = StubHttpServer::Reply::text("body of " + std::to_string(c.status), c.status);
+        reply.headers.emplace_back("Location", server.url("/elsewhere"));
+        server.reply("GET", path, reply);
+        auto request = client.get_text(server.url(path));
+        ASSERT_TRUE(finish(client, request)) << c.status;
+        EXPECT_EQ(request->error(), c.error) << c.status;
+        EXPECT_EQ(request->http_error(), c.error == WebError::Http) << c.status;
+        EXPECT_FALSE(request->network_error()) << c.status;
+        EXPECT_EQ(request->status(), c.status);
+        EXPECT_EQ(request->text(), "body of " + std::to_string(c.status));
+        EXPECT_TRUE(request->body_complete()) << c.status;
+        EXPECT_EQ(request->error_text(), c.error_text);
+    }
+    EXPECT_EQ(server.count("/elsewhere"), 0u);
+}
+
+TEST(WebClient, NoContentAndUnknownPaths)
+{
+    StubHttpServer server;
+    server.reply("GET", "/probe", 204, "");
+    WebClient client;
+    auto probe = client.get_text(server.url("probe"));
+    auto missing = client.get_text(server.url("missing.txt"));
+    ASSERT_TRUE(drive(client, [&] { return probe->done() && missing->done(); }));
+    EXPECT_EQ(probe->error(), WebError::None);
+    EXPECT_EQ(probe->status(), 204);
+    EXPECT_TRUE(probe->body_complete());
+    EXPECT_EQ(missing->error(), WebError::Http);
+    EXPECT_EQ(missing->status(), 404);
+}
+
+TEST(WebClient, RefusedConnectionIsANetworkError)
+{
+    std::string url;
+    {
+        StubHttpServer gone;
+        url = gone.url("probe");
+    }
+    WebClient client;
+    auto request = client.get_text(url);
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::Network);
+    EXPECT_TRUE(request->network_error());
+    EXPECT_FALSE(request->http_error());
+    EXPECT_EQ(request->status(), 0);
+    EXPECT_FALSE(request->body_complete());
+    EXPECT_FALSE(request->error_text().empty());
+}
+
+TEST(WebClient, ABodyCutShortIsANetworkErrorWithWhatCame)
+{
+    StubHttpServer server;
+    auto reply = StubHttpServer::Reply::text("half of it");
+    reply.announced_length = 100;
+    server.reply("GET", "/cut.json", reply);
+    WebClient client;
+    auto request = client.get_text(server.url("cut.json"));
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::Network);
+    EXPECT_EQ(request->status(), 200);
+    EXPECT_EQ(request->text(), "half of it");
+    EXPECT_FALSE(request->body_complete());
+    EXPECT_FALSE(request->error_text().empty());
+}
+
+TEST(WebClient, FormPostSendsFieldsInOrderPercentEncoded)
+{
+    StubHttpServer server;
+    server.reply("POST", "/Sorgular/BegenArt.php", 200, "5;");
+    WebClient client;
+    auto request = client.post_form(server.url("Sorgular/BegenArt.php"),
+        { { "ID", "42" }, { "Keya", "çiçek & bahçe=güzel+1/2" }, { "taploadi", "Lumorafull" }, { "a b", "" } },
+        { { "X-Maintainer", "token" } });
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::None);
+    EXPECT_EQ(request->text(), "5;");
+
+    auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 1u);
+    auto const& sent = requests[0];
+    EXPECT_EQ(sent.method, "POST");
+    EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
+    EXPECT_EQ(sent.header("X-Maintainer"), "token");
+    EXPECT_EQ(sent.body, "ID=42&Keya=%C3%A7i%C3%A7ek%20%26%20bah%C3%A7e%3Dg%C3%BCzel%2B1%2F2&taploadi=Lumorafull&a%20b=");
+    StubHttpServer::Fields const expected {
+        { "ID", "42" }, { "Keya", "çiçek & bahçe=güzel+1/2" }, { "taploadi", "Lumorafull" }, { "a b", "" }
+    };
+    EXPECT_EQ(sent.form(), expected);
+}
+
+TEST(WebClient, AHeaderThatWouldStartAnotherIsRefusedUnsent)
+{
+    StubHttpServer server;
+    server.reply("GET", "/probe", 204, "");
+    WebClient client;
+    auto request = client.get_text(server.url("probe"), { { "X-Note", "a\r\nX-Injected: 1" } });
+    EXPECT_FALSE(request->done());
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::Network);
+    EXPECT_NE(request->error_text().find("header"), std::string::npos);
+    EXPECT_EQ(server.requests().size(), 0u);
+}
+
+TEST(WebClient, TextureGetDecodesPngAndJpeg)
+{
+    gfx::Image const picture = sample_picture();
+    auto png = gfx::encode_png(picture);
+    auto jpeg = gfx::encode_jpeg(picture, 100);
+    ASSERT_TRUE(png.ok());
+    ASSERT_TRUE(jpeg.ok());
+    StubHttpServer server;
+    server.reply("GET", "/pic.png", StubHttpServer::Reply::bytes(as_string(png.value()), "image/png"));
+    server.reply("GET", "/pic.jpg", StubHttpServer::Reply::bytes(as_string(jpeg.value()), "image/jpeg"));
+    WebClient client;
+
+    auto png_request = client.get_texture(server.url("pic.png"));
+    auto jpeg_request = client.get_texture(server.url("pic.jpg"));
+    ASSERT_TRUE(drive(client, [&] { return png_request->done() && jpeg_request->done(); }));
+
+    for (auto const& request : { png_request, jpeg_request }) {
+        EXPECT_EQ(request->error(), WebError::None) << request->url();
+        ASSERT_NE(request->texture(), nullptr) << request->url();
+        EXPECT_EQ(request->texture()->width(), 32);
+        EXPECT_EQ(request->texture()->height(), 16);
+        EXPECT_EQ(request->texture()->label(), request->url());
+        EXPECT_TRUE(request->body_complete());
+    }
+    // PNG is exact; JPEG is lossy, so only near the source colour.
+    auto const* exact = png_request->texture()->pixels();
+    ASSERT_NE(exact, nullptr);
+    EXPECT_EQ(exact->rgba, picture.rgba);
+    auto const* lossy = jpeg_request->texture()->pixels();
+    ASSERT_NE(lossy, nullptr);
+    EXPECT_GT(lossy->pixel(4, 8)[0], 200);
+    EXPECT_LT(lossy->pixel(4, 8)[2], 60);
+    EXPECT_LT(lossy->pixel(28, 8)[0], 60);
+    EXPECT_GT(lossy->pixel(28, 8)[2], 200);
+}
+
+TEST(WebClient, TextureGetOfSomethingElse)
+{
+    struct Case {
+        char const* path;
+        int status;
+        std::string body;
+        WebError error;
+    } const cases[] = {
+        { "/not-a-picture.png", 200, "<html>sorry</html>", WebError::Data },
+        { "/empty.png", 200, "", WebError::Data },
+        { "/broken.png", 200, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), WebError::Data },
+        { "/missing.png", 404, "not here", WebError::Http },
+    };
+    StubHttpServer server;
+    WebClient client;
+    for (auto const& c : cases) {
+        server.reply("GET", c.path, StubHttpServer::Reply::bytes(c.body, "image/png", c.status));
+        auto request = client.get_texture(server.url(c.path));
+        ASSERT_TRUE(finish(client, request)) << c.path;
+        EXPECT_EQ(request->error(), c.error) << c.path;
+        EXPECT_EQ(request->texture(), nullptr) << c.path;
+        EXPECT_EQ(request->status(), c.status) << c.path;
+        EXPECT_FALSE(request->error_text().empty()) << c.path;
+    }
+}
+
+TEST(WebClient, AbortAndDroppingTheLastRefCloseTheConnectionAndDeliverNothing)
+{
+    StubHttpServer server;
+    server.reply("GET", "/hang", StubHttpServer::Reply::never());
+    WebClient client;
+
+    auto aborted = client.get_text(server.url("hang"));
+    ASSERT_TRUE(drive(client, [&] { return server.count("/hang") == 1; }));
+    aborted->abort();
+    EXPECT_TRUE(aborted->done());
+    EXPECT_EQ(aborted->error(), WebError::Aborted);
+    EXPECT_EQ(client.in_flight(), 0u);
+    EXPECT_TRUE(server.wait_for_abandoned(1));
+
+    auto dropped = client.get_text(server.url("hang"));
+    ASSERT_TRUE(drive(client, [&] { return server.count("/hang") == 2; }));
+    dropped.reset();
+    EXPECT_EQ(client.in_flight(), 0u);
+    EXPECT_TRUE(server.wait_for_abandoned(2));
+
+    client.poll(50ms);
+    EXPECT_EQ(aborted->error(), WebError::Aborted);
+    EXPECT_EQ(aborted->status(), 0);
+    EXPECT_EQ(aborted->text(), "");
+    aborted->abort(); // a second abort changes nothing
+    EXPECT_EQ(aborted->error(), WebError::Aborted);
+}
+
+TEST(WebClient, ManyRequestsAtOnce)
+{
+    constexpr int n = 50;
+    StubHttpServer server;
+    server.on_prefix("GET", "/hang/", [](auto const&) { return StubHttpServer::Reply::never(); });
+    server.on_prefix("GET", "/slow/", [](StubHttpServer::Request const& r) {
+        return StubHttpServer::Reply::text("answer to " + r.path).after(50ms);
+    });
+    WebClient client;
+
+    // All of them reach the server while none is answered: they are under way side by side.
+    std::vector<WebRequestRef> hanging;
+    for (int i = 0; i < n; ++i)
+        hanging.push_back(client.get_text(server.url("hang/" + std::to_string(i))));
+    ASSERT_TRUE(drive(client, [&] { return server.requests().size() == n; }));
+    EXPECT_EQ(client.in_flight(), std::size_t(n));
+    client.abort_all();
+    EXPECT_EQ(client.in_flight(), 0u);
+    for (auto const& r : hanging)
+        EXPECT_EQ(r->error(), WebError::Aborted);
+    EXPECT_TRUE(server.wait_for_abandoned(n));
+
+    // Each answer reaches its own request.
+    std::vector<WebRequestRef> answered;
+    for (int i = 0; i < n; ++i)
+        answered.push_back(client.get_text(server.url("slow/" + std::to_string(i))));
+    ASSERT_TRUE(drive(client, [&] { return client.in_flight() == 0; }));
+    for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(answered[i]->error(), WebError::None) << i;
+        EXPECT_EQ(answered[i]->text(), "answer to /slow/" + std::to_string(i));
+    }
+}
+
+TEST(WebClient, TransferTimeOutEndsARequestTheServerNeverAnswers)
+{
+    StubHttpServer server;
+    server.reply("GET", "/hang", StubHttpServer::Reply::never());
+    WebClient client(WebSettings { 1, 1 });
+    auto request = client.get_text(server.url("hang"));
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::Network);
+    EXPECT_NE(request->error_text().find("timed out"), std::string::npos) << request->error_text();
+    EXPECT_TRUE(server.wait_for_abandoned(1));
+}
+
+TEST(WebClient, ProxiesFromTheEnvironmentAreNotUsedForThisMachine)
+{
+    StubHttpServer server;
+    server.reply("GET", "/probe", 200, "direct");
+    std::string refused;
+    {
+        StubHttpServer gone;
+        refused = gone.base_url();
+    }
+    lumora::testing::ScopedEnv http_proxy("http_proxy", refused);
+    lumora::testing::ScopedEnv all_proxy("ALL_PROXY", refused);
+    lumora::testing::ScopedEnv no_proxy("no_proxy", std::nullopt);
+    WebClient client;
+    auto request = client.get_text(server.url("probe"));
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::None) << request->error_text();
+    EXPECT_EQ(request->text(), "direct");
+}
+
+TEST(WebClient, RequestsOutliveTheirClient)
+{
+    StubHttpServer server;
+    server.reply("GET", "/hang", StubHttpServer::Reply::never());
+    WebRequestRef request;
+    {
+        WebClient client;
+        request = client.get_text(server.url("hang"));
+        ASSERT_TRUE(drive(client, [&] { return server.count("/hang") == 1; }));
+    }
+    EXPECT_TRUE(request->done());
+    EXPECT_EQ(request->error(), WebError::Aborted);
+    request->abort();
+    EXPECT_TRUE(server.wait_for_abandoned(1));
+    request.reset();
+}
+
+}
