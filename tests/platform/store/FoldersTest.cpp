@@ -1,0 +1,52 @@
+#include "platform/store/Folders.h"
+
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::store {
+namespace {
+
+TEST(Folders, XdgValuesAndTheirDefaults)
+{
+    struct Case {
+        char const* name;
+        FolderVariables variables;
+        char const* data;
+        char const* cache;
+        char const* config;
+    } const cases[] = {
+        { "no XDG values", { "/home/u", "", "", "" }, "/home/u/.local/share/lumora", "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+        { "absolute XDG values", { "/home/u", "/d", "/c", "/k" }, "/d/lumora", "/c/lumora", "/k/lumora" },
+        { "relative XDG values are ignored", { "/home/u", "rel/d", "./c", "k" }, "/home/u/.local/share/lumora",
+          "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+        { "mixed", { "/home/u", "/d", "", "k" }, "/d/lumora", "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+    };
+    for (auto const& c : cases) {
+        Folders const folders = Folders::from_variables(c.variables);
+        EXPECT_EQ(folders.data, c.data) << c.name;
+        EXPECT_EQ(folders.cache, c.cache) << c.name;
+        EXPECT_EQ(folders.config, c.config) << c.name;
+    }
+}
+
+TEST(Folders, FromTheEnvironment)
+{
+    lumora::testing::TempDir dir;
+    lumora::testing::ScopedEnv home("HOME", dir.path().string());
+    lumora::testing::ScopedEnv data("XDG_DATA_HOME", (dir / "data").string());
+    lumora::testing::ScopedEnv cache("XDG_CACHE_HOME", std::nullopt);
+    lumora::testing::ScopedEnv config("XDG_CONFIG_HOME", "");
+    Folders const folders = Folders::from_environment();
+    EXPECT_EQ(folders.data, dir / "data/lumora");
+    EXPECT_EQ(folders.cache, dir / ".cache/lumora");
+    EXPECT_EQ(folders.config, dir / ".config/lumora");
+
+    ASSERT_TRUE(folders.ensure());
+    EXPECT_TRUE(std::filesystem::is_directory(folders.data));
+    EXPECT_TRUE(std::filesystem::is_directory(folders.cache));
+}
+
+}
+}
