@@ -71,12 +71,6 @@ gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const&) { return {
 void GameManager::ResimPaylas() { }
 Routine GameManager::ScreenshotAlVePaylas() { co_return; }
 void GameManager::BuUygulamayiPaylasButton() { }
-void GameManager::OtherButton() { }
-Routine GameManager::DigeruygulamalarLinkGel() { co_return; }
-void GameManager::KapatOylamaButton() { }
-void GameManager::OyunuKapat() { }
-void GameManager::GecikmeliKapat() { }
-void GameManager::Kapat() { }
 
 GameManager::GameManager() = default;
 GameManager::~GameManager() = default;
