@@ -40,6 +40,9 @@ public:
     // are percent-encoded as form_encode() does (a space as %20).
     WebRequestRef post_form(std::string url, Pairs fields, Pairs headers = {});
 
+    // Drives every transfer and hands over what ended. With max_wait above 0 it waits up to that
+    // long for activity when requests are under way and none ended yet; it returns at once when
+    // nothing is under way, and never blocks with max_wait 0.
     void poll(std::chrono::milliseconds max_wait = {});
     // Requests not done yet (transfers and textures being decoded).
     std::size_t in_flight() const;
