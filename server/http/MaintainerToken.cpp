@@ -1,0 +1,86 @@
+#include "server/http/MaintainerToken.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+
+namespace lumora::server {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trimmed(std::string_view text)
+{
+    while (!text.empty() && is_space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && is_space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool equal_in_constant_time(std::string_view given, std::string_view expected)
+{
+    // Every byte of the given text is looked at whatever it holds; only the lengths (which the
+    // caller knows anyway) shape the loop.
+    unsigned difference = given.size() == expected.size() ? 0u : 1u;
+    for (std::size_t i = 0; i < given.size(); ++i) {
+        unsigned char const want = expected.empty() ? 0 : static_cast<unsigned char>(expected[i % expected.size()]);
+        difference |= static_cast<unsigned char>(given[i]) ^ want;
+    }
+    return difference == 0;
+}
+
+bool equal_ignoring_case(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        if (lower(a[i]) != lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}
+
+MaintainerToken::MaintainerToken(std::string_view token) : m_token(trimmed(token)) { }
+
+Result<MaintainerToken, TokenError> MaintainerToken::from_file(std::filesystem::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return TokenError::Unreadable;
+    }
+    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return TokenError::Unreadable;
+    }
+    return MaintainerToken(content);
+}
+
+MaintainerToken MaintainerToken::from_environment()
+{
+    char const* value = std::getenv("LUMORA_MAINTAINER_TOKEN");
+    return value ? MaintainerToken(value) : MaintainerToken();
+}
+
+bool MaintainerToken::accepts(std::optional<std::string_view> authorization) const
+{
+    if (!configured() || !authorization) {
+        return false;
+    }
+    std::string_view value = trimmed(*authorization);
+    auto const space = value.find(' ');
+    if (space == std::string_view::npos || !equal_ignoring_case(value.substr(0, space), "Bearer")) {
+        return false;
+    }
+    return equal_in_constant_time(trimmed(value.substr(space + 1)), m_token);
+}
+
+}

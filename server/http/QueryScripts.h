@@ -1,0 +1,35 @@
+#pragma once
+
+#include "server/http/FormFields.h"
+#include "server/http/MaintainerToken.h"
+#include "server/http/Reply.h"
+#include "server/store/CatalogStore.h"
+
+#include <string_view>
+
+namespace lumora::server {
+
+// The scripts under /Sorgular/: form POSTs that read and change like counts and keywords.
+// Each one checks every field before it touches the store, so a refused request changes
+// nothing. Replies are plain text whose values end in ";" where they form a list.
+class QueryScripts {
+public:
+    QueryScripts(CatalogStore& store, MaintainerToken token) : m_store(store), m_token(std::move(token)) { }
+
+    static bool knows(std::string_view script);
+    Reply run(std::string_view script, IncomingRequest const& request);
+
+private:
+    Reply change_likes(FormFields const& form, int delta);
+    Reply details(FormFields const& form);
+    Reply popular(FormFields const& form);
+    Reply set_keyword(FormFields const& form, int slot);
+
+    // The set named by "taploadi", or none when the field is missing or names no set.
+    Result<std::optional<PictureSet>, StoreError> table(FormFields const& form);
+
+    CatalogStore& m_store;
+    MaintainerToken m_token;
+};
+
+}

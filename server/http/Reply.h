@@ -1,0 +1,46 @@
+#pragma once
+
+#include "server/http/StaticFiles.h"
+
+#include <ctime>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace lumora::server {
+
+// A request as the routes see it: the parts they read, independent of the HTTP library.
+struct IncomingRequest {
+    std::string_view method;
+    std::string_view target;  // exactly as received
+    std::optional<std::string_view> if_none_match;
+    std::optional<std::string_view> authorization;
+    std::string_view body;
+};
+
+// What a route answers. The body is a text of its own, a shared catalog, or an open file.
+struct Reply {
+    unsigned status = 200;
+    std::string content_type;
+    std::string etag;
+    std::time_t last_modified = 0;  // 0: no Last-Modified header
+    std::string allow;              // the Allow header of a 405
+    std::variant<std::string, std::shared_ptr<std::string const>, OpenFile> body;
+
+    std::uint64_t body_size() const;
+
+    static Reply text(std::string body);
+    static Reply status_only(unsigned status);
+};
+
+// The error answers, named so that a route reads as what it refuses.
+Reply bad_request();
+Reply forbidden();
+Reply not_found();
+Reply method_not_allowed(std::string_view allow);
+Reply server_error();
+Reply service_unavailable();
+
+}

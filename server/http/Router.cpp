@@ -1,0 +1,112 @@
+#include "server/http/Router.h"
+
+#include "server/http/EntityTag.h"
+
+namespace lumora::server {
+
+namespace {
+
+bool is_read(std::string_view method) { return method == "GET" || method == "HEAD"; }
+
+bool ends_with(std::string_view text, std::string_view end)
+{
+    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+}
+
+// Answers a conditional request whose tag still holds with 304, keeping the validators.
+std::optional<Reply> not_modified(IncomingRequest const& request, std::string const& etag, std::time_t modified)
+{
+    if (!request.if_none_match || !if_none_match_hits(*request.if_none_match, etag)) {
+        return std::nullopt;
+    }
+    Reply reply = Reply::status_only(304);
+    reply.etag = etag;
+    reply.last_modified = modified;
+    return reply;
+}
+
+}
+
+Reply Router::handle(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed) {
+        return bad_request();
+    }
+    auto const& target = *parsed;
+    auto const& segments = target.segments;
+
+    if (segments.size() == 2 && segments[0] == "Sorgular") {
+        return m_scripts.run(segments[1], request);
+    }
+    if (!is_read(request.method)) {
+        return method_not_allowed("GET, HEAD");
+    }
+    if (segments.size() == 1 && segments[0] == "probe") {
+        return Reply::status_only(204);
+    }
+    if (auto set = catalog_set(target)) {
+        return serve_catalog(request, *set);
+    }
+    return serve_file(request, target);
+}
+
+std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+{
+    auto const& segments = target.segments;
+    if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
+        return std::nullopt;
+    }
+    SetKind kind = SetKind::Phone;
+    if (segments[2] == "Tablet.json") {
+        kind = SetKind::Tablet;
+    } else if (segments[2] != "Phone.json") {
+        return std::nullopt;
+    }
+    std::string const collection = segments[1].substr(0, segments[1].size() - std::string_view("Photos").size());
+    auto found = m_store.find_set(collection + std::string(table_suffix(kind)));
+    if (!found || !*found || found->value().collection != collection) {
+        return std::nullopt;
+    }
+    return found->value();
+}
+
+Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& set)
+{
+    auto catalog = m_catalogs.get(set);
+    if (!catalog) {
+        return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
+    }
+    if (auto unchanged = not_modified(request, catalog->etag, catalog->modified)) {
+        return std::move(*unchanged);
+    }
+    Reply reply;
+    reply.content_type = "application/json";
+    reply.etag = catalog->etag;
+    reply.last_modified = catalog->modified;
+    reply.body = catalog->body;
+    return reply;
+}
+
+Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& target)
+{
+    auto file = m_files.open_file(target.relative_path());
+    if (!file) {
+        switch (file.error()) {
+        case FileError::NotFound: return not_found();
+        case FileError::Forbidden: return forbidden();
+        case FileError::Unavailable: return service_unavailable();
+        }
+    }
+    if (auto unchanged = not_modified(request, file->etag, file->modified)) {
+        return std::move(*unchanged);
+    }
+    Reply reply;
+    reply.content_type = StaticFiles::content_type(target.segments.empty() ? "" : target.segments.back());
+    reply.etag = file->etag;
+    reply.last_modified = file->modified;
+    reply.body = std::move(*file);
+    return reply;
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "server/http/Router.h"
+#include "server/http/ServerOptions.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace lumora::server {
+
+enum class ServerError { BadAddress, CannotListen };
+
+// HTTP/1.1 with keep-alive over Boost.Beast: one coroutine per connection on its own strand,
+// a fixed number of threads running them. Every connection has a deadline on each read and
+// write; requests that break the limits are answered (400, 413, 431) and the connection
+// closed, and nothing a client sends can end the process.
+//
+// stop() is graceful: no new connections, idle ones are closed, requests under way finish and
+// their connections close after the reply; run() returns when the last one has.
+class Server {
+public:
+    static Result<std::unique_ptr<Server>, ServerError> create(ServerOptions options, Router& router);
+    ~Server();
+
+    std::uint16_t port() const;
+    void run();   // blocks until stopped; uses options.threads threads, the caller's included
+    void stop();  // from any thread, also before run()
+
+private:
+    struct Impl;
+    explicit Server(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> m_impl;
+};
+
+}

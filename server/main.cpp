@@ -1,0 +1,172 @@
+// lumora-server: serves collections (catalogs, pictures, symbols, query scripts), makes a sample
+// collection, and imports pictures. Without a command it serves.
+
+#include "server/http/MaintainerToken.h"
+#include "server/http/Router.h"
+#include "server/http/Server.h"
+#include "server/http/StaticFiles.h"
+#include "server/seed/Importer.h"
+#include "server/seed/SampleCollection.h"
+#include "server/store/SqliteStore.h"
+
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+#include <string>
+
+namespace {
+
+using namespace lumora;
+using namespace lumora::server;
+
+struct ServeFlags {
+    std::string listen = "127.0.0.1:8787";
+    std::string root = "root";
+    std::string db = "lumora.sqlite";
+    std::string token_file;
+    int threads = 2;
+    std::size_t max_connections = 512;
+};
+
+// "127.0.0.1:8787", "[::1]:8787": the address and the port, or none.
+std::optional<std::pair<std::string, std::uint16_t>> split_listen(std::string const& text)
+{
+    auto const colon = text.rfind(':');
+    if (colon == std::string::npos || colon + 1 >= text.size()) {
+        return std::nullopt;
+    }
+    std::string host = text.substr(0, colon);
+    if (host.size() >= 2 && host.front() == '[' && host.back() == ']') {
+        host = host.substr(1, host.size() - 2);
+    }
+    unsigned long port = 0;
+    for (char c : text.substr(colon + 1)) {
+        if (c < '0' || c > '9') {
+            return std::nullopt;
+        }
+        port = port * 10 + static_cast<unsigned long>(c - '0');
+        if (port > 65535) {
+            return std::nullopt;
+        }
+    }
+    if (host.empty()) {
+        return std::nullopt;
+    }
+    return std::pair { host, static_cast<std::uint16_t>(port) };
+}
+
+void complain(std::string const& text) { std::fprintf(stderr, "lumora-server: %s\n", text.c_str()); }
+
+int serve(ServeFlags const& flags)
+{
+    auto const listen = split_listen(flags.listen);
+    if (!listen) {
+        complain("--listen wants ADDRESS:PORT, for example 127.0.0.1:8787");
+        return 2;
+    }
+    MaintainerToken token = MaintainerToken::from_environment();
+    if (!flags.token_file.empty()) {
+        auto from_file = MaintainerToken::from_file(flags.token_file);
+        if (!from_file) {
+            complain("the maintainer token file " + flags.token_file + " cannot be read");
+            return 2;
+        }
+        token = std::move(*from_file);
+    }
+    if (!token.configured()) {
+        complain("no maintainer token: keyword changes are refused");
+    }
+    auto files = StaticFiles::open(flags.root);
+    if (!files) {
+        complain("the static folder " + flags.root + " cannot be opened");
+        return 1;
+    }
+    auto store = SqliteStore::open(flags.db);
+    if (!store) {
+        complain("the store " + flags.db + ": " + std::string(describe(store.error())));
+        return 1;
+    }
+    Router router(**store, std::move(*files), std::move(token));
+    ServerOptions options;
+    options.address = listen->first;
+    options.port = listen->second;
+    options.threads = std::max(1, flags.threads);
+    options.max_connections = std::max<std::size_t>(1, flags.max_connections);
+    options.stop_on_signals = true;
+    auto server = Server::create(options, router);
+    if (!server) {
+        complain(server.error() == ServerError::BadAddress ? "--listen: not an IP address: " + listen->first
+                                                           : "cannot listen on " + flags.listen);
+        return 1;
+    }
+    std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
+                 static_cast<unsigned>((*server)->port()));
+    (*server)->run();
+    std::fprintf(stderr, "lumora-server: stopped\n");
+    return 0;
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // A reader that goes away must not end the server: writes then fail with EPIPE instead.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CLI::App app { "lumora-server: the Lumora catalog server. Without a command it serves (the same as 'serve')." };
+    app.set_version_flag("--version", "lumora-server 0.1");
+
+    ServeFlags serve_flags;
+    app.add_option("--listen", serve_flags.listen, "address and port to listen on")->capture_default_str();
+    app.add_option("--root", serve_flags.root, "folder of the static files")->capture_default_str();
+    app.add_option("--db", serve_flags.db, "SQLite store (made when missing)")->capture_default_str();
+    app.add_option("--maintainer-token-file", serve_flags.token_file,
+                   "file holding the token that keyword changes must present (else $LUMORA_MAINTAINER_TOKEN)");
+    app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
+    app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
+        ->capture_default_str();
+    auto* serve_command = app.add_subcommand("serve", "serve the collections (the default)");
+    serve_command->fallthrough();
+
+    SeedOptions seed_options;
+    auto* seed_command = app.add_subcommand("seed", "make a sample collection drawn by code (idempotent)");
+    seed_command->add_option("--root", seed_options.root, "folder of the static files")->required();
+    seed_command->add_option("--db", seed_options.db, "SQLite store")->required();
+    seed_command->add_option("--collection", seed_options.collection, "collection word (letters and digits)")
+        ->capture_default_str();
+    seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 100000));
+    seed_command->add_option("--other-apps-url", seed_options.other_apps_url,
+                             "https address written to OtherGames.txt")
+        ->capture_default_str();
+
+    ImportOptions import_options;
+    auto* import_command = app.add_subcommand("import", "add pictures listed in a CSV manifest");
+    import_command->add_option("--root", import_options.root, "folder of the static files")->required();
+    import_command->add_option("--db", import_options.db, "SQLite store")->required();
+    import_command->add_option("--collection", import_options.collection, "collection word")->required();
+    import_command->add_option("--manifest", import_options.manifest,
+                               "CSV file: path,KeyA,KeyB,KeyC per line (JPEG or PNG of any size)")
+        ->required();
+
+    app.require_subcommand(0, 1);
+    app.footer([&] { return "\n" + seed_command->help() + "\n" + import_command->help(); });
+
+    try {
+        app.parse(argc, argv);
+    } catch (CLI::ParseError const& e) {
+        return app.exit(e);
+    }
+
+    if (*seed_command) {
+        return run_seed(seed_options);
+    }
+    if (*import_command) {
+        return run_import(import_options);
+    }
+    return serve(serve_flags);
+}

@@ -1,0 +1,232 @@
+#include "server/seed/Importer.h"
+
+#include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
+#include "server/core/Keyword.h"
+#include "server/core/PicturePaths.h"
+#include "server/seed/FileWriter.h"
+#include "server/seed/ManifestLine.h"
+#include "server/seed/ProgressBar.h"
+#include "server/seed/SampleCollection.h"
+#include "server/seed/WallpaperPainter.h"
+#include "server/store/SqliteStore.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <limits>
+#include <sstream>
+#include <vector>
+
+namespace lumora::server {
+
+namespace {
+
+constexpr std::uintmax_t k_largest_picture_file = 128ull * 1024 * 1024;
+constexpr int k_symbol_size = 480;
+constexpr std::string_view k_slot_names[3] = { "KeyA", "KeyB", "KeyC" };
+
+bool is_blank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+
+std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path const& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec) || std::filesystem::file_size(file, ec) > k_largest_picture_file
+        || ec) {
+        return std::nullopt;
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+{
+    auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));
+}
+
+// Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape.
+bool write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id, gfx::Image const& picture)
+{
+    auto const size = full_size(kind);
+    auto const small = thumbnail_size(kind);
+    auto const cropped = gfx::crop_to_aspect(picture, static_cast<double>(size.width) / size.height);
+    auto const full = gfx::resize(cropped, size.width, size.height);
+    auto const thumbnail = gfx::resize(full, small.width, small.height);
+    auto const& collection = options.collection;
+    return write_jpeg(options.root / PicturePaths::picture_file(collection, kind, PictureSize::Full, id), full,
+                      JpegUse::Full)
+        && write_jpeg(options.root / PicturePaths::picture_file(collection, kind, PictureSize::Thumbnail, id),
+                      thumbnail, JpegUse::Thumbnail);
+}
+
+void ensure_symbol(ImportOptions const& options, std::string const& keyword, std::size_t line_number,
+                   std::function<void(std::string const&)> const& report)
+{
+    if (!is_symbol_name(keyword)) {
+        if (!keyword.empty()) {
+            report("line " + std::to_string(line_number) + ": the keyword cannot name a symbol file; it shows the "
+                   + "All Photos symbol");
+        }
+        return;
+    }
+    auto const file = options.root / PicturePaths::symbol_file(options.collection, keyword);
+    std::error_code ec;
+    if (std::filesystem::exists(file, ec)) {
+        return;
+    }
+    if (!write_jpeg(file, WallpaperPainter::paint_symbol(keyword, k_symbol_size), JpegUse::Symbol)) {
+        report("cannot write " + file.string());
+    }
+}
+
+}
+
+Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
+                                                   std::function<void(std::string const&)> const& report)
+{
+    if (!is_collection_word(options.collection)) {
+        report("--collection: letters and digits only, for example Lumora");
+        return ImportError::BadCollection;
+    }
+    std::ifstream manifest(options.manifest, std::ios::binary);
+    if (!manifest) {
+        report("cannot read the manifest " + options.manifest.string());
+        return ImportError::NoManifest;
+    }
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(manifest, line);) {
+        lines.push_back(std::move(line));
+    }
+    auto store = SqliteStore::open(options.db);
+    if (!store) {
+        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        return ImportError::Store;
+    }
+    auto phone = (*store)->ensure_set(options.collection, SetKind::Phone);
+    auto tablet = (*store)->ensure_set(options.collection, SetKind::Tablet);
+    if (!phone || !tablet) {
+        report("the store: the sets of " + options.collection + " cannot be made");
+        return ImportError::Store;
+    }
+    auto highest_phone = (*store)->highest_id(*phone);
+    auto highest_tablet = (*store)->highest_id(*tablet);
+    if (!highest_phone || !highest_tablet) {
+        report("the store: " + std::string(describe(StoreError::Failed)));
+        return ImportError::Store;
+    }
+    std::int64_t next_id = static_cast<std::int64_t>(std::max(*highest_phone, *highest_tablet)) + 1;
+    std::filesystem::path const base = options.manifest.parent_path();
+
+    ImportSummary summary;
+    ProgressBar progress("pictures", lines.size());
+    auto const skip = [&](std::size_t number, std::string const& why) {
+        report("line " + std::to_string(number) + ": " + why + "; skipped");
+        ++summary.skipped;
+    };
+    for (std::size_t i = 0; i < lines.size(); ++i, progress.advance()) {
+        std::size_t const number = i + 1;
+        std::string_view line = lines[i];
+        if (i == 0 && line.substr(0, 3) == "\xEF\xBB\xBF") {
+            line.remove_prefix(3);
+        }
+        if (!line.empty() && line.back() == '\r') {
+            line.remove_suffix(1);
+        }
+        if (is_blank(line)) {
+            continue;
+        }
+        auto fields = split_csv_line(line);
+        if (!fields) {
+            skip(number, "a quote is not closed");
+            continue;
+        }
+        if (fields->size() != 4) {
+            skip(number, "wants path,KeyA,KeyB,KeyC");
+            continue;
+        }
+        std::array<std::string, 3> keys { (*fields)[1], (*fields)[2], (*fields)[3] };
+        bool keys_ok = true;
+        for (int slot = 0; slot < 3 && keys_ok; ++slot) {
+            if (!is_storable_keyword(keys[static_cast<std::size_t>(slot)])) {
+                skip(number, std::string(k_slot_names[slot]) + " holds \";\", a control character or broken UTF-8");
+                keys_ok = false;
+            }
+        }
+        if (!keys_ok) {
+            continue;
+        }
+        std::filesystem::path file = (*fields)[0];
+        if (file.is_relative()) {
+            file = base / file;
+        }
+        auto bytes = read_picture_file(file);
+        if (!bytes) {
+            skip(number, "cannot read " + file.string());
+            continue;
+        }
+        auto picture = gfx::decode_image(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
+        if (!picture || picture->empty()) {
+            skip(number, file.string() + " is not a readable JPEG or PNG picture");
+            continue;
+        }
+        if (next_id > std::numeric_limits<std::int32_t>::max()) {
+            skip(number, "no identifier is left");
+            continue;
+        }
+        auto const id = static_cast<std::int32_t>(next_id);
+        if (!write_set_files(options, SetKind::Phone, id, *picture)
+            || !write_set_files(options, SetKind::Tablet, id, *picture)) {
+            skip(number, "cannot write its pictures below " + options.root.string());
+            continue;
+        }
+        PictureRecord const record { id, 0, keys };
+        auto added_phone = (*store)->add_pictures(*phone, { record });
+        auto added_tablet = added_phone ? (*store)->add_pictures(*tablet, { record }) : added_phone;
+        if (!added_phone || !added_tablet) {
+            report("the store: " + std::string(describe(added_phone ? added_tablet.error() : added_phone.error())));
+            return ImportError::Store;
+        }
+        for (auto const& keyword : keys) {
+            ensure_symbol(options, keyword, number, report);
+        }
+        if (summary.first_id == 0) {
+            summary.first_id = id;
+        }
+        summary.last_id = id;
+        ++summary.imported;
+        ++next_id;
+    }
+    progress.finish();
+    auto const all_photos = options.root / PicturePaths::all_photos_symbol(options.collection);
+    std::error_code ec;
+    if (summary.imported > 0 && !std::filesystem::exists(all_photos, ec)) {
+        write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol);
+    }
+    return summary;
+}
+
+int run_import(ImportOptions const& options)
+{
+    auto const report = [](std::string const& line) { std::fprintf(stderr, "lumora-server import: %s\n", line.c_str()); };
+    auto result = import_pictures(options, report);
+    if (!result) {
+        return result.error() == ImportError::BadCollection ? 2 : 1;
+    }
+    if (result->imported > 0) {
+        std::fprintf(stderr, "lumora-server import: %zu pictures added as %d to %d, %zu lines skipped\n",
+                     result->imported, result->first_id, result->last_id, result->skipped);
+    } else {
+        std::fprintf(stderr, "lumora-server import: nothing added, %zu lines skipped\n", result->skipped);
+    }
+    return 0;
+}
+
+}

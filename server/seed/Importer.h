@@ -1,0 +1,38 @@
+#pragma once
+
+#include "platform/core/Result.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace lumora::server {
+
+struct ImportOptions {
+    std::filesystem::path root;
+    std::filesystem::path db;
+    std::string collection;
+    std::filesystem::path manifest;
+};
+
+struct ImportSummary {
+    std::size_t imported = 0;
+    std::size_t skipped = 0;
+    std::int32_t first_id = 0;  // 0 when nothing was imported
+    std::int32_t last_id = 0;
+};
+
+enum class ImportError { BadCollection, NoManifest, Store };
+
+// Adds the pictures of a manifest (path,KeyA,KeyB,KeyC per line; a relative path is taken from
+// the manifest's folder) to both sets of a collection: each picture is cropped to the phone and
+// the tablet shape, scaled to their sizes, and written with its thumbnails; new identifiers
+// follow the highest of either set, the same one in both. A line that cannot be used (a
+// missing or unreadable picture, a wrong number of fields, a keyword with ";" or a control
+// character) is reported with its line number and skipped. Keywords without a symbol get one.
+Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
+                                                   std::function<void(std::string const&)> const& report);
+
+int run_import(ImportOptions const& options);
+
+}

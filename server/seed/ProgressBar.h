@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <string>
+
+namespace lumora::server {
+
+// "[#########...........]  37/120 pictures" on standard error, redrawn in place, and only when
+// standard error is a terminal: in a log file a bar is noise. Safe to advance from several threads.
+class ProgressBar {
+public:
+    ProgressBar(std::string what, std::size_t total);
+    ~ProgressBar();
+
+    void advance(std::size_t steps = 1);
+    void finish();
+
+private:
+    void draw();
+
+    std::mutex m_mutex;
+    std::string m_what;
+    std::size_t m_total = 0;
+    std::size_t m_done = 0;
+    int m_drawn_width = -1;
+    bool m_terminal = false;
+    bool m_finished = false;
+};
+
+}

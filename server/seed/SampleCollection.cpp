@@ -1,0 +1,293 @@
+#include "server/seed/SampleCollection.h"
+
+#include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
+#include "server/core/Keyword.h"
+#include "server/core/PicturePaths.h"
+#include "server/seed/FileWriter.h"
+#include "server/seed/ProgressBar.h"
+#include "server/seed/Vocabulary.h"
+#include "server/seed/WallpaperPainter.h"
+#include "server/store/SqliteStore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace lumora::server {
+
+namespace {
+
+constexpr int k_symbol_size = 480;
+
+// One file to draw: a picture with its thumbnail, or a symbol.
+struct Job {
+    enum class What { Picture, Symbol, AllPhotos };
+    What what = What::Picture;
+    SetKind kind = SetKind::Phone;
+    std::int32_t id = 0;
+    std::string keyword;
+};
+
+std::uint64_t picture_seed(SetKind kind, std::int32_t id)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 1) | (kind == SetKind::Tablet ? 1u : 0u);
+}
+
+// A like count to start from, so the popular list has an order to show.
+std::int32_t initial_likes(SetKind kind, std::int32_t id)
+{
+    std::uint64_t z = picture_seed(kind, id) * 0x9E3779B97F4A7C15ull;
+    z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
+    return static_cast<std::int32_t>((z >> 33) % 240);
+}
+
+bool is_file(std::filesystem::path const& file)
+{
+    std::error_code ec;
+    return std::filesystem::is_regular_file(file, ec);
+}
+
+bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+{
+    auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));
+}
+
+class Seeder {
+public:
+    Seeder(SeedOptions const& options, std::function<void(std::string const&)> const& report)
+        : m_options(options), m_report(report)
+    {
+    }
+
+    bool run_job(Job const& job)
+    {
+        return job.what == Job::What::Picture ? draw_picture(job) : draw_symbol(job);
+    }
+
+    std::filesystem::path under_root(std::filesystem::path const& relative) const { return m_options.root / relative; }
+
+    void report(std::string const& line)
+    {
+        std::lock_guard lock(m_report_mutex);
+        m_report(line);
+    }
+
+private:
+    bool draw_picture(Job const& job)
+    {
+        auto const& collection = m_options.collection;
+        auto const full_file = under_root(PicturePaths::picture_file(collection, job.kind, PictureSize::Full, job.id));
+        auto const small_file
+            = under_root(PicturePaths::picture_file(collection, job.kind, PictureSize::Thumbnail, job.id));
+        auto const size = full_size(job.kind);
+        auto const small = thumbnail_size(job.kind);
+        gfx::Image const full = WallpaperPainter::paint(Vocabulary::look(job.kind, job.id), size.width, size.height,
+                                                        picture_seed(job.kind, job.id));
+        bool ok = is_file(full_file) || write_jpeg(full_file, full, JpegUse::Full);
+        ok = ok
+            && (is_file(small_file) || write_jpeg(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
+        if (!ok) {
+            report("cannot write " + full_file.string() + " or its thumbnail");
+        }
+        return ok;
+    }
+
+    bool draw_symbol(Job const& job)
+    {
+        bool const all = job.what == Job::What::AllPhotos;
+        auto const relative = all ? PicturePaths::all_photos_symbol(m_options.collection)
+                                                  : PicturePaths::symbol_file(m_options.collection, job.keyword);
+        auto const file = under_root(relative);
+        gfx::Image const image = all ? WallpaperPainter::paint_all_photos(k_symbol_size)
+                                                     : WallpaperPainter::paint_symbol(job.keyword, k_symbol_size);
+        if (!write_jpeg(file, image, JpegUse::Symbol)) {
+            report("cannot write " + file.string());
+            return false;
+        }
+        return true;
+    }
+
+    SeedOptions const& m_options;
+    std::function<void(std::string const&)> const& m_report;
+    std::mutex m_report_mutex;
+};
+
+std::vector<Job> missing_files(SeedOptions const& options)
+{
+    std::vector<Job> jobs;
+    auto const root = [&](std::filesystem::path const& relative) { return options.root / relative; };
+    std::set<std::string> keywords;
+    for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
+        for (std::int32_t id = 1; id <= options.pictures; ++id) {
+            bool const have_full = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Full, id)));
+            bool const have_small
+                = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Thumbnail, id)));
+            if (!have_full || !have_small) {
+                jobs.push_back(Job { Job::What::Picture, kind, id, {} });
+            }
+            for (auto& keyword : Vocabulary::keywords(Vocabulary::look(kind, id))) {
+                keywords.insert(std::move(keyword));
+            }
+        }
+    }
+    for (auto const& keyword : keywords) {
+        if (!is_file(root(PicturePaths::symbol_file(options.collection, keyword)))) {
+            jobs.push_back(Job { Job::What::Symbol, SetKind::Phone, 0, keyword });
+        }
+    }
+    if (!is_file(root(PicturePaths::all_photos_symbol(options.collection)))) {
+        jobs.push_back(Job { Job::What::AllPhotos, SetKind::Phone, 0, {} });
+    }
+    return jobs;
+}
+
+bool write_other_apps(SeedOptions const& options)
+{
+    auto const file = options.root / PicturePaths::other_apps_file();
+    std::ifstream in(file, std::ios::binary);
+    std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in && current == options.other_apps_url) {
+        return true;
+    }
+    // The whole content is the address: the app opens exactly what it reads.
+    return write_file_atomically(file, std::string_view(options.other_apps_url)).ok();
+}
+
+}
+
+PictureSize2D full_size(SetKind kind) { return kind == SetKind::Phone ? PictureSize2D { 720, 1280 } : PictureSize2D { 1280, 800 }; }
+
+PictureSize2D thumbnail_size(SetKind kind)
+{
+    auto const full = full_size(kind);
+    return { (full.width + 1) / 3, (full.height + 1) / 3 };
+}
+
+int jpeg_quality(JpegUse use)
+{
+    switch (use) {
+    case JpegUse::Full: return 90;
+    case JpegUse::Thumbnail: return 85;
+    case JpegUse::Symbol: return 88;
+    }
+    return 90;
+}
+
+bool is_other_apps_address(std::string_view address)
+{
+    constexpr std::string_view scheme = "https://";
+    if (address.substr(0, scheme.size()) != scheme) {
+        return false;
+    }
+    for (unsigned char c : address) {
+        if (c <= 0x20 || c == 0x7F) {
+            return false;
+        }
+    }
+    std::string_view const rest = address.substr(scheme.size());
+    std::string_view const host = rest.substr(0, rest.find_first_of("/?#"));
+    if (host.empty() || host.find('@') != std::string_view::npos) {
+        return false;
+    }
+    return std::all_of(host.begin(), host.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
+            || c == ':';
+    }) && host.front() != ':' && host.front() != '.';
+}
+
+Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
+                                               std::function<void(std::string const&)> const& report)
+{
+    if (!is_collection_word(options.collection)) {
+        report("--collection: letters and digits only, for example Lumora");
+        return SeedError::BadCollection;
+    }
+    if (!is_other_apps_address(options.other_apps_url)) {
+        report("--other-apps-url: an https address with a host, for example https://apps.lumora.example/");
+        return SeedError::BadAddress;
+    }
+    auto store = SqliteStore::open(options.db);
+    if (!store) {
+        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        return SeedError::Store;
+    }
+
+    SeedSummary summary;
+    auto const jobs = missing_files(options);
+    {
+        Seeder seeder(options, report);
+        ProgressBar progress("pictures and symbols", jobs.size());
+        std::atomic<std::size_t> next { 0 };
+        std::atomic<bool> failed { false };
+        int const threads = options.threads > 0 ? options.threads
+                                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        auto const work = [&] {
+            for (std::size_t i = next++; i < jobs.size() && !failed; i = next++) {
+                if (!seeder.run_job(jobs[i])) {
+                    failed = true;
+                }
+                progress.advance();
+            }
+        };
+        std::vector<std::thread> workers;
+        for (int i = 1; i < std::min<int>(threads, static_cast<int>(jobs.size())); ++i) {
+            workers.emplace_back(work);
+        }
+        work();
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        progress.finish();
+        if (failed) {
+            return SeedError::Files;
+        }
+        summary.files_made = jobs.size();
+    }
+    if (!write_other_apps(options)) {
+        report("cannot write " + (options.root / PicturePaths::other_apps_file()).string());
+        return SeedError::Files;
+    }
+
+    // Rows last: a catalog never lists a picture whose files are not there yet.
+    for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
+        auto set = (*store)->ensure_set(options.collection, kind);
+        if (!set) {
+            report("the store: the set " + options.collection + std::string(table_suffix(kind)) + " cannot be made");
+            return SeedError::Store;
+        }
+        std::vector<PictureRecord> records;
+        records.reserve(static_cast<std::size_t>(options.pictures));
+        for (std::int32_t id = 1; id <= options.pictures; ++id) {
+            records.push_back(PictureRecord { id, initial_likes(kind, id), Vocabulary::keywords(Vocabulary::look(kind, id)) });
+        }
+        auto added = (*store)->add_pictures(*set, records);
+        if (!added) {
+            report("the store: " + std::string(describe(added.error())));
+            return SeedError::Store;
+        }
+        summary.records_added += *added;
+    }
+    return summary;
+}
+
+int run_seed(SeedOptions const& options)
+{
+    auto const report = [](std::string const& line) { std::fprintf(stderr, "lumora-server seed: %s\n", line.c_str()); };
+    auto result = seed_collection(options, report);
+    if (!result) {
+        return result.error() == SeedError::BadCollection || result.error() == SeedError::BadAddress ? 2 : 1;
+    }
+    std::fprintf(stderr, "lumora-server seed: %s ready, %d pictures per set (%zu files drawn, %zu rows added)\n",
+                 options.collection.c_str(), options.pictures, result->files_made, result->records_added);
+    return 0;
+}
+
+}

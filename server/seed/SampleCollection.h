@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/gfx/Image.h"
+#include "server/store/PictureSet.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace lumora::server {
+
+struct SeedOptions {
+    std::filesystem::path root;
+    std::filesystem::path db;
+    std::string collection = "Lumora";
+    int pictures = 60;
+    std::string other_apps_url = "https://apps.lumora.example/";
+    int threads = 0;  // 0: one per processor
+};
+
+struct SeedSummary {
+    std::size_t files_made = 0;     // pictures and symbols drawn in this run
+    std::size_t records_added = 0;  // store rows added in this run
+};
+
+enum class SeedError { BadCollection, BadAddress, Store, Files };
+
+// Makes a sample collection: `pictures` pictures per set (identifiers 1 to N) drawn by code,
+// their thumbnails, a symbol per keyword and "All Photos", the store rows and OtherGames.txt.
+// Running it again changes nothing: files that exist are kept (they are only ever written
+// whole), rows that exist keep their likes and keywords, so a sample collection in use
+// survives a second seed. `report` receives one line per problem.
+Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
+                                               std::function<void(std::string const&)> const& report);
+
+// The command: progress bar and summary on standard error; the exit status.
+int run_seed(SeedOptions const& options);
+
+// Full-size picture dimensions per set, and a thumbnail's: a third, rounded.
+struct PictureSize2D {
+    int width = 0;
+    int height = 0;
+};
+PictureSize2D full_size(SetKind kind);
+PictureSize2D thumbnail_size(SetKind kind);
+
+// An https address with a host and no white space or control characters.
+bool is_other_apps_address(std::string_view address);
+
+// JPEG of a picture at the quality the collection uses for that kind of file.
+enum class JpegUse { Full, Thumbnail, Symbol };
+int jpeg_quality(JpegUse use);
+
+}

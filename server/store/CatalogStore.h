@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "server/store/PictureRecord.h"
+#include "server/store/PictureSet.h"
+#include "server/store/StoreError.h"
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace lumora::server {
+
+// A set's whole content and its version, read together so that a catalog made from it carries
+// the version it shows.
+struct SetSnapshot {
+    SetVersion version;
+    std::vector<PictureRecord> pictures;  // ascending identifier
+};
+
+// Where the collections live. Every value from a client reaches the store only as a bound
+// parameter; a table name from a request is looked up with find_set and never becomes SQL.
+// All members are safe to call from several threads at once.
+class CatalogStore {
+public:
+    virtual ~CatalogStore() = default;
+
+    // The set whose table name is exactly `table_name` (case-sensitive), or none.
+    virtual Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) = 0;
+
+    // Adds `delta` to a like count in one atomic step, never below 0 nor above the int32 range.
+    // The new count, or none for an unknown picture (then nothing changes).
+    virtual Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
+                                                                         int delta) = 0;
+
+    virtual Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) = 0;
+
+    // Identifiers by like count, highest first, ties by the higher identifier; `limit` none for all.
+    virtual Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
+                                                                  std::optional<std::int64_t> limit) = 0;
+
+    // Stores a keyword in slot 0, 1 or 2; false for an unknown picture (then nothing changes).
+    virtual Result<bool, StoreError> set_keyword(PictureSet const& set, std::int32_t id, int slot,
+                                                 std::string_view keyword) = 0;
+
+    virtual Result<SetVersion, StoreError> version(PictureSet const& set) = 0;
+    virtual Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) = 0;
+
+    // Maintenance: used by the sample generator and the importer.
+    virtual Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) = 0;
+    // Adds the pictures whose identifiers are new, in one transaction; existing ones are kept as they
+    // are. Returns how many were added.
+    virtual Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
+                                                        std::vector<PictureRecord> const& pictures) = 0;
+    // The highest identifier of the set, 0 when it is empty.
+    virtual Result<std::int32_t, StoreError> highest_id(PictureSet const& set) = 0;
+};
+
+}

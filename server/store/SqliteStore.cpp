@@ -1,0 +1,368 @@
+#include "server/store/SqliteStore.h"
+
+#include <sqlite3.h>
+
+#include <limits>
+
+namespace lumora::server {
+
+namespace {
+
+constexpr char const* k_schema = R"sql(
+CREATE TABLE IF NOT EXISTS picture_sets (
+    key        INTEGER PRIMARY KEY,
+    table_name TEXT NOT NULL UNIQUE,
+    collection TEXT NOT NULL,
+    kind       TEXT NOT NULL CHECK (kind IN ('full', 'wide')),
+    version    INTEGER NOT NULL DEFAULT 0,
+    changed_at INTEGER NOT NULL DEFAULT 0,
+    UNIQUE (collection, kind)
+);
+CREATE TABLE IF NOT EXISTS pictures (
+    set_key INTEGER NOT NULL REFERENCES picture_sets (key),
+    id      INTEGER NOT NULL,
+    likes   INTEGER NOT NULL DEFAULT 0 CHECK (likes >= 0),
+    key_a   TEXT NOT NULL,
+    key_b   TEXT NOT NULL,
+    key_c   TEXT NOT NULL,
+    PRIMARY KEY (set_key, id)
+) WITHOUT ROWID;
+CREATE INDEX IF NOT EXISTS pictures_by_likes ON pictures (set_key, likes DESC, id DESC);
+CREATE TRIGGER IF NOT EXISTS pictures_inserted AFTER INSERT ON pictures BEGIN
+    UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
+    WHERE key = NEW.set_key;
+END;
+CREATE TRIGGER IF NOT EXISTS pictures_updated AFTER UPDATE ON pictures BEGIN
+    UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
+    WHERE key = NEW.set_key;
+END;
+CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
+    UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
+    WHERE key = OLD.set_key;
+END;
+)sql";
+
+StoreError failure_of(SqliteStatement::Step step)
+{
+    return step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed;
+}
+
+SetKind kind_of(std::string_view text) { return text == "wide" ? SetKind::Tablet : SetKind::Phone; }
+
+// Runs a statement that returns no rows (or whose rows are not needed) to its end.
+SqliteStatement::Step run_to_end(SqliteStatement& statement)
+{
+    for (;;) {
+        auto step = statement.step();
+        if (step != SqliteStatement::Step::Row) {
+            return step;
+        }
+    }
+}
+
+// Ends a statement's run when the call returns, whichever way it returns.
+struct FinishOnExit {
+    SqliteStatement& statement;
+    ~FinishOnExit() { statement.finish(); }
+};
+
+// A transaction that rolls back unless committed, so an early return leaves nothing half-done.
+class Transaction {
+public:
+    Transaction(sqlite3* db, char const* begin) : m_db(db)
+    {
+        m_open = sqlite3_exec(m_db, begin, nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    ~Transaction()
+    {
+        if (m_open) {
+            sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        }
+    }
+    bool open() const { return m_open; }
+    bool commit()
+    {
+        m_open = false;
+        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    bool m_open = false;
+};
+
+}
+
+Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesystem::path const& file)
+{
+    sqlite3* db = nullptr;
+    int const flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return StoreError::CannotOpen;
+    }
+    std::unique_ptr<SqliteStore> store(new SqliteStore(db));
+    sqlite3_busy_timeout(db, 5000);
+    sqlite3_extended_result_codes(db, 1);
+    if (!store->exec("PRAGMA journal_mode = WAL") || !store->exec("PRAGMA synchronous = NORMAL")
+        || !store->exec("PRAGMA foreign_keys = ON")) {
+        return StoreError::CannotOpen;
+    }
+    if (!store->exec(k_schema) || !store->prepare()) {
+        return StoreError::Schema;
+    }
+    return store;
+}
+
+SqliteStore::~SqliteStore()
+{
+    // Statements first: sqlite3_close refuses a connection that still has statements.
+    m_find_set = {};
+    m_insert_set = {};
+    m_change_likes = {};
+    m_picture = {};
+    m_popular = {};
+    for (auto& statement : m_set_key) {
+        statement = {};
+    }
+    m_version = {};
+    m_pictures = {};
+    m_insert_picture = {};
+    m_highest_id = {};
+    sqlite3_close(m_db);
+}
+
+bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+bool SqliteStore::prepare()
+{
+    m_find_set = SqliteStatement(m_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
+    m_insert_set = SqliteStatement(m_db, "INSERT INTO picture_sets (table_name, collection, kind) VALUES (?1, ?2, ?3) "
+                                         "ON CONFLICT (table_name) DO NOTHING");
+    m_change_likes = SqliteStatement(m_db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
+                                           "WHERE set_key = ?1 AND id = ?2 RETURNING likes");
+    m_picture = SqliteStatement(m_db, "SELECT likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 AND id = ?2");
+    m_popular = SqliteStatement(m_db, "SELECT id FROM pictures WHERE set_key = ?1 "
+                                      "ORDER BY likes DESC, id DESC LIMIT ?2");
+    m_set_key[0] = SqliteStatement(m_db, "UPDATE pictures SET key_a = ?3 WHERE set_key = ?1 AND id = ?2");
+    m_set_key[1] = SqliteStatement(m_db, "UPDATE pictures SET key_b = ?3 WHERE set_key = ?1 AND id = ?2");
+    m_set_key[2] = SqliteStatement(m_db, "UPDATE pictures SET key_c = ?3 WHERE set_key = ?1 AND id = ?2");
+    m_version = SqliteStatement(m_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
+    m_pictures = SqliteStatement(m_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 "
+                                       "ORDER BY id");
+    m_insert_picture = SqliteStatement(m_db, "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
+                                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
+    m_highest_id = SqliteStatement(m_db, "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = ?1");
+    return m_find_set.valid() && m_insert_set.valid() && m_change_likes.valid() && m_picture.valid()
+        && m_popular.valid() && m_set_key[0].valid() && m_set_key[1].valid() && m_set_key[2].valid()
+        && m_version.valid() && m_pictures.valid() && m_insert_picture.valid() && m_highest_id.valid();
+}
+
+Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)
+{
+    std::lock_guard lock(m_mutex);
+    auto& q = m_find_set.restart().bind(1, table_name);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step == SqliteStatement::Step::Done) {
+        return std::optional<PictureSet> {};
+    }
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step);
+    }
+    return std::optional<PictureSet> { PictureSet { q.integer(0), std::string(q.text(1)), kind_of(q.text(2)) } };
+}
+
+Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(PictureSet const& set, std::int32_t id,
+                                                                          int delta)
+{
+    std::lock_guard lock(m_mutex);
+    auto& q = m_change_likes.restart().bind(1, set.key).bind(2, id).bind(3, delta);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step == SqliteStatement::Step::Done) {
+        return std::optional<std::int32_t> {};
+    }
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step);
+    }
+    auto const likes = static_cast<std::int32_t>(q.integer(0));
+    step = run_to_end(q);
+    if (step != SqliteStatement::Step::Done) {
+        return failure_of(step);
+    }
+    return std::optional<std::int32_t> { likes };
+}
+
+Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet const& set, std::int32_t id)
+{
+    std::lock_guard lock(m_mutex);
+    auto& q = m_picture.restart().bind(1, set.key).bind(2, id);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step == SqliteStatement::Step::Done) {
+        return std::optional<PictureRecord> {};
+    }
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step);
+    }
+    PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
+                           { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
+    return std::optional<PictureRecord> { std::move(record) };
+}
+
+Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet const& set,
+                                                                   std::optional<std::int64_t> limit)
+{
+    std::lock_guard lock(m_mutex);
+    // LIMIT -1 is SQLite's "no limit".
+    auto& q = m_popular.restart().bind(1, set.key).bind(2, limit.value_or(-1));
+    FinishOnExit finish { q };
+    std::vector<std::int32_t> ids;
+    for (;;) {
+        auto step = q.step();
+        if (step == SqliteStatement::Step::Done) {
+            return ids;
+        }
+        if (step != SqliteStatement::Step::Row) {
+            return failure_of(step);
+        }
+        ids.push_back(static_cast<std::int32_t>(q.integer(0)));
+    }
+}
+
+Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::int32_t id, int slot,
+                                                  std::string_view keyword)
+{
+    if (slot < 0 || slot > 2) {
+        return StoreError::Failed;
+    }
+    std::lock_guard lock(m_mutex);
+    auto& q = m_set_key[slot].restart().bind(1, set.key).bind(2, id).bind(3, keyword);
+    FinishOnExit finish { q };
+    auto step = run_to_end(q);
+    if (step != SqliteStatement::Step::Done) {
+        return failure_of(step);
+    }
+    return sqlite3_changes(m_db) > 0;
+}
+
+Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
+{
+    auto& q = m_version.restart().bind(1, set_key);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step == SqliteStatement::Step::Done) {
+        return SetVersion {};
+    }
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step);
+    }
+    return SetVersion { q.integer(0), q.integer(1) };
+}
+
+Result<SetVersion, StoreError> SqliteStore::version(PictureSet const& set)
+{
+    std::lock_guard lock(m_mutex);
+    return read_version(set.key);
+}
+
+Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
+{
+    std::lock_guard lock(m_mutex);
+    // One read transaction: the version and the rows come from the same state of the file, even
+    // while another process (an import) writes to it.
+    Transaction transaction(m_db, "BEGIN DEFERRED");
+    if (!transaction.open()) {
+        return StoreError::Failed;
+    }
+    auto version = read_version(set.key);
+    if (!version) {
+        return version.error();
+    }
+    SetSnapshot snapshot { *version, {} };
+    auto& q = m_pictures.restart().bind(1, set.key);
+    FinishOnExit finish { q };
+    for (;;) {
+        auto step = q.step();
+        if (step == SqliteStatement::Step::Done) {
+            break;
+        }
+        if (step != SqliteStatement::Step::Row) {
+            return failure_of(step);
+        }
+        snapshot.pictures.push_back(PictureRecord {
+            static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),
+            { std::string(q.text(2)), std::string(q.text(3)), std::string(q.text(4)) } });
+    }
+    transaction.commit();
+    return snapshot;
+}
+
+Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collection, SetKind kind)
+{
+    PictureSet set { 0, std::string(collection), kind };
+    auto const name = set.table_name();
+    {
+        std::lock_guard lock(m_mutex);
+        auto& q = m_insert_set.restart().bind(1, name).bind(2, collection).bind(3, table_suffix(kind));
+        FinishOnExit finish { q };
+        auto step = run_to_end(q);
+        if (step != SqliteStatement::Step::Done) {
+            return failure_of(step);
+        }
+    }
+    auto found = find_set(name);
+    if (!found) {
+        return found.error();
+    }
+    if (!*found || found->value().collection != collection || found->value().kind != kind) {
+        // The name is taken by a set of another collection (a word ending in "full" or "wide").
+        return StoreError::Failed;
+    }
+    return found->value();
+}
+
+Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
+                                                         std::vector<PictureRecord> const& pictures)
+{
+    std::lock_guard lock(m_mutex);
+    Transaction transaction(m_db, "BEGIN IMMEDIATE");
+    if (!transaction.open()) {
+        return StoreError::Busy;
+    }
+    std::size_t added = 0;
+    for (auto const& picture : pictures) {
+        auto& q = m_insert_picture.restart()
+                      .bind(1, set.key)
+                      .bind(2, picture.id)
+                      .bind(3, picture.likes)
+                      .bind(4, picture.keys[0])
+                      .bind(5, picture.keys[1])
+                      .bind(6, picture.keys[2]);
+        FinishOnExit finish { q };
+        auto step = run_to_end(q);
+        if (step != SqliteStatement::Step::Done) {
+            return failure_of(step);
+        }
+        added += static_cast<std::size_t>(sqlite3_changes(m_db));
+    }
+    if (!transaction.commit()) {
+        return StoreError::Failed;
+    }
+    return added;
+}
+
+Result<std::int32_t, StoreError> SqliteStore::highest_id(PictureSet const& set)
+{
+    std::lock_guard lock(m_mutex);
+    auto& q = m_highest_id.restart().bind(1, set.key);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step);
+    }
+    return static_cast<std::int32_t>(q.integer(0));
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "server/store/CatalogStore.h"
+#include "server/store/SqliteStatement.h"
+
+#include <filesystem>
+#include <memory>
+#include <mutex>
+
+struct sqlite3;
+
+namespace lumora::server {
+
+// The store in one SQLite file (WAL journal). All sets share one pictures table keyed by the set,
+// so a table name from a client only ever selects a row of picture_sets and never names SQL.
+// Triggers move a set's version with every change in the same statement that makes it, which
+// is what the catalog cache compares. One connection, its statements prepared once, used under
+// a mutex: each call is short, and one connection keeps a like count strictly serial.
+class SqliteStore final : public CatalogStore {
+public:
+    static Result<std::unique_ptr<SqliteStore>, StoreError> open(std::filesystem::path const& file);
+    ~SqliteStore() override;
+
+    SqliteStore(SqliteStore const&) = delete;
+    SqliteStore& operator=(SqliteStore const&) = delete;
+
+    Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
+    Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
+                                                                 int delta) override;
+    Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
+    Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
+                                                          std::optional<std::int64_t> limit) override;
+    Result<bool, StoreError> set_keyword(PictureSet const& set, std::int32_t id, int slot,
+                                         std::string_view keyword) override;
+    Result<SetVersion, StoreError> version(PictureSet const& set) override;
+    Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override;
+    Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override;
+    Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
+                                                std::vector<PictureRecord> const& pictures) override;
+    Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
+
+private:
+    explicit SqliteStore(sqlite3* db) : m_db(db) { }
+    bool prepare();
+    bool exec(char const* sql);
+    Result<SetVersion, StoreError> read_version(std::int64_t set_key);
+
+    sqlite3* m_db = nullptr;
+    std::mutex m_mutex;
+
+    SqliteStatement m_find_set;
+    SqliteStatement m_insert_set;
+    SqliteStatement m_change_likes;
+    SqliteStatement m_picture;
+    SqliteStatement m_popular;
+    SqliteStatement m_set_key[3];
+    SqliteStatement m_version;
+    SqliteStatement m_pictures;
+    SqliteStatement m_insert_picture;
+    SqliteStatement m_highest_id;
+};
+
+}

@@ -1,0 +1,104 @@
+#include "TestClient.h"
+#include "TestServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <limits>
+#include <thread>
+#include <vector>
+
+namespace lumora::server::testing {
+namespace {
+
+TEST(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
+{
+    ServerOptions options;
+    options.threads = 4;
+    TestServer server(options);
+    std::atomic<int> failures { 0 };
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 64; ++c) {
+        clients.emplace_back([&] {
+            TestClient client(server.port());
+            for (int i = 0; i < 100; ++i) {
+                if (client.post("/Sorgular/BegenArt.php", "ID=2&taploadi=Lumorafull").status != 200) {
+                    ++failures;
+                }
+            }
+        });
+    }
+    for (auto& client : clients) {
+        client.join();
+    }
+    EXPECT_EQ(failures.load(), 0);
+    TestClient client(server.port());
+    EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=2&taploadi=Lumorafull").body,
+              "6405;Forest;Green;Calm");
+}
+
+TEST(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
+{
+    TestServer server;
+    auto& store = server.store();
+    ASSERT_TRUE(store.add_pictures(server.phone(), { { 50, std::numeric_limits<std::int32_t>::max(), { "A", "B", "C" } } })
+                    .ok());
+    struct Case {
+        std::int32_t id;
+        int delta;
+        std::optional<std::int32_t> after;
+    };
+    Case const cases[] = {
+        { 7, -1, 0 },  // already 0
+        { 7, +1, 1 },
+        { 7, -1, 0 },
+        { 50, +1, std::numeric_limits<std::int32_t>::max() },
+        { 50, -1, std::numeric_limits<std::int32_t>::max() - 1 },
+        { 99, +1, std::nullopt },  // no such picture
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.delta));
+        auto const likes = store.change_likes(server.phone(), c.id, c.delta);
+        ASSERT_TRUE(likes.ok());
+        EXPECT_EQ(*likes, c.after);
+    }
+    auto const unknown = store.picture(server.phone(), 99);
+    ASSERT_TRUE(unknown.ok());
+    EXPECT_FALSE(unknown->has_value());
+}
+
+TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
+{
+    TestServer server;
+    TestClient client(server.port());
+    std::string const catalog = "/WallpaperPhotos/LumoraPhotos/Phone.json";
+    auto const before = client.get(catalog);
+    ASSERT_EQ(before.status, 200);
+    auto const tablet_before = client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").header("etag");
+
+    ASSERT_EQ(client.post("/Sorgular/BegenArt.php", "ID=7&taploadi=Lumorafull").body, "1;");
+    auto const liked = client.get(catalog, { "If-None-Match: " + before.header("etag") });
+    EXPECT_EQ(liked.status, 200);
+    EXPECT_NE(liked.header("etag"), before.header("etag"));
+    EXPECT_NE(liked.body.find(R"({"ID":7,)"), std::string::npos);
+    EXPECT_NE(liked.body.find(R"("BegeniSayisi":1,"KeyA":"Moon","KeyB":"Night","KeyC":"Deep"})"), std::string::npos);
+
+    std::string const bearer = std::string("Authorization: Bearer ") + TestServer::token;
+    ASSERT_EQ(client.post("/Sorgular/KeyC.php", "ID=7&Keya=Stars+%C3%BC&taploadi=Lumorafull", { bearer }).body, "OK;");
+    auto const edited = client.get(catalog);
+    EXPECT_NE(edited.header("etag"), liked.header("etag"));
+    EXPECT_NE(edited.body.find(R"("BegeniSayisi":1,"KeyA":"Moon","KeyB":"Night","KeyC":"Stars \u00FC"})"),
+              std::string::npos);
+
+    // A like and an unlike leave the same content under a new tag: the tag follows the store.
+    client.post("/Sorgular/BegenArt.php", "ID=1&taploadi=Lumorafull");
+    client.post("/Sorgular/BegenAzal.php", "ID=1&taploadi=Lumorafull");
+    auto const same = client.get(catalog);
+    EXPECT_EQ(same.body, edited.body);
+    EXPECT_NE(same.header("etag"), edited.header("etag"));
+    // Nothing of the tablet set changed, so its catalog keeps its tag.
+    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").header("etag"), tablet_before);
+}
+
+}
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumora::server::testing {
+
+struct HttpAnswer {
+    long status = 0;  // 0: the transfer failed
+    std::string body;
+    std::map<std::string, std::string> headers;  // names in lower case
+
+    std::string header(std::string const& name) const
+    {
+        auto found = headers.find(name);
+        return found == headers.end() ? std::string() : found->second;
+    }
+};
+
+// A libcurl client on one easy handle, so its requests share a keep-alive connection. Paths are
+// sent exactly as given (no dot-segment squashing).
+class TestClient {
+public:
+    explicit TestClient(std::uint16_t port);
+    ~TestClient();
+    TestClient(TestClient const&) = delete;
+    TestClient& operator=(TestClient const&) = delete;
+
+    HttpAnswer get(std::string const& path, std::vector<std::string> const& headers = {});
+    HttpAnswer head(std::string const& path);
+    HttpAnswer post(std::string const& path, std::string const& form, std::vector<std::string> const& headers = {});
+
+private:
+    HttpAnswer perform(std::string const& path, std::vector<std::string> const& headers);
+
+    void* m_curl = nullptr;
+    std::uint16_t m_port = 0;
+};
+
+// Sends bytes on a fresh connection to 127.0.0.1 and returns everything the server answers
+// until it closes (or 5 s pass): for requests no client library would send.
+std::string raw_exchange(std::uint16_t port, std::string const& bytes);
+// The status code of the first answer in a raw reply, 0 if none.
+int raw_status(std::string const& reply);
+
+// Form encoding of one value, every byte outside [A-Za-z0-9] escaped.
+std::string form_escape(std::string_view value);
+
+}

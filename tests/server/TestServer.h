@@ -1,0 +1,55 @@
+#pragma once
+
+#include "server/http/Router.h"
+#include "server/http/Server.h"
+#include "server/store/SqliteStore.h"
+#include "support/TempDir.h"
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace lumora::server::testing {
+
+// The real server on 127.0.0.1 and a free port, on its own threads, over a small collection
+// "Lumora" in a fresh folder: a store with a few pictures, their files, symbols and
+// OtherGames.txt below root/, and secret.txt beside root/ (outside it) with a symbolic link
+// root/escape.txt pointing at it. Stopped and joined when it goes.
+class TestServer {
+public:
+    static constexpr char const* token = "maintainer-secret";
+    static constexpr char const* secret = "TOP-SECRET-OUTSIDE-THE-ROOT";
+
+    explicit TestServer(ServerOptions options = {}, std::string maintainer_token = token);
+    ~TestServer();
+
+    std::uint16_t port() const { return m_server->port(); }
+    std::filesystem::path root() const { return m_dir / "root"; }
+    std::filesystem::path const& folder() const { return m_dir.path(); }
+    CatalogStore& store() { return *m_store; }
+    PictureSet const& phone() const { return m_phone; }
+    PictureSet const& tablet() const { return m_tablet; }
+
+    // Stops the server and waits until every connection has ended (and logged its requests).
+    void stop();
+
+    std::vector<std::string> log_lines() const;
+    // The bytes of a file below root/.
+    std::string file(std::string const& relative) const;
+
+private:
+    lumora::testing::TempDir m_dir;
+    std::unique_ptr<SqliteStore> m_store;
+    PictureSet m_phone;
+    PictureSet m_tablet;
+    std::unique_ptr<Router> m_router;
+    std::unique_ptr<Server> m_server;
+    std::thread m_thread;
+    bool m_stopped = false;
+    mutable std::mutex m_log_mutex;
+    std::vector<std::string> m_log;
+};
+
+}
