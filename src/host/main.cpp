@@ -1,1 +1,3 @@
-int main() { return 0; }
+#include "host/Program.h"
+
+int main(int argc, char** argv) { return lumora::host::run_program(argc, argv); }

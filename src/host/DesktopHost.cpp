@@ -1,0 +1,186 @@
+#include "host/DesktopHost.h"
+
+#include "platform/core/Log.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lumora::host {
+
+using engine::Orientation;
+using engine::Vec2;
+
+namespace {
+
+// A frame after a stall (a debugger, a suspended laptop) is not allowed to jump the scene clock
+// by more than this, so timers and animations go on from where they were.
+constexpr double longest_frame_seconds = 0.25;
+
+}
+
+DesktopHost::DesktopHost(engine::Engine& engine)
+    : m_engine(&engine)
+    , m_input(engine)
+{
+}
+
+DesktopHost::~DesktopHost()
+{
+    if (m_engine->renderer() == m_renderer.get())
+        m_engine->set_renderer(nullptr);
+    m_engine->on_orientation_change = nullptr;
+    m_renderer.reset();
+    if (m_window)
+        SDL_DestroyWindow(m_window);
+    if (m_sdl_started)
+        SDL_QuitSubSystem(m_options.headless ? SDL_INIT_EVENTS : SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
+{
+    m_options = options;
+    m_engine->set_orientation_sizes(m_portrait, m_landscape);
+    Vec2 size = m_engine->orientation() == Orientation::Portrait ? m_portrait : m_landscape;
+    m_engine->set_screen_size(size.x, size.y);
+
+    if (options.headless) {
+        if (SDL_InitSubSystem(SDL_INIT_EVENTS) != 0) {
+            log_line(std::string("Host: SDL did not start: ") + SDL_GetError());
+            return HostError::NoVideo;
+        }
+        m_sdl_started = true;
+        auto renderer = SdlRenderer::create_headless(static_cast<int>(size.x), static_cast<int>(size.y));
+        if (!renderer)
+            return renderer.error();
+        m_renderer = std::move(*renderer);
+    } else {
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            log_line(std::string("Host: no display: ") + SDL_GetError());
+            return HostError::NoVideo;
+        }
+        m_sdl_started = true;
+        m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                    static_cast<int>(size.x), static_cast<int>(size.y),
+                                    SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!m_window) {
+            log_line(std::string("Host: no window: ") + SDL_GetError());
+            return HostError::NoWindow;
+        }
+        SDL_SetWindowMinimumSize(m_window, 320, 320);
+        auto renderer = SdlRenderer::create_for_window(m_window, options.vsync);
+        if (!renderer)
+            return renderer.error();
+        m_renderer = std::move(*renderer);
+        SDL_StartTextInput();
+        window_resized();
+    }
+    m_engine->set_renderer(m_renderer.get());
+    m_engine->on_orientation_change = [this](Orientation o) { orientation_changed(o); };
+    return Ok {};
+}
+
+void DesktopHost::orientation_changed(Orientation orientation)
+{
+    Vec2 size = orientation == Orientation::Portrait ? m_portrait : m_landscape;
+    m_engine->set_screen_size(size.x, size.y);
+    if (m_window) {
+        SDL_SetWindowSize(m_window, static_cast<int>(size.x), static_cast<int>(size.y));
+        // The window manager may not give the size asked for; the layout follows what it gives.
+        window_resized();
+    }
+}
+
+void DesktopHost::window_resized()
+{
+    if (!m_window)
+        return;
+    int w = 0, h = 0;
+    SDL_GetWindowSize(m_window, &w, &h);
+    if (w <= 0 || h <= 0)
+        return;
+    Vec2 size { static_cast<float>(w), static_cast<float>(h) };
+    // The size of the window is remembered per orientation, so a scene load that sets the same
+    // orientation again keeps the size the user chose.
+    if (m_engine->orientation() == Orientation::Portrait)
+        m_portrait = size;
+    else
+        m_landscape = size;
+    m_engine->set_orientation_sizes(m_portrait, m_landscape);
+    m_engine->set_screen_size(size.x, size.y);
+}
+
+void DesktopHost::handle_event(SDL_Event const& e)
+{
+    if (e.type == SDL_QUIT) {
+        m_engine->quit();
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        switch (e.window.event) {
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESIZED:
+            window_resized();
+            break;
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            if (on_focus_change)
+                on_focus_change(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            if (on_focus_change)
+                on_focus_change(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            m_engine->quit();
+            break;
+        default:
+            break;
+        }
+        return;
+    }
+    m_input.handle(e);
+}
+
+bool DesktopHost::frame()
+{
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+        handle_event(e);
+    if (m_engine->quit_requested())
+        return false;
+    auto now = std::chrono::steady_clock::now();
+    double dt = m_first_frame ? 0 : std::chrono::duration<double>(now - m_last_frame).count();
+    m_first_frame = false;
+    m_last_frame = now;
+    m_engine->step(std::min(dt, longest_frame_seconds));
+    if (m_renderer)
+        m_renderer->present();
+    return !m_engine->quit_requested();
+}
+
+void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline)
+{
+    using namespace std::chrono;
+    auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    if (left.count() <= 0)
+        return;
+    // Network completions and window events both end the wait early.
+    m_engine->wait_for_io(left);
+    left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    if (left.count() > 0)
+        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+}
+
+void DesktopHost::run()
+{
+    auto period = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(1.0 / std::max(1.0, m_options.max_fps)));
+    while (true) {
+        auto start = std::chrono::steady_clock::now();
+        if (!frame())
+            break;
+        wait_until(start + period);
+    }
+}
+
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include "host/HostError.h"
+#include "host/InputMapper.h"
+#include "host/SdlRenderer.h"
+#include "platform/core/Result.h"
+#include "platform/engine/Engine.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace lumora::host {
+
+struct HostOptions {
+    bool headless = false;  // the software renderer on a surface, no window
+    bool vsync = true;
+    double max_fps = 60;    // frames are also paced by this where vsync does not hold them
+    std::string title = "Lumora Wallpaper";
+};
+
+// The desktop stand-in for the phone: a resizable SDL window (or none, headless) that the engine
+// draws into, and the frame loop on real time. The portrait layout gets a 540 x 960 window, the
+// landscape one 1280 x 800; turning the screen resizes the window, and resizing the window by hand
+// resizes the layout (in window units; a HiDPI drawable is drawn at full resolution). Focus
+// changes of the window are handed to on_focus_change.
+class DesktopHost {
+public:
+    explicit DesktopHost(engine::Engine&);
+    ~DesktopHost();
+    DesktopHost(DesktopHost const&) = delete;
+    DesktopHost& operator=(DesktopHost const&) = delete;
+
+    Result<Ok, HostError> open(HostOptions const&);
+
+    // One frame: window events, a step of the engine by the real time since the last frame, the
+    // picture shown. False once the engine has been asked to quit.
+    bool frame();
+    // Frames until the engine quits, paced to max_fps.
+    void run();
+
+    void handle_event(SDL_Event const&);
+
+    std::function<void(bool focused)> on_focus_change;
+
+    SdlRenderer* renderer() { return m_renderer.get(); }
+    SDL_Window* window() { return m_window; }
+
+    static constexpr engine::Vec2 portrait_size { 540, 960 };
+    static constexpr engine::Vec2 landscape_size { 1280, 800 };
+
+private:
+    void orientation_changed(engine::Orientation);
+    void window_resized();
+    void wait_until(std::chrono::steady_clock::time_point);
+
+    engine::Engine* m_engine;
+    HostOptions m_options;
+    InputMapper m_input;
+    SDL_Window* m_window = nullptr;
+    std::unique_ptr<SdlRenderer> m_renderer;
+    bool m_sdl_started = false;
+    engine::Vec2 m_portrait = portrait_size;
+    engine::Vec2 m_landscape = landscape_size;
+    std::chrono::steady_clock::time_point m_last_frame {};
+    bool m_first_frame = true;
+};
+
+}

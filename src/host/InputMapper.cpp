@@ -1,0 +1,110 @@
+#include "host/InputMapper.h"
+
+#include "platform/engine/Driving.h"
+#include "platform/engine/Engine.h"
+
+namespace lumora::host {
+
+using engine::Key;
+
+void InputMapper::pointer(Uint32 type, float window_x, float window_y)
+{
+    engine::Vec2 at = engine::window_to_screen(*m_engine, { window_x, window_y });
+    auto& input = m_engine->input();
+    if (type == SDL_MOUSEBUTTONDOWN || type == SDL_FINGERDOWN)
+        input.pointer_down(at);
+    else if (type == SDL_MOUSEBUTTONUP || type == SDL_FINGERUP)
+        input.pointer_up(at);
+    else
+        input.pointer_move(at);
+}
+
+bool InputMapper::handle(SDL_Event const& e)
+{
+    auto& input = m_engine->input();
+    engine::Vec2 screen = m_engine->screen_size();
+    switch (e.type) {
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        // Touches arrive as finger events; SDL's mouse copies of them would press twice.
+        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT)
+            return false;
+        if ((e.type == SDL_MOUSEBUTTONDOWN) == m_mouse_down)
+            return false;
+        m_mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
+        pointer(e.type, static_cast<float>(e.button.x), static_cast<float>(e.button.y));
+        return true;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouse_down)
+            return false;
+        pointer(e.type, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y));
+        return true;
+    case SDL_FINGERDOWN:
+        if (m_finger_down || m_mouse_down)
+            return false;
+        m_finger_down = true;
+        m_finger = e.tfinger.fingerId;
+        pointer(e.type, e.tfinger.x * screen.x, e.tfinger.y * screen.y);
+        return true;
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP:
+        if (!m_finger_down || e.tfinger.fingerId != m_finger)
+            return false;
+        if (e.type == SDL_FINGERUP)
+            m_finger_down = false;
+        pointer(e.type, e.tfinger.x * screen.x, e.tfinger.y * screen.y);
+        return true;
+    case SDL_MOUSEWHEEL: {
+        int mx = 0, my = 0;
+        SDL_GetMouseState(&mx, &my);
+        float dy = e.wheel.preciseY;
+        float dx = e.wheel.preciseX;
+        if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {
+            dx = -dx;
+            dy = -dy;
+        }
+        input.wheel(engine::window_to_screen(*m_engine, { static_cast<float>(mx), static_cast<float>(my) }), { dx, dy });
+        return true;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        Key key;
+        switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+            key = Key::Back;
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            key = Key::Enter;
+            break;
+        case SDLK_BACKSPACE:
+            key = Key::Backspace;
+            break;
+        case SDLK_SPACE:
+            key = Key::Space;
+            break;
+        default:
+            return false;
+        }
+        // Holding Backspace deletes on; a held Back or Enter counts once.
+        if (e.key.repeat && key != Key::Backspace)
+            return true;
+        if (e.type == SDL_KEYDOWN) {
+            if (e.key.repeat)
+                input.key_up(key);
+            input.key_down(key);
+        } else {
+            input.key_up(key);
+        }
+        return true;
+    }
+    case SDL_TEXTINPUT:
+        input.text(e.text.text);
+        return true;
+    default:
+        return false;
+    }
+}
+
+}

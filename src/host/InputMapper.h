@@ -1,0 +1,33 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <functional>
+
+namespace lumora::engine {
+class Engine;
+}
+
+namespace lumora::host {
+
+// Turns SDL's window events into the engine's raw input: the left mouse button and the first
+// finger become pointer down/move/up (the engine itself tells taps from drags), the wheel scrolls,
+// Escape (and the Android back key) is Back, Enter, Backspace and Space are keys, typed text goes
+// to the focused field. Window positions (y down) become screen positions (y up).
+class InputMapper {
+public:
+    explicit InputMapper(engine::Engine& engine) : m_engine(&engine) { }
+
+    // True when the event was input for the engine.
+    bool handle(SDL_Event const&);
+
+private:
+    void pointer(Uint32 type, float window_x, float window_y);
+
+    engine::Engine* m_engine;
+    bool m_mouse_down = false;
+    SDL_FingerID m_finger = 0;
+    bool m_finger_down = false;
+};
+
+}

@@ -1,0 +1,20 @@
+#include "host/PngFile.h"
+
+#include "platform/gfx/Codec.h"
+#include "platform/store/Files.h"
+
+namespace lumora::host {
+
+Result<Ok, std::string> write_png_file(std::filesystem::path const& file, gfx::Image const& image)
+{
+    auto png = gfx::encode_png(image);
+    if (!png)
+        return std::string("cannot encode ") + file.string() + ": " + gfx::to_string(png.error());
+    // Replaced whole, so a reader never sees half a picture.
+    auto written = store::write_file_atomic(file, std::span<std::uint8_t const>(*png));
+    if (!written)
+        return std::string("cannot write ") + file.string() + ": " + store::to_string(written.error());
+    return Ok {};
+}
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/gfx/Image.h"
+
+#include <filesystem>
+#include <string>
+
+namespace lumora::host {
+
+// Writes an RGBA picture as a PNG file; the error is a sentence for the log or standard error.
+Result<Ok, std::string> write_png_file(std::filesystem::path const& file, gfx::Image const& image);
+
+}

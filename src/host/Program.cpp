@@ -1,0 +1,200 @@
+#include "host/Program.h"
+
+#include "app/AppPlatform.h"
+#include "host/DesktopHost.h"
+#include "host/MixerAudio.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/AppFocus.h"
+#include "platform/engine/AudioOutput.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/ScriptDriver.h"
+#include "platform/engine/TreeDump.h"
+#include "platform/store/Files.h"
+#include "platform/store/Resources.h"
+#include "scenes/SceneKit.h"
+#include "scenes/Scenes.h"
+
+#include <chrono>
+#include <cstdio>
+#include <iostream>
+#include <optional>
+
+namespace lumora::host {
+
+namespace {
+
+constexpr int exit_host_failed = 1;
+constexpr int exit_bad_settings = 2;
+constexpr int exit_script_failed = 3;
+
+bool is_main_scene(std::string const& name) { return name == "Menu" || name == "Yatay"; }
+
+RendererLook look_from_theme()
+{
+    RendererLook look;
+    look.clear = scenes::theme::background;
+    look.field_text = scenes::theme::text;
+    look.field_placeholder = scenes::theme::text_muted;
+    look.caret = scenes::theme::accent;
+    return look;
+}
+
+// What the run options ask of each frame, after the engine's own work and the drawing, before
+// the frame is shown: the script's next steps, the tree dump, the timed quit and the last
+// frame's screenshot.
+class RunControl {
+public:
+    RunControl(engine::Engine& engine, Settings const& settings, SdlRenderer& renderer)
+        : m_engine(&engine)
+        , m_settings(&settings)
+        , m_renderer(&renderer)
+        , m_started(std::chrono::steady_clock::now())
+    {
+    }
+
+    void play(std::vector<engine::ScriptDriver::Command> commands) { m_script.emplace(*m_engine, std::move(commands)); }
+
+    void after_frame()
+    {
+        if (m_script && !m_script->finished())
+            m_script->update();
+        if (m_settings->dump_tree && !m_dumped && m_engine->scene() && is_main_scene(m_engine->active_scene_name())) {
+            std::fputs(engine::dump_tree(*m_engine->scene()).c_str(), stdout);
+            std::fflush(stdout);
+            m_dumped = true;
+            m_engine->quit();
+        }
+        if (m_settings->quit_after >= 0
+            && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count() >= m_settings->quit_after)
+            m_engine->quit();
+        // The frame just drawn is the last one: it is still unpresented, so it reads back whole.
+        if (m_engine->quit_requested())
+            take_final_screenshot();
+    }
+
+    void take_final_screenshot()
+    {
+        if (m_settings->screenshot.empty() || m_shot_taken)
+            return;
+        m_shot_taken = true;
+        std::string error;
+        if (!m_renderer->capture(m_settings->screenshot, error)) {
+            std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << error << "\n";
+            m_shot_failed = true;
+        }
+    }
+
+    int exit_status() const
+    {
+        if (m_script && m_script->failed()) {
+            std::cerr << "lumora: " << m_script->error() << "\n";
+            return exit_script_failed;
+        }
+        return m_shot_failed ? exit_host_failed : 0;
+    }
+
+private:
+    engine::Engine* m_engine;
+    Settings const* m_settings;
+    SdlRenderer* m_renderer;
+    std::chrono::steady_clock::time_point m_started;
+    std::optional<engine::ScriptDriver> m_script;
+    bool m_dumped = false;
+    bool m_shot_taken = false;
+    bool m_shot_failed = false;
+};
+
+bool display_named()
+{
+    auto set = [](char const* name) {
+        char const* v = std::getenv(name);
+        return v && *v;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}
+
+int run_program(int argc, char** argv)
+{
+    auto parsed = parse_settings(argc, argv, default_settings_file());
+    if (!parsed) {
+        auto const& e = parsed.error();
+        (e.help ? std::cout : std::cerr) << e.message << (e.message.ends_with('\n') ? "" : "\n");
+        return e.exit_status();
+    }
+    Settings const& settings = *parsed;
+    if (!settings.log_file.empty() && !Log::instance().open_file(settings.log_file)) {
+        std::cerr << "lumora: cannot write the log file " << settings.log_file << "\n";
+        return exit_bad_settings;
+    }
+    // The tree goes to standard output alone (log lines still reach a log file).
+    if (settings.dump_tree)
+        Log::instance().set_echo(false);
+
+    std::optional<std::vector<engine::ScriptDriver::Command>> script;
+    if (!settings.script.empty()) {
+        auto text = store::read_file(settings.script);
+        if (!text) {
+            std::cerr << "lumora: cannot read the script " << settings.script << ": " << store::to_string(text.error()) << "\n";
+            return exit_script_failed;
+        }
+        auto commands = engine::ScriptDriver::parse(*text);
+        if (!commands) {
+            std::cerr << "lumora: " << settings.script << ": " << commands.error() << "\n";
+            return exit_script_failed;
+        }
+        script = std::move(*commands);
+    }
+
+    if (!settings.headless && !display_named()) {
+        std::cerr << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+                     "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
+        return exit_host_failed;
+    }
+
+    // The platform outlives the engine: the scene, and every request its routines hold, goes first.
+    AppPlatform platform(settings);
+    engine::Engine engine;
+    platform.install(engine);
+    std::optional<MixerAudio> audio;
+    if (settings.sound) {
+        audio.emplace(platform.resources().folder() / "Sounds");
+        engine.provide<engine::AudioOutput>(*audio);
+    }
+    engine::AppFocus focus;
+    engine.provide<engine::AppFocus>(focus);
+    scenes::register_scenes(engine);
+    if (!engine.scenes().has(settings.first_scene)) {
+        std::cerr << "lumora: no scene named '" << settings.first_scene << "' (Start, Menu or Yatay)\n";
+        return exit_bad_settings;
+    }
+
+    DesktopHost host(engine);
+    HostOptions options;
+    options.headless = settings.headless;
+    if (auto opened = host.open(options); !opened) {
+        std::cerr << "lumora: cannot start the " << (settings.headless ? "headless renderer" : "window") << " ("
+                  << host_error_name(opened.error()) << "); see the log above";
+        if (opened.error() == HostError::NoVideo)
+            std::cerr << "; without a display, run it under `xvfb-run -a` or with --headless";
+        std::cerr << "\n";
+        return exit_host_failed;
+    }
+    host.renderer()->look = look_from_theme();
+    host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
+
+    RunControl control(engine, settings, *host.renderer());
+    if (script)
+        control.play(std::move(*script));
+    engine.after_frame = [&control] { control.after_frame(); };
+
+    engine.start(settings.first_scene);
+    host.run();
+    control.take_final_screenshot();
+    engine.after_frame = nullptr;
+    return control.exit_status();
+}
+
+}

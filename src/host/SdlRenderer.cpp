@@ -1,0 +1,486 @@
+#include "host/SdlRenderer.h"
+
+#include "host/PngFile.h"
+#include "host/RichText.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/FillImage.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/OpacityGroup.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/TextLabel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <SDL_ttf.h>
+
+namespace lumora::host {
+
+using namespace engine;
+
+namespace {
+
+Uint8 scaled_alpha(unsigned char a, float alpha)
+{
+    return static_cast<Uint8>(std::clamp(std::lround(a * alpha), 0L, 255L));
+}
+
+// How much the object (and its ancestors) are scaled: its drawn rectangle against its laid-out one.
+float object_scale(Object& o)
+{
+    Rect layout = o.placement().layout_rect;
+    Rect drawn = o.rect();
+    if (layout.h > 0)
+        return drawn.h / layout.h;
+    if (layout.w > 0)
+        return drawn.w / layout.w;
+    return 1;
+}
+
+}
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::unique_ptr<FontSet> fonts)
+    : m_renderer(renderer)
+    , m_surface(surface)
+    , m_fonts(std::move(fonts))
+{
+    make_caches();
+}
+
+SdlRenderer::~SdlRenderer()
+{
+    m_texts.reset();
+    m_textures.reset();
+    if (m_renderer)
+        SDL_DestroyRenderer(m_renderer);
+    if (m_surface)
+        SDL_FreeSurface(m_surface);
+}
+
+void SdlRenderer::make_caches()
+{
+    m_textures = std::make_unique<TextureCache>(m_renderer);
+    m_texts = std::make_unique<TextCache>(m_renderer, *m_fonts);
+}
+
+Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int width, int height)
+{
+    auto fonts = FontSet::open_default();
+    if (!fonts)
+        return fonts.error();
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        log_line(std::string("Renderer: no surface: ") + SDL_GetError());
+        return HostError::NoRenderer;
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        log_line(std::string("Renderer: no software renderer: ") + SDL_GetError());
+        SDL_FreeSurface(surface);
+        return HostError::NoRenderer;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, std::move(*fonts)));
+}
+
+Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(SDL_Window* window, bool vsync)
+{
+    auto fonts = FontSet::open_default();
+    if (!fonts)
+        return fonts.error();
+    Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
+    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    if (!renderer) {
+        // Xvfb and plain VMs have no GPU: SDL's software renderer draws into the window instead.
+        log_line(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "), using the software one");
+        renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        log_line(std::string("Renderer: no renderer for the window: ") + SDL_GetError());
+        return HostError::NoRenderer;
+    }
+    return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, std::move(*fonts)));
+}
+
+void SdlRenderer::fit_headless_surface(int width, int height)
+{
+    if (!m_surface || (m_surface->w == width && m_surface->h == height))
+        return;
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    if (!renderer) {
+        log_line(std::string("Renderer: cannot resize the headless surface: ") + SDL_GetError());
+        if (surface)
+            SDL_FreeSurface(surface);
+        return;
+    }
+    // The cached textures belong to the old renderer: they go with it and are uploaded again.
+    m_texts.reset();
+    m_textures.reset();
+    SDL_DestroyRenderer(m_renderer);
+    SDL_FreeSurface(m_surface);
+    m_renderer = renderer;
+    m_surface = surface;
+    m_clip_on = false;
+    make_caches();
+}
+
+void SdlRenderer::draw(Scene& scene)
+{
+    Vec2 screen = scene.engine().screen_size();
+    if (screen.x <= 0 || screen.y <= 0)
+        return;
+    if (m_surface)
+        fit_headless_surface(static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+    m_scale_x = out_w / screen.x;
+    m_scale_y = out_h / screen.y;
+    m_screen_height = screen.y;
+    m_time = scene.time();
+
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clip_on = false;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, look.clear.r, look.clear.g, look.clear.b, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+
+    Object& root = scene.root();
+    for (std::size_t i = 0; i < root.child_count(); ++i)
+        draw_object(root.child(i), 1, Clip {});
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clip_on = false;
+    m_textures->sweep();
+    m_drawn = true;
+}
+
+void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
+
+void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
+{
+    if (!o.shown())
+        return;
+    if (auto* group = o.get<OpacityGroup>())
+        alpha *= std::clamp(group->opacity, 0.f, 1.f);
+    if (alpha <= 0.002f)
+        return;
+    if (auto* button = o.get<Button>(); button && !button->usable)
+        alpha *= look.unusable_alpha;
+
+    Rect r = o.rect();
+    bool visible = !r.empty() && (!clip.on || r.overlaps(clip.rect));
+    if (visible) {
+        apply_clip(clip);
+        if (auto* image = o.get<ImageView>())
+            draw_image(*image, r, alpha);
+        if (auto* bar = o.get<FillImage>())
+            draw_fill(*bar, r, alpha);
+        if (auto* label = o.get<TextLabel>())
+            draw_label(*label, o, alpha);
+        if (auto* field = o.get<InputField>())
+            draw_field(*field, o, alpha, clip);
+    }
+
+    Clip inner = clip;
+    if (o.get<ScrollView>())
+        inner = { clip.on ? clip.rect.intersect(r) : r, true };
+    if (inner.on && inner.rect.empty())
+        return;
+    for (std::size_t i = 0; i < o.child_count(); ++i)
+        draw_object(o.child(i), alpha, inner);
+}
+
+void SdlRenderer::apply_clip(Clip const& clip)
+{
+    if (!clip.on) {
+        if (m_clip_on)
+            SDL_RenderSetClipRect(m_renderer, nullptr);
+        m_clip_on = false;
+        return;
+    }
+    PixelRect p = to_pixels(clip.rect);
+    int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
+    int x1 = static_cast<int>(std::ceil(p.x + p.w)), y1 = static_cast<int>(std::ceil(p.y + p.h));
+    int wanted[4] { x0, y0, x1 - x0, y1 - y0 };
+    if (m_clip_on && std::equal(wanted, wanted + 4, m_clip))
+        return;
+    std::copy(wanted, wanted + 4, m_clip);
+    SDL_Rect rect { x0, y0, x1 - x0, y1 - y0 };
+    SDL_RenderSetClipRect(m_renderer, &rect);
+    m_clip_on = true;
+}
+
+SdlRenderer::PixelRect SdlRenderer::to_pixels(Rect const& r) const
+{
+    return { r.x * m_scale_x, (m_screen_height - r.top()) * m_scale_y, r.w * m_scale_x, r.h * m_scale_y };
+}
+
+void SdlRenderer::draw_image(ImageView const& view, Rect const& r, float alpha)
+{
+    if (!view.enabled)
+        return;
+    PixelRect dst = to_pixels(r);
+    float radius = view.corner_radius * m_scale_y;
+    if (!view.texture) {
+        fill(dst, view.color, alpha, radius);
+        return;
+    }
+    SDL_Texture* texture = m_textures->get(view.texture);
+    if (!texture)
+        return;
+    float tw = static_cast<float>(view.texture->width()), th = static_cast<float>(view.texture->height());
+    PixelRect src { 0, 0, tw, th };
+    if (view.cover) {
+        // Crop the picture to the rectangle's shape, around its centre.
+        float wanted = dst.w / dst.h;
+        if (tw / th > wanted) {
+            src.w = th * wanted;
+            src.x = (tw - src.w) / 2;
+        } else {
+            src.h = tw / wanted;
+            src.y = (th - src.h) / 2;
+        }
+    } else if (view.preserve_aspect) {
+        // The whole picture, as large as fits, centred.
+        float k = std::min(dst.w / tw, dst.h / th);
+        float w = tw * k, h = th * k;
+        dst = { dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h };
+    }
+    blit(texture, view.texture->width(), view.texture->height(), src, dst, view.color, alpha, radius);
+}
+
+void SdlRenderer::draw_fill(FillImage const& bar, Rect const& r, float alpha)
+{
+    PixelRect dst = to_pixels(r);
+    fill(dst, bar.background, alpha, 0);
+    float k = std::clamp(bar.fill, 0.f, 1.f);
+    if (bar.horizontal)
+        dst.w *= k;
+    else {
+        dst.y += dst.h * (1 - k);
+        dst.h *= k;
+    }
+    fill(dst, bar.color, alpha, 0);
+}
+
+void SdlRenderer::draw_text_image(TextImage const& image, float x, float y, float scale, Color color, float alpha)
+{
+    SDL_SetTextureColorMod(image.texture, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(image.texture, scaled_alpha(color.a, alpha));
+    SDL_FRect dst { x, y, image.width * scale, image.height * scale };
+    SDL_RenderCopyF(m_renderer, image.texture, nullptr, &dst);
+}
+
+void SdlRenderer::draw_label(TextLabel const& label, Object& o, float alpha)
+{
+    if (label.text.empty() || label.color.a == 0)
+        return;
+    float k = object_scale(o);
+    if (k <= 0)
+        return;
+    PixelRect box = to_pixels(o.rect());
+    int pixels = static_cast<int>(std::lround(label.size * m_scale_y));
+    auto place = [&](float width, float height) {
+        float x = label.align == Align::Center ? box.x + (box.w - width) / 2 : label.align == Align::End ? box.x + box.w - width : box.x;
+        float y = label.vertical_align == Align::Center ? box.y + (box.h - height) / 2
+            : label.vertical_align == Align::End        ? box.y + box.h - height
+                                                        : box.y;
+        return std::pair { std::round(x), std::round(y) };
+    };
+
+    bool single_line = label.text.find('\n') == std::string::npos;
+    if (label.rich && !label.wrap && single_line) {
+        auto runs = parse_rich_text(label.text, label.bold);
+        float total = 0, height = 0;
+        for (auto const& run : runs) {
+            if (auto const* img = m_texts->get(run.text, pixels, run.bold, run.italic, 0, Align::Start)) {
+                total += img->width * k;
+                height = std::max(height, img->height * k);
+            }
+        }
+        auto [x, y] = place(total, height);
+        for (auto const& run : runs) {
+            if (auto const* img = m_texts->get(run.text, pixels, run.bold, run.italic, 0, Align::Start)) {
+                draw_text_image(*img, x, y, k, run.color.value_or(label.color), alpha);
+                x += img->width * k;
+            }
+        }
+        return;
+    }
+
+    std::string plain;
+    std::string const* text = &label.text;
+    if (label.rich) {
+        for (auto const& run : parse_rich_text(label.text, label.bold))
+            plain += run.text;
+        text = &plain;
+    }
+    int wrap = label.wrap ? std::max(1, static_cast<int>(box.w / k)) : 0;
+    if (auto const* img = m_texts->get(*text, pixels, label.bold, false, wrap, label.align)) {
+        auto [x, y] = place(img->width * k, img->height * k);
+        draw_text_image(*img, x, y, k, label.color, alpha);
+    }
+}
+
+void SdlRenderer::draw_field(InputField const& field, Object& o, float alpha, Clip const& clip)
+{
+    float k = object_scale(o);
+    if (k <= 0)
+        return;
+    Rect r = o.rect();
+    float inset = look.field_inset * k;
+    Rect inner { r.x + inset, r.y, r.w - 2 * inset, r.h };
+    if (inner.empty())
+        return;
+    // The text stays inside the field: a long entry scrolls so that its end (and the caret) shows.
+    Clip text_clip { clip.on ? clip.rect.intersect(inner) : inner, true };
+    if (text_clip.rect.empty())
+        return;
+    apply_clip(text_clip);
+    PixelRect box = to_pixels(inner);
+    int pixels = static_cast<int>(std::lround(field.text_size * m_scale_y));
+    bool showing_text = !field.text().empty();
+    std::string const& shown = showing_text ? field.text() : field.placeholder;
+    float shift = 0;
+    float text_h = 0;
+    if (auto const* img = m_texts->get(shown, pixels, false, false, 0, Align::Start)) {
+        float w = img->width * k;
+        text_h = img->height * k;
+        if (showing_text && w > box.w)
+            shift = w - box.w;
+        draw_text_image(*img, std::round(box.x - shift), std::round(box.y + (box.h - text_h) / 2), k,
+                        showing_text ? look.field_text : look.field_placeholder, alpha);
+    }
+    if (field.focused() && std::fmod(m_time, 1.0) < 0.6) {
+        std::size_t caret = std::min(field.caret(), field.text().size());
+        float before = m_fonts->measure(std::string_view(field.text()).substr(0, caret), pixels, false, false) * k;
+        if (TTF_Font* f = m_fonts->font(pixels, false, false); f && text_h == 0)
+            text_h = TTF_FontHeight(f) * k;
+        float caret_w = std::max(1.f, 2 * m_scale_x * k);
+        PixelRect bar { std::round(box.x - shift + before), box.y + (box.h - text_h) / 2, caret_w, text_h };
+        fill(bar, look.caret, alpha, 0);
+    }
+    apply_clip(clip);
+}
+
+void SdlRenderer::fill(PixelRect const& dst, Color color, float alpha, float radius)
+{
+    if (color.a == 0 || dst.w <= 0 || dst.h <= 0)
+        return;
+    if (radius >= 0.5f) {
+        rounded(dst, radius, color, alpha, nullptr, {});
+        return;
+    }
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, scaled_alpha(color.a, alpha));
+    SDL_FRect rect { dst.x, dst.y, dst.w, dst.h };
+    SDL_RenderFillRectF(m_renderer, &rect);
+}
+
+void SdlRenderer::blit(SDL_Texture* texture, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst, Color tint,
+                       float alpha, float radius)
+{
+    if (dst.w <= 0 || dst.h <= 0 || tint.a == 0)
+        return;
+    if (radius >= 0.5f) {
+        PixelRect uv { src.x / tex_w, src.y / tex_h, src.w / tex_w, src.h / tex_h };
+        rounded(dst, radius, tint, alpha, texture, uv);
+        return;
+    }
+    SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
+    SDL_SetTextureAlphaMod(texture, scaled_alpha(tint.a, alpha));
+    SDL_Rect s { static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
+                 std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h))) };
+    SDL_FRect d { dst.x, dst.y, dst.w, dst.h };
+    SDL_RenderCopyF(m_renderer, texture, &s, &d);
+}
+
+// A rectangle with round corners as a triangle fan, with a one-pixel ring around it that fades to
+// transparent, so the curved edges are smooth without multisampling.
+void SdlRenderer::rounded(PixelRect const& dst, float radius, Color color, float alpha, SDL_Texture* texture, PixelRect const& uv)
+{
+    radius = std::min({ radius, dst.w / 2, dst.h / 2 });
+    int per_corner = std::clamp(static_cast<int>(radius / 1.5f), 2, 16);
+    SDL_Color inner_color { color.r, color.g, color.b, scaled_alpha(color.a, alpha) };
+    SDL_Color outer_color { color.r, color.g, color.b, 0 };
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+    }
+    auto tex_at = [&](float x, float y) {
+        float u = std::clamp((x - dst.x) / dst.w, 0.f, 1.f);
+        float v = std::clamp((y - dst.y) / dst.h, 0.f, 1.f);
+        return SDL_FPoint { uv.x + u * uv.w, uv.y + v * uv.h };
+    };
+    m_vertices.clear();
+    m_indices.clear();
+    float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
+    m_vertices.push_back({ { cx, cy }, inner_color, tex_at(cx, cy) });
+    struct Corner {
+        float x, y, from;
+    };
+    float const pi = 3.14159265f;
+    Corner const corners[4] { { dst.x + radius, dst.y + radius, pi },
+                              { dst.x + dst.w - radius, dst.y + radius, 1.5f * pi },
+                              { dst.x + dst.w - radius, dst.y + dst.h - radius, 0 },
+                              { dst.x + radius, dst.y + dst.h - radius, 0.5f * pi } };
+    float inner_r = std::max(0.f, radius - 0.5f), outer_r = radius + 0.5f;
+    for (auto const& c : corners) {
+        for (int i = 0; i <= per_corner; ++i) {
+            float a = c.from + 0.5f * pi * static_cast<float>(i) / per_corner;
+            float ca = std::cos(a), sa = std::sin(a);
+            float ix = c.x + ca * inner_r, iy = c.y + sa * inner_r;
+            float ox = c.x + ca * outer_r, oy = c.y + sa * outer_r;
+            m_vertices.push_back({ { ix, iy }, inner_color, tex_at(ix, iy) });
+            m_vertices.push_back({ { ox, oy }, outer_color, tex_at(ox, oy) });
+        }
+    }
+    int ring = static_cast<int>((m_vertices.size() - 1) / 2);
+    for (int i = 0; i < ring; ++i) {
+        int inner_a = 1 + 2 * i, outer_a = inner_a + 1;
+        int j = (i + 1) % ring;
+        int inner_b = 1 + 2 * j, outer_b = inner_b + 1;
+        m_indices.insert(m_indices.end(), { 0, inner_a, inner_b, inner_a, outer_a, outer_b, inner_a, outer_b, inner_b });
+    }
+    SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
+                       static_cast<int>(m_indices.size()));
+}
+
+Result<gfx::Image, std::string> SdlRenderer::read_pixels()
+{
+    if (!m_drawn)
+        return std::string("nothing has been drawn yet");
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    if (w <= 0 || h <= 0)
+        return std::string("the renderer has no output");
+    gfx::Image image { w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4) };
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clip_on = false;
+    if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0)
+        return std::string("cannot read the frame back: ") + SDL_GetError();
+    // The frame is opaque; a surface may leave alpha unset where nothing blended.
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        image.rgba[i] = 255;
+    return image;
+}
+
+bool SdlRenderer::capture(std::filesystem::path const& file, std::string& error)
+{
+    auto pixels = read_pixels();
+    if (!pixels) {
+        error = pixels.error();
+        return false;
+    }
+    auto written = write_png_file(file, *pixels);
+    if (!written) {
+        error = written.error();
+        return false;
+    }
+    return true;
+}
+
+}

@@ -1,1 +1,0 @@
-// Replaced as the folder gains its first source file.

@@ -1,0 +1,314 @@
+#include "RendererFixture.h"
+
+#include "platform/engine/Button.h"
+#include "platform/engine/FillImage.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/OpacityGroup.h"
+#include "platform/engine/ScrollView.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/gfx/Codec.h"
+#include "platform/store/Files.h"
+#include "support/TempDir.h"
+
+#include <filesystem>
+
+namespace lumora::host::testing {
+
+using namespace engine;
+
+namespace {
+
+constexpr Color red { 255, 0, 0, 255 };
+constexpr Color green { 0, 255, 0, 255 };
+constexpr Color blue { 0, 0, 255, 255 };
+constexpr Color white { 255, 255, 255, 255 };
+
+// A 2:1 picture of four vertical stripes, red, green, blue, white from the left.
+gfx::TextureRef stripes()
+{
+    gfx::Image image = gfx::Image::filled(80, 40, 0, 0, 0);
+    Color const order[4] { red, green, blue, white };
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 80; ++x) {
+            auto* p = image.pixel(x, y);
+            Color c = order[x / 20];
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
+    }
+    return gfx::make_texture(std::move(image));
+}
+
+int pixels_unlike(gfx::Image const& image, Color c, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x)
+            count += near(pixel(image, x, y), c, 8) ? 0 : 1;
+    }
+    return count;
+}
+
+}
+
+using SdlRendererTest = RendererFixture;
+
+// A 2:1 picture in a 100 x 100 square at (50, 50): stretched, fitted whole, or cropped to fill.
+TEST_F(SdlRendererTest, PicturesAreStretchedFittedOrCropped)
+{
+    struct Case {
+        char const* name;
+        bool preserve_aspect;
+        bool cover;
+        int x, y;
+        Color expected;
+    };
+    Case const cases[] {
+        { "stretch, left edge", false, false, 55, 100, red },
+        { "stretch, top row", false, false, 60, 52, red },
+        { "fit, above the picture", true, false, 60, 60, background },
+        { "fit, middle row", true, false, 55, 100, red },
+        { "cover, left edge shows the second stripe", false, true, 55, 100, green },
+        { "cover, right edge shows the third stripe", false, true, 145, 100, blue },
+        { "cover, top row is picture too", false, true, 55, 52, green },
+    };
+    auto texture = stripes();
+    for (auto const& c : cases) {
+        engine.scenes().register_scene(c.name, [&](Scene& s) {
+            auto& v = at(s.root(), "Picture", 50, 50, 100, 100).add<ImageView>();
+            v.texture = texture;
+            v.preserve_aspect = c.preserve_aspect;
+            v.cover = c.cover;
+        });
+        if (engine.scene())
+            engine.scenes().load(c.name);
+        else
+            host.start(c.name);
+        host.frame();
+        host.frame();
+        auto image = frame_pixels();
+        EXPECT_TRUE(near(pixel(image, c.x, c.y), c.expected, 40))
+            << c.name << ": got " << to_text(pixel(image, c.x, c.y)) << ", wanted " << to_text(c.expected);
+    }
+}
+
+// What is drawn and what is not: hidden objects and what is below them, disabled views, views
+// outside a scroll view's viewport; a view without a texture is its colour.
+TEST_F(SdlRendererTest, OnlyActiveVisiblePartsAreDrawn)
+{
+    show([](Object& root) {
+        colour(at(root, "Plain", 0, 0, 40, 40), green);
+        Object& hidden = at(root, "Hidden", 50, 0, 40, 40);
+        colour(hidden, red);
+        colour(at(hidden, "UnderHidden", 0, 0, 40, 40), red);
+        hidden.hide();
+        colour(at(root, "Disabled", 100, 0, 40, 40), red).enabled = false;
+
+        // A viewport 100 tall at y 100; its content is 300 tall and red all over.
+        Object& viewport = at(root, "Viewport", 0, 100, 200, 50);
+        auto& scroll = viewport.add<ScrollView>();
+        Object& content = at(viewport, "Content", 0, -100, 200, 300);
+        colour(content, red);
+        scroll.content = content;
+    });
+    auto image = frame_pixels();
+    EXPECT_TRUE(near(pixel(image, 20, 20), green));
+    EXPECT_TRUE(near(pixel(image, 70, 20), background)) << "hidden object drawn";
+    EXPECT_TRUE(near(pixel(image, 120, 20), background)) << "disabled view drawn";
+    EXPECT_TRUE(near(pixel(image, 100, 125), red)) << "scroll content not drawn in its viewport";
+    EXPECT_TRUE(near(pixel(image, 100, 95), background)) << "scroll content drawn above its viewport";
+    EXPECT_TRUE(near(pixel(image, 100, 155), background)) << "scroll content drawn below its viewport";
+}
+
+// Opacity groups fade everything below them; a button that is not usable is drawn faint, a
+// usable one as it is.
+TEST_F(SdlRendererTest, OpacityAndUnusableButtonsFade)
+{
+    renderer->look.clear = { 0, 0, 0, 255 };
+    renderer->look.unusable_alpha = 0.4f;
+    show([](Object& root) {
+        Object& group = at(root, "Group", 0, 0, 50, 50);
+        group.add<OpacityGroup>().opacity = 0.5f;
+        colour(at(group, "Inside", 0, 0, 50, 50), white);
+
+        Object& off = at(root, "Off", 100, 0, 50, 50);
+        colour(off, white);
+        off.add<Button>().usable = false;
+        Object& on = at(root, "On", 100, 100, 50, 50);
+        colour(on, white);
+        on.add<Button>();
+    });
+    auto image = frame_pixels();
+    EXPECT_TRUE(near(pixel(image, 25, 25), { 128, 128, 128, 255 }, 4)) << to_text(pixel(image, 25, 25));
+    EXPECT_TRUE(near(pixel(image, 125, 25), { 102, 102, 102, 255 }, 4)) << to_text(pixel(image, 125, 25));
+    EXPECT_TRUE(near(pixel(image, 125, 125), white));
+}
+
+// A fill image is its background with the filled part over it, from the left or the bottom.
+TEST_F(SdlRendererTest, FillImagesFillFromTheStart)
+{
+    show([](Object& root) {
+        auto& across = at(root, "Across", 0, 0, 100, 20).add<FillImage>();
+        across.fill = 0.25f;
+        across.color = green;
+        across.background = red;
+        auto& up = at(root, "Up", 0, 100, 20, 100).add<FillImage>();
+        up.fill = 0.5f;
+        up.horizontal = false;
+        up.color = green;
+        up.background = red;
+    });
+    auto image = frame_pixels();
+    EXPECT_TRUE(near(pixel(image, 10, 10), green));
+    EXPECT_TRUE(near(pixel(image, 60, 10), red));
+    EXPECT_TRUE(near(pixel(image, 10, 190), green)) << "bottom half of the upward bar";
+    EXPECT_TRUE(near(pixel(image, 10, 110), red));
+}
+
+// Rounded corners leave the corner pixels to what is behind; the middle is the colour.
+TEST_F(SdlRendererTest, RoundedCornersCutTheCorners)
+{
+    show([](Object& root) { colour(at(root, "Round", 20, 20, 100, 60), white).corner_radius = 20; });
+    auto image = frame_pixels();
+    EXPECT_TRUE(near(pixel(image, 21, 21), background)) << to_text(pixel(image, 21, 21));
+    EXPECT_TRUE(near(pixel(image, 118, 78), background));
+    EXPECT_TRUE(near(pixel(image, 70, 50), white));
+    EXPECT_TRUE(near(pixel(image, 70, 21), white)) << "straight edge cut";
+}
+
+// A texture is uploaded once however many views show it, and its upload goes when the last
+// view lets the texture go.
+TEST_F(SdlRendererTest, UploadedTexturesFollowTheirTextures)
+{
+    Handle<ImageView> a, b;
+    show([&](Object& root) {
+        auto texture = stripes();
+        a = at(root, "A", 0, 0, 50, 50).add<ImageView>();
+        b = at(root, "B", 60, 0, 50, 50).add<ImageView>();
+        a->texture = texture;
+        b->texture = texture;
+    });
+    EXPECT_EQ(renderer->textures().size(), 1u);
+    a->texture.reset();
+    host.frame();
+    EXPECT_EQ(renderer->textures().size(), 1u) << "freed while a view still shows it";
+    b->texture = stripes();
+    host.frame();
+    EXPECT_EQ(renderer->textures().size(), 1u) << "the old upload outlived its texture";
+    b->texture.reset();
+    host.frame();
+    EXPECT_EQ(renderer->textures().size(), 0u);
+}
+
+// Text is drawn inside its label, in its colour, aligned; Turkish letters have glyphs.
+TEST_F(SdlRendererTest, LabelsDrawTheirText)
+{
+    renderer->look.clear = { 0, 0, 0, 255 };
+    show([](Object& root) {
+        auto& left = at(root, "Left", 0, 0, 200, 40).add<TextLabel>();
+        left.text = "İŞĞÜÖÇ ığüşöç";
+        left.size = 18;
+        left.color = green;
+        auto& right = at(root, "Right", 0, 100, 200, 40).add<TextLabel>();
+        right.text = "ok";
+        right.align = Align::End;
+        right.color = red;
+    });
+    auto image = frame_pixels();
+    Color black { 0, 0, 0, 255 };
+    EXPECT_GT(pixels_unlike(image, black, 0, 0, 100, 40), 50) << "no text in the left label";
+    EXPECT_EQ(pixels_unlike(image, black, 0, 40, 200, 100), 0) << "text outside its label";
+    EXPECT_EQ(pixels_unlike(image, black, 0, 100, 150, 140), 0) << "end-aligned text not at the end";
+    EXPECT_GT(pixels_unlike(image, black, 150, 100, 200, 140), 10);
+    // Glyph pixels carry the label's colour (blended towards it, never another hue).
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Color c = pixel(image, x, y);
+            ASSERT_TRUE(c.r == 0 && c.b == 0) << "left label pixel " << x << "," << y << " is " << to_text(c);
+        }
+    }
+}
+
+// Rich text tags choose the colour of their run and do not show as text.
+TEST_F(SdlRendererTest, RichLabelsColourTheirRuns)
+{
+    renderer->look.clear = { 0, 0, 0, 255 };
+    show([](Object& root) {
+        auto& label = at(root, "Rich", 0, 0, 200, 40).add<TextLabel>();
+        label.text = "<color=#FF0000>WW</color>WW";
+        label.rich = true;
+        label.color = green;
+    });
+    auto image = frame_pixels();
+    bool saw_red = false, saw_green = false;
+    for (int y = 0; y < 40; ++y) {
+        for (int x = 0; x < 200; ++x) {
+            Color c = pixel(image, x, y);
+            saw_red |= c.r > 128 && c.g == 0;
+            saw_green |= c.g > 128 && c.r == 0;
+        }
+    }
+    EXPECT_TRUE(saw_red);
+    EXPECT_TRUE(saw_green);
+    EXPECT_EQ(pixels_unlike(image, { 0, 0, 0, 255 }, 120, 0, 200, 40), 0) << "the tags were drawn as text";
+}
+
+// An empty field shows its placeholder; a focused one shows its caret in the caret colour.
+TEST_F(SdlRendererTest, FieldsShowPlaceholderAndCaret)
+{
+    renderer->look.clear = { 0, 0, 0, 255 };
+    renderer->look.field_placeholder = blue;
+    renderer->look.field_text = green;
+    renderer->look.caret = red;
+    Handle<InputField> field;
+    show([&](Object& root) {
+        field = at(root, "Field", 0, 0, 200, 40).add<InputField>();
+        field->placeholder = "Search";
+    });
+    auto count = [&](auto test) {
+        auto image = frame_pixels();
+        int n = 0;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 200; ++x)
+                n += test(pixel(image, x, y)) ? 1 : 0;
+        return n;
+    };
+    EXPECT_GT(count([](Color c) { return c.b > 128 && c.r == 0 && c.g == 0; }), 20) << "no placeholder";
+    EXPECT_EQ(count([](Color c) { return c.r > 128; }), 0) << "caret without focus";
+
+    field->focus();
+    field->type("abc");
+    engine.input().set_focus(field.get());
+    host.frame();
+    EXPECT_EQ(count([](Color c) { return c.b > 128 && c.g == 0; }), 0) << "placeholder over the text";
+    EXPECT_GT(count([](Color c) { return c.g > 128 && c.r == 0; }), 20) << "no text";
+    EXPECT_GT(count([](Color c) { return c.r > 128 && c.g == 0; }), 5) << "no caret";
+}
+
+// The headless surface follows the screen size (turning the screen), and capture writes a PNG of
+// exactly the frame drawn.
+TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
+{
+    show([](Object& root) { colour(at(root, "Half", 0, 0, 100, 200), green); });
+    engine.set_screen_size(320, 240);
+    host.frame();
+    lumora::testing::TempDir dir;
+    auto file = dir / "frame.png";
+    std::string error;
+    ASSERT_TRUE(renderer->capture(file, error)) << error;
+    auto bytes = store::read_file(file);
+    ASSERT_TRUE(bytes.ok());
+    auto decoded = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(decoded.ok());
+    EXPECT_EQ(decoded->width, 320);
+    EXPECT_EQ(decoded->height, 240);
+    EXPECT_TRUE(near(pixel(*decoded, 10, 230), green));
+    EXPECT_TRUE(near(pixel(*decoded, 200, 100), background));
+
+    // A file where the folder should be: the capture fails and says why.
+    auto blocker = dir.write("taken", "not a folder");
+    std::string why;
+    EXPECT_FALSE(renderer->capture(blocker / "x.png", why));
+    EXPECT_FALSE(why.empty());
+}
+
+}
