@@ -1,0 +1,94 @@
+#pragma once
+
+#include <systemd/sd-bus.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+
+
+namespace lumora::services {
+
+// A file descriptor handed to the portal (the portal gets its own copy; ours stays ours).
+struct UnixFd {
+    int fd = -1;
+};
+
+// How a portal request ended. Missing means there is no portal (no session bus, nobody owns the
+// portal's name) or it lacks the interface or method: the only case where a caller may try
+// another way. Cancelled is the user's own choice and final.
+enum class PortalStatus { Done, Cancelled, Ended, Missing, Failed, TimedOut };
+char const* to_string(PortalStatus);
+
+struct PortalOutcome {
+    PortalStatus status = PortalStatus::Failed;
+    std::string detail;
+};
+
+// One call of a portal method that answers through a request object: the arguments before the
+// options (texts and descriptors), then the options dictionary, to which "handle_token" is added.
+struct PortalCall {
+    using Arg = std::variant<std::string, UnixFd>;
+    using Option = std::variant<std::string, bool, std::uint32_t, std::vector<UnixFd>>;
+
+    std::string interface;
+    std::string method;
+    std::vector<Arg> args;
+    std::vector<std::pair<std::string, Option>> options;
+};
+
+// The desktop portal (org.freedesktop.portal.Desktop) over sd-bus. The connection opens on first
+// use: the session bus of the environment, or a given address. A request subscribes to the
+// Response signal of its request object before the method is called (the object path is known in
+// advance from the handle token), and is then awaited from the frame loop through poll(): the
+// answer, or the time-out (scene time when a clock is given: a first-use permission dialog of the
+// desktop takes a while), ends it. Completions always run from poll(), on the UI thread.
+class DesktopPortal {
+public:
+    using Done = std::function<void(PortalOutcome const&)>;
+    using Clock = std::function<double()>;
+
+    explicit DesktopPortal(Clock clock = {}, double timeout_seconds = 120);
+    ~DesktopPortal();
+    DesktopPortal(DesktopPortal const&) = delete;
+    DesktopPortal& operator=(DesktopPortal const&) = delete;
+
+    // Empty: the user's session bus. Takes effect at the next connection.
+    void set_bus_address(std::string address) { m_address = std::move(address); }
+    void set_clock(Clock clock) { m_clock = std::move(clock); }
+    double timeout_seconds() const { return m_timeout; }
+
+    void request(PortalCall call, Done done);
+    void poll(std::chrono::milliseconds max_wait = {});
+    std::size_t pending() const { return m_pending.size(); }
+
+private:
+    struct Pending;
+    static int on_reply(sd_bus_message*, void*, sd_bus_error*);
+    static int on_response(sd_bus_message*, void*, sd_bus_error*);
+
+    bool connect(std::string& why_not);
+    void disconnect();
+    std::string request_path(std::string const& token) const;
+    void subscribe(Pending&, std::string const& path);
+    void finish(Pending&, PortalStatus, std::string detail);
+    void deliver();
+    double now() const;
+
+    Clock m_clock;
+    double m_timeout = 120;
+    std::string m_address;
+    sd_bus* m_bus = nullptr;
+    std::uint64_t m_next_token = 1;
+    std::map<std::uint64_t, std::unique_ptr<Pending>> m_pending;
+    std::vector<std::pair<Done, PortalOutcome>> m_ready;
+};
+
+}

@@ -1,0 +1,192 @@
+#include "platform/services/DesktopWallpaper.h"
+
+#include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace lumora::services {
+
+namespace {
+
+std::string screen_words(WallpaperTarget target)
+{
+    switch (target) {
+    case WallpaperTarget::System: return "the wallpaper";
+    case WallpaperTarget::Lock: return "the lock screen";
+    case WallpaperTarget::Unspecified: return "the wallpapers";
+    }
+    return "the wallpaper";
+}
+
+}
+
+struct DesktopWallpaper::Job {
+    std::string what; // "background", "lockscreen", "both" or "chooser"
+    WallpaperTarget target = WallpaperTarget::System;
+    bool chooser = false;
+    std::filesystem::path picture;
+    WallpaperPlan plan;
+    std::size_t next = 0;
+    std::string way;
+};
+
+DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
+                                   ProcessLauncher& launcher, NoticeBoard& notices, SessionSource session)
+    : m_files(std::move(folder))
+    , m_targets(targets)
+    , m_portal(portal)
+    , m_launcher(launcher)
+    , m_notices(notices)
+    , m_session(std::move(session))
+{
+}
+
+std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::TextureRef const& texture,
+                                                                     WallpaperTarget target, std::string const& what)
+{
+    if (!texture) {
+        log_line("wallpaper " + what + ": file: no picture");
+        return std::nullopt;
+    }
+    // Through a render target, so a texture whose pixels cannot be read directly works too.
+    auto pixels = m_targets.read_back(*texture);
+    auto png = pixels ? gfx::encode_png(*pixels) : Result<std::vector<std::uint8_t>, gfx::CodecError>(gfx::CodecError::Empty);
+    if (!png) {
+        log_line("wallpaper " + what + ": file: cannot encode the picture");
+        m_notices.show("Could not set " + screen_words(target) + ": the picture cannot be encoded");
+        return std::nullopt;
+    }
+    auto written = m_files.write(target, *png);
+    if (!written) {
+        log_line("wallpaper " + what + ": file: " + written.error());
+        m_notices.show("Could not set " + screen_words(target) + ": " + written.error());
+        return std::nullopt;
+    }
+    return *written;
+}
+
+void DesktopWallpaper::set(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget target)
+{
+    // The crop hint and the backup flag have no desktop counterpart: the whole picture is set,
+    // and the file stays in the app's own folder.
+    auto job = std::make_shared<Job>();
+    job->target = target;
+    job->what = portal_name(target);
+    auto picture = write_picture(texture, target, job->what);
+    if (!picture)
+        return;
+    job->picture = *picture;
+    ask_portal(job);
+}
+
+void DesktopWallpaper::open_chooser(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget)
+{
+    auto job = std::make_shared<Job>();
+    job->target = WallpaperTarget::Unspecified;
+    job->chooser = true;
+    job->what = "chooser";
+    auto picture = write_picture(texture, WallpaperTarget::Unspecified, job->what);
+    if (!picture)
+        return;
+    job->picture = *picture;
+    ask_portal(job);
+}
+
+void DesktopWallpaper::ask_portal(std::shared_ptr<Job> job)
+{
+    int fd = ::open(job->picture.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        report(*job, "file", "cannot open " + job->picture.string(), "the picture file cannot be read");
+        return;
+    }
+    PortalCall call { "org.freedesktop.portal.Wallpaper", "SetWallpaperFile", { std::string(), UnixFd { fd } }, {} };
+    call.options.emplace_back("show-preview", job->chooser);
+    call.options.emplace_back("set-on", std::string(job->chooser ? "both" : portal_name(job->target)));
+    m_portal.request(std::move(call), [this, job, alive = life_token()](PortalOutcome const& outcome) {
+        if (alive.expired())
+            return;
+        switch (outcome.status) {
+        case PortalStatus::Done: report(*job, "portal", "ok", ""); break;
+        case PortalStatus::Missing:
+            log_line("wallpaper " + job->what + ": portal: missing (" + outcome.detail + ")");
+            fall_back(job);
+            break;
+        case PortalStatus::Cancelled: report(*job, "portal", "cancelled", "it was cancelled"); break;
+        case PortalStatus::TimedOut:
+            report(*job, "portal", "no answer", "the desktop did not answer");
+            break;
+        case PortalStatus::Ended:
+        case PortalStatus::Failed:
+            report(*job, "portal", "failed (" + outcome.detail + ")", "the desktop refused (" + outcome.detail + ")");
+            break;
+        }
+    });
+    ::close(fd); // the bus keeps its own copy of the descriptor
+}
+
+void DesktopWallpaper::fall_back(std::shared_ptr<Job> job)
+{
+    DesktopKind kind = m_session().kind();
+    job->way = to_string(kind);
+    if (job->chooser) {
+        report(*job, job->way, "not supported",
+               "this desktop has no wallpaper chooser; the picture is at " + job->picture.string());
+        return;
+    }
+    job->plan = WallpaperCommands::plan(kind, job->target, job->picture);
+    if (!job->plan.supported()) {
+        std::string notice = job->plan.unsupported;
+        if (kind == DesktopKind::Unknown)
+            notice += "; the picture is at " + job->picture.string();
+        report(*job, job->way, "not supported", notice);
+        return;
+    }
+    run_next(job);
+}
+
+void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
+{
+    if (job->next >= job->plan.commands.size()) {
+        report(*job, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", job->plan.partial);
+        return;
+    }
+    auto const& command = job->plan.commands[job->next++];
+    bool required = command.required;
+    std::string program = command.argv.front();
+    auto done = [this, job, required, program, alive = life_token()](ProcessResult const& result) {
+        if (alive.expired())
+            return;
+        if (!result.ok() && required) {
+            report(*job, job->way, "failed (" + program + ": " + result.describe() + ")",
+                   program + " failed: " + result.describe());
+            return;
+        }
+        if (!result.ok())
+            log_line("wallpaper " + job->what + ": " + job->way + ": " + program + " (optional): " + result.describe());
+        run_next(job);
+    };
+    std::string why_not;
+    if (!m_launcher.run(command.argv, done, &why_not)) {
+        if (required) {
+            report(*job, job->way, "failed (" + why_not + ")", why_not);
+            return;
+        }
+        log_line("wallpaper " + job->what + ": " + job->way + ": " + program + " (optional): " + why_not);
+        run_next(job);
+    }
+}
+
+void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome, std::string const& notice)
+{
+    log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
+    if (notice.empty())
+        return;
+    if (outcome.starts_with("ok"))
+        m_notices.show("Set, but " + notice);
+    else
+        m_notices.show("Could not set " + screen_words(job.target) + ": " + notice);
+}
+
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "platform/gfx/Texture.h"
+#include "platform/services/PermissionAnswer.h"
+
+#include <string_view>
+
+namespace lumora::services {
+
+// Saves pictures where the user keeps them. The file name's ending chooses the encoding (".png",
+// ".jpg" or ".jpeg" in any letter case); the answer says whether the picture could be written.
+class GalleryService {
+public:
+    virtual ~GalleryService() = default;
+    virtual PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
+                                        std::string_view file_name)
+        = 0;
+};
+
+}

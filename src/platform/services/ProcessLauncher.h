@@ -1,0 +1,65 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumora::services {
+
+// How a program that was started ended.
+struct ProcessResult {
+    int exit_code = -1;    // the exit status, or -1 when a signal ended it
+    int signal = 0;        // the signal that ended it, or 0
+    std::string output;    // standard output and error together, the first 64 KiB
+    bool ok() const { return exit_code == 0; }
+    // "exit status 1: <first line of output>", "killed by signal 9", "ok".
+    std::string describe() const;
+};
+
+// Starts desktop programs: found on PATH, started with fork and exec and an argument vector (never
+// a shell, so nothing in an argument is ever read as a command), standard input from /dev/null,
+// output collected. Their end is noticed by poll(), which the frame loop calls, so nothing blocks
+// waiting for a child; the completion runs there, on the UI thread.
+class ProcessLauncher {
+public:
+    using Done = std::function<void(ProcessResult const&)>;
+    static constexpr std::size_t max_output = 64 * 1024;
+
+    ProcessLauncher() = default;
+    ~ProcessLauncher();
+    ProcessLauncher(ProcessLauncher const&) = delete;
+    ProcessLauncher& operator=(ProcessLauncher const&) = delete;
+
+    // The program's path on the PATH of the environment (a name with a "/" is taken as it is).
+    static std::optional<std::filesystem::path> find_program(std::string_view name);
+    static std::optional<std::filesystem::path> find_program(std::string_view name, std::string_view path_list);
+
+    // Starts argv[0] with the arguments; false (and the reason) when it could not be started, in
+    // which case `done` is never called.
+    bool run(std::vector<std::string> argv, Done done, std::string* why_not = nullptr);
+
+    // Collects output and reaps children that ended, waiting up to `max_wait` for one to end.
+    void poll(std::chrono::milliseconds max_wait = {});
+
+    std::size_t running() const { return m_children.size(); }
+
+private:
+    struct Child {
+        int pid = -1;
+        int output_fd = -1;
+        int pid_fd = -1;
+        std::string output;
+        Done done;
+    };
+
+    void read_output(Child&);
+    void close_child(Child&);
+
+    std::vector<Child> m_children;
+};
+
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+namespace lumora::services {
+
+enum class SpinnerTheme { Light, Dark };
+
+}
