@@ -89,8 +89,8 @@ void paint_mountains(Canvas& canvas, Palette const& p, Random& random)
     float const sx = w * random.uniform(0.25f, 0.75f);
     float const sy = h * random.uniform(0.26f, 0.4f);
     Colour const sun = p.tone(-45, 0.3f, 1.0f);
+    canvas.disc(sx, sy, m * 0.07f, hsv(p.hue - 45, 0.12f, 0.9f), 0.95f, m * 0.006f);
     canvas.glow(sx, sy, m * 1.1f, sun, 0.45f * p.glow);
-    canvas.disc(sx, sy, m * 0.07f, hsv(p.hue - 45, 0.12f, 1.0f), 0.95f, m * 0.006f);
     Colour const near = p.tone(12, 0.65f, 0.16f);
     for (int layer = 0; layer < 4; ++layer) {
         float const t = (layer + 1) / 4.2f;
@@ -112,9 +112,10 @@ void paint_sea(Canvas& canvas, Palette const& p, Random& random)
     float const sx = w * random.uniform(0.3f, 0.7f);
     float const sy = horizon - h * random.uniform(0.05f, 0.14f);
     Colour const sun = p.tone(-50, 0.35f, 1.0f);
+    // The disc first: the glows are added on top, so the sun is the brightest thing in the sky.
+    canvas.disc(sx, sy, m * 0.06f, hsv(p.hue - 50, 0.1f, 1.0f), 1.0f, m * 0.004f);
     canvas.glow(sx, sy, m * 0.9f, sun, 0.6f * p.glow);
-    canvas.glow(sx, sy, m * 0.2f, sun, 0.5f);
-    canvas.disc(sx, sy, m * 0.06f, hsv(p.hue - 50, 0.08f, 1.0f), 1.0f, m * 0.004f);
+    canvas.glow(sx, sy, m * 0.14f, sun, 0.22f);
 
     Colour const water_top = mix(sky_low, p.tone(5, 0.6f, 0.5f), 0.55f);
     Colour const water_deep = p.tone(10, 0.75f, 0.16f);
@@ -136,9 +137,8 @@ void paint_sea(Canvas& canvas, Palette const& p, Random& random)
                    base.b * swell + sun.b * reflect * 0.9f };
         }
     }
-    // A thin bright line where sea meets sky.
-    std::vector<float> edge(static_cast<std::size_t>(width), horizon - 1.0f);
-    canvas.fill_below(edge, sky_low, 0.25f, 0.0f);
+    // The light of the sun on the water below it.
+    canvas.glow(sx, horizon + (horizon - sy) * 0.6f, m * 0.45f, sun, 0.25f * p.glow);
 }
 
 void paint_night(Canvas& canvas, Palette const& p, Random& random)
