@@ -43,17 +43,6 @@ void GameManager::RandomResimleriOlusturYeni() { }
 void GameManager::ButtonPopilerResimleriVer() { }
 Routine GameManager::PopilerResim() { co_return; }
 void GameManager::PopulerResimleriOlusturYeni() { }
-void GameManager::KatagoriDuzenle(std::int32_t) { }
-void GameManager::KategoriTamamla(ObjectList const&) { }
-void GameManager::KategoriSirala() { }
-void GameManager::AramaKlavyeAc() { }
-void GameManager::AramaBaslat() { }
-void GameManager::AramaSonucVeKekTikla(std::string const&) { }
-void GameManager::AramaBaslatOzel(std::string const&) { }
-void GameManager::VeriTextGir(std::string const&) { }
-void GameManager::KeyOtoGonder(std::string const&) { }
-void GameManager::ARamaIptalOlay() { }
-std::string GameManager::UpperFirst(std::string const&) const { return {}; }
 void GameManager::OnSetWallpaperFromTexture() { }
 void GameManager::OnSetLockScreenWallpaperFromTexture() { }
 void GameManager::OnSetWallpaperFromTextursGenel() { }
@@ -84,7 +73,5 @@ void VeritabaniManager::on_load() { }
 engine::Routine VeritabaniManager::SiteVeriGelsin() { co_return; }
 void VeritabaniManager::VerileriOku() { }
 void VeritabaniManager::GecKapat() { }
-void VeritabaniManager::KeyleriParcala() { }
-void VeritabaniManager::KeySay() { }
 
 }

@@ -59,6 +59,9 @@ public:
     virtual bool is_tap_target() const { return handles_tap(); }
     virtual bool handles_tap() const { return false; }
     virtual void on_tap(Vec2) { }
+    // A tap on this object or below it leaves the focused field's edit going (the keys of an
+    // in-app keyboard type into the field, so pressing one must not end its edit).
+    virtual bool keeps_input_focus() const { return false; }
 
     // Drags, positions in screen space (origin bottom left, y up).
     virtual DragReply on_drag_begin(Vec2) { return DragReply::Ignore; }

@@ -193,8 +193,17 @@ void Input::tap(Scene& scene, Vec2 position)
             break;
         }
     }
-    // A tap anywhere but on the focused field ends its edit.
-    if (InputField* f = m_focus.get(); f && (!handler || &f->object() != handler))
+    // A tap anywhere but on the focused field ends its edit, unless what was tapped keeps it going.
+    auto keeps_focus = [](Object* o) {
+        for (; o; o = o->parent()) {
+            for (Component* c : o->components()) {
+                if (c->keeps_input_focus())
+                    return true;
+            }
+        }
+        return false;
+    };
+    if (InputField* f = m_focus.get(); f && (!handler || &f->object() != handler) && !keeps_focus(handler))
         f->unfocus();
     if (!handler)
         return;

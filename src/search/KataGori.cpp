@@ -1,0 +1,83 @@
+#include "search/KataGori.h"
+
+#include "app/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Object.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/net/WebClient.h"
+#include "search/SymbolAddress.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr char const* download_routine = "BuyukboyResmiIndira";
+constexpr char const* all_keyword = "Hepsi";
+
+bool delivered(net::WebRequest const& request) { return request.error() == net::WebError::None && request.texture(); }
+
+}
+
+std::string KataGori::all_pictures_address() const
+{
+    std::string identity = Manager ? Manager->UygulamaAdim : std::string();
+    return all_pictures_symbol_address(engine().service<Settings>().server, identity);
+}
+
+void KataGori::show_symbol()
+{
+    ThisImage = object().get<engine::ImageView>();
+    if (KeyKategoriAdi == all_keyword) {
+        restart_routine(download_routine, BuyukboyResmiIndira(all_pictures_address(), ThisImage));
+        if (object().child_count() > 1) {
+            if (auto* count = object().child(1).get<engine::TextLabel>())
+                count->text = std::to_string(Manager ? Manager->sayim : 0) + " Wallpapers";
+        }
+    } else {
+        restart_routine(download_routine, BuyukboyResmiIndira(URL, ThisImage));
+    }
+}
+
+void KataGori::on_hidden()
+{
+    // The view no longer shows its symbol: let it go (the next showing downloads it again).
+    if (ThisImage)
+        ThisImage->texture.reset();
+}
+
+engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Handle<engine::ImageView> Rawimagem)
+{
+    auto& web = engine().service<net::WebClient>();
+    auto request = web.get_texture(MediaUrl);
+    co_await engine::wait_for(request);
+    std::string const fallback = all_pictures_address();
+    if (!delivered(*request) && MediaUrl != fallback) {
+        // One fallback per showing: a server that is down or lacks the file is not asked again and
+        // again while the tile stays in view.
+        request = web.get_texture(fallback);
+        co_await engine::wait_for(request);
+    }
+    if (!delivered(*request)) {
+        log_line("Category symbol not downloaded: " + fallback + " (" + request->error_text() + "), asked for " + MediaUrl);
+        if (Rawimagem)
+            Rawimagem->texture.reset();
+        co_return;
+    }
+    if (Rawimagem)
+        Rawimagem->texture = request->texture();
+}
+
+void KataGori::KatagoriAdiDegis()
+{
+    if (!Manager)
+        return;
+    GameManager& manager = *Manager;
+    manager.MevcutIDNo = 1;
+    if (KeyKategoriAdi != all_keyword)
+        manager.VeriTextGir(KeyKategoriAdi);
+    manager.ListeKonturol(KeyKategoriAdi);
+}
+
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/engine/Component.h"
+#include "platform/engine/ImageView.h"
+
+#include <string>
+
+namespace lumora {
+
+class GameManager;
+
+// A tile of the category section: a keyword's symbol picture with a title line ("Sea Wallpapers")
+// and a count line ("12 Wallpapers") as its first two children. The all-pictures tiles carry it
+// too, with the keyword "Hepsi". Every time the tile comes into view it downloads its symbol again
+// (nothing is cached); a tile that leaves the view stops its download and lets its symbol go, so
+// opening the section again and again holds no more pictures than are on screen.
+class KataGori final : public engine::Component {
+public:
+    std::string_view class_name() const override { return "KataGori"; }
+
+    engine::Handle<GameManager> Manager;
+    engine::Handle<engine::ImageView> ThisImage;
+    std::string KeyKategoriAdi;
+    std::string URL;
+
+    void on_shown() override { show_symbol(); }
+    void on_hidden() override;
+
+    // The on-show step: takes the tile's image view and starts the symbol download (and, on the
+    // all-pictures tile, writes the catalog size). Also run for a tile in view whose keyword changes.
+    void show_symbol();
+
+    // The tap handler: fills the home grid with the tile's keyword (every picture for "Hepsi").
+    void KatagoriAdiDegis();
+
+private:
+    engine::Routine BuyukboyResmiIndira(std::string MediaUrl, engine::Handle<engine::ImageView> Rawimagem);
+    std::string all_pictures_address() const;
+};
+
+}

@@ -1,0 +1,77 @@
+// Keyword search: a search looks the normalised keyword up in the keyword index and fills the home
+// grid with its pictures (through the home grid's list step); nothing goes to the server.
+#include "app/GameManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/text/Casing.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr char const* all_keyword = "Hepsi";
+
+}
+
+void GameManager::AramaKlavyeAc()
+{
+    if (KlawyeObje)
+        KlawyeObje->show();
+}
+
+void GameManager::AramaBaslat()
+{
+    std::string const typed = GirilenVeri ? GirilenVeri->text() : std::string();
+    std::string term = all_keyword;
+    if (!typed.empty()) {
+        std::string const first_upper = UpperFirst(typed);
+        log_line(first_upper);
+        // Then every word title-cased, so "dark knight" looks for "Dark Knight".
+        term = text::title_case_en_us(first_upper);
+        log_line(term);
+    }
+    ListeKonturol(term);
+    if (AramaSonucObje)
+        AramaSonucObje->hide();
+    if (KlawyeObje)
+        KlawyeObje->hide();
+}
+
+void GameManager::AramaSonucVeKekTikla(std::string const& keykey)
+{
+    if (GirilenVeri)
+        GirilenVeri->set_text(keykey);
+    if (KlawyeObje)
+        KlawyeObje->hide();
+    AramaBaslat();
+}
+
+void GameManager::AramaBaslatOzel(std::string const& gelenVeriKK) { ListeKonturol(gelenVeriKK.empty() ? std::string(all_keyword) : gelenVeriKK); }
+
+void GameManager::VeriTextGir(std::string const& otokey)
+{
+    if (GirilenVeri) {
+        GirilenVeri->set_text("");
+        GirilenVeri->set_text(otokey);
+    }
+    if (KlawyeObje)
+        KlawyeObje->hide();
+}
+
+void GameManager::KeyOtoGonder(std::string const& otokey)
+{
+    log_line(GirilenVeri ? GirilenVeri->text() : std::string());
+    if (GirilenVeri)
+        GirilenVeri->set_text(otokey);
+}
+
+void GameManager::ARamaIptalOlay()
+{
+    NormalResim = true;
+    ListeKonturol(all_keyword);
+    KeyOtoGonder("");
+}
+
+std::string GameManager::UpperFirst(std::string const& text) const { return text::upper_first(text); }
+
+}

@@ -1,0 +1,328 @@
+#include "search/SearchableDropDown.h"
+
+#include "platform/core/Log.h"
+#include "platform/engine/GridContainer.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/OpacityGroup.h"
+#include "platform/engine/RichTextLabel.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/text/Casing.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+using engine::Object;
+
+namespace {
+
+constexpr double check_delay_seconds = 1;
+constexpr char const* check_routine = "CheckIfValidInput";
+
+// The first component of a kind on an active object, the object itself first, then its
+// descendants in tree order.
+template<typename T>
+T* first_active_in(Object& root)
+{
+    if (!root.active())
+        return nullptr;
+    if (T* found = root.get<T>())
+        return found;
+    for (Object* child : root.children()) {
+        if (T* found = first_active_in<T>(*child))
+            return found;
+    }
+    return nullptr;
+}
+
+int count_active(Object const& root)
+{
+    if (!root.active())
+        return 0;
+    int n = 1;
+    for (Object* child : root.children())
+        n += count_active(*child);
+    return n;
+}
+
+// A copy of the template's objects and the widgets they carry (tap handlers are not copied: each
+// option wires its own).
+Object& copy_object(Object const& from, Object& parent)
+{
+    Object& to = parent.add_child(from.name);
+    to.tag = from.tag;
+    to.layer = from.layer;
+    to.layout = from.layout;
+    to.set_scale(from.scale());
+    to.set_shown(from.shown());
+    for (engine::Component* c : from.components()) {
+        if (auto* image = dynamic_cast<engine::ImageView*>(c)) {
+            auto& copy = to.add<engine::ImageView>();
+            copy.texture = image->texture;
+            copy.enabled = image->enabled;
+            copy.color = image->color;
+            copy.preserve_aspect = image->preserve_aspect;
+            copy.cover = image->cover;
+            copy.blocks_taps = image->blocks_taps;
+            copy.corner_radius = image->corner_radius;
+        } else if (auto* label = dynamic_cast<engine::TextLabel*>(c)) {
+            auto& copy = to.add<engine::TextLabel>();
+            copy.text = label->text;
+            copy.size = label->size;
+            copy.color = label->color;
+            copy.align = label->align;
+            copy.vertical_align = label->vertical_align;
+            copy.bold = label->bold;
+            copy.wrap = label->wrap;
+            copy.rich = label->rich;
+        } else if (dynamic_cast<engine::RichTextLabel*>(c)) {
+            to.add<engine::RichTextLabel>();
+        } else if (auto* button = dynamic_cast<engine::Button*>(c)) {
+            to.add<engine::Button>().usable = button->usable;
+        } else if (auto* group = dynamic_cast<engine::OpacityGroup*>(c)) {
+            auto& copy = to.add<engine::OpacityGroup>();
+            copy.opacity = group->opacity;
+            copy.interactable = group->interactable;
+            copy.receives_taps = group->receives_taps;
+        }
+    }
+    for (Object* child : from.children())
+        copy_object(*child, to);
+    return to;
+}
+
+// The rich text label among an object's children (or on the object itself).
+engine::RichTextLabel* rich_label_in(Object& root)
+{
+    if (auto* label = root.get<engine::RichTextLabel>())
+        return label;
+    for (Object* child : root.children()) {
+        if (auto* label = rich_label_in(*child))
+            return label;
+    }
+    return nullptr;
+}
+
+// Sets an object's height and keeps its top edge where it is: the top is fixed by the upper anchor
+// and offset alone, so the lower anchor joins the upper one and the offsets carry the height.
+void set_height_keeping_top(Object& object, float height)
+{
+    engine::RectSpec& spec = object.layout;
+    spec.anchor_min.y = spec.anchor_max.y;
+    spec.offset_min.y = spec.offset_max.y - height;
+}
+
+}
+
+std::vector<std::string> const& SearchableDropDown::avlOptions() const
+{
+    static std::vector<std::string> const none;
+    return m_options && m_options_owner ? *m_options : none;
+}
+
+void SearchableDropDown::set_avlOptions(engine::Component const& owner, std::vector<std::string> const& options)
+{
+    m_options_owner = engine::Handle<engine::Component const>(&owner);
+    m_options = &options;
+}
+
+void SearchableDropDown::on_load() { Init(); }
+
+void SearchableDropDown::Init()
+{
+    ddButton = first_active_in<engine::Button>(object());
+    inputField = first_active_in<engine::InputField>(object());
+    scrollRect = first_active_in<engine::ScrollView>(object());
+    if (scrollRect) {
+        scrollRectTrans = &scrollRect->object();
+        content = scrollRect->content;
+    }
+    if (blockerButton)
+        blockerButton->object().hide();
+
+    engine::Handle<SearchableDropDown> self(this);
+    if (blockerButton)
+        blockerButton->on_click([self] {
+            if (self)
+                self->OnBlockerButtClick();
+        });
+    if (ddButton)
+        ddButton->on_click([self] {
+            if (self)
+                self->OnDDButtonClick();
+        });
+    if (inputField) {
+        inputField->on_value_changed([self](std::string const& text) {
+            if (self)
+                self->OnInputvalueChange(text);
+        });
+        inputField->on_end_edit([self](std::string const& text) {
+            if (self)
+                self->OnEndEditing(text);
+        });
+    }
+    AddItemToScrollRect(avlOptions());
+}
+
+void SearchableDropDown::AddItemToScrollRect(std::vector<std::string> const& options)
+{
+    if (!buttonsTemplate || !content)
+        return;
+    engine::Handle<SearchableDropDown> self(this);
+    for (std::string const& option : options) {
+        Object& item = copy_object(*buttonsTemplate, *content);
+        if (auto* label = rich_label_in(item))
+            label->set_text(option);
+        item.name = option;
+        item.show();
+        auto* button = item.get<engine::Button>();
+        if (!button)
+            button = &item.add<engine::Button>();
+        engine::Handle<Object> target(item);
+        button->on_click([self, target] {
+            if (self && target)
+                self->OnItemSelected(*target);
+        });
+        initializedButtons.emplace_back(button);
+    }
+    ResizeScrollRect();
+    if (scrollRectTrans)
+        scrollRectTrans->hide();
+}
+
+void SearchableDropDown::ResizeScrollRect()
+{
+    if (!content || !scrollRectTrans)
+        return;
+    scene().update_layout();
+    float const h = content->placement().layout_rect.h;
+    float const max = static_cast<float>(maxScrollRectSize);
+    set_height_keeping_top(*scrollRectTrans, h > max ? max : h + 5);
+}
+
+void SearchableDropDown::OnInputvalueChange(std::string const& arg0)
+{
+    if (is_option(arg0))
+        return;
+    FilterDropdown(arg0);
+}
+
+void SearchableDropDown::FilterDropdown(std::string const& input)
+{
+    if (input.empty()) {
+        show_all_buttons();
+        ResizeScrollRect();
+        // Closed as a whole (the list, its blocker and the arrow), so no hidden blocker is left
+        // catching the next tap.
+        SetScrollActive(false);
+        return;
+    }
+    std::string const wanted = text::to_lower(input);
+    bool any = false;
+    for (auto const& button : initializedButtons) {
+        if (!button)
+            continue;
+        Object& item = button->object();
+        bool const match = text::to_lower(item.name).find(wanted) != std::string::npos;
+        item.set_shown(match);
+        any = any || match;
+    }
+    SetScrollActive(any);
+    ResizeScrollRect();
+}
+
+void SearchableDropDown::SetScrollActive(bool status)
+{
+    if (scrollRectTrans)
+        scrollRectTrans->set_shown(status);
+    if (blockerButton)
+        blockerButton->object().set_shown(status);
+    isContentHidden = !status;
+    if (ddButton)
+        ddButton->object().set_scale(status ? engine::Vec3 { 1, -1, 1 } : engine::Vec3 { 1, 1, 1 });
+}
+
+float SearchableDropDown::GetActiveButtons() const
+{
+    if (!content || !buttonsTemplate)
+        return 0;
+    engine::RectSpec const& spec = buttonsTemplate->layout;
+    float const template_height = spec.anchor_min.y == spec.anchor_max.y ? spec.offset_max.y - spec.offset_min.y
+                                                                          : buttonsTemplate->placement().layout_rect.h;
+    return static_cast<float>(count_active(*content)) * template_height;
+}
+
+void SearchableDropDown::OnDDButtonClick()
+{
+    if (GetActiveButtons() > 0) {
+        ResizeScrollRect();
+        SetScrollActive(isContentHidden);
+    }
+}
+
+void SearchableDropDown::OnBlockerButtClick() { SetScrollActive(false); }
+
+void SearchableDropDown::OnItemSelected(Object& obj)
+{
+    std::string const chosen = obj.name;
+    set_field_text(chosen);
+    show_all_buttons();
+    isContentHidden = false;
+    OnDDButtonClick();
+    stop_all_routines();
+    start_routine(check_routine, CheckIfValidInput(chosen));
+}
+
+void SearchableDropDown::OnEndEditing(std::string const& arg)
+{
+    if (arg.empty()) {
+        log_line("no value entered ");
+        return;
+    }
+    start_routine(check_routine, CheckIfValidInput(arg));
+}
+
+engine::Routine SearchableDropDown::CheckIfValidInput(std::string arg)
+{
+    co_await engine::wait_seconds(check_delay_seconds);
+    if (!is_option(arg))
+        set_field_text("");
+    if (!OnValueChangedEvt.empty()) {
+        std::string const value = GetValue();
+        for (auto const& handler : std::vector(OnValueChangedEvt))
+            handler(value);
+    }
+}
+
+void SearchableDropDown::TumunuAc()
+{
+    if (GetValue().empty() && scrollRectTrans)
+        scrollRectTrans->show();
+}
+
+std::string SearchableDropDown::GetValue() const { return inputField ? inputField->text() : std::string(); }
+
+void SearchableDropDown::ResetDropDown() { set_field_text(""); }
+
+bool SearchableDropDown::is_option(std::string const& text) const
+{
+    auto const& options = avlOptions();
+    return std::find(options.begin(), options.end(), text) != options.end();
+}
+
+void SearchableDropDown::show_all_buttons()
+{
+    for (auto const& button : initializedButtons) {
+        if (button)
+            button->object().show();
+    }
+}
+
+void SearchableDropDown::set_field_text(std::string text)
+{
+    if (inputField)
+        inputField->set_text(std::move(text));
+}
+
+}
