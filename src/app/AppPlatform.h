@@ -1,33 +1,70 @@
 #pragma once
 
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+#include "platform/net/WebClient.h"
+#include "platform/store/Folders.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/Resources.h"
+
+#include <filesystem>
 #include <memory>
 
 namespace lumora {
 
-struct Settings;
 namespace engine {
 class Engine;
 }
 
 // Everything the app's components use from the platform, made from the settings and handed to the
-// engine as services: the data and cache folders, the key-value store, the app resources, the web
-// client (polled every frame), the pseudo-random generator, and the desktop services. The host
-// makes one for the real program; tests make one on a temporary folder and a local server.
+// engine as services: the settings themselves, the data and cache folders, the key-value store,
+// the app resources, the web client (polled every frame), the pseudo-random generator, and the
+// desktop services. The host makes one for the real program; tests make one on a temporary folder
+// and a local server (tests/app_support/AppHarness.h).
+//
+//   folders    settings data_dir / cache_dir when set, else the XDG folders; created at once
+//   prefs      "prefs.json" in the data folder
+//   resources  the assets folder given, else store::Resources::default_assets_dir()
+//   web        connect and transfer time-outs from the settings
+//   random     seeded from entropy; tests call parts().random.seed(n)
+// The `locale` setting, when set, becomes the current text culture (collation and casing).
+//
+// It must outlive the engine it is installed in: declare it before the engine, so the scene (and
+// every request its routines hold) goes first.
 class AppPlatform {
 public:
-    explicit AppPlatform(Settings const& settings);
+    explicit AppPlatform(Settings const& settings, std::filesystem::path assets_dir = {});
     ~AppPlatform();
     AppPlatform(AppPlatform const&) = delete;
     AppPlatform& operator=(AppPlatform const&) = delete;
 
-    // Provides every service to the engine and registers the web client's poller.
+    // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
+    // store::Resources, net::WebClient, Random) and registers the web client's poller, so
+    // components reach them with engine().service<T>().
     void install(engine::Engine&);
 
     struct Parts;
     Parts& parts() { return *m_parts; }
 
+    Settings const& settings() const;
+    store::Folders const& folders() const;
+    store::PrefsStore& prefs();
+    store::Resources const& resources() const;
+    net::WebClient& web();
+    Random& random();
+
 private:
     std::unique_ptr<Parts> m_parts;
+};
+
+// The services, in the order they are made (and destroyed in reverse).
+struct AppPlatform::Parts {
+    Settings settings;
+    store::Folders folders;
+    store::PrefsStore prefs;
+    store::Resources resources;
+    net::WebClient web;
+    Random random;
 };
 
 }

@@ -5,10 +5,6 @@
 
 namespace lumora {
 
-void GameManager::ButtonAndroid() { }
-void GameManager::ButtonIOS() { }
-void GameManager::SetIOSWiew() { }
-void GameManager::OyunAdiDegistirelim(std::string const&) { }
 void GameManager::ListeKonturol(std::string const&) { }
 void GameManager::KayittanOzelIstek(std::string const&) { }
 void GameManager::GecgeriVer() { }
@@ -24,10 +20,6 @@ void GameManager::GeriButtons() { }
 void GameManager::SahneGecYatay() { }
 void GameManager::SahneGecDikey() { }
 void GameManager::GeriTusunuDenetle() { }
-void GameManager::NetKonturolEt() { }
-void GameManager::NetKonturolManuel() { }
-Routine GameManager::InternetKonturol() { co_return; }
-Routine GameManager::InternetKonturolButton() { co_return; }
 void GameManager::ResimBegenildimiKontrol() { }
 void GameManager::ResmiBegen() { }
 void GameManager::ResmiBegenmektenVazgec() { }
@@ -61,17 +53,6 @@ void GameManager::ResimPaylas() { }
 Routine GameManager::ScreenshotAlVePaylas() { co_return; }
 void GameManager::BuUygulamayiPaylasButton() { }
 
-GameManager::GameManager() = default;
-GameManager::~GameManager() = default;
-void GameManager::on_load() { }
-void GameManager::on_start() { }
-void GameManager::on_frame() { }
 
-VeritabaniManager::VeritabaniManager() = default;
-VeritabaniManager::~VeritabaniManager() = default;
-void VeritabaniManager::on_load() { }
-engine::Routine VeritabaniManager::SiteVeriGelsin() { co_return; }
-void VeritabaniManager::VerileriOku() { }
-void VeritabaniManager::GecKapat() { }
 
 }

@@ -1,7 +1,46 @@
 #include "scenes/MainScene.h"
 
+#include "app/GameManager.h"
+#include "scenes/SceneKit.h"
+
 namespace lumora::scenes {
 
-void build_connectivity_panel(MainSceneParts&) { }
+using namespace engine;
+
+// The no-connection panel: a dimmed screen with a card that says what is wrong and offers a retry.
+// Hidden until a probe fails; the probe and its retry are the only ones that show or hide it.
+void build_connectivity_panel(MainSceneParts& parts)
+{
+    GameManager& manager = parts.manager;
+    Object& panel_object = panel(parts.overlays, "InternetYokPanel", RectSpec::fill(), theme::scrim);
+    float card_width = parts.portrait ? 440 : 520;
+    Object& card = panel(panel_object, "Card", RectSpec::box({ 0.5f, 0.5f }, card_width, 300), theme::surface);
+    card.get<ImageView>()->corner_radius = 18;
+
+    panel(card, "Accent", RectSpec::top_band(4, 0, 24, 24), theme::accent);
+    auto& title = label(card, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size,
+                        Align::Center);
+    title.bold = true;
+    auto& body = label(card, "Message", RectSpec::top_band(84, 88, 32, 32),
+                       "Lumora cannot reach the internet right now. Check your connection, then try again.",
+                       theme::body_size, Align::Center, theme::text_muted);
+    body.wrap = true;
+
+    Button& retry = button(card, "RetryButton", RectSpec::bottom_band(56, 28, 96, 96), "Retry", theme::accent);
+    if (auto* caption = retry.object().first_child(); caption && caption->get<TextLabel>()) {
+        caption->get<TextLabel>()->color = theme::background;
+        caption->get<TextLabel>()->bold = true;
+    }
+    retry.on_click([m = Handle<GameManager>(&manager)] {
+        if (m)
+            m->NetKonturolManuel();
+    });
+
+    panel_object.hide();
+    manager.InternetYokPanel = &panel_object;
+    // The category section is the panel a failed probe hides; its builder may name a finer one.
+    if (!manager.Katagoriy)
+        manager.Katagoriy = &parts.category;
+}
 
 }

@@ -1,0 +1,62 @@
+// The connectivity check: a small GET of the probe address. A failure shows the no-connection panel
+// (the one visible report of network trouble); its retry reloads the scene once the probe answers,
+// so the whole start-up, catalog download included, runs afresh.
+#include "app/GameManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/WebClient.h"
+
+namespace lumora {
+
+namespace {
+
+bool probe_failed(net::WebRequest const& request) { return request.network_error() || request.http_error(); }
+
+void show_no_connection(GameManager& m, net::WebRequest const& failed_probe)
+{
+    log_line(failed_probe.error_text());
+    if (m.InternetYokPanel)
+        m.InternetYokPanel->show();
+    if (m.HomeResimKonum)
+        m.HomeResimKonum->hide();
+    if (m.Katagoriy)
+        m.Katagoriy->hide();
+}
+
+}
+
+// Each restarts only its own kind: a probe and a retry may be under way side by side.
+void GameManager::NetKonturolEt() { restart_routine("InternetKonturol", InternetKonturol()); }
+
+void GameManager::NetKonturolManuel() { restart_routine("InternetKonturolButton", InternetKonturolButton()); }
+
+Routine GameManager::InternetKonturol()
+{
+    auto request = engine().service<net::WebClient>().get_text(engine().service<Settings>().probe_address());
+    co_await engine::wait_for(request);
+    if (probe_failed(*request)) {
+        show_no_connection(*this, *request);
+        co_return;
+    }
+    if (InternetYokPanel)
+        InternetYokPanel->hide();
+    if (HomeResimKonum)
+        HomeResimKonum->show();
+}
+
+Routine GameManager::InternetKonturolButton()
+{
+    auto request = engine().service<net::WebClient>().get_text(engine().service<Settings>().probe_address());
+    co_await engine::wait_for(request);
+    if (probe_failed(*request)) {
+        show_no_connection(*this, *request);
+        co_return;
+    }
+    std::string const& scene_name = engine().active_scene_name();
+    if (scene_name == "Menu" || scene_name == "Yatay")
+        engine().scenes().load(scene_name);
+}
+
+}

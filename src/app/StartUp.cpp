@@ -1,0 +1,184 @@
+// The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
+// the layout (seeded from the app's resource on the first run).
+#include "app/GameManager.h"
+
+#include "actions/Sesler.h"
+#include "catalog/ScriptRequest.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/json/Document.h"
+#include "platform/json/WriteValue.h"
+#include "platform/store/Files.h"
+#include "platform/store/Folders.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/store/Resources.h"
+
+#include <filesystem>
+
+namespace lumora {
+
+namespace {
+
+constexpr char const* seeded_key = "OrjinalVeri";
+constexpr char const* phone_favourites = "Favori.json";
+constexpr char const* tablet_favourites = "FavoriYatay.json";
+
+// The favourites file of a layout; none for a scene that is neither.
+char const* favourites_file_for(std::string const& scene)
+{
+    if (scene == "Menu")
+        return phone_favourites;
+    if (scene == "Yatay")
+        return tablet_favourites;
+    return nullptr;
+}
+
+// A file that cannot be used is moved aside, never left for the next write to overwrite.
+void keep_aside(std::filesystem::path const& file, std::string const& why)
+{
+    auto moved = store::set_file_aside(file);
+    if (moved)
+        log_line("Favourites file " + file.string() + " " + why + "; kept aside as " + moved->string());
+    else
+        log_line("Favourites file " + file.string() + " " + why + " and could not be kept aside");
+}
+
+// Reads the layout's favourites into Orjinaldatabase. Each element's text form is read as a
+// decimal number, so "57" and 57 give the same identifier; an element that is not one is skipped
+// with a log line and the others are kept. A file that is not a JSON array is moved aside before
+// anything can write the favourites again, so a user's favourites are never silently erased.
+void read_favourites(GameManager& m)
+{
+    char const* name = favourites_file_for(m.engine().active_scene_name());
+    if (!name)
+        return;
+    std::filesystem::path file = m.engine().service<store::Folders>().data / name;
+    auto text = store::read_file(file);
+    if (!text) {
+        if (text.error() != store::FileError::NotFound)
+            keep_aside(file, "could not be read");
+        return;
+    }
+    auto document = json::Document::parse(*text);
+    if (!document) {
+        keep_aside(file, std::string("is not JSON (") + json::to_string(document.error()) + ")");
+        return;
+    }
+    if (!document->root().is_array()) {
+        keep_aside(file, "is not a JSON array");
+        return;
+    }
+    m.itemData = std::make_shared<json::Document>(std::move(*document));
+    json::Value list = m.itemData->root();
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        std::string element = list.at(i).text_form();
+        if (auto id = ScriptRequest::parse_int32(element))
+            m.Orjinaldatabase.push_back(*id);
+        else
+            log_line("Favourites file " + file.string() + ": element " + std::to_string(i) + " (" + element
+                     + ") is not a picture number; skipped");
+    }
+}
+
+// First run: the seed resource, written back by our JSON writer, becomes both favourites files.
+// A file that exists already is kept (it may hold a user's favourites from before the store was
+// lost). The seed reaches only the files: the favourites in memory stay empty on this run.
+void seed_favourites(GameManager& m)
+{
+    auto seed = m.engine().service<store::Resources>().text("Data/Favori");
+    if (!seed) {
+        log_line(std::string("Favourites seed \"Data/Favori\" could not be read (") + store::to_string(seed.error()) + ")");
+        return;
+    }
+    auto document = json::Document::parse(*seed);
+    if (!document) {
+        log_line(std::string("Favourites seed \"Data/Favori\" is not JSON (") + json::to_string(document.error()) + ")");
+        return;
+    }
+    m.itemData = std::make_shared<json::Document>(std::move(*document));
+    json::Writer writer;
+    json::write_value(writer, m.itemData->root());
+    std::string const& content = writer.text();
+    bool written = true;
+    std::filesystem::path const& data = m.engine().service<store::Folders>().data;
+    for (char const* name : { phone_favourites, tablet_favourites }) {
+        std::filesystem::path file = data / name;
+        std::error_code error;
+        if (std::filesystem::exists(file, error) || error)
+            continue;
+        if (!store::write_file_atomic(file, content)) {
+            log_line("Favourites file " + file.string() + " could not be written");
+            written = false;
+        }
+    }
+    if (written)
+        m.engine().service<store::PrefsStore>().set_int(seeded_key, 1);
+}
+
+}
+
+GameManager::GameManager() = default;
+GameManager::~GameManager() = default;
+
+void GameManager::on_load()
+{
+    std::string const& scene_name = engine().active_scene_name();
+    ButtonAndroid();
+    MevcutIDNo = 1;
+    Link = engine().service<Settings>().link;
+    if (scene_name == "Menu")
+        engine().set_orientation(engine::Orientation::Portrait);
+    else if (scene_name == "Yatay")
+        engine().set_orientation(engine::Orientation::LandscapeLeft);
+    UygulamaAdim = "Lumora";
+    OyunGorunum = scene_name == "Menu" ? "PhoneFull" : "PhoneYatay";
+    OyunAdiDegistirelim(UygulamaAdim + " Wallpaper");
+    if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0)
+        read_favourites(*this);
+    else
+        seed_favourites(*this);
+    SesObjem = object().get<Sesler>();
+}
+
+void GameManager::on_start()
+{
+    MevcutIDNo = 1;
+    NetKonturolEt();
+}
+
+void GameManager::on_frame() { GeriTusunuDenetle(); }
+
+void GameManager::ButtonAndroid()
+{
+    for (auto const& o : AndroidListe)
+        if (o)
+            o->show();
+    for (auto const& o : IOSListe)
+        if (o)
+            o->hide();
+}
+
+void GameManager::ButtonIOS()
+{
+    for (auto const& o : AndroidListe)
+        if (o)
+            o->hide();
+    for (auto const& o : IOSListe)
+        if (o)
+            o->show();
+}
+
+void GameManager::SetIOSWiew()
+{
+    if (IOSWiewImage && SelecetZoomImage)
+        IOSWiewImage->texture = SelecetZoomImage->texture;
+}
+
+void GameManager::OyunAdiDegistirelim(std::string const& OyunAdiss)
+{
+    if (OyunAdiTxt)
+        OyunAdiTxt->text = OyunAdiss;
+}
+
+}

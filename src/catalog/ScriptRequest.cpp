@@ -1,0 +1,97 @@
+#include "catalog/ScriptRequest.h"
+
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/net/Address.h"
+
+#include <charconv>
+
+namespace lumora {
+
+ScriptRequest::ScriptRequest(std::string script, std::string table_name)
+    : m_script(std::move(script))
+    , m_table(std::move(table_name))
+{
+}
+
+ScriptRequest& ScriptRequest::field(std::string name, std::string value)
+{
+    m_fields.emplace_back(std::move(name), std::move(value));
+    return *this;
+}
+
+ScriptRequest& ScriptRequest::field(std::string name, std::int64_t value)
+{
+    return field(std::move(name), std::to_string(value));
+}
+
+ScriptRequest::Fields ScriptRequest::form() const
+{
+    Fields fields = m_fields;
+    fields.emplace_back("taploadi", m_table);
+    return fields;
+}
+
+std::string ScriptRequest::address(std::string_view server, std::string_view script)
+{
+    return net::join_address(server, "Sorgular/" + std::string(script));
+}
+
+net::WebRequestRef ScriptRequest::send(net::WebClient& web, std::string_view server) const
+{
+    return web.post_form(address(server, m_script), form());
+}
+
+net::WebRequestRef ScriptRequest::send(engine::Engine& engine) const
+{
+    return send(engine.service<net::WebClient>(), engine.service<Settings>().server);
+}
+
+std::string ScriptRequest::table_for_view(std::string_view identity_word, std::string_view view_word)
+{
+    return std::string(identity_word) + (view_word == "PhoneFull" ? "full" : "wide");
+}
+
+std::string ScriptRequest::table_for_scene(std::string_view identity_word, std::string_view scene_name)
+{
+    return std::string(identity_word) + (scene_name == "Menu" ? "full" : "wide");
+}
+
+std::vector<std::string> ScriptRequest::split_reply(std::string_view reply)
+{
+    std::vector<std::string> pieces;
+    std::size_t begin = 0;
+    for (;;) {
+        std::size_t end = reply.find(';', begin);
+        if (end == std::string_view::npos) {
+            pieces.emplace_back(reply.substr(begin));
+            return pieces;
+        }
+        pieces.emplace_back(reply.substr(begin, end - begin));
+        begin = end + 1;
+    }
+}
+
+std::optional<std::int32_t> ScriptRequest::parse_int32(std::string_view piece)
+{
+    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
+    while (!piece.empty() && is_space(piece.front()))
+        piece.remove_prefix(1);
+    while (!piece.empty() && is_space(piece.back()))
+        piece.remove_suffix(1);
+    // from_chars takes a minus but not a plus; a plus is dropped here so "+5" reads as 5.
+    if (!piece.empty() && piece.front() == '+') {
+        piece.remove_prefix(1);
+        if (!piece.empty() && piece.front() == '-')
+            return std::nullopt;
+    }
+    if (piece.empty())
+        return std::nullopt;
+    std::int32_t value = 0;
+    auto [end, error] = std::from_chars(piece.data(), piece.data() + piece.size(), value);
+    if (error != std::errc() || end != piece.data() + piece.size())
+        return std::nullopt;
+    return value;
+}
+
+}

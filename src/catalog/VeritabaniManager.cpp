@@ -1,0 +1,127 @@
+#include "catalog/VeritabaniManager.h"
+
+#include "app/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/OpacityGroup.h"
+#include "platform/json/Document.h"
+#include "platform/net/Address.h"
+#include "platform/net/WebClient.h"
+
+#include <optional>
+
+namespace lumora {
+
+namespace {
+
+// Why an element is not a picture record, or none when it is one.
+struct ElementReading {
+    std::optional<Resimler> record;
+    std::string problem;
+};
+
+ElementReading read_element(json::Value element)
+{
+    auto integer = [&](char const* name, std::int32_t& out) -> std::string {
+        auto member = element.member(name);
+        if (!member || member->is_null())
+            return std::string("\"") + name + "\" is missing";
+        auto value = member->int32();
+        if (!member->is_integer() || !value)
+            return std::string("\"") + name + "\" is not an integer within int32";
+        out = *value;
+        return {};
+    };
+    auto text = [&](char const* name, std::string& out) -> std::string {
+        auto member = element.member(name);
+        if (!member || member->is_null())
+            return std::string("\"") + name + "\" is missing";
+        out = member->text_form();
+        return {};
+    };
+    if (!element.is_object())
+        return { std::nullopt, "not an object" };
+    Resimler r;
+    for (std::string problem : { integer("ID", r.ID), text("KucukUrl", r.KucukUrl), text("OrjinalUrl", r.OrjinalUrl),
+                                 integer("BegeniSayisi", r.BegeniSayisi), text("KeyA", r.KeyA), text("KeyB", r.KeyB),
+                                 text("KeyC", r.KeyC) }) {
+        if (!problem.empty())
+            return { std::nullopt, problem };
+    }
+    // Identifiers are positive: 0 could never be a favourite, and builders treat it as none.
+    if (r.ID <= 0)
+        return { std::nullopt, "\"ID\" is not positive" };
+    return { std::move(r), {} };
+}
+
+}
+
+VeritabaniManager::VeritabaniManager() = default;
+VeritabaniManager::~VeritabaniManager() = default;
+
+void VeritabaniManager::on_load() { start_routine("SiteVeriGelsin", SiteVeriGelsin()); }
+
+engine::Routine VeritabaniManager::SiteVeriGelsin()
+{
+    if (!Manager)
+        co_return;
+    std::string layout_file = engine().active_scene_name() == "Menu" ? "Phone.json" : "Tablet.json";
+    URl = net::join_address(engine().service<Settings>().server,
+                            "WallpaperPhotos/" + Manager->UygulamaAdim + "Photos/" + layout_file);
+    log_line(URl);
+    auto request = engine().service<net::WebClient>().get_text(URl);
+    co_await engine::wait_for(request);
+
+    // The reply is read whatever the request's state: the connectivity probe reports failures.
+    SiteGelenVeri = request->text();
+    auto parsed = json::Document::parse(SiteGelenVeri);
+    if (!parsed || !parsed->root().is_array()) {
+        Data.reset();
+        std::string cause = request->error() != net::WebError::None ? request->error_text()
+                            : !parsed                                ? std::string("not JSON (") + json::to_string(parsed.error()) + ")"
+                                                                     : std::string("not a JSON array");
+        log_line("Catalog " + URl + " gave no pictures: " + cause);
+        co_return;
+    }
+    Data = std::make_shared<json::Document>(std::move(*parsed));
+    TekseferListele = true;
+    VerileriOku();
+}
+
+void VeritabaniManager::VerileriOku()
+{
+    if (!Manager)
+        return;
+    GameManager& manager = *Manager;
+    manager.Orjinaldata.clear();
+    json::Value list = Data ? Data->root() : json::Value {};
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        ElementReading reading = read_element(list.at(i));
+        if (!reading.record) {
+            // The records before a bad element stay; nothing is built from a catalog cut short.
+            log_line("Catalog " + URl + ": element " + std::to_string(i) + " " + reading.problem + "; reading stopped after "
+                     + std::to_string(manager.Orjinaldata.size()) + " pictures");
+            return;
+        }
+        manager.Orjinaldata.push_back(std::move(*reading.record));
+    }
+    if (manager.Orjinaldata.empty())
+        log_line("Catalog " + URl + " gave no pictures: the catalog is empty");
+    // Fixed order: the grid before the keyword index, the count last.
+    manager.ResimleriVer();
+    KeyleriParcala();
+    manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
+}
+
+// The keyword index switches taps on the category button's label off while it first fills the
+// suggestions (through an OpacityGroup on the label's object); this switches them back on.
+void VeritabaniManager::GecKapat()
+{
+    if (!Manager || !Manager->KatagoriButton)
+        return;
+    if (auto* group = Manager->KatagoriButton->object().get<engine::OpacityGroup>())
+        group->receives_taps = true;
+}
+
+}
