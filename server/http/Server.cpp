@@ -72,7 +72,7 @@ unsigned status_for_protocol_error(beast::error_code const& ec)
 std::string_view reason_text(unsigned status)
 {
     switch (status) {
-    case 413: return "Content Too Large\n";
+    case 413: return "Payload Too Large\n";
     case 431: return "Request Header Fields Too Large\n";
     default: return "Bad Request\n";
     }
