@@ -127,8 +127,9 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
 
     ImportSummary summary;
     ProgressBar progress("pictures", lines.size());
+    auto const say = [&](std::string const& line) { progress.above([&] { report(line); }); };
     auto const skip = [&](std::size_t number, std::string const& why) {
-        report("line " + std::to_string(number) + ": " + why + "; skipped");
+        say("line " + std::to_string(number) + ": " + why + "; skipped");
         ++summary.skipped;
     };
     for (std::size_t i = 0; i < lines.size(); ++i, progress.advance()) {
@@ -191,11 +192,11 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         auto added_phone = (*store)->add_pictures(*phone, { record });
         auto added_tablet = added_phone ? (*store)->add_pictures(*tablet, { record }) : added_phone;
         if (!added_phone || !added_tablet) {
-            report("the store: " + std::string(describe(added_phone ? added_tablet.error() : added_phone.error())));
+            say("the store: " + std::string(describe(added_phone ? added_tablet.error() : added_phone.error())));
             return ImportError::Store;
         }
         for (auto const& keyword : keys) {
-            ensure_symbol(options, keyword, number, report);
+            ensure_symbol(options, keyword, number, say);
         }
         if (summary.first_id == 0) {
             summary.first_id = id;

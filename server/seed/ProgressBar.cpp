@@ -26,6 +26,19 @@ void ProgressBar::advance(std::size_t steps)
     draw();
 }
 
+void ProgressBar::above(std::function<void()> const& say)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_terminal && m_total > 0 && !m_finished) {
+        std::fputs("\r\033[K", stderr);
+    }
+    say();
+    if (!m_finished) {
+        m_drawn_width = -1;
+        draw();
+    }
+}
+
 void ProgressBar::finish()
 {
     std::lock_guard lock(m_mutex);

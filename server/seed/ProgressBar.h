@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -14,6 +15,9 @@ public:
     ~ProgressBar();
 
     void advance(std::size_t steps = 1);
+    // Runs `say` (which writes a line to standard error) with the bar cleared away, then draws the
+    // bar again below it, so messages and the bar do not share a line.
+    void above(std::function<void()> const& say);
     void finish();
 
 private:

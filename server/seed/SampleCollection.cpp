@@ -62,8 +62,8 @@ bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, Jpeg
 
 class Seeder {
 public:
-    Seeder(SeedOptions const& options, std::function<void(std::string const&)> const& report)
-        : m_options(options), m_report(report)
+    Seeder(SeedOptions const& options, std::function<void(std::string const&)> const& report, ProgressBar& progress)
+        : m_options(options), m_report(report), m_progress(progress)
     {
     }
 
@@ -74,11 +74,7 @@ public:
 
     std::filesystem::path under_root(std::filesystem::path const& relative) const { return m_options.root / relative; }
 
-    void report(std::string const& line)
-    {
-        std::lock_guard lock(m_report_mutex);
-        m_report(line);
-    }
+    void report(std::string const& line) { m_progress.above([&] { m_report(line); }); }
 
 private:
     bool draw_picture(Job const& job)
@@ -117,7 +113,7 @@ private:
 
     SeedOptions const& m_options;
     std::function<void(std::string const&)> const& m_report;
-    std::mutex m_report_mutex;
+    ProgressBar& m_progress;
 };
 
 std::vector<Job> missing_files(SeedOptions const& options)
@@ -223,8 +219,8 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
     SeedSummary summary;
     auto const jobs = missing_files(options);
     {
-        Seeder seeder(options, report);
         ProgressBar progress("pictures and symbols", jobs.size());
+        Seeder seeder(options, report, progress);
         std::atomic<std::size_t> next { 0 };
         std::atomic<bool> failed { false };
         int const threads = options.threads > 0 ? options.threads
