@@ -24,6 +24,7 @@ class Document;
 
 class ImageSelect;
 class ResimOlay;
+class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
 
@@ -97,6 +98,15 @@ public:
     void TekrarHizala();
     Resimler* IDILeBul(std::int32_t id);
     Routine KatagoriResimleriTektekVer();
+    // The catalog loader of this scene, whose keyword index feeds the keyword lists.
+    Handle<VeritabaniManager> Veritabani;
+    // The scene's loading picture ("Images/Yukleniyor" in "Menu", "Images/Yukleniyor2" in "Yatay",
+    // none in any other scene), loaded once and shared by every tile so a tile can tell it apart
+    // from a thumbnail.
+    gfx::TextureRef YukleniyorTexture;
+    gfx::TextureRef const& YukleniyorResmi();
+    // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
+    void HavuzaGeriVer();
 
     // --- Navigation and the back key (app/Navigation.cpp) ---
     Handle<Object> AcikKalacakMenu;
@@ -112,6 +122,8 @@ public:
     void SahneGecYatay();
     void SahneGecDikey();
     void GeriTusunuDenetle(); // the back key, once a frame
+    // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
+    void ResimleriBirak(ObjectList const& liste);
 
     // --- Connectivity (app/Connectivity.cpp) ---
     Handle<Object> InternetYokPanel;

@@ -5,31 +5,6 @@
 
 namespace lumora {
 
-void GameManager::ListeKonturol(std::string const&) { }
-void GameManager::KayittanOzelIstek(std::string const&) { }
-void GameManager::GecgeriVer() { }
-void GameManager::ResimleriVer() { }
-void GameManager::IlkOlusumElle() { }
-void GameManager::TekrarHizala() { }
-Resimler* GameManager::IDILeBul(std::int32_t) { return nullptr; }
-Routine GameManager::KatagoriResimleriTektekVer() { co_return; }
-void GameManager::SeciliMenu(Object*) { }
-void GameManager::ElleGirKayitSeciliMenu(Object*) { }
-void GameManager::SeciliMenuyuTekrarAC() { }
-void GameManager::GeriButtons() { }
-void GameManager::SahneGecYatay() { }
-void GameManager::SahneGecDikey() { }
-void GameManager::GeriTusunuDenetle() { }
-void GameManager::ResimBegenildimiKontrol() { }
-void GameManager::ResmiBegen() { }
-void GameManager::ResmiBegenmektenVazgec() { }
-void GameManager::FavoriyiTekrarGunclele() { }
-Routine GameManager::ResmiBegenss(std::int32_t, std::int32_t) { co_return; }
-void GameManager::BegenilenResimleriGetir() { }
-void GameManager::BegenilenResmiOlustur(std::int32_t) { }
-void GameManager::ResimOlayaEtkiEt(std::int32_t) { }
-void GameManager::EylemleriGoster() { }
-void GameManager::DetaylariOlustur(std::string const&, std::string const&, std::string const&, std::int32_t) { }
 void GameManager::ButtonRasgeleResimleriVer() { }
 void GameManager::RandomResimleriOlusturYeni() { }
 void GameManager::ButtonPopilerResimleriVer() { }

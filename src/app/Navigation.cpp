@@ -1,0 +1,118 @@
+// Moving between sections, closing the viewer back to the section it was opened from, the back
+// key, and the switch between the two layouts.
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "browse/MenuGecis.h"
+#include "browse/ResimOlay.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/PrefsStore.h"
+
+namespace lumora {
+
+using namespace engine;
+
+void GameManager::ResimleriBirak(ObjectList const& liste)
+{
+    // A copy: releasing never changes the list, but nothing here relies on that.
+    ObjectList tiles = liste;
+    for (auto const& object : tiles) {
+        if (Object* o = object.get()) {
+            if (auto* tile = o->get<ImageSelect>())
+                tile->Dispose();
+        }
+    }
+}
+
+void GameManager::SeciliMenu(Object* Menuobje)
+{
+    AcikKalacakMenu = Menuobje;
+    if (!Menuobje)
+        return;
+    std::string const name = Menuobje->name;
+    if (name == "Home") {
+        MevcutIDNo = 1;
+        ResimleriBirak(RandomResimlerListe);
+        ResimleriBirak(PopilerResimlerListe);
+        ListeKonturol("Hepsi");
+    } else if (name == "Popular") {
+        KeyOtoGonder("");
+        MevcutIDNo = 2;
+        ResimleriBirak(AnaResimlerListe);
+        ResimleriBirak(RandomResimlerListe);
+    } else if (name == "Random") {
+        KeyOtoGonder("");
+        MevcutIDNo = 3;
+        ResimleriBirak(AnaResimlerListe);
+        ResimleriBirak(PopilerResimlerListe);
+    } else if (name == "Category") {
+        KeyOtoGonder("");
+        MevcutIDNo = 0;
+        NormalResim = false;
+        ResimleriBirak(RandomResimlerListe);
+        ResimleriBirak(PopilerResimlerListe);
+        ResimleriBirak(AnaResimlerListe);
+        KategoriSirala();
+    }
+}
+
+void GameManager::ElleGirKayitSeciliMenu(Object* Objek)
+{
+    AcikKalacakMenu = Objek;
+    MenuGecis::MevcutAdresNo = 1;
+}
+
+void GameManager::SeciliMenuyuTekrarAC()
+{
+    if (SelectedMenu && SelectedMenu->active() && AcikKalacakMenu)
+        AcikKalacakMenu->show();
+    SelectedMenu = AcikKalacakMenu;
+}
+
+void GameManager::GeriButtons()
+{
+    if (KlawyeObje)
+        KlawyeObje->hide();
+    if (GirilenVeri)
+        GirilenVeri->set_text("");
+    SeciliMenuyuTekrarAC();
+    if (wallpaperUI)
+        wallpaperUI->hide();
+    if (ResimDetayMenu)
+        ResimDetayMenu->hide();
+}
+
+void GameManager::GeriTusunuDenetle()
+{
+    if (!engine().input().went_down(Key::Back))
+        return;
+    bool viewer_open = ResimDetayMenu && ResimDetayMenu->active();
+    if (!viewer_open) {
+        auto* prefs = engine().find_service<store::PrefsStore>();
+        if ((prefs ? prefs->get_int("OylamaDurum", 0) : 0) == 0) {
+            if (KapatSorMenu)
+                KapatSorMenu->show();
+            return;
+        }
+        if (!(KlawyeObje && KlawyeObje->active())) {
+            engine().quit();
+            return;
+        }
+        KlawyeObje->hide();
+        if (GirilenVeri)
+            GirilenVeri->set_text("");
+        return;
+    }
+    // The viewer sits on the first child of the panel's first child.
+    Object* animator_object = ResimDetayMenu->first_child();
+    Object* picture = animator_object ? animator_object->first_child() : nullptr;
+    ResimOlay* viewer = picture ? picture->get<ResimOlay>() : nullptr;
+    if (viewer && viewer->GeriButtonbool)
+        GeriButtons();
+}
+
+void GameManager::SahneGecYatay() { engine().scenes().load(engine().active_scene_name() == "Menu" ? "Yatay" : "Menu"); }
+
+void GameManager::SahneGecDikey() { engine().scenes().load("Menu"); }
+
+}

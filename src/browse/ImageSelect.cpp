@@ -1,0 +1,301 @@
+#include "browse/ImageSelect.h"
+
+#include "browse/ResimOlay.h"
+#include "catalog/ScriptRequest.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/TriggerArea.h"
+#include "platform/net/Address.h"
+#include "platform/net/WebClient.h"
+
+namespace lumora {
+
+using namespace engine;
+
+namespace {
+
+// The picture set word and the view word of a layout.
+struct SetWords {
+    char const* set;
+    char const* view;
+};
+
+SetWords set_words(std::string_view scene_name)
+{
+    if (scene_name == "Menu")
+        return { "Phone", "Full" };
+    return { "Tablet", "Wide" };
+}
+
+std::string server_address(Engine const& engine)
+{
+    auto* settings = engine.find_service<Settings>();
+    return settings ? settings->server : std::string();
+}
+
+}
+
+std::string ImageSelect::thumbnail_path(std::string_view word, std::int32_t id, std::string_view scene_name)
+{
+    auto [set, view] = set_words(scene_name);
+    std::string w(word);
+    return "/WallpaperPhotos/" + w + "Photos/" + set + "Small/" + w + view + "Small%20(" + std::to_string(id) + ").jpg";
+}
+
+std::string ImageSelect::full_size_path(std::string_view word, std::int32_t id, std::string_view scene_name)
+{
+    auto [set, view] = set_words(scene_name);
+    std::string w(word);
+    return "/WallpaperPhotos/" + w + "Photos/" + set + "Orginal/" + w + view + "%20(" + std::to_string(id) + ").jpg";
+}
+
+ObjectList const& ImageSelect::liste() const
+{
+    static ObjectList const empty;
+    GameManager* manager = Manager.get();
+    if (!manager || !mevcutListe)
+        return empty;
+    return manager->*mevcutListe;
+}
+
+ImageView& ImageSelect::picture_view()
+{
+    if (auto* view = object().get<ImageView>())
+        return *view;
+    auto& view = object().add<ImageView>();
+    view.texture = placeholder;
+    view.enabled = true;
+    view.cover = true;
+    view.corner_radius = 8;
+    return view;
+}
+
+void ImageSelect::release_request()
+{
+    if (request) {
+        request->abort();
+        request.reset();
+    }
+}
+
+void ImageSelect::on_start()
+{
+    if (Manager)
+        BegeniButton = Manager->begeniButton;
+    StarttaOlcak();
+}
+
+void ImageSelect::StarttaOlcak()
+{
+    std::string const& scene_name = scene().name();
+    std::string word = Manager ? Manager->UygulamaAdim : std::string();
+    if (Manager)
+        placeholder = Manager->YukleniyorResmi();
+    std::string server = server_address(engine());
+    KucukBoyURL = net::join_address(server, thumbnail_path(word, ImageNO, scene_name));
+    BuyukBoyURl = net::join_address(server, full_size_path(word, ImageNO, scene_name));
+
+    if (begenilenResim) {
+        BilgilerVerildi = true;
+        Tetiklen();
+    } else {
+        BilgilerVerildi = false;
+    }
+
+    if (!object().get<ImageView>()) {
+        ThisImage = &picture_view();
+        object().set_scale(1);
+    }
+}
+
+void ImageSelect::Tetiklen()
+{
+    if (!BilgilerVerildi) {
+        object().name = std::to_string(ImageNO);
+        if (Manager)
+            SelecetZoomImage = Manager->SelecetZoomImage;
+        if (!object().get<ImageView>())
+            ThisImage = &picture_view();
+        BilgilerVerildi = true;
+    }
+    if (TekSefer || !object().active())
+        return;
+    restart_routine(thumbnail_routine, KucukBoyResmiIndir(KucukBoyURL));
+    TekSefer = true;
+}
+
+Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
+{
+    auto* web = engine().find_service<net::WebClient>();
+    if (!web)
+        co_return;
+    request = web->get_texture(std::move(Url));
+    net::WebRequestRef pending = request;
+    co_await wait_for(pending);
+
+    // A failed or aborted download leaves the loading picture; TekSefer stays set, so only a new
+    // trigger or the viewer downloads again.
+    if (pending->error() != net::WebError::None || !pending->texture())
+        co_return;
+    if (!ThisImage)
+        ThisImage = object().get<ImageView>();
+    if (pending->body_complete()) {
+        if (ThisImage)
+            ThisImage->texture = pending->texture();
+        KucukHafizaTexture = pending->texture();
+        TekSefer = true;
+        // The finished request still holds the texture: let it go, so the view and
+        // KucukHafizaTexture are its only holders.
+        if (request == pending)
+            request.reset();
+    } else {
+        pending->abort();
+        if (request == pending)
+            request.reset();
+        Tetiklen();
+    }
+}
+
+void ImageSelect::KaydirmaHafizaDeneme()
+{
+    if (auto* view = object().get<ImageView>()) {
+        view->texture = placeholder;
+        view->enabled = true;
+    }
+    if (active())
+        restart_routine(thumbnail_routine, KucukBoyResmiIndir(KucukBoyURL));
+}
+
+void ImageSelect::TekrarIndir()
+{
+    if (ThisImage)
+        ThisImage->texture = placeholder;
+    TekSefer = false;
+    Tetiklen();
+}
+
+void ImageSelect::Dispose()
+{
+    if (!ThisImage)
+        return;
+    if (ThisImage->texture != placeholder) {
+        if (ThisImage->texture)
+            KucukHafizaTexture.reset();
+        ThisImage->texture.reset();
+    }
+    // A reply already in hand but not yet taken by the routine must not land on a released tile,
+    // so the routine goes with its request.
+    if (routine_running(thumbnail_routine))
+        stop_routines(thumbnail_routine);
+    release_request();
+}
+
+void ImageSelect::StopAll()
+{
+    stop_routines(thumbnail_routine);
+    release_request();
+}
+
+void ImageSelect::resimindirmeyiDurdur() { StopAll(); }
+
+void ImageSelect::on_tap(Vec2)
+{
+    if (!Manager)
+        return;
+    Handle<ImageSelect> self(this);
+    ThisImage = object().get<ImageView>();
+    if (!SelecetZoomImage)
+        SelecetZoomImage = Manager->SelecetZoomImage;
+    ResimOlay* viewer = nullptr;
+    if (SelecetZoomImage) {
+        SelecetZoomImage->texture = ThisImage ? ThisImage->texture : nullptr;
+        viewer = SelecetZoomImage->object().get<ResimOlay>();
+    }
+    Handle<ResimOlay> viewer_handle(viewer);
+    if (viewer)
+        viewer->MevcutResimSiraNO = SiraNO;
+    Manager->SeciliResim = this;
+    Manager->ResimBegenildimiKontrol();
+    Manager->ResimOlayaEtkiEt(SiraNO);
+    if (SelectedMenu)
+        SelectedMenu->show();
+    if (!self || !Manager)
+        return;
+    Manager->EylemleriGoster();
+    DetayGelsin();
+    if (viewer_handle)
+        viewer_handle->OrjinalResimGelsin();
+}
+
+void ImageSelect::ResmeTikla()
+{
+    if (!Manager)
+        return;
+    Manager->SeciliResim = this;
+    Manager->ResimBegenildimiKontrol();
+    if (SelectedMenu)
+        SelectedMenu->show();
+    if (Manager)
+        Manager->EylemleriGoster();
+}
+
+void ImageSelect::DetayGelsin()
+{
+    if (active())
+        restart_routine(details_routine, DetaylariOlustur());
+}
+
+Routine ImageSelect::DetaylariOlustur()
+{
+    if (!engine().find_service<net::WebClient>() || !engine().find_service<Settings>())
+        co_return;
+    std::string word = Manager ? Manager->UygulamaAdim : std::string();
+    std::string table = ScriptRequest::table_for_scene(word, scene().name());
+    net::WebRequestRef reply = ScriptRequest("ResimDetayliinceleme.php", table).field("ID", std::int64_t { ImageNO }).send(engine());
+    co_await wait_for(reply);
+
+    auto pieces = ScriptRequest::split_reply(reply->text());
+    // The viewer shows the selected picture only: a reply for a tile the user has paged away
+    // from updates that tile and nothing on screen.
+    bool selected = Manager && Manager->SeciliResim.get() == this;
+    if (pieces.size() >= 4) {
+        auto likes = ScriptRequest::parse_int32(pieces[0]);
+        if (!likes)
+            co_return;
+        BegeniSayisi = *likes;
+        _KeyA = pieces[1];
+        _KeyB = pieces[2];
+        _KeyC = pieces[3];
+        if (selected) {
+            DetayVerileriISLE();
+            if (BegeniButton)
+                BegeniButton->usable = true;
+        }
+    } else if (selected && BegeniButton) {
+        BegeniButton->usable = false;
+    }
+}
+
+void ImageSelect::DetayVerileriISLE()
+{
+    if (Manager)
+        Manager->DetaylariOlustur(_KeyA, _KeyB, _KeyC, BegeniSayisi);
+}
+
+void ImageSelect::TetikleVerTikla()
+{
+    Tetiklen();
+    call_later("ResmeTikla", 0.2, [this] { ResmeTikla(); });
+    call_later("DetayGelsin", 0.3, [this] { DetayGelsin(); });
+}
+
+Object& make_tile_cell(Object& parent)
+{
+    Object& cell = parent.add_child("Cell");
+    cell.add<HitArea>();
+    cell.set_scale(0);
+    return cell;
+}
+
+}

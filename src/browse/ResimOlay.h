@@ -1,0 +1,105 @@
+#pragma once
+
+#include "app/GameManager.h"
+#include "platform/engine/Animator.h"
+#include "platform/engine/Button.h"
+#include "platform/engine/Component.h"
+#include "platform/engine/FillImage.h"
+#include "platform/engine/Geometry.h"
+#include "platform/engine/ImageView.h"
+#include "platform/engine/TextLabel.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace lumora {
+
+class ImageSelect;
+
+// The full-screen viewer: it sits on the viewer picture (the controller's SelecetZoomImage), the
+// first child of the animator object, which is the first child of the viewer panel. It shows the
+// selected tile's picture, pages to the neighbours of the same grid on a horizontal drag with a
+// slide of the four transition views, swaps the thumbnail for the full-size picture once that has
+// arrived, and keeps the persistent activity count ("ToplamIlerleme") with its bar, percentage and
+// level name.
+//
+// It holds the full-size picture only while it shows it: paging away or closing lets go of it, so
+// memory keeps a full-size picture only while something shows or keeps it.
+class ResimOlay final : public engine::Component {
+public:
+    std::string_view class_name() const override { return "ResimOlay"; }
+
+    Handle<engine::FillImage> SliderImage;
+    float ToplamIlerleme = 0;
+    engine::Vec2 IlkKonum;
+    engine::Vec2 SonrakKonum;
+    engine::Vec2 currentSwipe;
+    Handle<engine::ImageView> BirinciResim;
+    Handle<engine::ImageView> YeniResim;
+    Handle<engine::ImageView> BirinciResimGeri;
+    Handle<engine::ImageView> YeniResimGeri;
+    std::int32_t MevcutResimSiraNO = 0;
+    Handle<GameManager> Manager;
+    Handle<Object> SetWalLObje;
+    Handle<engine::Animator> Animat;
+    Handle<engine::ImageView> BuImage;
+    Handle<engine::Button> KeyAButton;
+    Handle<engine::Button> KeyBButton;
+    Handle<engine::Button> KeyCButton;
+    bool HareketET = true;
+    Handle<engine::Button> GeriButton;
+    bool GeriButtonbool = false;
+    Handle<engine::TextLabel> IlerlemeText;
+    Handle<engine::TextLabel> ZekaText;
+    // A backdrop shown under the transition views while they slide, so the picture below does not
+    // show through where they have moved away.
+    Handle<Object> GecisPerde;
+
+    void on_load() override;
+    void on_start() override;
+    void on_shown() override;
+    void on_hidden() override;
+    engine::DragReply on_drag_begin(engine::Vec2 position) override;
+    void on_drag_end(engine::Vec2 position) override;
+
+    void GecikmeliKapat();
+    void OrjinalResimGelsin();
+    void YandakiResimleriCek();
+    Routine BuyukboyResmiIndir();
+    void IlerlemeDurumGuncelemesi();
+
+    // The transition states and how long they take; longer than the 0.2 s and 0.3 s delayed calls
+    // of a tile paged to before it was triggered, so those always land while it is still selected.
+    static constexpr char const* forward_state = "yeniGeri";
+    static constexpr char const* backward_state = "ResimGecis";
+    static constexpr double transition_seconds = 0.4;
+    static constexpr float full_count = 500;
+
+    // "%" and the percentage with at most 7 significant digits in the current culture's number format.
+    static std::string percent_text(float percent);
+    // The level name of a percentage; none between the bands (19 to 20, 39 to 40, ...).
+    static std::optional<std::string> level_name(float percent);
+    // The tile at a position of a grid list, when that position exists and carries a tile.
+    static ImageSelect* tile_at(ObjectList const& list, std::int32_t position);
+
+private:
+    void forward();
+    void backward();
+    void select(ImageSelect& tile);
+    static void prefetch(ImageSelect& tile);
+    void start_transition(char const* state);
+    void set_controls_usable(bool usable);
+    void count_activity();
+    void let_go_of_pictures();
+};
+
+// The state-end hook of the viewer's animator: at the end of a transition state it ends the
+// transition on the ResimOlay of the animator object's first child.
+void AnimayonBitti(engine::Animator& animator, std::string const& state);
+
+// Poses the four transition views of a viewer for a state at a progress from 0 to 1.
+void pose_transition(ResimOlay& viewer, std::string const& state, float progress);
+
+}

@@ -1,0 +1,223 @@
+// The home grid: which pictures it shows (all of them, or those of one keyword), the tiles taken
+// from the pool and returned to it, and the walker that reveals the built tiles one by one.
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/ScriptRequest.h"
+#include "catalog/VeritabaniManager.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/Resources.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+using namespace engine;
+
+gfx::TextureRef const& GameManager::YukleniyorResmi()
+{
+    if (YukleniyorTexture)
+        return YukleniyorTexture;
+    std::string const& name = scene().name();
+    char const* resource = name == "Menu" ? "Images/Yukleniyor" : name == "Yatay" ? "Images/Yukleniyor2" : nullptr;
+    auto* resources = engine().find_service<store::Resources>();
+    if (resource && resources) {
+        auto picture = resources->picture(resource);
+        if (picture)
+            YukleniyorTexture = gfx::make_texture(std::move(*picture), true, resource);
+    }
+    return YukleniyorTexture;
+}
+
+void GameManager::HavuzaGeriVer()
+{
+    if (!Havuz)
+        return;
+    for (auto it = AnaResimlerListe.rbegin(); it != AnaResimlerListe.rend(); ++it) {
+        Object* cell = it->get();
+        if (!cell)
+            continue;
+        if (auto* tile = cell->get<ImageSelect>()) {
+            tile->Dispose();
+            cell->remove(*tile);
+        }
+        if (auto* view = cell->get<ImageView>())
+            cell->remove(*view);
+        // Back to a cell with no picture: it takes an identifier again when it is set up.
+        cell->name = "Cell";
+        cell->set_parent(*Havuz);
+    }
+}
+
+void GameManager::ListeKonturol(std::string const& keyadi)
+{
+    // A later list choice wins over the return to all pictures still pending from a notice.
+    cancel_call("GecgeriVer");
+    if (!AnaResimlerListe.empty()) {
+        HavuzaGeriVer();
+        AnaResimlerListe.clear();
+    }
+    if (keyadi == "Hepsi") {
+        NormalResim = true;
+        ResimleriVer();
+        log_line("Hepsi Yenilendi.");
+        return;
+    }
+    NormalResim = false;
+    KayittanOzelIstek(keyadi);
+    log_line(std::string("NormalResim   ") + (NormalResim ? "True" : "False"));
+}
+
+void GameManager::KayittanOzelIstek(std::string const& anahtar)
+{
+    anlikKategoriToplamID.clear();
+    VeritabaniManager* index = Veritabani.get();
+    bool known = index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), anahtar) !=
+                              index->BenzersizKeyListe.end();
+    if (known) {
+        auto found = index->AnahtarliListem.find(anahtar);
+        if (found != index->AnahtarliListem.end()) {
+            for (auto const& piece : ScriptRequest::split_reply(found->second)) {
+                // The joined list may end with ";" or hold an empty piece: only numbers count.
+                if (auto id = ScriptRequest::parse_int32(piece))
+                    anlikKategoriToplamID.push_back(*id);
+            }
+        }
+        if (KeyyokObje)
+            KeyyokObje->hide();
+        NormalResim = false;
+        ResimleriVer();
+        return;
+    }
+    if (KeyyokObje)
+        KeyyokObje->show();
+    call_later("GecgeriVer", 3, [this] { GecgeriVer(); });
+}
+
+void GameManager::GecgeriVer()
+{
+    ListeKonturol("Hepsi");
+    if (KeyyokObje)
+        KeyyokObje->hide();
+    if (GirilenVeri)
+        GirilenVeri->set_text("");
+}
+
+void GameManager::ResimleriVer()
+{
+    NetKonturolEt();
+    IDAnaListe.clear();
+    AnaResimlerListe.clear();
+    Miktar = 0;
+    if (NormalResim) {
+        for (auto const& record : Orjinaldata)
+            IDAnaListe.push_back(record.ID);
+    } else {
+        IDAnaListe = anlikKategoriToplamID;
+    }
+    std::sort(IDAnaListe.begin(), IDAnaListe.end());
+    std::reverse(IDAnaListe.begin(), IDAnaListe.end());
+
+    std::string const& name = scene().name();
+    if (name == "Menu")
+        SigacakSayi = 9;
+    else if (name == "Yatay")
+        SigacakSayi = 2;
+
+    bool long_list = IDAnaListe.size() > static_cast<std::size_t>(SigacakSayi);
+    Object* container = (long_list ? HomeResimKonum : HomeResimKonumAZ).get();
+    for (std::size_t i = 0; i < IDAnaListe.size(); ++i) {
+        // When the pool runs out, another cell of the same form is made: no picture is left out.
+        Object* cell = Havuz ? Havuz->first_child() : nullptr;
+        if (!cell && container)
+            cell = &make_tile_cell(*container);
+        if (!cell || !container)
+            break;
+        cell->set_parent(*container);
+        if (long_list) {
+            HomeResimKonum->show();
+            if (HomeResimKonumAZ)
+                HomeResimKonumAZ->hide();
+        } else {
+            HomeResimKonumAZ->show();
+            if (HomeResimKonum)
+                HomeResimKonum->hide();
+        }
+
+        std::int32_t id = IDAnaListe[i];
+        Resimler const* record = IDILeBul(id);
+        AnaResimlerListe.emplace_back(cell);
+        auto& tile = cell->add<ImageSelect>();
+        tile.Manager = this;
+        tile.ImageNO = record ? record->ID : id;
+        tile.BegeniSayisi = 0;
+        if (record) {
+            tile._KeyA = record->KeyA;
+            tile._KeyB = record->KeyB;
+            tile._KeyC = record->KeyC;
+            tile.KucukBoyURL = record->KucukUrl;
+            tile.BuyukBoyURl = record->OrjinalUrl;
+        }
+        tile.SiraNO = Miktar;
+        tile.mevcutListe = &GameManager::AnaResimlerListe;
+        tile.SelectedMenu = ResimDetayMenu;
+        ++Miktar;
+
+        if (i + 1 == IDAnaListe.size()) {
+            scene().update_layout();
+            if (Bars)
+                Bars->set_value(1);
+            scene().update_layout();
+        }
+    }
+    Miktar = -1;
+    restart_routine("KatagoriResimleriTektekVer", KatagoriResimleriTektekVer());
+    if (name == "Yatay")
+        call_later("TekrarHizala", 0.1, [this] { TekrarHizala(); });
+}
+
+void GameManager::IlkOlusumElle()
+{
+    tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
+    ResimleriVer();
+}
+
+void GameManager::TekrarHizala()
+{
+    scene().update_layout();
+    if (Bars)
+        Bars->set_value(1);
+    scene().update_layout();
+}
+
+Resimler* GameManager::IDILeBul(std::int32_t id)
+{
+    auto found = std::find_if(Orjinaldata.begin(), Orjinaldata.end(), [id](Resimler const& r) { return r.ID == id; });
+    return found == Orjinaldata.end() ? nullptr : &*found;
+}
+
+Routine GameManager::KatagoriResimleriTektekVer()
+{
+    for (;;) {
+        ++Miktar;
+        co_await wait_seconds(0.01);
+        if (Miktar < 0 || static_cast<std::size_t>(Miktar) >= AnaResimlerListe.size())
+            co_return;
+        OBjes = AnaResimlerListe[static_cast<std::size_t>(Miktar)];
+        if (Miktar == 0) {
+            scene().update_layout();
+            if (Bars)
+                Bars->set_value(1);
+            scene().update_layout();
+            if (TetikleyiciObje)
+                TetikleyiciObje->show();
+        }
+        if (OBjes)
+            OBjes->set_scale(1);
+        if (static_cast<std::size_t>(Miktar) + 1 == AnaResimlerListe.size())
+            co_return;
+    }
+}
+
+}

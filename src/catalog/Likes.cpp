@@ -1,0 +1,132 @@
+// Likes and favourites: the heart of the open picture, liking and unliking it (the favourites list
+// and its file, and the server's like counter), and the like request.
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/ScriptRequest.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/json/Writer.h"
+#include "platform/net/WebClient.h"
+#include "platform/store/Files.h"
+#include "platform/store/Folders.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+using namespace engine;
+
+namespace {
+
+// Identifiers are positive: a 0 in the list never makes a picture a favourite.
+bool is_favourite(std::vector<std::int32_t> const& favourites, std::int32_t id)
+{
+    auto found = std::find(favourites.begin(), favourites.end(), id);
+    return found != favourites.end() && *found != 0;
+}
+
+void remove_first(std::vector<std::int32_t>& favourites, std::int32_t id)
+{
+    auto found = std::find(favourites.begin(), favourites.end(), id);
+    if (found != favourites.end())
+        favourites.erase(found);
+}
+
+}
+
+void GameManager::ResimBegenildimiKontrol()
+{
+    ImageSelect* selected = SeciliResim.get();
+    if (!selected)
+        return;
+    if (KalpImages)
+        KalpImages->texture = is_favourite(Orjinaldatabase, selected->ImageNO) ? KalpVar : KalpYok;
+    FavoriyiTekrarGunclele();
+}
+
+void GameManager::ResmiBegen()
+{
+    ImageSelect* selected = SeciliResim.get();
+    if (!selected)
+        return;
+    std::int32_t id = selected->ImageNO;
+    if (is_favourite(Orjinaldatabase, id)) {
+        if (OyunAdiTxt)
+            OyunAdiTxt->text = "No likes!";
+        if (KalpImages)
+            KalpImages->texture = KalpYok;
+        log_line("Zaten Favorilerde Ekli");
+        start_routine("ResmiBegenss", ResmiBegenss(id, 0));
+        remove_first(Orjinaldatabase, id);
+    } else {
+        Orjinaldatabase.push_back(id);
+        if (KalpImages)
+            KalpImages->texture = KalpVar;
+        if (OyunAdiTxt)
+            OyunAdiTxt->text = "Like";
+        start_routine("ResmiBegenss", ResmiBegenss(id, 1));
+    }
+    FavoriyiTekrarGunclele();
+}
+
+void GameManager::ResmiBegenmektenVazgec()
+{
+    ImageSelect* selected = SeciliResim.get();
+    if (!selected)
+        return;
+    std::int32_t id = selected->ImageNO;
+    // Only a like that happened is taken back: the server's count and the shown count stay as
+    // they are for a picture that was never a favourite.
+    if (is_favourite(Orjinaldatabase, id)) {
+        start_routine("ResmiBegenss", ResmiBegenss(id, 0));
+        remove_first(Orjinaldatabase, id);
+    } else {
+        log_line("Zaten Favorilerd");
+    }
+    FavoriyiTekrarGunclele();
+}
+
+void GameManager::FavoriyiTekrarGunclele()
+{
+    std::string const& name = scene().name();
+    char const* file = name == "Menu" ? "Favori.json" : name == "Yatay" ? "FavoriYatay.json" : nullptr;
+    auto* folders = engine().find_service<store::Folders>();
+    if (!file || !folders)
+        return;
+    json::Writer writer;
+    writer.begin_array();
+    for (std::int32_t id : Orjinaldatabase)
+        writer.integer(id);
+    writer.end_array();
+    // An atomic replace: a crash leaves the old list or the new one, never a torn file.
+    auto written = store::write_file_atomic(folders->data / file, writer.text());
+    if (!written)
+        log_line("Favourites not written: " + (folders->data / file).string() + " (" + store::to_string(written.error()) + ")");
+}
+
+Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)
+{
+    tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
+    ScriptRequest script(BegenDurum == 0 ? "BegenAzal.php" : "BegenArt.php", tabloadi);
+    script.field("ID", std::int64_t { ResimID });
+    auto* settings = engine().find_service<Settings>();
+    auto* web = engine().find_service<net::WebClient>();
+    if (!settings || !web)
+        co_return;
+    BegenUrl = ScriptRequest::address(settings->server, script.script());
+    // The picture this like is about; the count it shows changes at once, before the request.
+    Handle<ImageSelect> liked = SeciliResim;
+    if (liked)
+        liked->BegeniSayisi += BegenDurum == 0 ? -1 : 1;
+    net::WebRequestRef request = script.send(*web, settings->server);
+    co_await wait_for(request);
+    ScriptRequest::split_reply(request->text());
+    // The viewer's labels follow the picture that is open: a reply for a picture paged away from,
+    // or for a tile that is gone, changes nothing on screen.
+    if (liked && SeciliResim.get() == liked.get())
+        liked->DetayVerileriISLE();
+}
+
+}
