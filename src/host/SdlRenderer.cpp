@@ -29,6 +29,17 @@ Uint8 scaled_alpha(unsigned char a, float alpha)
     return static_cast<Uint8>(std::clamp(std::lround(a * alpha), 0L, 255L));
 }
 
+// A line wider than its label is set smaller, down to a floor, so a caption stays inside its button
+// in a narrow window; below the floor it would be unreadable, so it overflows instead.
+int fitting_pixels(int pixels, float width, float room)
+{
+    constexpr float smallest = 0.6f;
+    if (width <= room || width <= 0 || room <= 0)
+        return pixels;
+    float k = std::max(smallest, room / width * 0.98f);
+    return std::max(FontSet::min_pixels, static_cast<int>(std::floor(pixels * k)));
+}
+
 // How much the object (and its ancestors) are scaled: its drawn rectangle against its laid-out one.
 float object_scale(Object& o)
 {
@@ -226,7 +237,8 @@ void SdlRenderer::draw_image(ImageView const& view, Rect const& r, float alpha)
     PixelRect dst = to_pixels(r);
     float radius = view.corner_radius * m_scale_y;
     if (!view.texture) {
-        fill(dst, view.color, alpha, radius);
+        if (!view.clear_when_empty)
+            fill(dst, view.color, alpha, radius);
         return;
     }
     SDL_Texture* texture = m_textures->get(view.texture);
@@ -296,11 +308,20 @@ void SdlRenderer::draw_label(TextLabel const& label, Object& o, float alpha)
     if (label.rich && !label.wrap && single_line) {
         auto runs = parse_rich_text(label.text, label.bold);
         float total = 0, height = 0;
-        for (auto const& run : runs) {
-            if (auto const* img = m_texts->get(run.text, pixels, run.bold, run.italic, 0, Align::Start)) {
-                total += img->width * k;
-                height = std::max(height, img->height * k);
+        auto measure_runs = [&] {
+            total = 0;
+            height = 0;
+            for (auto const& run : runs) {
+                if (auto const* img = m_texts->get(run.text, pixels, run.bold, run.italic, 0, Align::Start)) {
+                    total += img->width * k;
+                    height = std::max(height, img->height * k);
+                }
             }
+        };
+        measure_runs();
+        if (int fitted = fitting_pixels(pixels, total, box.w); fitted != pixels) {
+            pixels = fitted;
+            measure_runs();
         }
         auto [x, y] = place(total, height);
         for (auto const& run : runs) {
@@ -320,7 +341,12 @@ void SdlRenderer::draw_label(TextLabel const& label, Object& o, float alpha)
         text = &plain;
     }
     int wrap = label.wrap ? std::max(1, static_cast<int>(box.w / k)) : 0;
-    if (auto const* img = m_texts->get(*text, pixels, label.bold, false, wrap, label.align)) {
+    TextImage const* img = m_texts->get(*text, pixels, label.bold, false, wrap, label.align);
+    if (img && !label.wrap) {
+        if (int fitted = fitting_pixels(pixels, img->width * k, box.w); fitted != pixels)
+            img = m_texts->get(*text, fitted, label.bold, false, 0, label.align);
+    }
+    if (img) {
         auto [x, y] = place(img->width * k, img->height * k);
         draw_text_image(*img, x, y, k, label.color, alpha);
     }

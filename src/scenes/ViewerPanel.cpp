@@ -37,7 +37,7 @@ ImageView& transition_view(Object& parent, char const* name)
     auto& view = o.add<ImageView>();
     view.preserve_aspect = true;
     view.blocks_taps = false; // drags over a sliding picture still reach the viewer below
-    view.color = { 0, 0, 0, 0 };
+    view.clear_when_empty = true;
     o.hide();
     return view;
 }
@@ -78,7 +78,7 @@ void build_viewer(MainSceneParts& parts)
     Object& shown = box(animated, "SelecetZoomImage", RectSpec::fill());
     auto& picture_view = shown.add<ImageView>();
     picture_view.preserve_aspect = true;
-    picture_view.color = { 0, 0, 0, 0 };
+    picture_view.clear_when_empty = true;
     auto& viewer = shown.add<ResimOlay>();
     m.SelecetZoomImage = &picture_view;
     m.OlayScript = &viewer;
@@ -155,7 +155,7 @@ void build_viewer(MainSceneParts& parts)
     auto& heart_view = heart.add<ImageView>();
     heart_view.preserve_aspect = true;
     heart_view.blocks_taps = false;
-    heart_view.color = { 0, 0, 0, 0 };
+    heart_view.clear_when_empty = true;
     m.KalpImages = &heart_view;
     m.KalpVar = picture(scene, "Images/KalpVar");
     m.KalpYok = picture(scene, "Images/KalpYok");

@@ -13,7 +13,10 @@ public:
 
     gfx::TextureRef texture;
     bool enabled = true;
+    // Tints the texture (white shows it as it is); without a texture the view is this colour.
     Color color {};
+    // Without a texture the view draws nothing (a picture view that waits for its picture).
+    bool clear_when_empty = false;
     bool preserve_aspect = false;
     // Fills the rectangle and crops what is outside (a picture in a grid cell).
     bool cover = false;
