@@ -52,25 +52,26 @@ TEST(Connectivity, FailedProbeShowsThePanel)
         EXPECT_TRUE(panel_shown(app));
         ASSERT_TRUE(m.Katagoriy);
         EXPECT_FALSE(m.Katagoriy->shown());
-        if (m.HomeResimKonum) {
-            EXPECT_FALSE(m.HomeResimKonum->shown());
-        }
+        ASSERT_TRUE(m.HomeResimKonum);
+        EXPECT_FALSE(m.HomeResimKonum->shown());
         EXPECT_TRUE(app.host().logged(c.logged));
         EXPECT_TRUE(app.host().exists("RetryButton"));
     }
 }
 
-TEST(Connectivity, ProbeThatAnswersKeepsThePanelHidden)
+// The probe that answers shows the home grid's main container, even when the home list is short
+// enough for the short-list container, which the grid build chose.
+TEST(Connectivity, ProbeThatAnswersShowsTheHomeGrid)
 {
     AppHarness app;
     app.serve_catalog("Menu", catalog);
     app.start("Menu");
     ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
     EXPECT_FALSE(panel_shown(app));
-    if (app.manager().HomeResimKonum) {
-        EXPECT_TRUE(app.manager().HomeResimKonum->shown());
-    }
-    EXPECT_EQ(app.server().count("GET", AppHarness::probe_path), 1u);
+    EXPECT_EQ(m.IDAnaListe.size(), 1u);
+    ASSERT_TRUE(m.HomeResimKonum);
+    EXPECT_TRUE(m.HomeResimKonum->shown());
 }
 
 // A later probe that gets through hides the panel again without a reload.

@@ -55,6 +55,10 @@ TEST_P(CatalogReading, RecordsAndCountAfterTheReply)
     EXPECT_EQ(ids(manager.Orjinaldata), c.ids);
     EXPECT_EQ(manager.sayim, c.sayim);
     EXPECT_EQ(app.loader().SiteGelenVeri, c.body);
+    // The home grid and the keyword index come only from a catalog read to its end.
+    bool const built = c.sayim > 0;
+    EXPECT_EQ(!manager.IDAnaListe.empty(), built);
+    EXPECT_EQ(!app.loader().BenzersizKeyListe.empty(), built);
     std::string const address = app.server().url(AppHarness::catalog_path("Menu"));
     if (*c.logged) {
         EXPECT_TRUE(app.host().logged(c.logged)) << c.logged;
