@@ -1,0 +1,323 @@
+#include "StandInPortal.h"
+
+#include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+#include "platform/services/DesktopWallpaper.h"
+#include "platform/services/testing/StandInPrograms.h"
+#include "platform/store/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace lumora::services {
+namespace {
+
+using lumora::testing::ScopedEnv;
+using lumora::testing::TempDir;
+using services::testing::StandInPortal;
+using services::testing::StandInPrograms;
+
+gfx::TextureRef picture(bool readable = true)
+{
+    return gfx::make_texture(gfx::Image::filled(6, 4, 200, 40, 10), readable, "picture");
+}
+
+std::vector<std::string> wallpaper_lines()
+{
+    std::vector<std::string> lines;
+    for (auto const& line : Log::instance().lines()) {
+        if (line.starts_with("wallpaper "))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+// A wallpaper service on a temporary data folder, with stand-in programs alone on PATH and a
+// chosen desktop session; the portal is a stand-in on a private bus, or no bus at all.
+struct Fixture {
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" };
+    ScopedEnv path { "PATH", programs.path() };
+    DesktopSession session;
+    double now = 0;
+    gfx::RenderTargets targets;
+    DesktopPortal portal { [this] { return now; } };
+    ProcessLauncher launcher;
+    NoticeBoard notices;
+    std::filesystem::path data = dir / "data";
+    DesktopWallpaper wallpaper { data / "wallpapers", targets, portal, launcher, notices, [this] { return session; } };
+
+    explicit Fixture(std::string bus = "unix:path=/nonexistent/lumora-test-bus")
+    {
+        portal.set_bus_address(std::move(bus));
+        for (char const* name : { "gsettings", "plasma-apply-wallpaperimage", "swaymsg", "feh" })
+            programs.add(name);
+        Log::instance().clear();
+    }
+
+    // Lets the portal and the programs finish.
+    void settle()
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until) {
+            portal.poll(std::chrono::milliseconds(20));
+            launcher.poll(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::filesystem::path file(std::string const& name) const { return data / "wallpapers" / name; }
+};
+
+struct FallbackCase {
+    char const* name;
+    DesktopSession session;
+    WallpaperTarget target;
+    std::string log;
+    std::string program;              // the one program expected to run ("" for none)
+    std::vector<std::string> calls;   // its recorded calls, "@" standing for the picture's path
+    std::string notice;               // "" for none
+};
+
+std::string with_path(std::string text, std::string const& path)
+{
+    for (auto at = text.find('@'); at != std::string::npos; at = text.find('@', at + path.size()))
+        text.replace(at, 1, path);
+    return text;
+}
+
+TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
+{
+    DesktopSession gnome { "ubuntu:GNOME", "", "wayland", "", "wayland-0" };
+    DesktopSession kde { "KDE", "", "wayland", "", "wayland-0" };
+    DesktopSession sway { "", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" };
+    DesktopSession x11 { "", "", "x11", ":0", "" };
+    DesktopSession unknown { "Hyprland", "", "wayland", "", "wayland-1" };
+    std::string no_lock = "this desktop has no lock-screen wallpaper setting";
+    FallbackCase cases[] = {
+        { "gnome home", gnome, WallpaperTarget::System, "wallpaper background: gnome: ok", "gsettings",
+          { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+        { "gnome both", gnome, WallpaperTarget::Unspecified, "wallpaper both: gnome: ok", "gsettings",
+          { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+        { "gnome lock", gnome, WallpaperTarget::Lock, "wallpaper lockscreen: gnome: not supported", "", {},
+          "Could not set the lock screen: " + no_lock },
+        { "kde home", kde, WallpaperTarget::System, "wallpaper background: kde: ok", "plasma-apply-wallpaperimage",
+          { "[@]" }, "" },
+        { "kde lock", kde, WallpaperTarget::Lock, "wallpaper lockscreen: kde: not supported", "", {},
+          "Could not set the lock screen: " + no_lock },
+        { "kde both", kde, WallpaperTarget::Unspecified, "wallpaper both: kde: ok (home screen only)",
+          "plasma-apply-wallpaperimage", { "[@]" }, "Set, but the lock screen was not changed: " + no_lock },
+        { "sway home", sway, WallpaperTarget::System, "wallpaper background: sway: ok", "swaymsg",
+          { "[output][*][bg][\"@\"][fill]" }, "" },
+        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, "" },
+        { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows; the picture is at @" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f;
+        f.session = c.session;
+        f.wallpaper.set(picture(), std::nullopt, false, c.target);
+        f.settle();
+
+        auto picture_file = f.file(std::string(portal_name(c.target)) + ".png");
+        ASSERT_TRUE(std::filesystem::exists(picture_file));
+        std::vector<std::string> expected_log { "wallpaper " + std::string(portal_name(c.target))
+                                                + ": portal: missing (no session bus (No such file or directory))" };
+        expected_log.push_back(c.log);
+        EXPECT_EQ(wallpaper_lines(), expected_log);
+        for (char const* program : { "gsettings", "plasma-apply-wallpaperimage", "swaymsg", "feh" }) {
+            std::vector<std::string> expected;
+            if (c.program == program) {
+                for (auto const& call : c.calls)
+                    expected.push_back(with_path(call, picture_file.string()));
+            }
+            EXPECT_EQ(f.programs.calls(program), expected) << program;
+        }
+        std::vector<std::string> notices;
+        if (!c.notice.empty())
+            notices.push_back(with_path(c.notice, picture_file.string()));
+        EXPECT_EQ(f.notices.shown(), notices);
+    }
+}
+
+TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
+{
+    {
+        Fixture f;
+        f.session.current_desktop = "GNOME";
+        f.programs.add("gsettings", 0, "No such key", "picture-uri-dark");
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.settle();
+        EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
+        EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: ok");
+        EXPECT_TRUE(f.notices.shown().empty());
+    }
+    {
+        Fixture f;
+        f.session.current_desktop = "KDE";
+        f.programs.add("plasma-apply-wallpaperimage", 3, "no plasma shell");
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.settle();
+        EXPECT_EQ(wallpaper_lines().back(),
+                  "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 3: no plasma shell)");
+        ASSERT_EQ(f.notices.shown().size(), 1u);
+        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell");
+    }
+    {
+        Fixture f;
+        f.session.current_desktop = "GNOME";
+        std::filesystem::remove(f.programs.folder() / "gsettings");
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.settle();
+        EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: failed (gsettings not found on PATH)");
+    }
+}
+
+TEST(DesktopWallpaper, KeepsTheNewestFilePerTargetUnderANewName)
+{
+    Fixture f;
+    f.session.current_desktop = "KDE";
+    f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(3, 3, 1, 2, 3)), std::nullopt, true, WallpaperTarget::Lock);
+    f.settle();
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(2, 2, 9, 9, 9), false), std::nullopt, false, WallpaperTarget::System);
+    f.settle();
+
+    std::vector<std::string> names;
+    for (auto const& entry : std::filesystem::directory_iterator(f.data / "wallpapers"))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string> { "background-2.png", "lockscreen.png" }));
+    // The newest picture, read through a render target although the texture was not readable.
+    auto bytes = store::read_file(f.file("background-2.png"));
+    ASSERT_TRUE(bytes);
+    auto image = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width, 2);
+    EXPECT_EQ(image->rgba[0], 9);
+    EXPECT_EQ(f.programs.calls("plasma-apply-wallpaperimage").back(), "[" + f.file("background-2.png").string() + "]");
+}
+
+TEST(DesktopWallpaper, SwayGetsTheFileNameQuotedBecauseItParsesItAgain)
+{
+    TempDir place;
+    Fixture f;
+    f.session.sway_socket = "/run/sway.sock";
+    DesktopWallpaper odd { place / "my \"pics\" \\ here" / "wallpapers", f.targets, f.portal, f.launcher, f.notices,
+                           [&] { return f.session; } };
+    odd.set(picture(), std::nullopt, false, WallpaperTarget::System);
+    f.settle();
+    std::string file = (place / "my \"pics\" \\ here" / "wallpapers" / "background.png").string();
+    std::string quoted = "\"" + place.path().string() + "/my \\\"pics\\\" \\\\ here/wallpapers/background.png\"";
+    EXPECT_EQ(f.programs.calls("swaymsg"), (std::vector<std::string> { "[output][*][bg][" + quoted + "][fill]" }));
+    EXPECT_TRUE(std::filesystem::exists(file));
+}
+
+TEST(DesktopWallpaper, TheFileAddressIsPercentEncoded)
+{
+    EXPECT_EQ(WallpaperCommands::file_uri("/home/ay şe/it's 100%.png"), "file:///home/ay%20%C5%9Fe/it%27s%20100%25.png");
+}
+
+TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
+{
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.ready());
+    struct Case {
+        WallpaperTarget target;
+        bool chooser;
+        char const* set_on;
+        char const* preview;
+        char const* log;
+    } cases[] = {
+        { WallpaperTarget::System, false, "set-on=background", "show-preview=false", "wallpaper background: portal: ok" },
+        { WallpaperTarget::Lock, false, "set-on=lockscreen", "show-preview=false", "wallpaper lockscreen: portal: ok" },
+        { WallpaperTarget::Unspecified, false, "set-on=both", "show-preview=false", "wallpaper both: portal: ok" },
+        { WallpaperTarget::Lock, true, "set-on=both", "show-preview=true", "wallpaper chooser: portal: ok" },
+    };
+    std::size_t seen = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.log);
+        Fixture f(stand_in.address());
+        f.session.current_desktop = "GNOME";
+        if (c.chooser)
+            f.wallpaper.open_chooser(picture(), std::nullopt, true, c.target);
+        else
+            f.wallpaper.set(picture(), std::nullopt, false, c.target);
+        f.settle();
+        EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { c.log }));
+        EXPECT_TRUE(f.programs.calls("gsettings").empty());
+        auto calls = stand_in.calls();
+        ASSERT_EQ(calls.size(), seen + 1);
+        auto const& call = calls.back();
+        seen = calls.size();
+        EXPECT_EQ(call.interface, "org.freedesktop.portal.Wallpaper");
+        EXPECT_EQ(call.method, "SetWallpaperFile");
+        EXPECT_TRUE(call.has(c.set_on));
+        EXPECT_TRUE(call.has(c.preview));
+        ASSERT_EQ(call.files.size(), 1u);
+        auto decoded = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(call.files[0].data()), call.files[0].size() });
+        ASSERT_TRUE(decoded);
+        EXPECT_EQ(decoded->width, 6);
+    }
+}
+
+TEST(DesktopWallpaper, ACancelOrNoAnswerFromThePortalIsFinal)
+{
+    {
+        StandInPortal stand_in({ "org.freedesktop.portal.Wallpaper" }, StandInPortal::Answer::Cancel);
+        ASSERT_TRUE(stand_in.ready());
+        Fixture f(stand_in.address());
+        f.session.current_desktop = "GNOME";
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.settle();
+        EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { "wallpaper background: portal: cancelled" }));
+        EXPECT_TRUE(f.programs.calls("gsettings").empty());
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Could not set the wallpaper: it was cancelled" }));
+    }
+    {
+        StandInPortal stand_in({ "org.freedesktop.portal.Wallpaper" }, StandInPortal::Answer::Never);
+        ASSERT_TRUE(stand_in.ready());
+        Fixture f(stand_in.address());
+        f.session.current_desktop = "GNOME";
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        // The call has been received and answered with a request object; the answer never comes.
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (stand_in.calls().empty() && std::chrono::steady_clock::now() < until)
+            f.portal.poll(std::chrono::milliseconds(20));
+        f.now = 119.9;
+        f.portal.poll(std::chrono::milliseconds(50));
+        EXPECT_EQ(f.portal.pending(), 1u);
+        EXPECT_TRUE(wallpaper_lines().empty());
+        f.now = 120;
+        f.settle();
+        EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { "wallpaper background: portal: no answer" }));
+        EXPECT_TRUE(f.programs.calls("gsettings").empty());
+    }
+}
+
+TEST(DesktopWallpaper, APortalWithoutTheWallpaperInterfaceFallsBack)
+{
+    StandInPortal stand_in({ "org.freedesktop.portal.OpenURI" });
+    ASSERT_TRUE(stand_in.ready());
+    Fixture f(stand_in.address());
+    f.session.current_desktop = "GNOME";
+    f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+    f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified);
+    f.settle();
+    auto lines = wallpaper_lines();
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_TRUE(lines[0].starts_with("wallpaper background: portal: missing (No such interface"));
+    EXPECT_TRUE(lines[1].starts_with("wallpaper chooser: portal: missing (No such interface"));
+    // The chooser has no program to fall back on; the background's program finishes later.
+    EXPECT_EQ(lines[2], "wallpaper chooser: gnome: not supported");
+    EXPECT_EQ(lines[3], "wallpaper background: gnome: ok");
+    EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
+}
+
+}
+}

@@ -1,0 +1,118 @@
+#include "StandInPortal.h"
+
+#include "platform/core/Log.h"
+#include "platform/services/DesktopLinkOpener.h"
+#include "platform/services/testing/StandInPrograms.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::services {
+namespace {
+
+using lumora::testing::ScopedEnv;
+using lumora::testing::TempDir;
+using services::testing::StandInPortal;
+using services::testing::StandInPrograms;
+
+void settle(DesktopPortal& portal, ProcessLauncher& launcher)
+{
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until) {
+        portal.poll(std::chrono::milliseconds(20));
+        launcher.poll(std::chrono::milliseconds(20));
+    }
+}
+
+TEST(DesktopLinkOpener, OnlyWebAddressesWithAHost)
+{
+    struct Case {
+        char const* url;
+        bool ok;
+    } cases[] = {
+        { "https://play.example/store/apps/dev?id=42", true },
+        { "http://example.org", true },
+        { "http://127.0.0.1:8787/x", true },
+        { "https://[::1]:8080/", true },
+        { "https://", false },
+        { "https://:80/", false },
+        { "https://user@evil.example/", false },
+        { "http://exa mple.org", false },
+        { "http://example.org/\n", false },
+        { "file:///etc/passwd", false },
+        { "javascript:alert(1)", false },
+        { "HTTPS://EXAMPLE.ORG", false },
+        { "-e http://x", false },
+        { "", false },
+    };
+    for (auto const& c : cases)
+        EXPECT_EQ(DesktopLinkOpener::is_web_address(c.url), c.ok) << c.url;
+}
+
+TEST(DesktopLinkOpener, UsesThePortalElseXdgOpenAndRefusesTheRest)
+{
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" };
+    programs.add("xdg-open");
+    ScopedEnv path("PATH", programs.path());
+    {
+        DesktopPortal portal;
+        portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
+        ProcessLauncher launcher;
+        DesktopLinkOpener opener(portal, launcher);
+        Log::instance().clear();
+        EXPECT_FALSE(opener.open("file:///home/x/.ssh/id_rsa"));
+        EXPECT_TRUE(opener.open("https://store.example/dev"));
+        settle(portal, launcher);
+        EXPECT_EQ(programs.calls("xdg-open"), (std::vector<std::string> { "[https://store.example/dev]" }));
+        EXPECT_TRUE(Log::instance().contains("link: refused: not an http or https address with a host"));
+        EXPECT_TRUE(Log::instance().contains("link: xdg-open: ok"));
+    }
+    {
+        StandInPortal stand_in;
+        ASSERT_TRUE(stand_in.ready());
+        DesktopPortal portal;
+        portal.set_bus_address(stand_in.address());
+        ProcessLauncher launcher;
+        DesktopLinkOpener opener(portal, launcher);
+        EXPECT_TRUE(opener.open("https://store.example/other"));
+        settle(portal, launcher);
+        auto calls = stand_in.calls();
+        ASSERT_EQ(calls.size(), 1u);
+        EXPECT_EQ(calls[0].method, "OpenURI");
+        EXPECT_EQ(calls[0].texts, (std::vector<std::string> { "", "https://store.example/other" }));
+        EXPECT_EQ(programs.calls("xdg-open").size(), 1u); // only the earlier one
+    }
+}
+
+TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
+{
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" };
+    programs.add("tool", 2, "went wrong");
+    ScopedEnv path("PATH", programs.path());
+    ProcessLauncher launcher;
+    std::optional<ProcessResult> result;
+    ASSERT_TRUE(launcher.run({ "tool", "a b", "$(touch hacked)", ";", "'\"" }, [&](ProcessResult const& r) { result = r; }));
+    EXPECT_FALSE(result); // never inside run()
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!result && std::chrono::steady_clock::now() < until)
+        launcher.poll(std::chrono::milliseconds(20));
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exit_code, 2);
+    EXPECT_EQ(result->describe(), "exit status 2: went wrong");
+    EXPECT_EQ(programs.calls("tool"), (std::vector<std::string> { "[a b][$(touch hacked)][;]['\"]" }));
+    EXPECT_FALSE(std::filesystem::exists("hacked"));
+
+    std::string why;
+    EXPECT_FALSE(launcher.run({ "no-such-tool" }, [](ProcessResult const&) { FAIL(); }, &why));
+    EXPECT_EQ(why, "no-such-tool not found on PATH");
+    // An empty PATH entry is the current folder: a program is never taken from there.
+    EXPECT_FALSE(ProcessLauncher::find_program("tool", ":/nonexistent"));
+    EXPECT_EQ(ProcessLauncher::find_program("tool", "/nonexistent:" + programs.folder().string()),
+              programs.folder() / "tool");
+}
+
+}
+}
