@@ -17,7 +17,7 @@ void build_connectivity_panel(MainSceneParts& parts)
     Object& card = panel(panel_object, "Card", RectSpec::box({ 0.5f, 0.5f }, card_width, 300), theme::surface);
     card.get<ImageView>()->corner_radius = 18;
 
-    panel(card, "Accent", RectSpec::top_band(4, 0, 24, 24), theme::accent);
+    panel(card, "Accent", RectSpec::box({ 0.5f, 1 }, 56, 4, { 0, -22 }), theme::accent).get<ImageView>()->corner_radius = 2;
     auto& title = label(card, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size,
                         Align::Center);
     title.bold = true;
