@@ -49,15 +49,32 @@ void CubukEfekt::HedefeGit(Object* Hedefim)
     begin_move();
 }
 
+void CubukEfekt::place_on(Object const& marker) { place_at(marker.rect().center()); }
+
 Vec2 CubukEfekt::position() const { return object().rect().center(); }
 
 void CubukEfekt::place_at(Vec2 centre)
 {
-    // The bar keeps its size; its box is re-anchored at its parent's bottom left corner.
+    // The bar keeps its size and is anchored at a fraction of its parent's rectangle, so that a
+    // resized window keeps it under its title also while it rests.
     Object& bar = object();
-    Rect own = bar.rect();
+    Vec2 size = own_size();
     Rect parent = bar.parent() ? bar.parent()->rect() : Rect {};
-    bar.layout = RectSpec::box({ 0, 0 }, own.w, own.h, { centre.x - parent.x, centre.y - parent.y });
+    if (parent.empty()) {
+        bar.layout = RectSpec::box({ 0, 0 }, size.x, size.y, { centre.x - parent.x, centre.y - parent.y });
+        return;
+    }
+    Vec2 anchor { (centre.x - parent.x) / parent.w, (centre.y - parent.y) / parent.h };
+    bar.layout = RectSpec::box(anchor, size.x, size.y);
+}
+
+Vec2 CubukEfekt::own_size() const
+{
+    RectSpec const& spec = object().layout;
+    if (spec.anchor_min == spec.anchor_max)
+        return spec.offset_max - spec.offset_min;
+    Rect own = object().rect();
+    return { own.w, own.h };
 }
 
 }

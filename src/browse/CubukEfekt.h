@@ -23,12 +23,15 @@ public:
     void on_fixed_step() override;
     void HedefeGit(engine::Object* Hedefim);
 
-    // Where the bar's centre stands now, in screen space.
+    // Puts the bar on a marker at once, without a move (where the scene starts it).
+    void place_on(engine::Object const& marker);
+    // Where the bar's centre stands, in screen space, as of the last layout pass.
     engine::Vec2 position() const;
 
 private:
     void begin_move();
     void place_at(engine::Vec2 centre);
+    engine::Vec2 own_size() const;
 };
 
 }

@@ -30,6 +30,10 @@ void MenuGecis::on_drag_end(Vec2 position)
     MevcutAdresNo = Manager->MevcutIDNo;
     SonrakKonum = position;
     currentSwipe = (SonrakKonum - IlkKonum).normalized();
+    // A drag that came back to where it began points nowhere: it is no swipe, and must not lock
+    // the bar or publish a section that was not entered.
+    if (currentSwipe == Vec2 {})
+        return;
     bool horizontal = currentSwipe.y > -0.5f && currentSwipe.y < 0.5f;
     if (!horizontal)
         return;
@@ -50,6 +54,8 @@ void MenuGecis::on_drag_end(Vec2 position)
 
 void MenuGecis::GirisYap(std::int32_t hedef)
 {
+    if (hedef < 0 || hedef > 3)
+        return;
     Handle<Object> panels[] = { Catagoriy, Home, Popiler, Random };
     Handle<Object> markers[] = { EfektCatagoriy, EfektHome, EfektPopiler, EfektRandom };
     for (int i = 0; i < 4; ++i) {

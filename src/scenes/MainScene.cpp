@@ -57,8 +57,8 @@ void build_main_scene(Scene& scene, bool portrait)
     build_random_popular(parts);
     build_viewer(parts);
     build_search_panel(parts);
-    build_swipe_bar(parts);
     build_navigation(parts);
+    build_swipe_bar(parts);
     build_action_panels(parts);
     build_extras(parts);
 }

@@ -1,7 +1,135 @@
+// The section swipe bar: the swipe handler on the section area, a marker under each section title
+// (categories, home, popular, random), the accent bar that glides between them, and `Select`, a
+// hint that sideways swipes change the section, which the first section change by swipe puts away.
+// It is built after the section buttons and the category tiles, so that their taps can also move
+// the bar to their section's marker.
+#include "app/GameManager.h"
+#include "browse/CubukEfekt.h"
+#include "browse/MenuGecis.h"
+#include "platform/engine/Scene.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneKit.h"
+
+#include <array>
+#include <string_view>
 
 namespace lumora::scenes {
 
-void build_swipe_bar(MainSceneParts&) { }
+using namespace engine;
+
+namespace {
+
+struct SectionMarker {
+    char const* button; // the section's title button in the tabs
+    char const* marker;
+};
+
+// In the order of the section numbers: categories, home, popular, random.
+constexpr std::array<SectionMarker, 4> section_markers { {
+    { "CategoryButton", "EfektCatagoriy" },
+    { "HomeButton", "EfektHome" },
+    { "PopularButton", "EfektPopiler" },
+    { "RandomButton", "EfektRandom" },
+} };
+
+constexpr float bar_height = 4;
+constexpr float bar_lift = 5; // from the bottom of the title button
+
+Object* child_named(Object& parent, std::string_view name)
+{
+    for (Object* child : parent.children()) {
+        if (child->name == name)
+            return child;
+    }
+    return nullptr;
+}
+
+// The marker sits at the bottom centre of its title button; without the button, at the bottom of
+// an even share of the tabs band.
+Object& make_marker(Object& tabs, std::size_t section, float width)
+{
+    SectionMarker const& names = section_markers[section];
+    if (Object* title = child_named(tabs, names.button))
+        return box(*title, names.marker, RectSpec::box({ 0.5f, 0 }, width, bar_height, { 0, bar_lift + bar_height / 2 }));
+    float share = 1.f / section_markers.size();
+    return box(tabs, names.marker,
+               RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height,
+                             { 0, bar_lift + bar_height / 2 }));
+}
+
+// Handlers run in the order they were added: the bar moves after the tap has done its own work.
+void move_bar_on_tap(Object* tapped, Handle<CubukEfekt> const& bar, Handle<Object> const& marker)
+{
+    Button* button = tapped ? tapped->get<Button>() : nullptr;
+    if (!button)
+        return;
+    button->on_click([bar, marker] {
+        if (bar && marker)
+            bar->HedefeGit(marker.get());
+    });
+}
+
+Object& build_hint(Object& sections)
+{
+    Object& hint = panel(sections, "Select", RectSpec::box({ 0.5f, 0 }, 340, 40, { 0, 36 }), theme::surface_raised);
+    auto* look = hint.get<ImageView>();
+    look->corner_radius = 20;
+    look->color.a = 235;
+    // Only a hint: taps and drags reach the grid below it.
+    look->blocks_taps = false;
+    label(hint, "Label", RectSpec::fill(14, 0, 14, 0), "Swipe sideways for the other sections", theme::small_size,
+          Align::Center, theme::text_muted);
+    return hint;
+}
+
+}
+
+void build_swipe_bar(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    float const width = parts.portrait ? 56 : 84;
+
+    std::array<Object*, 4> markers {};
+    for (std::size_t i = 0; i < markers.size(); ++i)
+        markers[i] = &make_marker(parts.tabs, i, width);
+
+    // Drawn over the title buttons, but taps on it go to the button below.
+    Object& bar_object = panel(parts.tabs, "cubukEfekt", RectSpec::box({ 0, 0 }, width, bar_height), theme::accent);
+    auto* look = bar_object.get<ImageView>();
+    look->corner_radius = bar_height / 2;
+    look->blocks_taps = false;
+    auto& bar = bar_object.add<CubukEfekt>();
+    // The scene opens on home.
+    bar.StartKonum = markers[1];
+    bar.StopKonum = markers[1];
+    parts.scene.update_layout();
+    bar.place_on(*markers[1]);
+
+    auto& swipe = parts.sections.add<MenuGecis>();
+    swipe.Manager = &m;
+    swipe.cubukEfekt = &bar;
+    swipe.Catagoriy = &parts.category;
+    swipe.Home = &parts.home;
+    swipe.Popiler = &parts.popular;
+    swipe.Random = &parts.random;
+    swipe.Begeniler = &parts.liked;
+    swipe.Select = &build_hint(parts.sections);
+    swipe.EfektCatagoriy = markers[0];
+    swipe.EfektHome = markers[1];
+    swipe.EfektPopiler = markers[2];
+    swipe.EfektRandom = markers[3];
+
+    // The section buttons and the category tiles (which bring home into view) move the bar too.
+    Handle<CubukEfekt> bar_handle(&bar);
+    for (std::size_t i = 0; i < section_markers.size(); ++i)
+        move_bar_on_tap(child_named(parts.tabs, section_markers[i].button), bar_handle, markers[i]);
+    Handle<Object> home_marker(markers[1]);
+    for (Handle<Object> const& tile : { m.AllPhotoObjeA, m.AllPhotoObjeB })
+        move_bar_on_tap(tile.get(), bar_handle, home_marker);
+    for (ObjectList const* tiles : { &m.TumKategoriListesi, &m.TumKategoriListesiAZ }) {
+        for (auto const& tile : *tiles)
+            move_bar_on_tap(tile.get(), bar_handle, home_marker);
+    }
+}
 
 }

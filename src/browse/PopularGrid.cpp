@@ -1,0 +1,107 @@
+// The popular grid: the pictures the catalog server ranks as popular, in the server's order. The
+// list is asked for once per scene, the first time the section is entered, and filled into the
+// fixed pool of cells placed in the scene; later entries show the same grid.
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/ScriptRequest.h"
+#include "platform/core/Log.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+
+namespace lumora {
+
+using namespace engine;
+
+namespace {
+
+constexpr char const* popular_script = "PopuplerTumResimler.php";
+// The last identifiers of the reply are loaded at once; the others wait for the trigger zone.
+constexpr std::size_t loaded_at_once = 18;
+
+}
+
+void GameManager::ButtonPopilerResimleriVer()
+{
+    if (PopilerTeksefer)
+        return;
+    // Before the catalog has been read the server would be told of 0 pictures and no identifier
+    // could be looked up; the section waits for the catalog instead of staying empty for the
+    // whole scene.
+    if (sayim <= 0)
+        return;
+    PopilerTeksefer = true;
+    start_routine("PopilerResim", PopilerResim());
+}
+
+Routine GameManager::PopilerResim()
+{
+    tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
+    auto request = ScriptRequest(popular_script, tabloadi).field("toplamResim", sayim).send(engine());
+    co_await wait_for(request);
+
+    // Every identifier ends with ";": what follows the last one is not part of the list.
+    auto pieces = ScriptRequest::split_reply(request->text());
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+        auto id = ScriptRequest::parse_int32(pieces[i]);
+        if (!id) {
+            log_line("Popular list: \"" + pieces[i] + "\" is not a picture number; the list is not shown");
+            co_return;
+        }
+        PopilerMevcutResimIDListem.push_back(*id);
+    }
+    log_line(std::to_string(PopilerMevcutResimIDListem.size()));
+    PopulerResimleriOlusturYeni();
+}
+
+void GameManager::PopulerResimleriOlusturYeni()
+{
+    NetKonturolEt();
+    std::size_t const count = PopilerMevcutResimIDListem.size();
+    // Identifiers without a record are passed over, so the filled cells stay together at the start
+    // of the grid and each tile's position is its cell's.
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < PopilerResimlerListe.size(); ++i) {
+        Object* cell = PopilerResimlerListe[i].get();
+        if (!cell)
+            continue;
+        Resimler const* record = nullptr;
+        std::size_t position = 0; // of the identifier in the reply
+        while (!record && next < count) {
+            position = next;
+            std::int32_t id = PopilerMevcutResimIDListem[next++];
+            record = IDILeBul(id);
+            if (!record)
+                log_line("Popular picture " + std::to_string(id) + " is not in the catalog; passed over");
+        }
+        if (!record) {
+            if (i + 1 == PopilerResimlerListe.size()) {
+                scene().update_layout();
+                if (PopilerBars)
+                    PopilerBars->set_value(1);
+                scene().update_layout();
+            }
+            cell->hide();
+            continue;
+        }
+        cell->show();
+        auto* tile = cell->get<ImageSelect>();
+        if (!tile)
+            tile = &cell->add<ImageSelect>();
+        tile->Manager = this;
+        tile->ImageNO = record->ID;
+        tile->SiraNO = static_cast<std::int32_t>(i);
+        tile->mevcutListe = &GameManager::PopilerResimlerListe;
+        tile->BegeniSayisi = record->BegeniSayisi;
+        tile->_KeyA = record->KeyA;
+        tile->_KeyB = record->KeyB;
+        tile->_KeyC = record->KeyC;
+        tile->SelectedMenu = ResimDetayMenu;
+        if (position + loaded_at_once >= count) {
+            tile->StarttaOlcak();
+            tile->Tetiklen();
+        }
+        cell->set_scale(1);
+    }
+}
+
+}
