@@ -71,7 +71,8 @@ void build_category_section(MainSceneParts& parts)
     GameManager& manager = parts.manager;
     Object& section = parts.category;
 
-    Object& list = box(section, "KategoriScroll", RectSpec::fill(0, 0, 14, 0));
+    // The list's own surface takes the pointer, so a drag that starts between two tiles scrolls too.
+    Object& list = panel(section, "KategoriScroll", RectSpec::fill(0, 0, 14, 0), theme::background);
     auto& view = list.add<ScrollView>();
     Object& full = box(list, "KategoriTamListe", RectSpec::fill());
     tile_grid(full, parts.portrait);

@@ -24,6 +24,21 @@ constexpr float bar_margin = 8;
 constexpr float square_button = 44;
 constexpr float search_button_width = 96;
 
+// The arrow's caption points the way the list will move: the drop-down turns the arrow upside
+// down (scale y -1) while its list is open, which the renderer does not mirror, so the caption
+// follows the arrow's scale instead.
+class ArrowCaption final : public Component {
+public:
+    std::string_view class_name() const override { return "ArrowCaption"; }
+    Handle<TextLabel> caption;
+
+    void on_frame() override
+    {
+        if (caption)
+            caption->text = object().scale().y < 0 ? "\u25B4" : "\u25BE";
+    }
+};
+
 template<typename T, typename F>
 void on_tap_of(Button& button, Handle<T> target, F action)
 {
@@ -47,6 +62,7 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
     field.text_size = theme::body_size;
 
     Button& arrow = button(holder, "ddButton", { { 1, 0 }, { 1, 1 }, { -square_button, 0 }, { 0, 0 } }, "\u25BE");
+    arrow.object().add<ArrowCaption>().caption = arrow.object().first_child()->get<TextLabel>();
 
     // Covers the whole screen behind the open list: a tap anywhere else closes it.
     Button& blocker = button(holder, "blockerButton", RectSpec::fill(-4000), "", Color { 0, 0, 0, 0 });
@@ -77,7 +93,6 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
 
     dropdown.blockerButton = &blocker;
     dropdown.buttonsTemplate = &option;
-    (void)arrow;
     manager.GirilenVeri = &field;
     manager.ListeAramaScript = &dropdown;
     // Shown by the keyword index once the suggestions are in place.

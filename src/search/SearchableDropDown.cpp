@@ -36,13 +36,15 @@ T* first_active_in(Object& root)
     return nullptr;
 }
 
-int count_active(Object const& root)
+// The objects shown at and below the root, counted within the root's own subtree: the list's
+// options count whether or not the list itself is open, so the arrow can open a closed list.
+int count_shown_below(Object const& root)
 {
-    if (!root.active())
+    if (!root.shown())
         return 0;
     int n = 1;
     for (Object* child : root.children())
-        n += count_active(*child);
+        n += count_shown_below(*child);
     return n;
 }
 
@@ -250,7 +252,7 @@ float SearchableDropDown::GetActiveButtons() const
     engine::RectSpec const& spec = buttonsTemplate->layout;
     float const template_height = spec.anchor_min.y == spec.anchor_max.y ? spec.offset_max.y - spec.offset_min.y
                                                                           : buttonsTemplate->placement().layout_rect.h;
-    return static_cast<float>(count_active(*content)) * template_height;
+    return static_cast<float>(count_shown_below(*content)) * template_height;
 }
 
 void SearchableDropDown::OnDDButtonClick()

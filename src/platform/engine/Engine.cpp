@@ -85,6 +85,8 @@ void Engine::step(double seconds)
     m_time += std::max(0.0, seconds);
     Scene& scene = *m_scene;
     scene.scheduler().set_clock(m_time, m_frame);
+    // A tween started during this frame (by a tap, a routine) starts at this frame's time.
+    scene.tweens().set_now(m_time);
 
     scene.run_start_steps();
     for (auto& poll : m_pollers)

@@ -13,7 +13,21 @@ namespace {
 struct Transform {
     float sx = 1, sy = 1, ox = 0, oy = 0;
 
-    Rect apply(Rect r) const { return { sx * r.x + ox, sy * r.y + oy, sx * r.w, sy * r.h }; }
+    // A negative scale mirrors the object about its centre: it covers the same area, so the
+    // rectangle is kept with a positive size (drawn and hit like any other).
+    Rect apply(Rect r) const
+    {
+        Rect out { sx * r.x + ox, sy * r.y + oy, sx * r.w, sy * r.h };
+        if (out.w < 0) {
+            out.x += out.w;
+            out.w = -out.w;
+        }
+        if (out.h < 0) {
+            out.y += out.h;
+            out.h = -out.h;
+        }
+        return out;
+    }
     // This transform followed by scaling about a point (in the untransformed space).
     Transform scaled_about(Vec2 c, float kx, float ky) const
     {
