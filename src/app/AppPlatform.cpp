@@ -33,6 +33,9 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         store::Resources(std::move(assets_dir)),
         net::WebClient(settings.web_settings()),
         Random::from_entropy(),
+        services::DesktopServices({ .data_folder = folders.data,
+                                    .permission = services::parse_permission_answer(settings.permission)
+                                                      .value_or(services::PermissionAnswer::Granted) }),
     });
 }
 
@@ -60,6 +63,7 @@ void AppPlatform::install(engine::Engine& engine)
     engine.provide<net::WebClient>(p.web);
     engine.provide<Random>(p.random);
     engine.add_poller([&web = p.web](std::chrono::milliseconds wait) { web.poll(wait); });
+    p.desktop.install(engine);
 }
 
 Settings const& AppPlatform::settings() const { return m_parts->settings; }

@@ -3,6 +3,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/net/WebClient.h"
+#include "platform/services/DesktopServices.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
@@ -65,6 +66,8 @@ struct AppPlatform::Parts {
     store::Resources resources;
     net::WebClient web;
     Random random;
+    // Wallpaper, gallery, share, permission, spinner, links, notices, focus, intent bridge.
+    services::DesktopServices desktop;
 };
 
 }

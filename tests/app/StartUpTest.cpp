@@ -1,7 +1,9 @@
 // The controller's start-up in both layouts: identity, title, orientation, the UI variant, and the
 // favourites: seeded on the first run, read on the next, never lost to a bad file.
+#include "actions/Sesler.h"
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"
+#include "scenes/MainScene.h"
 #include "platform/engine/ImageView.h"
 #include "platform/gfx/Texture.h"
 
@@ -187,4 +189,20 @@ TEST(StartUp, SetIOSWiewShowsTheViewersCurrentTexture)
     m.IOSWiewImage = &ios;
     m.SetIOSWiew();
     EXPECT_EQ(ios.texture, viewer.texture);
+}
+
+// The controller takes the sound component of its own object at load.
+TEST(StartUp, TakesTheSoundComponentOfItsObject)
+{
+    AppHarness app;
+    app.start("Menu");
+    app.engine().scenes().register_scene("Menu", [](lumora::engine::Scene& s) {
+        lumora::scenes::build_main_scene(s, true);
+        s.find_any("GameManager")->add<lumora::Sesler>();
+    });
+    app.engine().scenes().load("Menu");
+    app.host().frame();
+    GameManager& m = app.manager();
+    ASSERT_TRUE(m.SesObjem);
+    EXPECT_EQ(&m.SesObjem->object(), &m.object());
 }
