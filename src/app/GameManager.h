@@ -244,6 +244,21 @@ public:
     void ResimPaylas();
     Routine ScreenshotAlVePaylas();
     void BuUygulamayiPaylasButton();
+    // Shows `wallpaperUI` with the crop view cut from the open picture (the viewer's WallpaperButton).
+    void OpenWallpaperPanel();
+
+private:
+    enum class WallpaperStep { Home, Lock, Both, Chooser };
+    void WallpaperAction(std::string const& spinner_title, WallpaperStep step);
+    Routine SaveThenSet(WallpaperStep step);
+    // The picture an action takes from a view: none while the view shows nothing or the loading
+    // picture, with a notice that starts with `refused` and says why.
+    gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
+    std::string GalleryFileName(std::string const& ending);
+    // The viewer's loading picture is no picture to act on.
+    bool IsLoadingPicture(gfx::TextureRef const& texture) const;
+
+public:
 
     // --- Extras (actions/Extras.cpp) ---
     Handle<Object> OthersPanel;

@@ -1,7 +1,258 @@
+// The picture actions' panels and overlays: the wallpaper choice panel `wallpaperUI` with the crop
+// view `KripilanResim`, the share-the-app and screen-capture buttons, and, over everything, the
+// notice, the share sheet and the spinner that the desktop services drive. The viewer's action
+// buttons (placed by the viewer's builder) are wired here.
+#include "actions/NativeAndroidScreenshotSharing.h"
+#include "app/GameManager.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
+#include "platform/services/NoticeBoard.h"
+#include "platform/services/OverlaySpinnerDialog.h"
+#include "platform/services/SheetShareService.h"
+#include "platform/store/Resources.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneKit.h"
 
 namespace lumora::scenes {
 
-void build_action_panels(MainSceneParts&) { }
+using namespace engine;
+
+namespace {
+
+using Operation = void (GameManager::*)();
+
+void wire(Button& control, GameManager& manager, Operation operation)
+{
+    control.on_click([m = Handle<GameManager>(&manager), operation] {
+        if (auto* target = m.get())
+            (target->*operation)();
+    });
+}
+
+void dark_caption(Button& control)
+{
+    if (auto* caption = control.object().first_child(); caption && caption->get<TextLabel>()) {
+        caption->get<TextLabel>()->color = theme::background;
+        caption->get<TextLabel>()->bold = true;
+    }
+}
+
+Object& card(Object& parent, RectSpec rect)
+{
+    Object& o = panel(parent, "Card", rect, theme::surface);
+    o.get<ImageView>()->corner_radius = 20;
+    return o;
+}
+
+// A sheet along the bottom: the width of a phone screen, centred on a wide one.
+RectSpec bottom_sheet(bool portrait, float height)
+{
+    if (portrait)
+        return RectSpec::bottom_band(height, 12, 12, 12);
+    return { { 0.5f, 0 }, { 0.5f, 0 }, { -320, 16 }, { 320, 16 + height } };
+}
+
+void build_wallpaper_panel(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    Object& panel_object = panel(parts.overlays, "wallpaperUI", RectSpec::fill(), theme::scrim);
+    Object& sheet = card(panel_object, bottom_sheet(parts.portrait, 572));
+
+    auto& title = label(sheet, "Title", RectSpec::top_band(40, 18, 24, 90), "Set as wallpaper", theme::title_size);
+    title.bold = true;
+    Button& close = button(sheet, "WallpaperCloseButton", { { 1, 1 }, { 1, 1 }, { -74, -60 }, { -18, -16 } }, "✕");
+    close.on_click([ui = Handle<Object>(&panel_object)] {
+        if (ui)
+            ui->hide();
+    });
+
+    // The crop view: the open picture cut to the shape of the screen, with its own button.
+    Object& crop_row = panel(sheet, "CropRow", RectSpec::top_band(208, 72, 18, 18), theme::surface_raised);
+    crop_row.get<ImageView>()->corner_radius = 14;
+    Object& crop = box(crop_row, "KripilanResim", { { 0, 0 }, { 0, 1 }, { 12, 12 }, { 150, -12 } });
+    auto& crop_view = crop.add<ImageView>();
+    crop_view.preserve_aspect = true;
+    crop_view.clear_when_empty = true;
+    crop_view.corner_radius = 8;
+    m.KripilanResim = &crop_view;
+    auto& crop_title = label(crop_row, "CropTitle", RectSpec { { 0, 1 }, { 1, 1 }, { 166, -56 }, { -14, -14 } },
+                             "Cut to your screen", theme::body_size);
+    crop_title.bold = true;
+    auto& crop_text = label(crop_row, "CropText", RectSpec { { 0, 0 }, { 1, 1 }, { 166, 76 }, { -14, -58 } },
+                            "The middle of the picture, in the shape of your screen.", theme::small_size, Align::Start,
+                            theme::text_muted);
+    crop_text.wrap = true;
+    Button& crop_button = button(crop_row, "CropViewButton", RectSpec { { 0, 0 }, { 1, 0 }, { 166, 14 }, { -14, 62 } },
+                                 "Set this crop", theme::accent);
+    dark_caption(crop_button);
+    wire(crop_button, m, &GameManager::ResimCekkKrip);
+
+    struct Choice {
+        char const* name;
+        char const* caption;
+        Operation operation;
+    } choices[] = {
+        { "HomeScreenButton", "Home Screen", &GameManager::OnSetWallpaperFromTexture },
+        { "LockScreenButton", "Lock Screen", &GameManager::OnSetLockScreenWallpaperFromTexture },
+        { "BothScreensButton", "Home and Lock Screens", &GameManager::OnSetWallpaperFromTextursGenel },
+        { "ChooserButton", "Crop and Set…", &GameManager::YeniKripButtonuGelismis },
+    };
+    float from_top = 296;
+    for (auto const& choice : choices) {
+        Button& b = button(sheet, choice.name, RectSpec::top_band(56, from_top, 18, 18), choice.caption);
+        wire(b, m, choice.operation);
+        from_top += 66;
+    }
+
+    panel_object.hide();
+    m.wallpaperUI = &panel_object;
+}
+
+void build_header_buttons(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    Button& share_app = button(parts.header, "ShareAppButton", RectSpec { { 1, 0 }, { 1, 1 }, { -204, 12 }, { -120, -12 } },
+                               "Share");
+    wire(share_app, m, &GameManager::BuUygulamayiPaylasButton);
+
+    // The screen-capture share keeps its state on an object that is never hidden, so a share
+    // under way is not stopped when the viewer closes.
+    auto& capture = box(parts.overlays, "ScreenshotSharing", RectSpec::box({ 0, 0 }, 0, 0)).add<NativeAndroidScreenshotSharing>();
+    Object* top_bar = parts.scene.find_any("UstBar");
+    Object& capture_parent = top_bar ? *top_bar : parts.header;
+    RectSpec capture_rect = top_bar ? RectSpec { { 0, 0 }, { 0, 1 }, { 120, 8 }, { 214, -8 } }
+                                    : RectSpec { { 1, 0 }, { 1, 1 }, { -300, 12 }, { -212, -12 } };
+    Button& capture_button = button(capture_parent, "CaptureShareButton", capture_rect, "Capture");
+    capture_button.on_click([c = Handle<NativeAndroidScreenshotSharing>(&capture)] {
+        if (c)
+            c->OnShareButtonClick();
+    });
+}
+
+void wire_viewer_actions(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    struct Link {
+        char const* name;
+        Operation operation;
+    } links[] = {
+        { "WallpaperButton", &GameManager::OpenWallpaperPanel },
+        { "SaveButton", &GameManager::ResimCekk },
+        { "ShareButton", &GameManager::ResimPaylas },
+    };
+    for (auto const& link : links) {
+        if (Object* o = parts.scene.find_any(link.name); o && o->get<Button>())
+            wire(*o->get<Button>(), m, link.operation);
+    }
+}
+
+void build_notice(MainSceneParts& parts)
+{
+    Object& notice = panel(parts.overlays, "Notice", bottom_sheet(parts.portrait, 84), theme::surface_raised);
+    notice.layout.offset_min.y += 96;
+    notice.layout.offset_max.y += 96;
+    auto* background = notice.get<ImageView>();
+    background->corner_radius = 16;
+    background->blocks_taps = false; // a notice never stands in the way
+    panel(notice, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
+    auto& text = label(notice, "NoticeText", RectSpec::fill(22, 8, 18, 8), "", theme::body_size - 1);
+    text.wrap = true;
+    auto& overlay = notice.add<services::NoticeOverlay>();
+    overlay.text = &text;
+    notice.hide();
+    if (auto* board = parts.scene.engine().find_service<services::NoticeBoard>())
+        board->attach(overlay);
+}
+
+void build_share_sheet(MainSceneParts& parts)
+{
+    Object& scrim = panel(parts.overlays, "ShareSheet", RectSpec::fill(), theme::scrim);
+    auto& sheet = scrim.add<services::ShareSheet>();
+    Object& body = card(scrim, bottom_sheet(parts.portrait, 492));
+
+    auto& title = label(body, "ShareTitle", RectSpec::top_band(40, 18, 24, 24), "Share", theme::title_size);
+    title.bold = true;
+    sheet.title = &title;
+    Object& preview = box(body, "SharePreview", { { 0, 1 }, { 0, 1 }, { 24, -262 }, { 224, -70 } });
+    auto& preview_view = preview.add<ImageView>();
+    preview_view.preserve_aspect = true;
+    preview_view.clear_when_empty = true;
+    preview_view.corner_radius = 10;
+    sheet.preview = &preview_view;
+    auto& text = label(body, "ShareText", { { 0, 1 }, { 1, 1 }, { 240, -262 }, { -24, -70 } }, "", theme::body_size,
+                       Align::Start, theme::text_muted);
+    text.wrap = true;
+    text.vertical_align = Align::Start;
+    sheet.text = &text;
+
+    Handle<services::ShareSheet> target(&sheet);
+    auto target_button = [&](char const* name, char const* caption, RectSpec rect, services::ShareTarget choice) {
+        Button& b = button(body, name, rect, caption);
+        b.on_click([target, choice] {
+            if (target)
+                target->choose(choice);
+        });
+        return &b;
+    };
+    sheet.copy_button = target_button("ShareCopyButton", "Copy text", { { 0, 0 }, { 0.5f, 0 }, { 18, 96 }, { -6, 152 } },
+                                      services::ShareTarget::CopyText);
+    sheet.email_button = target_button("ShareEmailButton", "Email", { { 0.5f, 0 }, { 1, 0 }, { 6, 96 }, { -18, 152 } },
+                                       services::ShareTarget::Email);
+    sheet.folder_button = target_button("ShareFolderButton", "Open folder", { { 0, 0 }, { 0.5f, 0 }, { 18, 28 }, { -6, 84 } },
+                                        services::ShareTarget::OpenFolder);
+    Button& cancel = button(body, "ShareCancelButton", { { 0.5f, 0 }, { 1, 0 }, { 6, 28 }, { -18, 84 } }, "Cancel", theme::accent);
+    dark_caption(cancel);
+    cancel.on_click([target] {
+        if (target)
+            target->cancel();
+    });
+
+    scrim.hide();
+    if (auto* service = parts.scene.engine().find_service<services::SheetShareService>())
+        service->attach(sheet);
+}
+
+void build_spinner(MainSceneParts& parts)
+{
+    Object& scrim = panel(parts.overlays, "SpinnerOverlay", RectSpec::fill(), theme::scrim);
+    auto& overlay = scrim.add<services::SpinnerOverlay>();
+    Object& body = card(scrim, RectSpec::box({ 0.5f, 0.5f }, 340, 176));
+    overlay.card = body.get<ImageView>();
+    Object& mark = panel(body, "SpinnerMark", RectSpec::box({ 0, 0.5f }, 44, 44, { 56, 0 }), theme::accent);
+    mark.get<ImageView>()->corner_radius = 22;
+    overlay.mark = &mark;
+    auto& title = label(body, "SpinnerTitle", { { 0, 0.5f }, { 1, 1 }, { 100, 4 }, { -20, -28 } }, "", theme::body_size + 2);
+    title.bold = true;
+    title.wrap = true;
+    overlay.title = &title;
+    overlay.message = &label(body, "SpinnerMessage", { { 0, 0 }, { 1, 0.5f }, { 100, 28 }, { -20, -6 } }, "",
+                             theme::body_size, Align::Start, theme::text_muted);
+    scrim.hide();
+    if (auto* dialog = parts.scene.engine().find_service<services::OverlaySpinnerDialog>())
+        dialog->attach(overlay);
+}
+
+gfx::TextureRef store_picture(Scene& scene)
+{
+    auto* resources = scene.engine().find_service<store::Resources>();
+    if (!resources)
+        return nullptr;
+    auto image = resources->picture("Images/PlayStoreSimge");
+    return image ? gfx::make_texture(std::move(*image), true, "Images/PlayStoreSimge") : nullptr;
+}
+
+}
+
+void build_action_panels(MainSceneParts& parts)
+{
+    parts.manager.PlayStoreSimge = store_picture(parts.scene);
+    build_wallpaper_panel(parts);
+    build_header_buttons(parts);
+    wire_viewer_actions(parts);
+    // Topmost last: the notice, then the share sheet, then the spinner over everything.
+    build_notice(parts);
+    build_share_sheet(parts);
+    build_spinner(parts);
+}
 
 }

@@ -1,0 +1,89 @@
+// Saving the open picture to the gallery as JPEG, and the crop view: the open picture cut at its
+// centre to the shape of the user's screen, which is set as the wallpaper through a readable copy
+// made in a render target.
+#include "app/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/gfx/ImageOps.h"
+#include "platform/gfx/RenderTargets.h"
+#include "platform/gfx/Texture2D.h"
+#include "platform/services/DesktopDisplay.h"
+#include "platform/services/GalleryService.h"
+#include "platform/services/WallpaperService.h"
+
+namespace lumora {
+
+void GameManager::ResimCekk() { start_routine("ScreenshotAlVeKaydet", ScreenshotAlVeKaydet()); }
+
+Routine GameManager::ScreenshotAlVeKaydet()
+{
+    co_await engine::end_of_frame();
+    gfx::TextureRef texture = ActionPicture(SelecetZoomImage.get(), "Could not save the picture");
+    if (!texture)
+        co_return;
+    auto answer = engine().service<services::GalleryService>().save_image(
+        texture, engine().service<Settings>().product_name, GalleryFileName(".jpg"));
+    log_line(std::string("İzin durumu: ") + services::to_string(answer));
+}
+
+void GameManager::ResimCekkKrip()
+{
+    gfx::TextureRef texture = ActionPicture(KripilanResim.get(), "Could not set the wallpaper");
+    if (!texture)
+        return;
+    gfx::TextureRef copy = duplicateTexture(texture);
+    if (!copy)
+        return;
+    engine().service<services::WallpaperService>().set(copy, std::nullopt, true, services::WallpaperTarget::Unspecified);
+}
+
+gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)
+{
+    if (!source)
+        return nullptr;
+    auto& targets = engine().service<gfx::RenderTargets>();
+    gfx::RenderTexture* temporary = targets.get_temporary(source->width(), source->height(), 0,
+                                                          gfx::RenderTextureFormat::Default,
+                                                          gfx::RenderTextureReadWrite::Linear);
+    targets.blit(*source, *temporary);
+    gfx::RenderTexture* previous = targets.active();
+    targets.set_active(temporary);
+    gfx::Texture2D readable(source->width(), source->height(), true, source->label());
+    auto read = readable.read_pixels(targets, 0, 0, temporary->width(), temporary->height(), 0, 0);
+    readable.apply();
+    targets.set_active(previous);
+    targets.release_temporary(temporary);
+    if (!read) {
+        log_line("duplicateTexture: " + gfx::describe(read.error(), *source));
+        return nullptr;
+    }
+    return readable.texture();
+}
+
+void GameManager::OpenWallpaperPanel()
+{
+    if (!wallpaperUI)
+        return;
+    if (KripilanResim) {
+        // Cut when the panel opens, from what the viewer shows then; a view that shows nothing
+        // yet (or the loading picture) gives the crop view nothing, and its button says so.
+        KripilanResim->texture.reset();
+        gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
+        if (open && !IsLoadingPicture(open)) {
+            engine::Vec2 screen = engine().screen_size();
+            if (auto* display = engine().find_service<services::DesktopDisplay>(); display && display->size())
+                screen = { static_cast<float>(display->size()->width), static_cast<float>(display->size()->height) };
+            auto pixels = engine().service<gfx::RenderTargets>().read_back(*open);
+            if (pixels && screen.y > 0) {
+                // Only the renderer needs these pixels: the copy handed to the wallpaper is made
+                // through a render target.
+                KripilanResim->texture = gfx::make_texture(gfx::crop_to_aspect(*pixels, screen.x / screen.y), false,
+                                                           "crop view");
+            }
+        }
+    }
+    wallpaperUI->show();
+}
+
+}

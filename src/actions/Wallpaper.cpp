@@ -1,0 +1,130 @@
+// Setting the open picture as a wallpaper: the permission first, then, at the end of the tap's
+// frame, a PNG copy into the gallery, then the wallpaper service (save first, then set). The three
+// direct actions also show a spinner for one second.
+#include "app/GameManager.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/services/GalleryService.h"
+#include "platform/services/NoticeBoard.h"
+#include "platform/services/PermissionService.h"
+#include "platform/services/SpinnerDialog.h"
+#include "platform/services/WallpaperService.h"
+
+namespace lumora {
+
+using services::PermissionAnswer;
+using services::WallpaperTarget;
+
+namespace {
+
+constexpr char const* storage_permission = "android.permission.WRITE_EXTERNAL_STORAGE";
+
+}
+
+void GameManager::OnSetWallpaperFromTexture() { WallpaperAction("Home Screen", WallpaperStep::Home); }
+void GameManager::OnSetLockScreenWallpaperFromTexture() { WallpaperAction("Lock Screen", WallpaperStep::Lock); }
+void GameManager::OnSetWallpaperFromTextursGenel() { WallpaperAction("Home Screen And Lock Screen", WallpaperStep::Both); }
+void GameManager::YeniKripButtonuGelismis() { WallpaperAction({}, WallpaperStep::Chooser); }
+
+void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperStep step)
+{
+    bool direct = step != WallpaperStep::Chooser;
+    if (direct && wallpaperUI)
+        wallpaperUI->hide();
+    PermissionAnswer answer = engine().service<services::PermissionService>().request(storage_permission);
+    if (answer == PermissionAnswer::Granted) {
+        log_line("WRITE_EXTERNAL_STORAGE iznimiz var!");
+        switch (step) {
+        case WallpaperStep::Home: start_routine("OnceKaydetSonraBul", OnceKaydetSonraBul()); break;
+        case WallpaperStep::Lock: start_routine("OnceKaydetSonraBulLock", OnceKaydetSonraBulLock()); break;
+        case WallpaperStep::Both: start_routine("OnceKaydetSonraBulIkisiBirden", OnceKaydetSonraBulIkisiBirden()); break;
+        case WallpaperStep::Chooser: start_routine("OnceKaydetSonraBulKirpbutun", OnceKaydetSonraBulKirpbutun()); break;
+        }
+    } else {
+        log_line(std::string("İzin durumu: ") + services::to_string(answer));
+    }
+    if (direct)
+        start_routine("ShowSpinnerForDuration", ShowSpinnerForDuration(spinner_title));
+}
+
+void GameManager::ShowSpinnerProgressDialog(std::string const& Anabaslik)
+{
+    start_routine("ShowSpinnerForDuration", ShowSpinnerForDuration(Anabaslik));
+}
+
+Routine GameManager::ShowSpinnerForDuration(std::string Anabaslik)
+{
+    // The spinner lives in this routine's frame: a stopped routine takes it off the screen too.
+    auto spinner = engine().service<services::SpinnerDialog>().create(Anabaslik, "Processing...",
+                                                                      services::SpinnerTheme::Dark);
+    spinner->show();
+    co_await engine::wait_seconds(1);
+    spinner->dismiss();
+    co_await engine::wait_seconds(1);
+}
+
+Routine GameManager::OnceKaydetSonraBul() { return SaveThenSet(WallpaperStep::Home); }
+Routine GameManager::OnceKaydetSonraBulLock() { return SaveThenSet(WallpaperStep::Lock); }
+Routine GameManager::OnceKaydetSonraBulIkisiBirden() { return SaveThenSet(WallpaperStep::Both); }
+Routine GameManager::OnceKaydetSonraBulKirpbutun() { return SaveThenSet(WallpaperStep::Chooser); }
+
+Routine GameManager::SaveThenSet(WallpaperStep step)
+{
+    co_await engine::end_of_frame();
+    gfx::TextureRef texture = ActionPicture(SelecetZoomImage.get(), "Could not set the wallpaper");
+    if (!texture)
+        co_return;
+    auto answer = engine().service<services::GalleryService>().save_image(
+        texture, engine().service<Settings>().product_name, GalleryFileName(".png"));
+    log_line(std::string("İzin durumu: ") + services::to_string(answer));
+    wallpaperTexture = texture;
+
+    auto& wallpaper = engine().service<services::WallpaperService>();
+    switch (step) {
+    case WallpaperStep::Home: wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System); break;
+    case WallpaperStep::Lock: wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock); break;
+    case WallpaperStep::Both:
+        // The lock screen first, then the home screen, with the same picture.
+        wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock);
+        wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System);
+        break;
+    case WallpaperStep::Chooser:
+        wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified);
+        break;
+    }
+}
+
+gfx::TextureRef GameManager::ActionPicture(engine::ImageView const* view, std::string const& refused)
+{
+    gfx::TextureRef texture = view ? view->texture : nullptr;
+    std::string why;
+    if (!texture)
+        why = "there is no picture open";
+    else if (IsLoadingPicture(texture))
+        why = "the picture has not arrived yet";
+    if (why.empty())
+        return texture;
+    if (auto* notices = engine().find_service<services::NoticeBoard>())
+        notices->show(refused + ": " + why);
+    return nullptr;
+}
+
+bool GameManager::IsLoadingPicture(gfx::TextureRef const& texture) const
+{
+    if (!texture)
+        return false;
+    if (texture == YukleniyorTexture)
+        return true;
+    // Also a copy of it made elsewhere from the same resource.
+    return texture->label() == "Images/Yukleniyor" || texture->label() == "Images/Yukleniyor2";
+}
+
+std::string GameManager::GalleryFileName(std::string const& ending)
+{
+    // 1 to 99,999 in decimal: no leading zeros, at most five digits.
+    return std::to_string(engine().service<Random>().range(1, 100000)) + ending;
+}
+
+}
