@@ -57,8 +57,12 @@ public:
 
     void after_frame()
     {
-        if (m_script && !m_script->finished())
+        if (m_script && !m_script->finished()) {
             m_script->update();
+            // A failed run ends the app; the reason is reported on the way out.
+            if (m_script->failed())
+                m_engine->quit();
+        }
         if (m_settings->dump_tree && !m_dumped && m_engine->scene() && is_main_scene(m_engine->active_scene_name())) {
             std::fputs(engine::dump_tree(*m_engine->scene()).c_str(), stdout);
             std::fflush(stdout);

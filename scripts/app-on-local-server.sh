@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Starts lumora-server on 127.0.0.1 (a free port) over the sample collection, making the collection
+# of 120 pictures first when it is not there yet, waits until /probe answers 204, then runs
+#   $LUMORA_BUILD/lumora --server http://127.0.0.1:PORT/ --probe http://127.0.0.1:PORT/probe ARGS...
+# and stops the server when the app has quit. Exits with the app's status.
+#   LUMORA_BUILD        the build folder (default: build)
+#   XDG_DATA_HOME       the collection is $XDG_DATA_HOME/lumora-server (default ~/.local/share)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build="${LUMORA_BUILD:-build}"
+for program in lumora lumora-server; do
+  [[ -x "$build/$program" ]] || { echo "app-on-local-server: $build/$program is not built" >&2; exit 1; }
+done
+
+data_home="${XDG_DATA_HOME:-}"
+[[ "$data_home" == /* ]] || data_home="$HOME/.local/share"
+collection="$data_home/lumora-server"
+mkdir -p "$collection"
+# Made once; the mark is written only after the generator succeeded, so a broken first try is redone.
+if [[ ! -f "$collection/.seeded" ]]; then
+  echo "making the sample collection in $collection"
+  "$build/lumora-server" seed --root "$collection/root" --db "$collection/lumora.sqlite" --pictures 120
+  touch "$collection/.seeded"
+fi
+
+server_log="$collection/server.log"
+: >"$server_log"
+"$build/lumora-server" --listen 127.0.0.1:0 --root "$collection/root" --db "$collection/lumora.sqlite" >>"$server_log" 2>&1 &
+server_pid=$!
+stop_server() {
+  if kill -0 "$server_pid" 2>/dev/null; then
+    kill -TERM "$server_pid" 2>/dev/null || true
+    wait "$server_pid" 2>/dev/null || true
+  fi
+}
+trap stop_server EXIT
+trap 'exit 130' INT TERM
+
+# The server picks a free port and names it in its log.
+port=""
+for _ in $(seq 1 150); do
+  kill -0 "$server_pid" 2>/dev/null || { echo "lumora-server did not start:" >&2; cat "$server_log" >&2; exit 1; }
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$server_log" | head -n 1)
+  [[ -n "$port" ]] && break
+  sleep 0.1
+done
+[[ -n "$port" ]] || { echo "lumora-server named no port within 15 s; see $server_log" >&2; exit 1; }
+
+# Ready once /probe answers 204 (asked with bash's own /dev/tcp: no HTTP client needed).
+probe_answers() {
+  local reply=""
+  exec 3<>"/dev/tcp/127.0.0.1/$port" || return 1
+  printf 'GET /probe HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n' >&3
+  IFS= read -r -t 2 reply <&3 || true
+  exec 3<&-
+  [[ "$reply" == HTTP/1.?" 204"* ]]
+}
+ready=0
+for _ in $(seq 1 100); do
+  if probe_answers 2>/dev/null; then ready=1; break; fi
+  sleep 0.1
+done
+((ready)) || { echo "lumora-server does not answer /probe on port $port; see $server_log" >&2; exit 1; }
+
+url="http://127.0.0.1:$port/"
+echo "catalog server on $url"
+status=0
+"$build/lumora" --server "$url" --probe "${url}probe" "$@" || status=$?
+exit "$status"
