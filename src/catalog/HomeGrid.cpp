@@ -180,6 +180,12 @@ void GameManager::ResimleriVer()
 void GameManager::IlkOlusumElle()
 {
     tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
+    // A rebuild over a grid that is shown would leave its tiles behind in the container beside the
+    // new ones: they go back to the pool first, as for any other list change.
+    if (!AnaResimlerListe.empty()) {
+        HavuzaGeriVer();
+        AnaResimlerListe.clear();
+    }
     ResimleriVer();
 }
 

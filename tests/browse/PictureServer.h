@@ -3,7 +3,8 @@
 // What the browsing tests serve from the harness's stub server on 127.0.0.1: a catalog of
 // pictures, every picture file (a small PNG whose colour follows the picture's identifier), the
 // details script and the like scripts. Header only, so the home grid, likes and navigation tests
-// share it too.
+// share it too. Its helpers live in their own namespace, apart from other test helpers of
+// the same names.
 
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"
@@ -20,7 +21,7 @@
 #include <string_view>
 #include <vector>
 
-namespace lumora::testing {
+namespace lumora::testing::pictures {
 
 // A catalog of these identifiers; keywords "k0".."k2" by identifier, like counts 100 + id.
 inline std::string catalog_of(std::vector<std::int32_t> const& ids)

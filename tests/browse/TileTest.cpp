@@ -14,6 +14,7 @@
 
 using namespace lumora;
 using namespace lumora::testing;
+using namespace lumora::testing::pictures;
 using namespace std::chrono_literals;
 
 namespace {

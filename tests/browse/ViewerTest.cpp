@@ -1,0 +1,292 @@
+// The full-screen viewer against a local server on the virtual clock: opening a picture, paging by
+// drag with the angle rule and the slides, what is fetched ahead, replies that arrive late, the
+// full-size picture, and the activity count with its display.
+#include "browse/ImageSelect.h"
+#include "browse/PictureServer.h"
+#include "browse/ResimOlay.h"
+#include "platform/engine/PointerTrigger.h"
+#include "platform/engine/Scene.h"
+#include "platform/store/PrefsStore.h"
+#include "platform/text/Culture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+using namespace lumora;
+using namespace lumora::testing;
+using namespace lumora::testing::pictures;
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string thumbnail_of(std::int32_t id) { return "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(" + std::to_string(id) + ").jpg"; }
+
+ResimOlay& viewer(AppHarness& app) { return *app.manager().OlayScript; }
+
+ImageSelect& selected(AppHarness& app) { return *app.manager().SeciliResim; }
+
+float stored_count(AppHarness& app) { return app.platform().prefs().get_float("ToplamIlerleme"); }
+
+// A grid of `count` pictures in "Menu", every thumbnail in place.
+void open_grid(AppHarness& app, int count)
+{
+    ASSERT_TRUE(start_with_pictures(app, "Menu", count));
+    ASSERT_TRUE(settle_grid(app, app.manager().AnaResimlerListe));
+}
+
+// Taps the tile at a grid position and waits for its details and full-size picture.
+void open_at(AppHarness& app, std::size_t position)
+{
+    ImageSelect& tile = tile_at(app.manager().AnaResimlerListe, position);
+    app.host().tap(tile.object());
+    ASSERT_TRUE(app.manager().ResimDetayMenu->active());
+    ASSERT_TRUE(app.host().run_until([&] {
+        return !tile.routine_running(ImageSelect::details_routine) && !viewer(app).routine_running("BuyukboyResmiIndir");
+    }));
+}
+
+// A drag over the viewer picture by window pixels (x right, y down), then the slide's end.
+void swipe(AppHarness& app, float dx, float dy)
+{
+    app.host().drag("SelecetZoomImage", dx, dy);
+    app.host().advance(ResimOlay::transition_seconds + 0.05);
+}
+
+}
+
+// With one picture nothing pages, in either direction; every drag end still counts.
+TEST(Viewer, OnePictureGridPagesNothingButCountsEachDrag)
+{
+    AppHarness app;
+    open_grid(app, 1);
+    open_at(app, 0);
+    ImageSelect* only = &selected(app);
+    EXPECT_EQ(stored_count(app), 1);
+    swipe(app, -200, 0);
+    swipe(app, 200, 0);
+    EXPECT_EQ(&selected(app), only);
+    EXPECT_TRUE(viewer(app).HareketET);
+    EXPECT_TRUE(app.host().logged("Saga"));
+    EXPECT_EQ(stored_count(app), 3);
+}
+
+// A drag pages only within 30 degrees of the horizontal: left is forward, right is backward.
+TEST(Viewer, DragAnglesDecideThePage)
+{
+    struct Case {
+        float dx, dy;
+        std::int32_t position_after;
+    };
+    Case const cases[] = {
+        { -100, 100, 2 }, // normalised y about -0.71: too steep
+        { -100, 50, 3 },  // about -0.45: forward
+        { 100, -50, 1 },  // up and right: backward
+        { 0, -100, 2 },   // straight up
+        { 100, 0, 1 },
+    };
+    AppHarness app;
+    open_grid(app, 5);
+    for (Case c : cases) {
+        SCOPED_TRACE(std::to_string(c.dx) + "," + std::to_string(c.dy));
+        open_at(app, 2);
+        swipe(app, c.dx, c.dy);
+        EXPECT_EQ(selected(app).SiraNO, c.position_after);
+        EXPECT_EQ(viewer(app).MevcutResimSiraNO, c.position_after);
+        app.manager().GeriButtons();
+        app.host().frame();
+    }
+}
+
+// Paging fetches the next neighbour ahead (forward: the one after, backward: the one before),
+// except the grid's first picture, which is never fetched ahead.
+TEST(Viewer, PagingFetchesTheNeighbourAheadButNeverPositionZero)
+{
+    AppHarness app;
+    open_grid(app, 5);
+    GameManager& m = app.manager();
+    auto count_of = [&](std::size_t position) { return app.server().count(thumbnail_of(tile_at(m.AnaResimlerListe, position).ImageNO)); };
+    ASSERT_EQ(count_of(0), 1u);
+    open_at(app, 3);
+
+    swipe(app, 150, 0); // onto 2: position 1 is fetched again
+    EXPECT_EQ(selected(app).SiraNO, 2);
+    EXPECT_TRUE(app.server().wait_for_count(thumbnail_of(tile_at(m.AnaResimlerListe, 1).ImageNO), 2));
+
+    swipe(app, 150, 0); // onto 1: position 0 stays as it is
+    EXPECT_EQ(selected(app).SiraNO, 1);
+    swipe(app, -150, 0); // onto 2 forward: position 3 is fetched again
+    EXPECT_EQ(selected(app).SiraNO, 2);
+    EXPECT_TRUE(app.server().wait_for_count(thumbnail_of(tile_at(m.AnaResimlerListe, 3).ImageNO), 2));
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    EXPECT_EQ(count_of(0), 1u);
+}
+
+// The details of a picture the user has paged away from update that tile only: the labels and the
+// like button keep showing the open picture.
+TEST(Viewer, LateDetailsOfAPagedAwayPictureStayOffScreen)
+{
+    AppHarness app;
+    app.serve_catalog("Menu", catalog_of(3));
+    serve_pictures(app.server());
+    serve_details(app.server(), [](std::int32_t id) {
+        if (id == 2)
+            return StubHttpServer::Reply::text("999;Late;Late;Late").after(600ms);
+        std::string n = std::to_string(id);
+        return StubHttpServer::Reply::text(std::to_string(100 + id) + ";A" + n + ";B" + n + ";C" + n);
+    });
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+
+    open_at(app, 0); // picture 3
+    swipe(app, -150, 0); // onto picture 2, whose details are slow
+    ImageSelect& slow = selected(app);
+    ASSERT_EQ(slow.ImageNO, 2);
+    swipe(app, 150, 0); // back onto picture 3
+    ASSERT_EQ(selected(app).ImageNO, 3);
+    ASSERT_TRUE(app.host().run_until([&] { return !selected(app).routine_running(ImageSelect::details_routine); }));
+    EXPECT_EQ(m.KeyA->text, "A3");
+
+    ASSERT_TRUE(app.host().run_until([&] { return !slow.routine_running(ImageSelect::details_routine); }));
+    EXPECT_EQ(slow.BegeniSayisi, 999);
+    EXPECT_EQ(slow._KeyA, "Late");
+    EXPECT_EQ(m.KeyA->text, "A3");
+    EXPECT_EQ(m.KeyBegeniSayisi->text, "103");
+    EXPECT_TRUE(m.begeniButton->usable);
+}
+
+// A page slides the two transition views across while the controls are locked; at the end the
+// views go, the controls come back, and the viewer shows the new picture.
+TEST(Viewer, PageSlidesWhileTheControlsAreLocked)
+{
+    AppHarness app;
+    open_grid(app, 3);
+    open_at(app, 0);
+    ResimOlay& v = viewer(app);
+    float width = v.BuImage->object().rect().w;
+
+    app.host().drag("SelecetZoomImage", -150, 0);
+    app.host().advance(ResimOlay::transition_seconds / 2);
+    ASSERT_TRUE(v.YeniResimGeri->object().active());
+    ASSERT_FALSE(v.BirinciResim->object().active());
+    float out_x = v.BirinciResimGeri->object().rect().x - v.BuImage->object().rect().x;
+    float in_x = v.YeniResimGeri->object().rect().x - v.BuImage->object().rect().x;
+    EXPECT_LT(out_x, -0.2f * width);
+    EXPECT_GT(in_x, 0.2f);
+    EXPECT_LT(in_x, 0.8f * width);
+    EXPECT_FALSE(v.HareketET);
+    EXPECT_FALSE(v.GeriButtonbool);
+    EXPECT_FALSE(v.GeriButton->usable);
+    EXPECT_FALSE(v.KeyAButton->usable);
+    EXPECT_FALSE(v.KeyBButton->object().get<engine::PointerTrigger>()->enabled);
+
+    app.host().advance(ResimOlay::transition_seconds);
+    EXPECT_FALSE(v.YeniResimGeri->object().active());
+    EXPECT_FALSE(v.BirinciResimGeri->object().active());
+    EXPECT_TRUE(v.HareketET);
+    EXPECT_TRUE(v.GeriButtonbool);
+    EXPECT_TRUE(v.GeriButton->usable);
+    EXPECT_TRUE(v.KeyCButton->object().get<engine::PointerTrigger>()->enabled);
+    EXPECT_EQ(v.BirinciResimGeri->texture, shown(tile_at(app.manager().AnaResimlerListe, 1)))
+        << "the views are filled again for the new picture";
+}
+
+// Before its thumbnail arrives a tapped tile opens on the loading picture; the full-size picture
+// replaces it once downloaded, and the viewer lets go of it when it pages away and when it closes.
+TEST(Viewer, FullSizePictureReplacesTheThumbnailAndIsLetGoOf)
+{
+    AppHarness app;
+    app.serve_catalog("Menu", catalog_of(3));
+    std::string full = png_bytes(90, 160, 200, 120, 60);
+    std::string small = png_bytes(18, 32, 60, 120, 200);
+    bool thumbnails_answer = false;
+    app.server().on_prefix("GET", "/WallpaperPhotos/", [&](StubHttpServer::Request const& r) {
+        if (r.path.find("Small%20(") == std::string::npos)
+            return StubHttpServer::Reply::bytes(full, "image/png");
+        return thumbnails_answer ? StubHttpServer::Reply::bytes(small, "image/png") : StubHttpServer::Reply::never();
+    });
+    serve_details(app.server());
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(app.host().run_until([&] { return m.TetikleyiciObje->shown(); }));
+    app.host().frames(2);
+
+    ImageSelect& first = tile_at(m.AnaResimlerListe, 0);
+    app.host().tap(first.object());
+    ResimOlay& v = viewer(app);
+    EXPECT_EQ(v.BuImage->texture, first.placeholder);
+    for (auto const& action : m.EylemListesi)
+        EXPECT_TRUE(action->active()) << action->name;
+    ASSERT_TRUE(app.host().run_until([&] { return v.BuImage->texture && v.BuImage->texture->width() == 90; }));
+    std::weak_ptr<gfx::Texture const> first_full = v.BuImage->texture;
+
+    swipe(app, -150, 0);
+    EXPECT_TRUE(first_full.expired()) << "paging away lets go of the full-size picture";
+    ASSERT_TRUE(app.host().run_until([&] { return v.BuImage->texture && v.BuImage->texture->width() == 90; }));
+    std::weak_ptr<gfx::Texture const> second_full = v.BuImage->texture;
+
+    m.EylemListesi[1]->hide();
+    m.GeriButtons();
+    app.host().frame();
+    EXPECT_TRUE(second_full.expired()) << "closing lets go of it too";
+
+    thumbnails_answer = true;
+    app.host().tap(first.object());
+    EXPECT_TRUE(m.EylemListesi[1]->active()) << "every opening shows the actions again";
+}
+
+// The count in memory starts from the stored total; the viewer's showing and every drag end add
+// one, a drag during a slide included.
+TEST(Viewer, ActivityCountGrowsWithShowsAndDragEnds)
+{
+    AppHarness app;
+    open_grid(app, 4);
+    app.platform().prefs().set_float("ToplamIlerleme", 10);
+    open_at(app, 0);
+    app.host().drag("SelecetZoomImage", -150, 0);
+    app.host().drag("SelecetZoomImage", -150, 0); // during the slide: counted, not paged
+    EXPECT_EQ(selected(app).SiraNO, 1);
+    app.host().advance(ResimOlay::transition_seconds);
+    swipe(app, -150, 0);
+    EXPECT_EQ(selected(app).SiraNO, 2);
+    EXPECT_EQ(stored_count(app), 14);
+    EXPECT_EQ(viewer(app).ToplamIlerleme, 14);
+}
+
+// The activity display: the bar, "%" with the percentage in the culture's number format, and the
+// level name, which stays as it was between the bands.
+TEST(Viewer, ActivityDisplayShowsPercentageAndLevel)
+{
+    struct Case {
+        float stored;
+        char const* culture;
+        char const* percent;
+        char const* level;
+        float fill;
+    };
+    Case const cases[] = {
+        { 97, "en-US", "%19.4", "?", 0.194f },
+        { 100, "en-US", "%20", "Experienced", 0.2f },
+        { 600, "en-US", "%120", "Best", 1 },
+        { 37, "tr-TR", "%7,4", "Beginner", 0.074f },
+        { 0, "en-US", "%0", "Beginner", 0 },
+    };
+    AppHarness app;
+    open_grid(app, 1);
+    ResimOlay& v = viewer(app);
+    for (Case c : cases) {
+        SCOPED_TRACE(c.percent);
+        text::set_current_culture({ c.culture, c.culture });
+        app.platform().prefs().set_float("ToplamIlerleme", c.stored);
+        v.ZekaText->text = "?";
+        v.IlerlemeDurumGuncelemesi();
+        EXPECT_EQ(v.IlerlemeText->text, c.percent);
+        EXPECT_EQ(v.ZekaText->text, c.level);
+        EXPECT_FLOAT_EQ(v.SliderImage->fill, c.fill);
+    }
+    text::set_current_culture({ "en-US", "en-US" });
+}

@@ -1,0 +1,251 @@
+// The home grid against a local server on the virtual clock: which container a list goes into,
+// keyword lists, quick list changes, the no-pictures notice and its return, the pool running out,
+// and what memory holds after scrolling a long grid end to end.
+#include "browse/ImageSelect.h"
+#include "browse/PictureServer.h"
+#include "catalog/VeritabaniManager.h"
+#include "platform/engine/Scene.h"
+#include "platform/engine/ScrollBar.h"
+#include "platform/gfx/Texture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+using namespace lumora;
+using namespace lumora::testing;
+using namespace lumora::testing::pictures;
+
+namespace {
+
+std::vector<std::int32_t> ids_of(ObjectList const& list)
+{
+    std::vector<std::int32_t> ids;
+    for (auto const& o : list)
+        ids.push_back(tile_of(o)->ImageNO);
+    return ids;
+}
+
+// The keyword index as the catalog loader would hold it.
+void index_keywords(AppHarness& app, std::map<std::string, std::string> keywords)
+{
+    VeritabaniManager& loader = app.loader();
+    loader.BenzersizKeyListe.clear();
+    for (auto const& [keyword, ids] : keywords)
+        loader.BenzersizKeyListe.push_back(keyword);
+    loader.AnahtarliListem = std::move(keywords);
+}
+
+bool overlaps_zone(AppHarness& app, ImageSelect const& tile)
+{
+    return app.manager().TetikleyiciObje->visible_rect().overlaps(tile.object().visible_rect());
+}
+
+}
+
+// Long lists go into the scrolling grid, short ones (9 in "Menu", 2 in "Yatay") into the
+// short-list grid; highest identifier first, positions numbered without gaps.
+TEST(HomeGrid, ListLengthChoosesTheContainer)
+{
+    struct Case {
+        char const* scene;
+        int count;
+        bool short_list;
+    };
+    for (Case c : { Case { "Menu", 9, true }, Case { "Menu", 10, false }, Case { "Yatay", 2, true }, Case { "Yatay", 3, false } }) {
+        SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.count));
+        AppHarness app;
+        ASSERT_TRUE(start_with_pictures(app, c.scene, c.count));
+        GameManager& m = app.manager();
+        ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+        Handle<Object> used = c.short_list ? m.HomeResimKonumAZ : m.HomeResimKonum;
+        Handle<Object> unused = c.short_list ? m.HomeResimKonum : m.HomeResimKonumAZ;
+        EXPECT_TRUE(used->shown());
+        // The probe of the build shows the main grid again when it succeeds, so only its
+        // emptiness tells here.
+        EXPECT_EQ(unused->child_count(), 0u);
+        if (!c.short_list) {
+            EXPECT_FALSE(unused->shown());
+        }
+        ASSERT_EQ(m.AnaResimlerListe.size(), static_cast<std::size_t>(c.count));
+        for (std::size_t i = 0; i < m.AnaResimlerListe.size(); ++i) {
+            ImageSelect& tile = tile_at(m.AnaResimlerListe, i);
+            EXPECT_EQ(tile.object().parent(), used.get());
+            EXPECT_EQ(tile.SiraNO, static_cast<std::int32_t>(i));
+            EXPECT_EQ(tile.ImageNO, c.count - static_cast<std::int32_t>(i));
+            EXPECT_EQ(tile.object().scale().x, 1);
+        }
+    }
+}
+
+// A keyword list comes from the keyword index and is shown highest identifier first, whatever
+// its order there; its tiles carry their records' keywords and start at 0 likes.
+TEST(HomeGrid, KeywordListIsShownInDescendingOrder)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 40));
+    GameManager& m = app.manager();
+    index_keywords(app, { { "Sea", "12;40;7" } });
+    app.host().clear_log();
+
+    m.ListeKonturol("Sea");
+    EXPECT_EQ(m.anlikKategoriToplamID, (std::vector<std::int32_t> { 12, 40, 7 }));
+    EXPECT_EQ(m.IDAnaListe, (std::vector<std::int32_t> { 40, 12, 7 }));
+    EXPECT_FALSE(m.NormalResim);
+    EXPECT_EQ(app.host().log(), (std::vector<std::string> { "NormalResim   False" }));
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    EXPECT_TRUE(m.HomeResimKonumAZ->shown());
+    ImageSelect& first = tile_at(m.AnaResimlerListe, 0);
+    EXPECT_EQ(first.object().name, "40");
+    EXPECT_EQ(first._KeyB, "b40");
+    EXPECT_EQ(first.BegeniSayisi, 0);
+    EXPECT_TRUE(has_thumbnail(first));
+}
+
+// Two list changes in one frame: the second list is the grid, every tile of it revealed, and no
+// tile of the first list stays behind in a container.
+TEST(HomeGrid, QuickListChangesLeaveOnlyTheLastList)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 20));
+    GameManager& m = app.manager();
+    index_keywords(app, { { "Sea", "12;20;7;3;1;2;4;5;6;8;9" }, { "Land", "3;5" } });
+    app.host().frames(3);
+
+    m.ListeKonturol("Sea");
+    m.ListeKonturol("Land");
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    EXPECT_EQ(ids_of(m.AnaResimlerListe), (std::vector<std::int32_t> { 5, 3 }));
+    EXPECT_EQ(m.HomeResimKonumAZ->child_count(), 2u);
+    EXPECT_EQ(m.HomeResimKonum->child_count(), 0u);
+    EXPECT_EQ(m.Havuz->child_count(), 58u);
+    for (auto const& o : m.AnaResimlerListe) {
+        EXPECT_EQ(o->scale().x, 1);
+        EXPECT_TRUE(has_thumbnail(*tile_of(o)));
+    }
+    for (Object* cell : m.Havuz->children()) {
+        EXPECT_FALSE(cell->get<ImageSelect>());
+        EXPECT_FALSE(cell->get<engine::ImageView>());
+        EXPECT_EQ(cell->name, "Cell");
+    }
+}
+
+// A keyword that is not in the index (letter case counts) shows the notice with an empty grid,
+// and 3 seconds later all pictures come back with an empty search field.
+TEST(HomeGrid, UnknownKeywordShowsTheNoticeThenReturnsToAllPictures)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 12));
+    GameManager& m = app.manager();
+    index_keywords(app, { { "Sea", "12;7" } });
+    if (m.GirilenVeri)
+        m.GirilenVeri->set_text("sea");
+    app.host().clear_log();
+
+    m.ListeKonturol("sea");
+    EXPECT_TRUE(m.KeyyokObje->active());
+    EXPECT_TRUE(m.AnaResimlerListe.empty());
+    EXPECT_EQ(m.HomeResimKonum->child_count(), 0u);
+    app.host().advance(2.9);
+    EXPECT_TRUE(m.KeyyokObje->active());
+    app.host().advance(0.2);
+    EXPECT_FALSE(m.KeyyokObje->active());
+    EXPECT_TRUE(m.NormalResim);
+    EXPECT_EQ(m.AnaResimlerListe.size(), 12u);
+    if (m.GirilenVeri) {
+        EXPECT_EQ(m.GirilenVeri->text(), "");
+    }
+    EXPECT_EQ(app.host().log(), (std::vector<std::string> { "NormalResim   False", "Hepsi Yenilendi." }));
+}
+
+// A list chosen while the notice's return is pending keeps its pictures.
+TEST(HomeGrid, LaterListChangeCancelsThePendingReturn)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 12));
+    GameManager& m = app.manager();
+    index_keywords(app, { { "Sea", "12;7" } });
+
+    m.ListeKonturol("sea");
+    app.host().advance(1);
+    m.ListeKonturol("Sea");
+    EXPECT_FALSE(m.KeyyokObje->active());
+    app.host().advance(3);
+    EXPECT_FALSE(m.NormalResim);
+    EXPECT_EQ(ids_of(m.AnaResimlerListe), (std::vector<std::int32_t> { 12, 7 }));
+}
+
+// More pictures than pool cells: the grid makes more cells and shows every picture. A rebuild
+// from the UI starts from a clean grid.
+TEST(HomeGrid, PoolRunningOutLeavesNoPictureOut)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 300));
+    GameManager& m = app.manager();
+    ASSERT_EQ(m.AnaResimlerListe.size(), 300u);
+    EXPECT_EQ(m.Havuz->child_count(), 0u);
+    EXPECT_EQ(m.HomeResimKonum->child_count(), 300u);
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 299).SiraNO, 299);
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 299).ImageNO, 1);
+
+    m.IlkOlusumElle();
+    EXPECT_EQ(m.tabloadi, "Lumorafull");
+    EXPECT_EQ(m.AnaResimlerListe.size(), 300u);
+    EXPECT_EQ(m.HomeResimKonum->child_count(), 300u);
+    EXPECT_EQ(m.Havuz->child_count(), 0u);
+}
+
+// After scrolling a long grid from top to bottom, only the tiles in the zone hold thumbnails,
+// and nothing else keeps one alive.
+TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 300));
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+
+    auto holders = [&] {
+        long n = 0;
+        for (auto const& o : m.AnaResimlerListe) {
+            ImageSelect& tile = *tile_of(o);
+            bool holds = has_thumbnail(tile) || tile.KucukHafizaTexture;
+            EXPECT_EQ(holds, overlaps_zone(app, tile)) << tile.ImageNO;
+            n += holds ? 1 : 0;
+        }
+        return n;
+    };
+    long at_top = holders();
+    ASSERT_GT(at_top, 0);
+    long others = gfx::Texture::alive() - at_top;
+
+    for (int step = 1; step <= 80; ++step) {
+        m.Bars->set_value(1.f - step / 80.f);
+        app.host().frames(2);
+    }
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe, 60));
+    app.host().frames(2);
+    long at_bottom = holders();
+    EXPECT_GT(at_bottom, 0);
+    EXPECT_EQ(gfx::Texture::alive() - at_bottom, others);
+    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 299)));
+    EXPECT_FALSE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
+}
+
+// Two records with one identifier: the lookup finds the first, and both tiles carry its values.
+TEST(HomeGrid, DuplicateIdentifiersTakeTheFirstRecord)
+{
+    AppHarness app;
+    app.serve_catalog("Menu", R"([{"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"first","KeyB":"","KeyC":""},)"
+                              R"({"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":2,"KeyA":"second","KeyB":"","KeyC":""}])");
+    serve_pictures(app.server());
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(m.IDILeBul(5));
+    EXPECT_EQ(m.IDILeBul(5)->KeyA, "first");
+    EXPECT_FALSE(m.IDILeBul(6));
+    ASSERT_EQ(m.AnaResimlerListe.size(), 2u);
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 0)._KeyA, "first");
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 1)._KeyA, "first");
+}
