@@ -4,6 +4,7 @@
 #include "browse/CubukEfekt.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/TriggerArea.h"
 #include "platform/store/PrefsStore.h"
 
 namespace lumora {
@@ -94,12 +95,15 @@ void MenuGecis::GecikmeliKapat()
 
 void MenuGecis::TiklaGelsin()
 {
-    // A hit test at the pointer, against the objects of the layers in the mask, topmost first.
+    // A hit test at the pointer, topmost first, against the bodies the engine detects (the grid
+    // cells' hit areas, the trigger zones) of the layers in the mask. Plain boxes do not count:
+    // the full-screen layers over the sections would otherwise answer every test.
     Vec2 at = engine().input().pointer_position();
     ray = Ray { at, 1000 };
     hitData = RayHit {};
     for (Object* o : Input::objects_at(scene(), at)) {
-        if (o->layer >= 0 && o->layer < 32 && (layerMask & (1u << o->layer))) {
+        bool body = o->has<HitArea>() || o->has<TriggerArea>();
+        if (body && o->layer >= 0 && o->layer < 32 && (layerMask & (1u << o->layer))) {
             hitData = RayHit { o, at };
             break;
         }

@@ -98,6 +98,17 @@ void build_navigation(MainSceneParts& parts)
             if (liked && manager)
                 manager->BegenilenResimleriGetir();
         });
+        // The popular and the random sections also fill their grids (after the section is chosen).
+        if (panel_object.get() == &parts.popular)
+            b.on_click([manager] {
+                if (manager)
+                    manager->ButtonPopilerResimleriVer();
+            });
+        if (panel_object.get() == &parts.random)
+            b.on_click([manager] {
+                if (manager)
+                    manager->ButtonRasgeleResimleriVer();
+            });
     }
     m.SelectedMenu = &parts.home;
 
