@@ -32,11 +32,19 @@ TextLabel& label(Object& parent, std::string name, RectSpec rect, std::string te
 Button& button(Object& parent, std::string name, RectSpec rect, std::string caption, Color color)
 {
     Object& o = panel(parent, std::move(name), rect, color);
-    o.get<ImageView>()->corner_radius = 10;
+    o.get<ImageView>()->corner_radius = theme::corner;
     auto& b = o.add<Button>();
     if (!caption.empty())
-        label(o, "Label", RectSpec::fill(), std::move(caption), theme::body_size, Align::Center);
+        label(o, "Label", RectSpec::fill(), std::move(caption), theme::body_size, Align::Center,
+              color == theme::accent ? theme::on_accent : theme::text);
     return b;
+}
+
+Object& card(Object& parent, std::string name, RectSpec rect, Color color)
+{
+    Object& o = panel(parent, std::move(name), rect, color);
+    o.get<ImageView>()->corner_radius = theme::card_corner;
+    return o;
 }
 
 }

@@ -12,16 +12,22 @@ namespace lumora::scenes {
 
 // The look shared by every panel: a dark theme, and small helpers that make the usual objects.
 namespace theme {
-inline constexpr engine::Color background { 16, 17, 22, 255 };
-inline constexpr engine::Color surface { 28, 30, 38, 255 };
-inline constexpr engine::Color surface_raised { 40, 43, 54, 255 };
+// A near-black blue-grey canvas so the pictures carry the colour; one warm accent for what is chosen
+// or primary; raised surfaces a step lighter each.
+inline constexpr engine::Color background { 14, 15, 20, 255 };
+inline constexpr engine::Color surface { 26, 28, 36, 255 };
+inline constexpr engine::Color surface_raised { 40, 43, 55, 255 };
 inline constexpr engine::Color accent { 255, 170, 64, 255 };
+inline constexpr engine::Color on_accent { 22, 18, 12, 255 }; // text on the accent colour
 inline constexpr engine::Color text { 236, 238, 244, 255 };
 inline constexpr engine::Color text_muted { 150, 156, 172, 255 };
 inline constexpr engine::Color scrim { 0, 0, 0, 170 };
+inline constexpr engine::Color danger { 240, 86, 86, 255 };
 inline constexpr float title_size = 26;
 inline constexpr float body_size = 18;
 inline constexpr float small_size = 14;
+inline constexpr float corner = 10;      // buttons and fields
+inline constexpr float card_corner = 18; // panels and notices
 }
 
 // A plain object with a rectangle.
@@ -32,8 +38,11 @@ engine::Object& panel(engine::Object& parent, std::string name, engine::RectSpec
 engine::TextLabel& label(engine::Object& parent, std::string name, engine::RectSpec rect, std::string text,
                          float size = theme::body_size, engine::Align align = engine::Align::Start,
                          engine::Color color = theme::text);
-// A button with a background and a centred caption child named "Label".
+// A button with a rounded background and a centred caption child named "Label"; on the accent
+// colour the caption is dark, elsewhere light.
 engine::Button& button(engine::Object& parent, std::string name, engine::RectSpec rect, std::string caption,
                        engine::Color color = theme::surface_raised);
+// A rounded panel for notices and dialogs.
+engine::Object& card(engine::Object& parent, std::string name, engine::RectSpec rect, engine::Color color = theme::surface);
 
 }

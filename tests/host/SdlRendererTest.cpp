@@ -212,6 +212,11 @@ TEST_F(SdlRendererTest, LabelsDrawTheirText)
         right.text = "ok";
         right.align = Align::End;
         right.color = red;
+        // Wider than its label at this size: set smaller so it stays inside.
+        auto& narrow = at(root, "Narrow", 60, 150, 80, 40).add<TextLabel>();
+        narrow.text = "Categories";
+        narrow.align = Align::Center;
+        narrow.color = blue;
     });
     auto image = frame_pixels();
     Color black { 0, 0, 0, 255 };
@@ -219,6 +224,9 @@ TEST_F(SdlRendererTest, LabelsDrawTheirText)
     EXPECT_EQ(pixels_unlike(image, black, 0, 40, 200, 100), 0) << "text outside its label";
     EXPECT_EQ(pixels_unlike(image, black, 0, 100, 150, 140), 0) << "end-aligned text not at the end";
     EXPECT_GT(pixels_unlike(image, black, 150, 100, 200, 140), 10);
+    EXPECT_GT(pixels_unlike(image, black, 60, 150, 140, 190), 50);
+    EXPECT_EQ(pixels_unlike(image, black, 0, 150, 60, 190) + pixels_unlike(image, black, 140, 150, 200, 190), 0)
+        << "a long caption spills out of its label";
     // Glyph pixels carry the label's colour (blended towards it, never another hue).
     for (int y = 0; y < 40; ++y) {
         for (int x = 0; x < 200; ++x) {
