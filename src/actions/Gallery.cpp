@@ -10,6 +10,7 @@
 #include "platform/gfx/Texture2D.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/services/GalleryService.h"
+#include "platform/services/NoticeBoard.h"
 #include "platform/services/WallpaperService.h"
 
 namespace lumora {
@@ -29,9 +30,16 @@ Routine GameManager::ScreenshotAlVeKaydet()
 
 void GameManager::ResimCekkKrip()
 {
-    gfx::TextureRef texture = ActionPicture(KripilanResim.get(), "Could not set the wallpaper");
-    if (!texture)
+    std::string const refused = "Could not set the wallpaper";
+    gfx::TextureRef texture = KripilanResim ? KripilanResim->texture : nullptr;
+    if (!texture) {
+        // The crop view is empty when the viewer had nothing to cut it from: the viewer says why.
+        if (ActionPicture(SelecetZoomImage.get(), refused)) {
+            if (auto* notices = engine().find_service<services::NoticeBoard>())
+                notices->show(refused + ": the crop was made before the picture arrived; open the panel again");
+        }
         return;
+    }
     gfx::TextureRef copy = duplicateTexture(texture);
     if (!copy)
         return;
