@@ -33,7 +33,9 @@ constexpr std::array<SectionMarker, 4> section_markers { {
 } };
 
 constexpr float bar_height = 4;
-constexpr float bar_lift = 5; // from the bottom of the title button
+// The bar runs in the gutter under the title buttons, clear of their captions: its centre sits
+// this far below a button's bottom edge, or above the bottom of the tabs band without buttons.
+constexpr float below_button = 3;
 
 Object* child_named(Object& parent, std::string_view name)
 {
@@ -44,17 +46,16 @@ Object* child_named(Object& parent, std::string_view name)
     return nullptr;
 }
 
-// The marker sits at the bottom centre of its title button; without the button, at the bottom of
-// an even share of the tabs band.
+// The marker sits under the centre of its title button; without the button, at the bottom of an
+// even share of the tabs band.
 Object& make_marker(Object& tabs, std::size_t section, float width)
 {
     SectionMarker const& names = section_markers[section];
     if (Object* title = child_named(tabs, names.button))
-        return box(*title, names.marker, RectSpec::box({ 0.5f, 0 }, width, bar_height, { 0, bar_lift + bar_height / 2 }));
+        return box(*title, names.marker, RectSpec::box({ 0.5f, 0 }, width, bar_height, { 0, -below_button }));
     float share = 1.f / section_markers.size();
     return box(tabs, names.marker,
-               RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height,
-                             { 0, bar_lift + bar_height / 2 }));
+               RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height, { 0, below_button }));
 }
 
 // Handlers run in the order they were added: the bar moves after the tap has done its own work.
