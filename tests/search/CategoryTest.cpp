@@ -102,6 +102,11 @@ TEST(CategorySection, AllPicturesCountReadsZeroBeforeTheCatalogAndTheCatalogSize
     app.host().tap("CategoryButton");
     EXPECT_EQ(line(*app.manager().AllPhotoObjeB, 1), "0 Wallpapers");
     ASSERT_TRUE(app.harness().settle());
+    app.settle_downloads();
+    // Tiles that come into view while the section is on screen are filled first: each asks for
+    // its own symbol, none for an empty keyword.
+    EXPECT_EQ(app.server().count(SearchApp::symbol_path("Cat00")), 1u);
+    EXPECT_EQ(app.server().count(SearchApp::symbol_path("")), 0u);
     app.open_home();
     app.open_categories();
     EXPECT_EQ(line(*app.manager().AllPhotoObjeB, 1), "8 Wallpapers");

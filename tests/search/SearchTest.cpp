@@ -41,6 +41,21 @@ TEST(KeywordSearch, TypedTextIsNormalisedAndMatchedExactly)
     }
 }
 
+TEST(KeywordSearch, SearchingAGivenTextKeepsItAsItIs)
+{
+    SearchApp app;
+    app.start(search_catalog());
+    struct Case {
+        char const* text;
+        std::vector<std::int32_t> ids;
+    };
+    for (Case const& c : { Case { "NASA", { 5 } }, Case { "dark knight", { 3 } }, Case { "", all_ids() } }) {
+        SCOPED_TRACE(c.text);
+        app.manager().AramaBaslatOzel(c.text);
+        EXPECT_EQ(app.manager().IDAnaListe, c.ids);
+    }
+}
+
 TEST(KeywordSearch, LogsTheFirstUpperTextAndTheSearchTerm)
 {
     SearchApp app;
