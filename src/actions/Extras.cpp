@@ -5,14 +5,15 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
+#include "platform/services/DesktopLinkOpener.h"
 #include "platform/services/LinkOpener.h"
 #include "platform/store/PrefsStore.h"
-
-#include <algorithm>
 
 namespace lumora {
 
 namespace {
+
+constexpr char const* other_apps_file = "OtherGames.txt";
 
 std::string trimmed(std::string const& text)
 {
@@ -23,47 +24,44 @@ std::string trimmed(std::string const& text)
     return text.substr(first, last - first + 1);
 }
 
-// An address that may be handed to the browser: http or https, a host, no spaces or control
-// characters. Anything else read from the server (an error page, "javascript:", a local file) is not.
-bool openable(std::string const& address)
+// Why a finished request gives no address to open, or "" when it does.
+std::string failure_of(net::WebRequest const& request)
 {
-    std::string_view rest = address;
-    if (rest.starts_with("https://"))
-        rest.remove_prefix(8);
-    else if (rest.starts_with("http://"))
-        rest.remove_prefix(7);
-    else
-        return false;
-    auto host_end = rest.find_first_of("/?#");
-    std::string_view host = rest.substr(0, host_end);
-    if (host.empty() || host.starts_with(':') || host.find('@') != std::string_view::npos)
-        return false;
-    return std::none_of(address.begin(), address.end(), [](char c) { return static_cast<unsigned char>(c) <= 0x20 || c == 0x7f; });
+    if (request.error() != net::WebError::None)
+        return request.error_text().empty() ? net::web_error_name(request.error()) : request.error_text();
+    if (request.status() < 200 || request.status() > 299)
+        return "HTTP " + std::to_string(request.status());
+    return {};
 }
 
 }
 
 void GameManager::OtherButton() { start_routine("DigeruygulamalarLinkGel", DigeruygulamalarLinkGel()); }
 
+// Only an answer that is an http or https address with a host reaches the browser: an error page,
+// "javascript:" or a local file read from the server is never handed to the system.
 Routine GameManager::DigeruygulamalarLinkGel()
 {
-    auto& settings = engine().service<Settings>();
-    std::string address = net::join_address(settings.server, "OtherGames.txt");
+    std::string address = net::join_address(engine().service<Settings>().server, other_apps_file);
     auto request = engine().service<net::WebClient>().get_text(address);
     co_await engine::wait_for(request);
-    if (request->error() != net::WebError::None) {
-        log_line("OtherGames.txt: not opened: " + request->error_text());
+    if (std::string failure = failure_of(*request); !failure.empty()) {
+        log_line(std::string(other_apps_file) + ": not opened: " + failure);
         co_return;
     }
     std::string link = trimmed(request->text());
-    if (!openable(link)) {
-        log_line("OtherGames.txt: not opened: not an http or https address with a host");
+    if (link.empty()) {
+        log_line(std::string(other_apps_file) + ": not opened: the file is empty");
+        co_return;
+    }
+    if (!services::DesktopLinkOpener::is_web_address(link)) {
+        log_line(std::string(other_apps_file) + ": not opened: not an http or https address with a host");
         co_return;
     }
     if (auto* opener = engine().find_service<services::LinkOpener>())
         opener->open(link);
     else
-        log_line("OtherGames.txt: not opened: no way to open links here");
+        log_line(std::string(other_apps_file) + ": not opened: no way to open links here");
 }
 
 void GameManager::KapatOylamaButton()
@@ -74,7 +72,8 @@ void GameManager::KapatOylamaButton()
 
 void GameManager::OyunuKapat()
 {
-    // Downloads end with the app; the store and the files are written at every change already.
+    // Downloads end with the app; the store and the favourites are written at every change, so
+    // nothing is left to save.
     engine().service<net::WebClient>().abort_all();
     engine().quit();
 }

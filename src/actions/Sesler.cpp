@@ -28,6 +28,10 @@ void Sesler::SesOynat()
 
 void Sesler::SesAcKapat(bool Olay)
 {
+    // A muted source drops a click, so turning the sound on unmutes first: the click is heard
+    // both ways, as the tap's answer.
+    if (Olay)
+        set_muted(false);
     SesOynat();
     set_muted(!Olay);
     engine().service<store::PrefsStore>().set_int("SesDurum", Olay ? 0 : 1);

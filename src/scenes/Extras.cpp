@@ -1,7 +1,220 @@
+// The extras of a main scene: the "more" button of the title line with its panel (the sound
+// toggle and its two sources, the maker's other apps), and, with the editor on, the keyword editor
+// over the viewer.
+#include "actions/Sesler.h"
+#include "app/GameManager.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/AudioSource.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/InputField.h"
+#include "platform/engine/PointerTrigger.h"
+#include "platform/engine/Scene.h"
 #include "scenes/MainScene.h"
+#include "scenes/SceneKit.h"
+#include "search/KeyClikt.h"
+#include "search/Yonetici.h"
 
 namespace lumora::scenes {
 
-void build_extras(MainSceneParts&) { }
+using namespace engine;
+
+namespace {
+
+constexpr float row_height = 52;
+constexpr float row_button = 96;
+constexpr float editor_top = 56; // below the viewer's top bar
+constexpr float editor_height = 104;
+constexpr float editor_button = 92;
+
+template<typename T, typename F>
+void on_click(Button& b, Handle<T> target, F action)
+{
+    b.on_click([target, action] {
+        if (target)
+            action(*target);
+    });
+}
+
+// A control with its highlight ring, hidden until something shows it.
+struct Control {
+    Button& button;
+    Object& highlight;
+};
+
+Control control(Object& parent, char const* name, char const* highlight, RectSpec rect, char const* caption, Color color)
+{
+    Button& b = button(parent, name, rect, caption, color);
+    Object& ring = panel(b.object(), highlight, RectSpec::fill(-3), Color { theme::accent.r, theme::accent.g, theme::accent.b, 90 });
+    ring.get<ImageView>()->corner_radius = theme::corner + 3;
+    ring.get<ImageView>()->blocks_taps = false;
+    ring.hide();
+    return { b, ring };
+}
+
+// A line of the panel: its text on the left, its control on the right.
+Object& panel_row(Object& card_object, char const* name, float from_top, char const* text)
+{
+    Object& row = box(card_object, name, RectSpec::top_band(row_height, from_top, 24, 24));
+    label(row, std::string(name) + "Text", RectSpec::fill(0, 0, row_button + 12, 0), text, theme::body_size, Align::Start)
+        .wrap = true;
+    return row;
+}
+
+RectSpec row_control() { return { { 1, 0 }, { 1, 1 }, { -row_button, 4 }, { 0, -4 } }; }
+
+// The sound sources and the toggle. Each of the two controls stands for the state it shows; a tap
+// turns that state off.
+Sesler& build_sound(MainSceneParts& parts, Object& row)
+{
+    Object& holder = box(parts.canvas, "Sesler", RectSpec::box({ 0, 0 }, 0, 0));
+    auto& sesler = holder.add<Sesler>();
+    auto& click = box(holder, "SesCalar", RectSpec::box({ 0, 0 }, 0, 0)).add<AudioSource>();
+    auto& main = box(holder, "AnaSes", RectSpec::box({ 0, 0 }, 0, 0)).add<AudioSource>();
+    main.clip = "Ambient";
+    main.loop = true;
+    main.volume = 0.45f;
+    sesler.SesCalar = &click;
+    sesler.AnaSes = &main;
+
+    Control on = control(row, "ONSesButton", "ONSesButtonSelecet", row_control(), "On", theme::accent);
+    Control off = control(row, "OFFSesButton", "OFFSesButtonSelecet", row_control(), "Off", theme::surface_raised);
+    Handle<Sesler> s(&sesler);
+    on_click(on.button, s, [](Sesler& t) { t.SesAcKapat(false); });
+    on_click(off.button, s, [](Sesler& t) { t.SesAcKapat(true); });
+    sesler.ONSesButton = &on.button.object();
+    sesler.OFFSesButton = &off.button.object();
+    sesler.ONSesButtonSelecet = &on.highlight;
+    sesler.OFFSesButtonSelecet = &off.highlight;
+    parts.manager.SesObjem = &sesler;
+    return sesler;
+}
+
+// The title line's "more" button opens `OthersPanel`: the sound toggle, the maker's other apps,
+// and a close button that takes the panel away a second later.
+void build_others_panel(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    Handle<GameManager> manager(&m);
+
+    Object& others = panel(parts.overlays, "OthersPanel", RectSpec::fill(), theme::scrim);
+    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 0.5f }, 420, 290));
+    auto& title = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
+    title.bold = true;
+
+    Object& sound_row = panel_row(sheet, "SoundRow", 76, "Sound");
+    Sesler& sesler = build_sound(parts, sound_row);
+    Handle<Sesler> sound(&sesler);
+
+    Object& apps_row = panel_row(sheet, "AppsRow", 76 + row_height + 8, "More apps from the maker");
+    Button& open = button(apps_row, "OthersLinkButton", row_control(), "Open", theme::accent);
+    open.on_click([manager, sound] {
+        if (sound)
+            sound->SesOynat();
+        if (manager)
+            manager->OtherButton();
+    });
+
+    Button& close = button(sheet, "OthersCloseButton", RectSpec::bottom_band(44, 20, 24, 24), "Close");
+    close.on_click([manager, sound] {
+        if (sound)
+            sound->SesOynat();
+        if (manager)
+            manager->GecikmeliKapat();
+    });
+    others.hide();
+    m.OthersPanel = &others;
+
+    Button& more = control(parts.header, "OtherAppsButton", "OtherAppsButtonSelecet",
+                           RectSpec { { 1, 0 }, { 1, 1 }, { -208 - 36, 10 }, { -208, -10 } }, "\u22EE", theme::surface_raised)
+                       .button;
+    Handle<Object> panel_object(&others);
+    more.on_click([panel_object, sound] {
+        if (sound)
+            sound->SesOynat();
+        if (panel_object)
+            panel_object->show();
+    });
+}
+
+Button& small_button(Object& row, char const* name, float left, float right, char const* caption)
+{
+    Button& b = button(row, name, RectSpec { { 1, 0 }, { 1, 1 }, { left, 0 }, { right, 0 } }, caption);
+    if (auto* text = b.object().first_child() ? b.object().first_child()->get<TextLabel>() : nullptr)
+        text->size = theme::small_size;
+    return b;
+}
+
+// The editor's panel along the top edge of the viewer: the open picture's three keywords, the
+// field for the new one, and the two catalog buttons.
+void build_editor(MainSceneParts& parts)
+{
+    GameManager& m = parts.manager;
+    Object& holder = box(parts.canvas, "Yonetici", RectSpec::box({ 0, 0 }, 0, 0));
+    auto& editor = holder.add<Yonetici>();
+    editor.manager = &m;
+    editor.chosen_color = theme::accent;
+    editor.label_color = theme::text;
+    Handle<Yonetici> e(&editor);
+
+    Object& viewer = m.ResimDetayMenu ? *m.ResimDetayMenu : parts.viewer_layer;
+    Object& bar = panel(viewer, "YoneticiPanel", RectSpec::top_band(editor_height, editor_top), Color { 10, 11, 16, 225 });
+
+    Object& keys = box(bar, "YoneticiKeys", RectSpec::top_band(36, 8, 12, 12));
+    Handle<TextLabel>* targets[] = { &editor.KeyATxt, &editor.KeyBTxt, &editor.KeyCTxt };
+    char const* names[] = { "KeyATxt", "KeyBTxt", "KeyCTxt" };
+    for (int slot = 0; slot < 3; ++slot) {
+        float left = slot / 3.f;
+        float right = (slot + 1) / 3.f;
+        Object& cell = panel(keys, std::string(names[slot]) + "Kutu", RectSpec { { left, 0 }, { right, 1 }, { 3, 0 }, { -3, 0 } },
+                             theme::surface);
+        cell.get<ImageView>()->corner_radius = theme::corner;
+        label(cell, std::string("Slot") + char('A' + slot), RectSpec { { 0, 0 }, { 0, 1 }, { 8, 0 }, { 24, 0 } },
+              std::string(1, char('A' + slot)), theme::small_size, Align::Start, theme::text_muted);
+        *targets[slot] = &label(cell, names[slot], RectSpec::fill(26, 0, 6, 0), "", theme::small_size + 1, Align::Start);
+    }
+
+    Object& row = box(bar, "YoneticiRow", RectSpec::bottom_band(44, 10, 12, 12));
+    Object& field_object = panel(row, "GirilenDeger", RectSpec::fill(0, 0, 2 * editor_button + 12, 0), theme::surface_raised);
+    field_object.get<ImageView>()->corner_radius = theme::corner;
+    auto& field = field_object.add<InputField>();
+    field.placeholder = "New keyword, enter to store";
+    field.text_size = theme::small_size + 2;
+    field.soft_keyboard = false;
+    editor.GirilenDeger = &field;
+    field.on_submit([e](std::string const&) {
+        if (e)
+            e->DuzenlemeBittiGuncelle();
+    });
+    Button& write = small_button(row, "WriteCatalogButton", -2 * editor_button - 6, -editor_button - 6, "Write file");
+    on_click(write, e, [](Yonetici& y) { y.DataDosyasinaKaydet(); });
+    Button& reference = small_button(row, "ReferenceCatalogButton", -editor_button, 0, "Reference");
+    on_click(reference, e, [](Yonetici& y) { y.IlkAdim(); });
+
+    // With the editor on, a keyword of the open picture chooses the slot to edit instead of
+    // searching: a search would rebuild the home grid the catalog file is written from, and close
+    // the picture being edited.
+    for (char const* chip_name : { "KeyAButton", "KeyBButton", "KeyCButton" }) {
+        Object* chip = parts.scene.find_any(chip_name);
+        KeyClikt* clikt = chip ? chip->get<KeyClikt>() : nullptr;
+        if (!clikt)
+            continue;
+        clikt->yonetici = &editor;
+        if (auto* searching = chip->get<PointerTrigger>())
+            chip->remove(*searching);
+        chip->add<PointerTrigger>().on_click([c = Handle<KeyClikt>(clikt)] {
+            if (c)
+                c->KeyDogrula();
+        });
+    }
+}
+
+}
+
+void build_extras(MainSceneParts& parts)
+{
+    build_others_panel(parts);
+    if (auto* settings = parts.scene.engine().find_service<Settings>(); settings && settings->editor)
+        build_editor(parts);
+}
 
 }

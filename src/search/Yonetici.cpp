@@ -1,0 +1,315 @@
+#include "search/Yonetici.h"
+
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/ScriptRequest.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/json/Document.h"
+#include "platform/json/Writer.h"
+#include "platform/net/Address.h"
+#include "platform/net/WebClient.h"
+#include "platform/services/NoticeBoard.h"
+#include "platform/store/Files.h"
+#include "platform/store/Folders.h"
+
+#include <optional>
+
+namespace lumora {
+
+using namespace engine;
+
+namespace {
+
+// "D\uFFFDzenleme bitti" and its kin carry the replacement character, as the log has always shown them.
+constexpr char const* replacement = "\xEF\xBF\xBD";
+
+constexpr char const* slot_names[] = { "KeyA", "KeyB", "KeyC" };
+
+std::string trimmed(std::string_view text)
+{
+    auto first = text.find_first_not_of(" \t\r\n\f\v");
+    if (first == std::string_view::npos)
+        return {};
+    auto last = text.find_last_not_of(" \t\r\n\f\v");
+    return std::string(text.substr(first, last - first + 1));
+}
+
+bool succeeded(net::WebRequest const& request)
+{
+    return request.error() == net::WebError::None && request.status() >= 200 && request.status() <= 299;
+}
+
+// Why the server did not store a keyword, in words a maintainer can act on.
+std::string not_stored_reason(net::WebRequest const& request)
+{
+    std::string status = "HTTP " + std::to_string(request.status());
+    if (request.error() == net::WebError::Network || request.error() == net::WebError::Aborted || request.status() == 0)
+        return "no answer from the server (" + (request.error_text().empty() ? std::string("no reply") : request.error_text()) + ")";
+    if (request.status() == 403)
+        return "the server refused the maintainer token (" + status + ")";
+    if (request.status() == 400)
+        return "the server refused the keyword (" + status + ")";
+    return status;
+}
+
+// A catalog element read by the catalog's own rules: seven members, none null, "ID" and
+// "BegeniSayisi" integers within int32, the texts by their text form, a positive identifier.
+std::optional<Resimler> read_record(json::Value element, std::string& problem)
+{
+    if (!element.is_object()) {
+        problem = "not an object";
+        return std::nullopt;
+    }
+    auto integer = [&](char const* name, std::int32_t& out) {
+        auto member = element.member(name);
+        if (!member || member->is_null()) {
+            problem = std::string("\"") + name + "\" is missing";
+            return false;
+        }
+        auto value = member->int32();
+        if (!member->is_integer() || !value) {
+            problem = std::string("\"") + name + "\" is not an integer within int32";
+            return false;
+        }
+        out = *value;
+        return true;
+    };
+    auto text = [&](char const* name, std::string& out) {
+        auto member = element.member(name);
+        if (!member || member->is_null()) {
+            problem = std::string("\"") + name + "\" is missing";
+            return false;
+        }
+        out = member->text_form();
+        return true;
+    };
+    Resimler r;
+    if (!integer("ID", r.ID) || !text("KucukUrl", r.KucukUrl) || !text("OrjinalUrl", r.OrjinalUrl)
+        || !integer("BegeniSayisi", r.BegeniSayisi) || !text("KeyA", r.KeyA) || !text("KeyB", r.KeyB)
+        || !text("KeyC", r.KeyC))
+        return std::nullopt;
+    if (r.ID <= 0) {
+        problem = "\"ID\" is not positive";
+        return std::nullopt;
+    }
+    return r;
+}
+
+// The records as a catalog: the members in the record's field order, compact.
+std::string catalog_text(std::vector<Resimler> const& records)
+{
+    json::Writer w;
+    w.begin_array();
+    for (Resimler const& r : records) {
+        w.begin_object();
+        w.key("ID").integer(r.ID);
+        w.key("KucukUrl").string(r.KucukUrl);
+        w.key("OrjinalUrl").string(r.OrjinalUrl);
+        w.key("BegeniSayisi").integer(r.BegeniSayisi);
+        w.key("KeyA").string(r.KeyA);
+        w.key("KeyB").string(r.KeyB);
+        w.key("KeyC").string(r.KeyC);
+        w.end_object();
+    }
+    w.end_array();
+    return w.take();
+}
+
+}
+
+bool Yonetici::storable(std::string_view keyword)
+{
+    for (std::size_t i = 0; i < keyword.size(); ++i) {
+        auto c = static_cast<unsigned char>(keyword[i]);
+        if (c == ';' || c < 0x20 || c == 0x7F)
+            return false;
+        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
+        if (c == 0xC2 && i + 1 < keyword.size()) {
+            auto next = static_cast<unsigned char>(keyword[i + 1]);
+            if (next >= 0x80 && next <= 0x9F)
+                return false;
+        }
+    }
+    return true;
+}
+
+void Yonetici::on_load() { read_token(); }
+
+void Yonetici::read_token()
+{
+    std::string const& file = engine().service<Settings>().maintainer_token_file;
+    if (file.empty()) {
+        log_line("Keyword editor: no maintainer token file is set, so the server will refuse keyword changes");
+        return;
+    }
+    auto content = store::read_file(file);
+    if (!content) {
+        log_line("Keyword editor: the maintainer token file " + file + " cannot be read (" + store::to_string(content.error())
+                 + "), so the server will refuse keyword changes");
+        return;
+    }
+    m_token = trimmed(*content);
+    if (m_token.empty())
+        log_line("Keyword editor: the maintainer token file " + file + " is empty, so the server will refuse keyword changes");
+}
+
+void Yonetici::on_frame()
+{
+    if (engine().input().went_down(Key::Space))
+        DataDosyasinaKaydet();
+    show_open_picture();
+}
+
+void Yonetici::show_open_picture()
+{
+    TextLabel* labels[] = { KeyATxt.get(), KeyBTxt.get(), KeyCTxt.get() };
+    for (int slot = 0; slot < 3; ++slot) {
+        if (labels[slot])
+            labels[slot]->color = TagNo == slot + 1 ? chosen_color : label_color;
+    }
+    ImageSelect* tile = manager ? manager->SeciliResim.get() : nullptr;
+    if (!tile || (tile == m_shown_tile.get() && tile->ImageNO == m_shown_id))
+        return;
+    m_shown_tile = tile;
+    m_shown_id = tile->ImageNO;
+    // The record is what an edit changes, so the labels show it; a picture without one shows the
+    // tile's keywords.
+    Resimler const* record = manager->IDILeBul(tile->ImageNO);
+    std::string const* keys[] = { record ? &record->KeyA : &tile->_KeyA, record ? &record->KeyB : &tile->_KeyB,
+                                  record ? &record->KeyC : &tile->_KeyC };
+    for (int slot = 0; slot < 3; ++slot) {
+        if (labels[slot])
+            labels[slot]->text = *keys[slot];
+    }
+}
+
+void Yonetici::DuzenlemeBittiGuncelle()
+{
+    std::string typed = GirilenDeger ? GirilenDeger->text() : std::string();
+    ImageSelect* open = manager ? manager->SeciliResim.get() : nullptr;
+    if (!open) {
+        log_line("Keyword edit not applied: no picture is open");
+        return;
+    }
+    Resimler* record = manager->IDILeBul(open->ImageNO);
+    if (!record) {
+        log_line("Keyword edit not applied: picture " + std::to_string(open->ImageNO) + " is not in the catalog");
+        return;
+    }
+    if (TagNo < 1 || TagNo > 3) {
+        log_line("Keyword edit not applied: no keyword slot is chosen (tap one of the picture's keywords first)");
+        return;
+    }
+    if (!storable(typed)) {
+        log_line("Keyword edit not applied: a keyword cannot hold \";\" or a control character");
+        return;
+    }
+    veri = typed;
+    KeyBelge = slot_names[TagNo - 1];
+    Handle<TextLabel> const* labels[] = { &KeyATxt, &KeyBTxt, &KeyCTxt };
+    std::string* fields[] = { &record->KeyA, &record->KeyB, &record->KeyC };
+    if (TextLabel* label = labels[TagNo - 1]->get())
+        label->text = veri;
+    *fields[TagNo - 1] = veri;
+
+    start_routine(edit_routine, ResmiBegenss());
+    log_line(std::string("D") + replacement + "zenleme bitti");
+    DataDosyasinaKaydet();
+}
+
+// Sends the last edit to its slot's script. Starts beside earlier edits still under way, so two
+// quick edits are two requests, each logged as it ends.
+Routine Yonetici::ResmiBegenss()
+{
+    if (!manager || !manager->SeciliResim)
+        co_return;
+    std::int32_t const id = manager->SeciliResim->ImageNO;
+    std::string const script = KeyBelge + ".php";
+    tabloadi = ScriptRequest::table_for_view(manager->UygulamaAdim, manager->OyunGorunum);
+    ScriptRequest call(script, tabloadi);
+    call.field("ID", static_cast<std::int64_t>(id)).field("Keya", veri);
+    net::WebClient::Pairs headers;
+    if (!m_token.empty())
+        headers.emplace_back("Authorization", "Bearer " + m_token);
+    auto request = engine().service<net::WebClient>().post_form(
+        ScriptRequest::address(engine().service<Settings>().server, script), call.form(), std::move(headers));
+    co_await engine::wait_for(request);
+
+    log_line(ScriptRequest::split_reply(request->text()).front());
+    if (!succeeded(*request)) {
+        std::string reason = not_stored_reason(*request);
+        log_line(script + ": the keyword of picture " + std::to_string(id) + " was not stored: " + reason);
+        if (auto* notices = engine().find_service<services::NoticeBoard>())
+            notices->show("Keyword not stored: " + reason);
+    }
+}
+
+std::filesystem::path Yonetici::catalog_file() const
+{
+    std::string name = engine().active_scene_name() == "Menu" ? "/Phone.json" : "/Tablet.json";
+    return engine().service<store::Folders>().data.string() + name;
+}
+
+void Yonetici::DataDosyasinaKaydet()
+{
+    KayitEdilecekResimler.clear();
+    if (manager) {
+        for (auto const& object : manager->AnaResimlerListe) {
+            ImageSelect const* tile = object ? object->get<ImageSelect>() : nullptr;
+            if (tile)
+                KayitEdilecekResimler.emplace_back(tile->ImageNO, "", "", tile->BegeniSayisi, tile->_KeyA, tile->_KeyB,
+                                                   tile->_KeyC);
+        }
+    }
+    std::filesystem::path file = catalog_file();
+    auto written = store::write_file_atomic(file, catalog_text(KayitEdilecekResimler));
+    if (!written) {
+        log_line(file.string() + ": the catalog file was not written (" + store::to_string(written.error()) + ")");
+        return;
+    }
+    log_line(file.string() + " Veri G" + replacement + "ncellendill");
+}
+
+std::string Yonetici::reference_address() const
+{
+    return net::join_address(engine().service<Settings>().server, "wallpaperPhotos/VeldmarkPhotos/Phone.json");
+}
+
+void Yonetici::IlkAdim() { start_routine(reference_routine, ReferansKatalogGelsin()); }
+
+Routine Yonetici::ReferansKatalogGelsin()
+{
+    std::string address = reference_address();
+    auto request = engine().service<net::WebClient>().get_text(address);
+    co_await engine::wait_for(request);
+    if (!succeeded(*request))
+        log_line(std::string("Veriyok siteye eri") + replacement + "im yok");
+    auto parsed = json::Document::parse(request->text());
+    if (parsed)
+        Data = std::make_shared<json::Document>(std::move(*parsed));
+    else
+        Data.reset();
+    VerileriOku();
+    log_line(std::to_string(TekKullanimlikResimler.size()) + "  adet resim var");
+    log_line("veri Okunuyor");
+}
+
+void Yonetici::VerileriOku()
+{
+    TekKullanimlikResimler.clear();
+    json::Value list = Data ? Data->root() : json::Value {};
+    for (std::size_t i = 0; i < list.size() && list.is_array(); ++i) {
+        std::string problem;
+        auto record = read_record(list.at(i), problem);
+        if (!record) {
+            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " " + problem
+                     + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size()) + " pictures");
+            return;
+        }
+        TekKullanimlikResimler.push_back(std::move(*record));
+    }
+}
+
+}
