@@ -1,0 +1,202 @@
+// The whole program on a desktop stood in for: lumora-server over a small seeded collection, the
+// app headless under a script that opens a picture, sets it as the home wallpaper (GNOME without
+// a portal: the stand-in gsettings), saves it and shares it by email (the stand-in xdg-email).
+// The session bus is one that does not exist, PATH holds the stand-ins alone, and the pictures
+// folder comes from a test user-dirs.dirs, so nothing of the user's desktop is touched.
+#include "platform/gfx/Codec.h"
+#include "platform/services/testing/StandInPrograms.h"
+#include "platform/store/Files.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <regex>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+using lumora::services::testing::StandInPrograms;
+using lumora::testing::TempDir;
+
+namespace {
+
+fs::path const binaries = LUMORA_BINARY_DIR;
+
+// A program started with its own environment and stopped at the end of the test at the latest.
+struct Program {
+    pid_t pid = -1;
+    int stderr_fd = -1;
+
+    Program(std::vector<std::string> argv, std::vector<std::string> env, fs::path const& output, bool pipe_stderr)
+    {
+        int fds[2] = { -1, -1 };
+        if (pipe_stderr && ::pipe2(fds, O_CLOEXEC) != 0)
+            return;
+        std::vector<char*> args, envp;
+        for (auto& a : argv)
+            args.push_back(a.data());
+        args.push_back(nullptr);
+        for (auto& e : env)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid = ::fork();
+        if (pid == 0) {
+            int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(out, STDOUT_FILENO);
+            ::dup2(pipe_stderr ? fds[1] : out, STDERR_FILENO);
+            ::execve(args[0], args.data(), envp.data());
+            ::_exit(127);
+        }
+        if (pipe_stderr) {
+            ::close(fds[1]);
+            stderr_fd = fds[0];
+        }
+    }
+    ~Program()
+    {
+        if (stderr_fd >= 0)
+            ::close(stderr_fd);
+        if (pid > 0 && ::waitpid(pid, nullptr, WNOHANG) == 0) {
+            ::kill(pid, SIGTERM);
+            ::waitpid(pid, nullptr, 0);
+        }
+    }
+
+    // The exit status, or -1 when it did not end within the time (it is killed then).
+    int wait(std::chrono::seconds limit)
+    {
+        auto until = std::chrono::steady_clock::now() + limit;
+        int status = 0;
+        while (std::chrono::steady_clock::now() < until) {
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            ::poll(nullptr, 0, 50);
+        }
+        return -1;
+    }
+
+    // The port the server names on standard error ("listening on 127.0.0.1 port N").
+    std::string port(std::chrono::seconds limit)
+    {
+        std::string seen;
+        std::regex const listening(R"(listening on 127\.0\.0\.1 port (\d+))");
+        auto until = std::chrono::steady_clock::now() + limit;
+        while (std::chrono::steady_clock::now() < until) {
+            pollfd p { stderr_fd, POLLIN, 0 };
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buffer[512];
+            ssize_t n = ::read(stderr_fd, buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            seen.append(buffer, static_cast<std::size_t>(n));
+            std::smatch m;
+            if (std::regex_search(seen, m, listening))
+                return m[1];
+        }
+        return {};
+    }
+};
+
+std::vector<fs::path> files_in(fs::path const& folder)
+{
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (auto const& entry : fs::directory_iterator(folder, ec))
+        found.push_back(entry.path());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+}
+
+TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
+{
+    for (char const* program : { "lumora", "lumora-server" })
+        ASSERT_TRUE(fs::exists(binaries / program)) << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
+    TempDir dir;
+    fs::path root = dir / "root", db = dir / "lumora.sqlite";
+    {
+        Program seed({ (binaries / "lumora-server").string(), "seed", "--root", root.string(), "--db", db.string(), "--pictures", "12" },
+                     {}, dir / "seed.log", false);
+        ASSERT_EQ(seed.wait(std::chrono::seconds(120)), 0) << dir.read("seed.log");
+    }
+    Program server({ (binaries / "lumora-server").string(), "--listen", "127.0.0.1:0", "--root", root.string(), "--db", db.string() },
+                   {}, dir / "server.log", true);
+    std::string port = server.port(std::chrono::seconds(15));
+    ASSERT_FALSE(port.empty()) << "lumora-server named no port";
+    std::string url = "http://127.0.0.1:" + port + "/";
+
+    StandInPrograms programs(dir / "bin");
+    programs.add("gsettings");
+    programs.add("xdg-email");
+    dir.write("config/user-dirs.dirs", "XDG_PICTURES_DIR=\"$HOME/Resimler\"\n");
+    std::string script = "wait 4\n"
+                         "tap 12\n"
+                         "wait 2\n"
+                         "tap WallpaperButton\n"
+                         "tap HomeScreenButton\n"
+                         "wait-log wallpaper background: gnome: ok\n"
+                         "wait 1.5\n"
+                         "tap SaveButton\n"
+                         "wait-log .jpg\n"
+                         "tap ShareButton\n"
+                         "wait 0.5\n"
+                         "tap ShareEmailButton\n"
+                         "wait-log Paylaşma durumu:\n";
+    fs::path script_file = dir.write("walk.script", script);
+    Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--no-sound", "--headless",
+                  "--script", script_file.string() },
+                { "HOME=" + (dir / "home").string(), "PATH=" + programs.path(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
+                  "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
+                  "XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland",
+                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(), "LANG=C.UTF-8" },
+                dir / "app.log", false);
+    ASSERT_EQ(app.wait(std::chrono::seconds(120)), 0) << dir.read("app.log");
+    std::string log = dir.read("app.log");
+
+    // The home wallpaper: the picture's PNG in the app's data folder, handed to gsettings.
+    fs::path wallpaper = dir / "data" / "lumora" / "wallpapers" / "background.png";
+    ASSERT_TRUE(fs::exists(wallpaper)) << log;
+    std::string uri = "'file://" + wallpaper.string() + "'";
+    EXPECT_EQ(programs.calls("gsettings"),
+              (std::vector<std::string> { "[set][org.gnome.desktop.background][picture-uri][" + uri + "]",
+                                          "[set][org.gnome.desktop.background][picture-uri-dark][" + uri + "]" }));
+    auto wallpaper_bytes = lumora::store::read_file(wallpaper);
+    ASSERT_TRUE(wallpaper_bytes);
+    auto picture = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(wallpaper_bytes->data()), wallpaper_bytes->size() });
+    ASSERT_TRUE(picture);
+
+    // The gallery: the wallpaper action's PNG copy and the save's JPEG, both of that picture.
+    auto saved = files_in(dir / "home" / "Resimler" / "Lumora");
+    ASSERT_EQ(saved.size(), 2u) << log;
+    int png = 0, jpeg = 0;
+    for (auto const& file : saved) {
+        png += file.extension() == ".png";
+        jpeg += file.extension() == ".jpg";
+        auto bytes = lumora::store::read_file(file);
+        ASSERT_TRUE(bytes);
+        auto image = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
+        ASSERT_TRUE(image) << file;
+        EXPECT_EQ(image->width, picture->width);
+        EXPECT_EQ(image->height, picture->height);
+    }
+    EXPECT_EQ(png, 1);
+    EXPECT_EQ(jpeg, 1);
+
+    // The share: the mail program got the subject, the text and the picture.
+    fs::path shared = dir / "cache" / "lumora" / "AnlikResim.png";
+    EXPECT_TRUE(fs::exists(shared));
+    auto mail = programs.calls("xdg-email");
+    ASSERT_EQ(mail.size(), 1u) << log;
+    EXPECT_TRUE(mail[0].starts_with("[--subject][Konu buraya gelecek][--body][Best Wallpaper Apps: https://")) << mail[0];
+    EXPECT_TRUE(mail[0].ends_with("[--attach][" + shared.string() + "]")) << mail[0];
+    for (char const* line : { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted", "wallpaper background: gnome: ok",
+                              "share: Email: xdg-email: ok", "Paylaşma durumu: Shared, secilen uygulama: Email" })
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+}
