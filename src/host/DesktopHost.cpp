@@ -84,11 +84,10 @@ void DesktopHost::orientation_changed(Orientation orientation)
 {
     Vec2 size = orientation == Orientation::Portrait ? m_portrait : m_landscape;
     m_engine->set_screen_size(size.x, size.y);
-    if (m_window) {
+    // The window manager may not give the size asked for: its answer comes as a size-change event,
+    // and the layout follows that (asking SDL now would still tell the old size on X11).
+    if (m_window)
         SDL_SetWindowSize(m_window, static_cast<int>(size.x), static_cast<int>(size.y));
-        // The window manager may not give the size asked for; the layout follows what it gives.
-        window_resized();
-    }
 }
 
 void DesktopHost::window_resized()

@@ -262,9 +262,14 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
                                              { "XDG_DATA_HOME", (dir / "xdg-data").string() },
                                              { "XDG_CACHE_HOME", (dir / "xdg-cache").string() } };
     std::vector<std::string> unset { "WAYLAND_DISPLAY" };
-    if (windowed)
+    if (windowed) {
         env["DISPLAY"] = display;
-    else {
+        // In a sanitizer build: the X11, GL and D-Bus libraries SDL loads for a window keep
+        // allocations past exit and are unloaded before the leak check can name them. Leaks of
+        // our own code are checked by the headless runs, which load none of them.
+        char const* asan = std::getenv("ASAN_OPTIONS");
+        env["ASAN_OPTIONS"] = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    } else {
         app.push_back("--headless");
         unset.push_back("DISPLAY");
     }

@@ -1,0 +1,96 @@
+// The lumora program's run options and exit statuses, run as a person would run it (headless, on
+// a server address where nothing listens, so nothing leaves the machine).
+#include "ChildProcess.h"
+#include "support/TempDir.h"
+
+#include "platform/gfx/Codec.h"
+#include "platform/store/Files.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::host::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false)
+{
+    std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "--server", "http://127.0.0.1:1/",
+                                      "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--no-sound" };
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildProcess::Options options;
+    options.argv = argv;
+    options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() } };
+    if (!with_display)
+        options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
+    fs::path log = dir / "out.log";
+    fs::remove(log);
+    options.output_file = log;
+    std::string error;
+    auto child = ChildProcess::start(options, error);
+    if (!child)
+        return { -1, error };
+    auto status = child->wait(60s);
+    return { status.value_or(-1), dir.read("out.log") };
+}
+
+}
+
+TEST(ProgramTest, ExitStatusesSayWhatWentWrong)
+{
+    lumora::testing::TempDir dir;
+    auto bad_script = dir.write("bad.script", "wait 0.1\njump 3\n");
+    auto missing_object = dir.write("missing.script", "wait 0.3\ntap NoSuchButton\n");
+    auto fine = dir.write("fine.script", "wait 0.3\nquit\n");
+    struct Case {
+        char const* name;
+        std::vector<std::string> args;
+        int status;
+        char const* says;
+    };
+    Case const cases[] {
+        { "help", { "--help" }, 0, "--script FILE" },
+        { "unknown flag", { "--bogus" }, 2, "bogus" },
+        { "unknown scene", { "--headless", "--first-scene", "Nowhere" }, 2, "Nowhere" },
+        { "no display and no --headless", {}, 1, "xvfb-run" },
+        { "script that cannot be read", { "--headless", "--script", (dir / "none.script").string() }, 3, "cannot read the script" },
+        { "script with a bad line", { "--headless", "--script", bad_script.string() }, 3, "line 2" },
+        { "script that taps nothing", { "--headless", "--script", missing_object.string() }, 3, "NoSuchButton" },
+        { "script that ends well", { "--headless", "--script", fine.string() }, 0, "" },
+    };
+    for (auto const& c : cases) {
+        Outcome r = run_lumora(dir, c.args);
+        EXPECT_EQ(r.status, c.status) << c.name << ": " << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.name << ": " << r.output;
+    }
+}
+
+// --dump-tree prints the first main scene's tree alone and quits; --screenshot with --quit-after
+// writes the last frame as a PNG of the window's size.
+TEST(ProgramTest, DumpTreeAndScreenshot)
+{
+    lumora::testing::TempDir dir;
+    Outcome dump = run_lumora(dir, { "--headless", "--dump-tree" });
+    ASSERT_EQ(dump.status, 0) << dump.output;
+    EXPECT_EQ(dump.output.rfind("Canvas shown=1 active=1 rect=0,0,540,960", 0), 0u) << dump.output.substr(0, 300);
+    EXPECT_NE(dump.output.find("OyunAdiTxt shown=1 active=1"), std::string::npos);
+
+    auto shot = dir / "shot.png";
+    Outcome run = run_lumora(dir, { "--headless", "--first-scene", "Yatay", "--quit-after", "0.5", "--screenshot", shot.string() });
+    ASSERT_EQ(run.status, 0) << run.output;
+    auto bytes = store::read_file(shot);
+    ASSERT_TRUE(bytes.ok()) << "no screenshot written";
+    auto image = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
+    ASSERT_TRUE(image.ok());
+    EXPECT_EQ(image->width, 1280);
+    EXPECT_EQ(image->height, 800);
+}
+
+}
