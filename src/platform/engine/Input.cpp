@@ -105,31 +105,15 @@ void Input::handle_pointer(Scene& scene, Event const& e)
         m_drag_receivers.clear();
         break;
     case Event::PointerMove:
-        if (!m_pressed)
-            break;
-        if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
-            begin_drag(scene);
-        if (m_dragging) {
-            Vec2 delta = e.position - m_last_position;
-            m_last_position = e.position;
-            for (auto const& h : std::vector(m_drag_receivers)) {
-                if (Component* c = h.get())
-                    c->on_drag_move(e.position, delta);
-            }
-        }
+        if (m_pressed)
+            move_pointer(scene, e.position);
         break;
     case Event::PointerUp:
         if (!m_pressed)
             break;
-        if (!m_dragging && (e.position - m_press_position).length() > drag_threshold)
-            begin_drag(scene);
+        move_pointer(scene, e.position);
         if (m_dragging) {
-            Vec2 delta = e.position - m_last_position;
             auto receivers = m_drag_receivers;
-            for (auto const& h : receivers) {
-                if (Component* c = h.get(); c && (delta.x != 0 || delta.y != 0))
-                    c->on_drag_move(e.position, delta);
-            }
             for (auto const& h : receivers) {
                 if (Component* c = h.get())
                     c->on_drag_end(e.position);
@@ -144,6 +128,20 @@ void Input::handle_pointer(Scene& scene, Event const& e)
     }
 }
 
+void Input::move_pointer(Scene& scene, Vec2 position)
+{
+    if (!m_dragging && (position - m_press_position).length() > drag_threshold)
+        begin_drag(scene);
+    if (!m_dragging || position == m_last_position)
+        return;
+    Vec2 delta = position - m_last_position;
+    m_last_position = position;
+    for (auto const& h : std::vector(m_drag_receivers)) {
+        if (Component* c = h.get())
+            c->on_drag_move(position, delta);
+    }
+}
+
 void Input::begin_drag(Scene& scene)
 {
     m_dragging = true;
@@ -152,9 +150,7 @@ void Input::begin_drag(Scene& scene)
     // would) and goes up its parent chain: each receiver takes part or not, until one claims it.
     // So a swipe over a panel never reaches a section behind it that is not its parent.
     auto under = objects_at(scene, m_press_position);
-    if (under.empty())
-        return;
-    Object* start = under.front();
+    Object* start = nullptr;
     for (Object* o : under) {
         auto comps = o->components();
         if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->is_tap_target(); })) {
@@ -162,7 +158,16 @@ void Input::begin_drag(Scene& scene)
             break;
         }
     }
-    for (Object* o = start; o && o->parent(); o = o->parent()) {
+    // Without a target under the pointer (a gap between tiles), every object under it is offered
+    // the drag, topmost first.
+    std::vector<Object*> chain;
+    if (start) {
+        for (Object* o = start; o && o->parent(); o = o->parent())
+            chain.push_back(o);
+    } else {
+        chain = under;
+    }
+    for (Object* o : chain) {
         for (Component* c : o->components()) {
             DragReply reply = c->on_drag_begin(m_press_position);
             if (reply == DragReply::Ignore)

@@ -64,6 +64,7 @@ private:
     void handle_key(Event const&);
     void tap(Scene&, Vec2 position);
     void begin_drag(Scene&);
+    void move_pointer(Scene&, Vec2 position);
 
     std::vector<Event> m_events;
     std::set<Key> m_down_this_frame;

@@ -82,6 +82,14 @@ void TestHost::drag(std::string_view path, float window_dx, float window_dy, dou
     frame();
 }
 
+void TestHost::drag_at_window(Vec2 window, float window_dx, float window_dy, double seconds)
+{
+    DragMotion motion(*m_engine, window_to_screen(*m_engine, window), { window_dx, window_dy }, seconds);
+    while (!motion.update())
+        frame();
+    frame();
+}
+
 void TestHost::key(Key k)
 {
     m_engine->input().key_down(k);

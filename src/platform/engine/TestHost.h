@@ -39,6 +39,7 @@ public:
     void tap(Object const&);
     void tap_at_window(Vec2 window);
     void drag(std::string_view path, float window_dx, float window_dy, double seconds = 0.2);
+    void drag_at_window(Vec2 window, float window_dx, float window_dy, double seconds = 0.2);
     void key(Key);
     void type(std::string const& text);
 

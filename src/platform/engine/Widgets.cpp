@@ -5,37 +5,40 @@
 
 namespace lumora::engine {
 
-bool taps_reach(Object const& object)
+namespace {
+
+// Calls `visit` for every opacity group on the object and its parents, nearest first.
+template<typename Visit>
+void for_each_group(Object const& object, Visit visit)
 {
     for (Object const* o = &object; o; o = o->parent()) {
         for (Component* c : o->components()) {
-            if (auto* g = dynamic_cast<OpacityGroup*>(c); g && !g->receives_taps)
-                return false;
+            if (auto* group = dynamic_cast<OpacityGroup*>(c))
+                visit(*group);
         }
     }
-    return true;
+}
+
+}
+
+bool taps_reach(Object const& object)
+{
+    bool reach = true;
+    for_each_group(object, [&](OpacityGroup const& g) { reach = reach && g.receives_taps; });
+    return reach;
 }
 
 bool interactable_here(Object const& object)
 {
-    for (Object const* o = &object; o; o = o->parent()) {
-        for (Component* c : o->components()) {
-            if (auto* g = dynamic_cast<OpacityGroup*>(c); g && !g->interactable)
-                return false;
-        }
-    }
-    return true;
+    bool interactable = true;
+    for_each_group(object, [&](OpacityGroup const& g) { interactable = interactable && g.interactable; });
+    return interactable;
 }
 
 float opacity_here(Object const& object)
 {
     float opacity = 1;
-    for (Object const* o = &object; o; o = o->parent()) {
-        for (Component* c : o->components()) {
-            if (auto* g = dynamic_cast<OpacityGroup*>(c))
-                opacity *= g->opacity;
-        }
-    }
+    for_each_group(object, [&](OpacityGroup const& g) { opacity *= g.opacity; });
     return opacity;
 }
 

@@ -108,6 +108,11 @@ TEST_F(SmallScene, GridScrollsAndPassesTheDragOnButThePagerClaimsItsOwn)
     EXPECT_LT(swipe->end.x, swipe->begin.x);
     EXPECT_GT(swipe->end.y, swipe->begin.y); // y up: a drag towards the top of the window
 
+    // A drag that starts in the gutter between two cells, on no target, still scrolls.
+    float before = scroll->offset();
+    host.drag_at_window({ 181, 400 }, 0, -100);
+    EXPECT_GT(scroll->offset(), before);
+
     int swipe_moves = swipe->moves;
     host.drag("Pager/Cell", 200, 0);
     EXPECT_GT(pager->moves, 0);
