@@ -79,6 +79,8 @@ struct SmallScene : ::testing::Test {
             bottom.layout = RectSpec::bottom_band(200);
             pager = &bottom.add<DragRecorder>(DragReply::Claim);
             bottom.add_child("Cell").layout = RectSpec::box({ 0.5f, 0.5f }, 10, 10);
+            // An empty full-screen layer on top, as the app keeps for its overlays.
+            s.root().add_child("Overlays");
         });
         host.start("Small");
         host.frame();
