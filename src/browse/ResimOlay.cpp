@@ -123,8 +123,12 @@ void ResimOlay::on_start()
 void ResimOlay::count_activity()
 {
     ToplamIlerleme += 1;
-    if (auto* prefs = engine().find_service<store::PrefsStore>())
-        prefs->set_float(count_key, ToplamIlerleme);
+    auto* prefs = engine().find_service<store::PrefsStore>();
+    if (!prefs)
+        return;
+    prefs->set_float(count_key, ToplamIlerleme);
+    // The display follows the count it has just stored.
+    IlerlemeDurumGuncelemesi();
 }
 
 void ResimOlay::on_shown()

@@ -85,7 +85,7 @@ void build_navigation(MainSceneParts& parts)
         Button& b = button(parts.tabs, s.button, rect, "", theme::surface);
         bool category = s.panel.get() == &parts.category;
         auto& caption = label(b.object(), category ? "KatagoriButton" : "Label", RectSpec::fill(), s.caption,
-                              theme::body_size, Align::Center);
+                              theme::small_size + 2, Align::Center);
         if (category)
             m.KatagoriButton = &caption;
         Handle<Object> panel_object = s.panel;

@@ -117,13 +117,15 @@ void build_viewer(MainSceneParts& parts)
     });
     viewer.GeriButton = &back;
 
-    auto& level = label(top, "ZekaText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -230, -2 }, { -12, -4 } }, "", theme::small_size,
-                        Align::End, theme::accent);
-    viewer.ZekaText = &level;
-    auto& percent = label(top, "IlerlemeText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -330, -2 }, { -236, -4 } }, "",
-                          theme::small_size, Align::End, theme::text_muted);
+    // The activity block at the right: the percentage and the level name over the bar.
+    constexpr float block = 170;
+    auto& percent = label(top, "IlerlemeText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -12 - block, -2 }, { -12 - block / 2, -4 } },
+                          "", theme::small_size, Align::Start, theme::text_muted);
     viewer.IlerlemeText = &percent;
-    Object& bar_object = box(top, "SliderImage", RectSpec { { 1, 0 }, { 1, 0.5f }, { -330, 10 }, { -12, 2 } });
+    auto& level = label(top, "ZekaText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -12 - block / 2, -2 }, { -12, -4 } }, "",
+                        theme::small_size, Align::End, theme::accent);
+    viewer.ZekaText = &level;
+    Object& bar_object = box(top, "SliderImage", RectSpec { { 1, 0 }, { 1, 0.5f }, { -12 - block, 10 }, { -12, 0 } });
     auto& bar = bar_object.add<FillImage>();
     bar.color = theme::accent;
     bar.background = theme::surface_raised;

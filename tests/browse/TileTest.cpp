@@ -95,8 +95,9 @@ TEST(Tile, ZoneLoadsOnEnterFreesOnLeaveAndReloadsOnReturn)
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
     EXPECT_TRUE(has_thumbnail(far));
 
-    scroll_home(app, 1);
-    EXPECT_EQ(shown(first), first.placeholder);
+    m.Bars->set_value(1);
+    ASSERT_TRUE(app.host().run_until([&] { return shown(first) != nullptr; }));
+    EXPECT_EQ(shown(first), first.placeholder) << "the loading picture shows until the download is in";
     EXPECT_TRUE(first.placeholder);
     EXPECT_TRUE(first.object().get<engine::ImageView>()->enabled);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
