@@ -313,5 +313,33 @@ TEST_F(MarkerBar, GlidesAtConstantSpeedFromThePreviousTargetAndRests)
     EXPECT_NEAR(x(), 400, 0.01);
 }
 
+
+TEST(MarkerBarAtRest, StaysOnItsMarkerWhenTheWindowIsResized)
+{
+    engine::Engine engine;
+    engine::TestHost host { engine, 0.02 };
+    Object* marker = nullptr;
+    CubukEfekt* bar = nullptr;
+    engine.scenes().register_scene("Bar", [&](engine::Scene& scene) {
+        marker = &scene.root().add_child("Marker");
+        marker->layout = engine::RectSpec::box({ 0.25f, 0.5f }, 40, 4);
+        Object& o = scene.root().add_child("cubukEfekt");
+        o.layout = engine::RectSpec::box({ 0, 0 }, 40, 4);
+        bar = &o.add<CubukEfekt>();
+        bar->StartKonum = marker;
+        bar->StopKonum = marker;
+    });
+    host.start("Bar");
+    host.frames(2);
+    ASSERT_TRUE(bar->hedefeVarildi);
+    EXPECT_NEAR(bar->position().x, marker->rect().center().x, 0.01);
+
+    engine.set_screen_size(1000, 500);
+    host.frames(2);
+    EXPECT_NEAR(marker->rect().center().x, 250, 0.01);
+    EXPECT_NEAR(bar->position().x, 250, 0.01);
+    EXPECT_NEAR(bar->position().y, 250, 0.01);
+}
+
 }
 }
