@@ -90,19 +90,23 @@ TEST_F(SwipeBar, ASwipeLeftFromHomeEntersPopularAndPublishesItHalfASecondLater)
 
 TEST_F(SwipeBar, AtTheEndsThereIsNoWrapAroundButTheBarStillLocks)
 {
-    // In random, a swipe left leads nowhere; a swipe right within the lock is ignored.
+    // In random, a swipe left leads nowhere; a second one, and even a swipe right, within the
+    // lock are ignored: they schedule nothing of their own.
     enter_by_button("RandomButton");
     ASSERT_EQ(m().MevcutIDNo, 3);
+    double const drag_start = app.engine().time();
     swipe(-240);
     EXPECT_EQ(shown_section(), "Random");
     EXPECT_FALSE(gecis().HareketET);
     EXPECT_EQ(gecis().AnlikDeger, 3);
-    app.host().advance(0.05);
+    swipe(-240);
     swipe(240);
+    ASSERT_LT(app.engine().time(), drag_start + 0.2 + 0.5);
     EXPECT_EQ(shown_section(), "Random") << "ignored while locked";
-    app.host().advance(0.5);
+    app.host().advance(drag_start + 0.2 + 0.55 - app.engine().time());
     EXPECT_EQ(m().MevcutIDNo, 3);
     EXPECT_TRUE(gecis().HareketET);
+    EXPECT_FALSE(gecis().call_pending("GecikmeliKapat"));
 
     // In categories, a swipe right leads nowhere; once unlocked, a swipe left enters home and
     // rebuilds its grid with every picture.
