@@ -241,7 +241,7 @@ void SdlRenderer::draw_image(ImageView const& view, Rect const& r, float alpha)
             fill(dst, view.color, alpha, radius);
         return;
     }
-    SDL_Texture* texture = m_textures->get(view.texture);
+    auto [texture, opaque] = m_textures->get(view.texture);
     if (!texture)
         return;
     float tw = static_cast<float>(view.texture->width()), th = static_cast<float>(view.texture->height());
@@ -262,7 +262,7 @@ void SdlRenderer::draw_image(ImageView const& view, Rect const& r, float alpha)
         float w = tw * k, h = th * k;
         dst = { dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h };
     }
-    blit(texture, view.texture->width(), view.texture->height(), src, dst, view.color, alpha, radius);
+    blit(texture, opaque, view.texture->width(), view.texture->height(), src, dst, view.color, alpha, radius);
 }
 
 void SdlRenderer::draw_fill(FillImage const& bar, Rect const& r, float alpha)
@@ -401,75 +401,121 @@ void SdlRenderer::fill(PixelRect const& dst, Color color, float alpha, float rad
         rounded(dst, radius, color, alpha, nullptr, {});
         return;
     }
-    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, scaled_alpha(color.a, alpha));
+    Uint8 a = scaled_alpha(color.a, alpha);
+    SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, a);
     SDL_FRect rect { dst.x, dst.y, dst.w, dst.h };
+    // Opaque fills need no blending, which the software renderer would do for every pixel.
+    if (a == 255)
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     SDL_RenderFillRectF(m_renderer, &rect);
+    if (a == 255)
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::blit(SDL_Texture* texture, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst, Color tint,
-                       float alpha, float radius)
+void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
+                       Color tint, float alpha, float radius)
 {
     if (dst.w <= 0 || dst.h <= 0 || tint.a == 0)
         return;
+    Uint8 a = scaled_alpha(tint.a, alpha);
+    SDL_SetTextureBlendMode(texture, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (radius >= 0.5f) {
         PixelRect uv { src.x / tex_w, src.y / tex_h, src.w / tex_w, src.h / tex_h };
         rounded(dst, radius, tint, alpha, texture, uv);
         return;
     }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
-    SDL_SetTextureAlphaMod(texture, scaled_alpha(tint.a, alpha));
+    SDL_SetTextureAlphaMod(texture, a);
     SDL_Rect s { static_cast<int>(std::lround(src.x)), static_cast<int>(std::lround(src.y)),
                  std::max(1, static_cast<int>(std::lround(src.w))), std::max(1, static_cast<int>(std::lround(src.h))) };
     SDL_FRect d { dst.x, dst.y, dst.w, dst.h };
     SDL_RenderCopyF(m_renderer, texture, &s, &d);
 }
 
-// A rectangle with round corners as a triangle fan, with a one-pixel ring around it that fades to
-// transparent, so the curved edges are smooth without multisampling.
-void SdlRenderer::rounded(PixelRect const& dst, float radius, Color color, float alpha, SDL_Texture* texture, PixelRect const& uv)
+// A rectangle with round corners: the straight parts as plain rectangles (fast in every renderer,
+// the software one included), each corner as a small triangle fan with a one-pixel ring that fades
+// to transparent, so the curves are smooth without multisampling.
+void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture, PixelRect const& uv)
 {
-    radius = std::min({ radius, dst.w / 2, dst.h / 2 });
-    int per_corner = std::clamp(static_cast<int>(radius / 1.5f), 2, 16);
-    SDL_Color inner_color { color.r, color.g, color.b, scaled_alpha(color.a, alpha) };
+    // Whole pixels, so the rectangles (which renderers place on whole pixels) and the corners
+    // (placed exactly) meet without a gap.
+    float x0 = std::round(exact.x), y0 = std::round(exact.y);
+    PixelRect const dst { x0, y0, std::round(exact.x + exact.w) - x0, std::round(exact.y + exact.h) - y0 };
+    if (dst.w <= 0 || dst.h <= 0)
+        return;
+    radius = std::round(std::min({ radius, dst.w / 2, dst.h / 2 }));
+    Uint8 a = scaled_alpha(color.a, alpha);
+    SDL_Color inner_color { color.r, color.g, color.b, a };
     SDL_Color outer_color { color.r, color.g, color.b, 0 };
+    int tex_w = 0, tex_h = 0;
     if (texture) {
-        SDL_SetTextureColorMod(texture, 255, 255, 255);
-        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_QueryTexture(texture, nullptr, nullptr, &tex_w, &tex_h);
+        SDL_SetTextureColorMod(texture, color.r, color.g, color.b);
+        SDL_SetTextureAlphaMod(texture, a);
+    } else {
+        SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, a);
+        if (a == 255)
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
     }
     auto tex_at = [&](float x, float y) {
         float u = std::clamp((x - dst.x) / dst.w, 0.f, 1.f);
         float v = std::clamp((y - dst.y) / dst.h, 0.f, 1.f);
         return SDL_FPoint { uv.x + u * uv.w, uv.y + v * uv.h };
     };
-    m_vertices.clear();
-    m_indices.clear();
-    float cx = dst.x + dst.w / 2, cy = dst.y + dst.h / 2;
-    m_vertices.push_back({ { cx, cy }, inner_color, tex_at(cx, cy) });
+    auto part = [&](PixelRect const& d) {
+        if (d.w <= 0 || d.h <= 0)
+            return;
+        SDL_FRect to { d.x, d.y, d.w, d.h };
+        if (!texture) {
+            SDL_RenderFillRectF(m_renderer, &to);
+            return;
+        }
+        SDL_FPoint a0 = tex_at(d.x, d.y), a1 = tex_at(d.x + d.w, d.y + d.h);
+        int x0 = static_cast<int>(std::lround(a0.x * tex_w)), y0 = static_cast<int>(std::lround(a0.y * tex_h));
+        int x1 = static_cast<int>(std::lround(a1.x * tex_w)), y1 = static_cast<int>(std::lround(a1.y * tex_h));
+        SDL_Rect from { x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0) };
+        SDL_RenderCopyF(m_renderer, texture, &from, &to);
+    };
+    part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
+    part({ dst.x + radius, dst.y, dst.w - 2 * radius, radius });
+    part({ dst.x + radius, dst.y + dst.h - radius, dst.w - 2 * radius, radius });
+
+    int per_corner = std::clamp(static_cast<int>(radius / 1.5f), 2, 16);
+    float const pi = 3.14159265f;
     struct Corner {
         float x, y, from;
     };
-    float const pi = 3.14159265f;
     Corner const corners[4] { { dst.x + radius, dst.y + radius, pi },
                               { dst.x + dst.w - radius, dst.y + radius, 1.5f * pi },
                               { dst.x + dst.w - radius, dst.y + dst.h - radius, 0 },
                               { dst.x + radius, dst.y + dst.h - radius, 0.5f * pi } };
-    float inner_r = std::max(0.f, radius - 0.5f), outer_r = radius + 0.5f;
+    // The fading ring lies just inside the curve, so nothing is drawn outside the rectangle.
+    float inner_r = std::max(0.f, radius - 1), outer_r = radius;
+    m_vertices.clear();
+    m_indices.clear();
     for (auto const& c : corners) {
+        int centre = static_cast<int>(m_vertices.size());
+        m_vertices.push_back({ { c.x, c.y }, inner_color, tex_at(c.x, c.y) });
         for (int i = 0; i <= per_corner; ++i) {
-            float a = c.from + 0.5f * pi * static_cast<float>(i) / per_corner;
-            float ca = std::cos(a), sa = std::sin(a);
+            float angle = c.from + 0.5f * pi * static_cast<float>(i) / per_corner;
+            float ca = std::cos(angle), sa = std::sin(angle);
             float ix = c.x + ca * inner_r, iy = c.y + sa * inner_r;
             float ox = c.x + ca * outer_r, oy = c.y + sa * outer_r;
             m_vertices.push_back({ { ix, iy }, inner_color, tex_at(ix, iy) });
             m_vertices.push_back({ { ox, oy }, outer_color, tex_at(ox, oy) });
         }
+        for (int i = 0; i < per_corner; ++i) {
+            int inner_a = centre + 1 + 2 * i, outer_a = inner_a + 1;
+            int inner_b = inner_a + 2, outer_b = inner_b + 1;
+            m_indices.insert(m_indices.end(), { centre, inner_a, inner_b, inner_a, outer_a, outer_b, inner_a, outer_b, inner_b });
+        }
     }
-    int ring = static_cast<int>((m_vertices.size() - 1) / 2);
-    for (int i = 0; i < ring; ++i) {
-        int inner_a = 1 + 2 * i, outer_a = inner_a + 1;
-        int j = (i + 1) % ring;
-        int inner_b = 1 + 2 * j, outer_b = inner_b + 1;
-        m_indices.insert(m_indices.end(), { 0, inner_a, inner_b, inner_a, outer_a, outer_b, inner_a, outer_b, inner_b });
+    // The corners fade at their edge, so they always blend; vertex colours carry tint and alpha.
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    if (texture) {
+        SDL_SetTextureColorMod(texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(texture, 255);
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
     SDL_RenderGeometry(m_renderer, texture, m_vertices.data(), static_cast<int>(m_vertices.size()), m_indices.data(),
                        static_cast<int>(m_indices.size()));

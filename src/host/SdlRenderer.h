@@ -87,7 +87,7 @@ private:
     };
     PixelRect to_pixels(engine::Rect const&) const;
     void fill(PixelRect const&, engine::Color, float alpha, float radius);
-    void blit(SDL_Texture*, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst, engine::Color tint,
+    void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst, engine::Color tint,
               float alpha, float radius);
     void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv);
 

@@ -8,21 +8,24 @@ namespace lumora::host {
 
 TextureCache::~TextureCache() { clear(); }
 
-SDL_Texture* TextureCache::get(gfx::TextureRef const& texture)
+TextureCache::Uploaded TextureCache::get(gfx::TextureRef const& texture)
 {
     if (!texture)
-        return nullptr;
+        return {};
     auto it = m_entries.find(texture->id());
     if (it != m_entries.end())
         return it->second.uploaded;
     gfx::Image const& image = texture->renderer_pixels();
-    SDL_Texture* uploaded = nullptr;
+    Uploaded uploaded;
     if (!image.empty() && image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4) {
-        uploaded = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
-        if (uploaded) {
-            SDL_UpdateTexture(uploaded, nullptr, image.rgba.data(), image.width * 4);
-            SDL_SetTextureBlendMode(uploaded, SDL_BLENDMODE_BLEND);
-            SDL_SetTextureScaleMode(uploaded, SDL_ScaleModeLinear);
+        uploaded.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        if (uploaded.texture) {
+            SDL_UpdateTexture(uploaded.texture, nullptr, image.rgba.data(), image.width * 4);
+            SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetTextureScaleMode(uploaded.texture, SDL_ScaleModeLinear);
+            uploaded.opaque = true;
+            for (std::size_t i = 3; i < image.rgba.size() && uploaded.opaque; i += 4)
+                uploaded.opaque = image.rgba[i] == 255;
         } else {
             log_line(std::string("Renderer: texture ") + std::to_string(image.width) + "x" + std::to_string(image.height)
                      + " not uploaded: " + SDL_GetError());
@@ -37,8 +40,8 @@ void TextureCache::sweep()
 {
     for (auto it = m_entries.begin(); it != m_entries.end();) {
         if (it->second.source.expired()) {
-            if (it->second.uploaded)
-                SDL_DestroyTexture(it->second.uploaded);
+            if (it->second.uploaded.texture)
+                SDL_DestroyTexture(it->second.uploaded.texture);
             it = m_entries.erase(it);
         } else {
             ++it;
@@ -49,8 +52,8 @@ void TextureCache::sweep()
 void TextureCache::clear()
 {
     for (auto& [id, entry] : m_entries) {
-        if (entry.uploaded)
-            SDL_DestroyTexture(entry.uploaded);
+        if (entry.uploaded.texture)
+            SDL_DestroyTexture(entry.uploaded.texture);
     }
     m_entries.clear();
 }

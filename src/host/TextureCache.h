@@ -21,8 +21,12 @@ public:
     TextureCache(TextureCache const&) = delete;
     TextureCache& operator=(TextureCache const&) = delete;
 
-    // The uploaded copy of `texture`, uploading it on first use; nullptr when SDL refuses it.
-    SDL_Texture* get(gfx::TextureRef const& texture);
+    struct Uploaded {
+        SDL_Texture* texture = nullptr; // nullptr when SDL refused it
+        bool opaque = false;            // every pixel fully opaque: drawn without blending
+    };
+    // The uploaded copy of `texture`, uploading it on first use.
+    Uploaded get(gfx::TextureRef const& texture);
     // Frees the copies of textures that are gone.
     void sweep();
     void clear();
@@ -31,7 +35,7 @@ public:
 private:
     struct Entry {
         std::weak_ptr<gfx::Texture const> source;
-        SDL_Texture* uploaded = nullptr;
+        Uploaded uploaded;
     };
     SDL_Renderer* m_renderer = nullptr;
     std::unordered_map<std::uint64_t, Entry> m_entries;

@@ -164,15 +164,27 @@ TEST_F(SdlRendererTest, FillImagesFillFromTheStart)
     EXPECT_TRUE(near(pixel(image, 10, 110), red));
 }
 
-// Rounded corners leave the corner pixels to what is behind; the middle is the colour.
+// Rounded corners leave the corner pixels to what is behind, for a colour and for a picture; the
+// straight edges and the curve's inside are the colour or the picture, without seams.
 TEST_F(SdlRendererTest, RoundedCornersCutTheCorners)
 {
-    show([](Object& root) { colour(at(root, "Round", 20, 20, 100, 60), white).corner_radius = 20; });
+    auto plain_white = gfx::make_texture(gfx::Image::filled(50, 30, 255, 255, 255));
+    show([&](Object& root) {
+        colour(at(root, "Round", 20, 20, 100, 60), white).corner_radius = 20;
+        // Between whole pixels, as grid cells often are.
+        auto& picture = at(root, "Picture", 20.4f, 120.4f, 100.3f, 60).add<ImageView>();
+        picture.texture = plain_white;
+        picture.corner_radius = 20;
+    });
     auto image = frame_pixels();
-    EXPECT_TRUE(near(pixel(image, 21, 21), background)) << to_text(pixel(image, 21, 21));
-    EXPECT_TRUE(near(pixel(image, 118, 78), background));
-    EXPECT_TRUE(near(pixel(image, 70, 50), white));
-    EXPECT_TRUE(near(pixel(image, 70, 21), white)) << "straight edge cut";
+    for (int top : { 20, 120 }) {
+        std::string which = top == 20 ? "colour: " : "picture: ";
+        for (auto [x, y] : { std::pair { 21, top + 1 }, { 118, top + 1 }, { 21, top + 58 }, { 118, top + 58 } })
+            EXPECT_TRUE(near(pixel(image, x, y), background)) << which << "corner " << x << "," << y << " is " << to_text(pixel(image, x, y));
+        for (auto [x, y] : { std::pair { 70, top + 30 }, { 70, top + 1 }, { 41, top + 1 }, { 99, top + 1 }, { 21, top + 30 },
+                             { 30, top + 10 }, { 110, top + 10 }, { 30, top + 50 }, { 110, top + 50 }, { 40, top + 20 } })
+            EXPECT_TRUE(near(pixel(image, x, y), white, 12)) << which << x << "," << y << " is " << to_text(pixel(image, x, y));
+    }
 }
 
 // A texture is uploaded once however many views show it, and its upload goes when the last
