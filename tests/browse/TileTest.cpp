@@ -208,3 +208,30 @@ TEST(Tile, DetailsRepliesFillTheViewerOrDisableTheLikeButton)
         app.host().frame();
     }
 }
+
+// Stopping a tile's download keeps the loading picture and lets the request go; the next entry
+// into the zone downloads again.
+TEST(Tile, StoppingADownloadKeepsTheLoadingPicture)
+{
+    AppHarness app;
+    app.serve_catalog("Menu", catalog_of(3));
+    serve_pictures(app.server(), 300ms);
+    serve_details(app.server());
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(app.host().run_until([&] { return m.TetikleyiciObje->shown(); }));
+    app.host().frames(2);
+    ImageSelect& tile = tile_at(m.AnaResimlerListe, 0);
+    ASSERT_TRUE(tile.routine_running(ImageSelect::thumbnail_routine));
+
+    tile.resimindirmeyiDurdur();
+    EXPECT_FALSE(tile.routine_running(ImageSelect::thumbnail_routine));
+    EXPECT_FALSE(tile.request);
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    app.host().advance(0.5);
+    EXPECT_EQ(shown(tile), tile.placeholder);
+
+    tile.TekrarIndir();
+    ASSERT_TRUE(app.host().run_until([&] { return has_thumbnail(tile); }));
+}

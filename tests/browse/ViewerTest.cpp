@@ -192,6 +192,39 @@ TEST(Viewer, PageSlidesWhileTheControlsAreLocked)
     EXPECT_TRUE(v.KeyCButton->object().get<engine::PointerTrigger>()->enabled);
     EXPECT_EQ(v.BirinciResimGeri->texture, shown(tile_at(app.manager().AnaResimlerListe, 1)))
         << "the views are filled again for the new picture";
+
+    // Reloading the neighbours in the middle of a slide unlocks paging only.
+    app.host().drag("SelecetZoomImage", -150, 0);
+    ASSERT_FALSE(v.HareketET);
+    v.YandakiResimleriCek();
+    EXPECT_TRUE(v.HareketET);
+    EXPECT_FALSE(v.GeriButtonbool);
+    EXPECT_EQ(v.BuImage->texture, shown(selected(app)));
+}
+
+// Paging onto a tile that was never triggered sets it up and selects it by delayed calls; the
+// slide outlasts both, so paging on is only possible once they have run.
+TEST(Viewer, SlideOutlastsTheDelayedCallsOfAnUntriggeredTile)
+{
+    AppHarness app;
+    open_grid(app, 30);
+    GameManager& m = app.manager();
+    ImageSelect& next = tile_at(m.AnaResimlerListe, 9);
+    ASSERT_FALSE(next.BilgilerVerildi) << "below the view";
+    open_at(app, 8);
+
+    app.host().drag("SelecetZoomImage", -150, 0);
+    EXPECT_EQ(m.SeciliResim.get(), &next);
+    EXPECT_TRUE(next.call_pending("ResmeTikla"));
+    EXPECT_TRUE(next.call_pending("DetayGelsin"));
+    EXPECT_TRUE(next.BilgilerVerildi);
+    app.host().advance(0.32);
+    EXPECT_FALSE(next.call_pending("ResmeTikla"));
+    EXPECT_FALSE(next.call_pending("DetayGelsin"));
+    EXPECT_FALSE(viewer(app).HareketET) << "still sliding after both calls";
+    EXPECT_EQ(m.SeciliResim.get(), &next);
+    ASSERT_TRUE(app.host().run_until([&] { return viewer(app).HareketET; }));
+    EXPECT_TRUE(has_thumbnail(next));
 }
 
 // Before its thumbnail arrives a tapped tile opens on the loading picture; the full-size picture

@@ -79,6 +79,20 @@ TEST(HomeGrid, ListLengthChoosesTheContainer)
     }
 }
 
+// In "Yatay" the grid goes back to its top 0.1 s after a build, once the layout has settled.
+TEST(HomeGrid, LandscapeBuildScrollsBackToTheTop)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Yatay", 40));
+    GameManager& m = app.manager();
+    m.ListeKonturol("Hepsi");
+    EXPECT_TRUE(m.call_pending("TekrarHizala"));
+    m.Bars->set_value(0);
+    app.host().advance(0.12);
+    EXPECT_FALSE(m.call_pending("TekrarHizala"));
+    EXPECT_FLOAT_EQ(m.Bars->value(), 1);
+}
+
 // A keyword list comes from the keyword index and is shown highest identifier first, whatever
 // its order there; its tiles carry their records' keywords and start at 0 likes.
 TEST(HomeGrid, KeywordListIsShownInDescendingOrder)

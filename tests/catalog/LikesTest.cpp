@@ -150,6 +150,33 @@ TEST(Likes, ReplyAfterTheLikedTileIsGone)
     EXPECT_EQ(m.KeyBegeniSayisi->text, count);
 }
 
+// A like reply for a picture the user has paged away from leaves the labels of the open picture.
+TEST(Likes, ReplyForAPagedAwayPictureStaysOffScreen)
+{
+    AppHarness app;
+    installed(app, "[]", nullptr);
+    app.serve_catalog("Menu", catalog_of(3));
+    serve_pictures(app.server());
+    serve_details(app.server());
+    serve_likes(app.server(), 400ms);
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    ImageSelect& liked = tile_with(m, 3);
+    open(app, liked);
+
+    app.host().tap("begeniButton");
+    EXPECT_EQ(liked.BegeniSayisi, 104) << "the count changes at once";
+    app.host().drag("SelecetZoomImage", -150, 0);
+    ImageSelect& next = tile_with(m, 2);
+    ASSERT_EQ(m.SeciliResim.get(), &next);
+    ASSERT_TRUE(app.host().run_until([&] { return !next.routine_running(ImageSelect::details_routine); }));
+    ASSERT_TRUE(app.host().run_until([&] { return likes_done(app); }));
+    EXPECT_EQ(m.KeyBegeniSayisi->text, "102");
+    EXPECT_EQ(m.KeyA->text, "A2");
+}
+
 // Liking 5, 9 and 7 and taking back 9 leaves 5 and 7, in the order they were liked.
 TEST(Likes, FavouritesKeepTheOrderOfLiking)
 {
