@@ -66,7 +66,8 @@ RectSpec row_control() { return { { 1, 0 }, { 1, 1 }, { -row_button, 4 }, { 0, -
 // turns that state off.
 Sesler& build_sound(MainSceneParts& parts, Object& row)
 {
-    Object& holder = box(parts.canvas, "Sesler", RectSpec::box({ 0, 0 }, 0, 0));
+    // On the controller's own object, where the controller finds it.
+    Object& holder = parts.manager.object();
     auto& sesler = holder.add<Sesler>();
     auto& click = box(holder, "SesCalar", RectSpec::box({ 0, 0 }, 0, 0)).add<AudioSource>();
     auto& main = box(holder, "AnaSes", RectSpec::box({ 0, 0 }, 0, 0)).add<AudioSource>();
@@ -85,7 +86,6 @@ Sesler& build_sound(MainSceneParts& parts, Object& row)
     sesler.OFFSesButton = &off.button.object();
     sesler.ONSesButtonSelecet = &on.highlight;
     sesler.OFFSesButtonSelecet = &off.highlight;
-    parts.manager.SesObjem = &sesler;
     return sesler;
 }
 
@@ -96,7 +96,9 @@ void build_others_panel(MainSceneParts& parts)
     GameManager& m = parts.manager;
     Handle<GameManager> manager(&m);
 
-    Object& others = panel(parts.overlays, "OthersPanel", RectSpec::fill(), theme::scrim);
+    // Over the sections and the viewer but under the overlays, so the exit question, notices and
+    // the spinner still come up over it.
+    Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
     Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 0.5f }, 420, 290));
     auto& title = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;

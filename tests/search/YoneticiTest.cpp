@@ -115,8 +115,8 @@ bool file_holds(fs::path const& folder, std::string const& text)
 // app's token file holds `app_token` with white space around it (none: no token file at all).
 struct EditorOnServer {
     CatalogServer server;
+    services::NoticeBoard notices; // outlives the app
     AppHarness app;
-    services::NoticeBoard notices;
 
     explicit EditorOnServer(std::optional<std::string> app_token = token)
         : server(token)
