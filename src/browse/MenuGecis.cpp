@@ -93,6 +93,12 @@ void MenuGecis::GecikmeliKapat()
     HareketET = true;
 }
 
+void MenuGecis::section_chosen(std::int32_t section)
+{
+    if (call_pending("GecikmeliKapat"))
+        AnlikDeger = section;
+}
+
 void MenuGecis::TiklaGelsin()
 {
     // A hit test at the pointer, topmost first, against the bodies the engine detects (the grid

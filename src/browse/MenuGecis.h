@@ -54,6 +54,9 @@ public:
 
     void GecikmeliKapat();
     void TiklaGelsin();
+    // A section chosen another way (its button, a category tile) while a swipe's section is still
+    // to be published: the publish then reports the section chosen last, the one on screen.
+    void section_chosen(std::int32_t section);
 
 private:
     void GirisYap(std::int32_t hedef);

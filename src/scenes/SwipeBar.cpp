@@ -58,15 +58,19 @@ Object& make_marker(Object& tabs, std::size_t section, float width)
                RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height, { 0, below_button }));
 }
 
-// Handlers run in the order they were added: the bar moves after the tap has done its own work.
-void move_bar_on_tap(Object* tapped, Handle<CubukEfekt> const& bar, Handle<Object> const& marker)
+// Handlers run in the order they were added: after the tap has done its own work, the bar moves to
+// the section's marker, and a swipe's section still to be published gives way to this one.
+void follow_tap(Object* tapped, Handle<MenuGecis> const& swipe, std::int32_t section, Handle<Object> const& marker)
 {
     Button* button = tapped ? tapped->get<Button>() : nullptr;
     if (!button)
         return;
-    button->on_click([bar, marker] {
-        if (bar && marker)
-            bar->HedefeGit(marker.get());
+    button->on_click([swipe, section, marker] {
+        if (!swipe)
+            return;
+        if (swipe->cubukEfekt && marker)
+            swipe->cubukEfekt->HedefeGit(marker.get());
+        swipe->section_chosen(section);
     });
 }
 
@@ -121,15 +125,15 @@ void build_swipe_bar(MainSceneParts& parts)
     swipe.EfektRandom = markers[3];
 
     // The section buttons and the category tiles (which bring home into view) move the bar too.
-    Handle<CubukEfekt> bar_handle(&bar);
+    Handle<MenuGecis> swipe_handle(&swipe);
     for (std::size_t i = 0; i < section_markers.size(); ++i)
-        move_bar_on_tap(child_named(parts.tabs, section_markers[i].button), bar_handle, markers[i]);
+        follow_tap(child_named(parts.tabs, section_markers[i].button), swipe_handle, static_cast<std::int32_t>(i), markers[i]);
     Handle<Object> home_marker(markers[1]);
     for (Handle<Object> const& tile : { m.AllPhotoObjeA, m.AllPhotoObjeB })
-        move_bar_on_tap(tile.get(), bar_handle, home_marker);
+        follow_tap(tile.get(), swipe_handle, 1, home_marker);
     for (ObjectList const* tiles : { &m.TumKategoriListesi, &m.TumKategoriListesiAZ }) {
         for (auto const& tile : *tiles)
-            move_bar_on_tap(tile.get(), bar_handle, home_marker);
+            follow_tap(tile.get(), swipe_handle, 1, home_marker);
     }
 }
 

@@ -223,6 +223,32 @@ TEST_F(SwipeBar, SectionButtonsAndCategoryTilesMoveTheBarToTheirSection)
     EXPECT_EQ(app.server().count("POST", popular_script), 1u);
 }
 
+TEST_F(SwipeBar, ASectionChosenDuringTheLockIsTheOnePublished)
+{
+    // A section button tapped right after a swipe.
+    swipe(-240);
+    ASSERT_EQ(shown_section(), "Popular");
+    app.host().tap("RandomButton");
+    app.host().advance(0.6);
+    EXPECT_EQ(shown_section(), "Random");
+    EXPECT_EQ(m().MevcutIDNo, 3) << "not the section of the swipe before the tap";
+    EXPECT_EQ(bar_target(), marker("EfektRandom"));
+
+    // A category tile tapped right after a swipe: it brings home into view.
+    swipe(240);
+    ASSERT_EQ(shown_section(), "Popular");
+    app.host().tap("CategoryButton");
+    app.host().tap("AllPhotoObjeB");
+    app.host().advance(0.6);
+    EXPECT_EQ(shown_section(), "Home");
+    EXPECT_EQ(m().MevcutIDNo, 1);
+    EXPECT_EQ(bar_target(), marker("EfektHome"));
+
+    // Without a swipe under way a button leaves the swipe bar's own number alone.
+    app.host().tap("PopularButton");
+    EXPECT_EQ(gecis().AnlikDeger, 1);
+}
+
 TEST_F(SwipeBar, TheHitTestLogsTheTagOfTheTopmostBodyOfTheMaskedLayers)
 {
     ASSERT_TRUE(app.host().run_until([&] { return !m().AnaResimlerListe.empty() && m().AnaResimlerListe[0]->active(); }));
