@@ -132,7 +132,7 @@ std::vector<Entry> const& entries()
           } },
         { nullptr, "--script", "FILE", "Play a script of commands while the app runs", &Settings::script },
         { nullptr, "--dump-tree", nullptr, "Print the scene tree of the first main scene and quit", &Settings::dump_tree },
-        { nullptr, "--screenshot", "FILE", "Write a PNG of the first drawn frame of the main scene", &Settings::screenshot },
+        { nullptr, "--screenshot", "FILE", "Write a PNG of the last drawn frame when the app quits", &Settings::screenshot },
         { nullptr, "--first-scene", "NAME", "Scene to start in", &Settings::first_scene,
           [](Settings const& s) { return s.first_scene.empty() ? std::string("empty") : std::string {}; } },
     };
