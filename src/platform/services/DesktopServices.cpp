@@ -1,5 +1,6 @@
 #include "platform/services/DesktopServices.h"
 
+#include "platform/engine/AppFocus.h"
 #include "platform/engine/Engine.h"
 
 namespace lumora::services {
@@ -39,6 +40,12 @@ void DesktopServices::install(engine::Engine& engine)
     share.set_clipboard_source([&engine] { return engine.find_service<Clipboard>(); });
     engine.add_poller([this](std::chrono::milliseconds wait) { portal.poll(wait); });
     engine.add_poller([this](std::chrono::milliseconds wait) { launcher.poll(wait); });
+    // The window's focus as the host reports it, read at the start of every frame (the host may
+    // provide it after the services are installed).
+    engine.add_poller([this, &engine](std::chrono::milliseconds) {
+        if (auto* window = engine.find_service<engine::AppFocus>())
+            focus.set_window_focus(window->focused());
+    });
 }
 
 }

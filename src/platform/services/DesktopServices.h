@@ -29,7 +29,8 @@ namespace lumora::services {
 // install() provides each under its interface (WallpaperService, GalleryService, ShareService,
 // PermissionService, SpinnerDialog, LinkOpener) and as itself, and lets the portal and the
 // launcher hand their completions over from the frame loop. The portal's time-out runs on the
-// engine's clock. Nothing reaches the desktop until a service is used.
+// engine's clock; the window's focus (engine::AppFocus, from the host) reaches `focus` at the start
+// of each frame. Nothing reaches the desktop until a service is used.
 class DesktopServices {
 public:
     struct Options {

@@ -1,6 +1,7 @@
 #include "StandInPortal.h"
 
 #include "platform/core/Log.h"
+#include "platform/engine/AppFocus.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TestHost.h"
 #include "platform/gfx/Codec.h"
@@ -207,6 +208,23 @@ TEST(ShareSheet, ASheetThatGoesAwayOrIsReplacedReportsUnknown)
     f.services.share.share(ShareRequest {}.set_text("three").set_callback(into(third)));
     EXPECT_EQ(third.result, ShareResult::NotShared);
     EXPECT_EQ(f.services.notices.shown(), (std::vector<std::string> { "Could not share: there is no share sheet here" }));
+}
+
+TEST(ShareSheet, TheWindowsFocusAndTheSheetTogetherMakeTheAppsFocus)
+{
+    Fixture f;
+    engine::AppFocus window;
+    f.engine.provide<engine::AppFocus>(window);
+    window.set_focused(false);
+    f.host.frame();
+    EXPECT_FALSE(f.services.focus.has_focus());
+    f.services.share.share(ShareRequest {}.set_text("t"));
+    window.set_focused(true);
+    f.host.frame();
+    EXPECT_FALSE(f.services.focus.has_focus()); // the sheet still holds it
+    f.sheet().cancel();
+    EXPECT_TRUE(f.services.focus.has_focus());
+    EXPECT_EQ(f.focus_changes, (std::vector<bool> { false, true }));
 }
 
 }
