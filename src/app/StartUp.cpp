@@ -81,9 +81,17 @@ void read_favourites(GameManager& m)
     }
 }
 
+// Whether the layout's favourites file is there already.
+bool layout_file_exists(GameManager& m)
+{
+    char const* name = favourites_file_for(m.engine().active_scene_name());
+    std::error_code error;
+    return name && std::filesystem::exists(m.engine().service<store::Folders>().data / name, error);
+}
+
 // First run: the seed resource, written back by our JSON writer, becomes both favourites files.
 // A file that exists already is kept (it may hold a user's favourites from before the store was
-// lost). The seed reaches only the files: the favourites in memory stay empty on this run.
+// lost). The seed reaches only the files: it is not read into memory on this run.
 void seed_favourites(GameManager& m)
 {
     auto seed = m.engine().service<store::Resources>().text("Data/Favori");
@@ -134,10 +142,17 @@ void GameManager::on_load()
     UygulamaAdim = "Lumora";
     OyunGorunum = scene_name == "Menu" ? "PhoneFull" : "PhoneYatay";
     OyunAdiDegistirelim(UygulamaAdim + " Wallpaper");
-    if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0)
+    if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0) {
         read_favourites(*this);
-    else
+    } else {
+        bool const kept = layout_file_exists(*this);
         seed_favourites(*this);
+        // A favourites file older than the store (the store was lost, the file was not) holds the
+        // user's favourites: they are read like on any later start, or the next rewrite of the
+        // file (opening a picture does one) would replace them by an empty list.
+        if (kept)
+            read_favourites(*this);
+    }
     SesObjem = object().get<Sesler>();
 }
 

@@ -79,21 +79,27 @@ TEST(StartUp, FirstRunSeedsBothFilesInEachLayout)
     }
 }
 
-// An existing favourites file survives the first run's seeding (a lost store must not erase it).
+// An existing favourites file survives the first run's seeding (a lost store must not erase it):
+// it is read at once, so the next rewrite of the file (opening a picture does one) keeps it.
 TEST(StartUp, FirstRunKeepsAnExistingFavouritesFile)
 {
-    AppHarness app;
-    app.dir().write("data/Favori.json", "[42,43]");
-    app.start("Menu");
-    ASSERT_TRUE(app.settle());
-    EXPECT_EQ(app.dir().read("data/Favori.json"), "[42,43]");
-    EXPECT_EQ(app.dir().read("data/FavoriYatay.json"), "[]");
-    EXPECT_EQ(app.platform().prefs().get_int("OrjinalVeri"), 1);
-    EXPECT_TRUE(app.manager().Orjinaldatabase.empty());
+    for (char const* scene : { "Menu", "Yatay" }) {
+        SCOPED_TRACE(scene);
+        bool const phone = std::string(scene) == "Menu";
+        AppHarness app;
+        app.dir().write(phone ? "data/Favori.json" : "data/FavoriYatay.json", "[42,\"43\"]");
+        app.start(scene);
+        ASSERT_TRUE(app.settle());
+        EXPECT_EQ(app.dir().read(phone ? "data/FavoriYatay.json" : "data/Favori.json"), "[]");
+        EXPECT_EQ(app.platform().prefs().get_int("OrjinalVeri"), 1);
+        EXPECT_EQ(app.manager().Orjinaldatabase, (Ids { 42, 43 }));
 
-    app.relaunch("Menu");
-    ASSERT_TRUE(app.settle());
-    EXPECT_EQ(app.manager().Orjinaldatabase, (Ids { 42, 43 }));
+        app.manager().FavoriyiTekrarGunclele();
+        EXPECT_EQ(app.dir().read(phone ? "data/Favori.json" : "data/FavoriYatay.json"), "[42,43]");
+        app.relaunch(scene);
+        ASSERT_TRUE(app.settle());
+        EXPECT_EQ(app.manager().Orjinaldatabase, (Ids { 42, 43 }));
+    }
 }
 
 // Each layout reads only its own file on later runs; digit strings read like numbers.
