@@ -5,6 +5,7 @@
 #include "platform/engine/TreeDump.h"
 
 #include <charconv>
+#include <cmath>
 #include <fstream>
 
 namespace lumora::engine {
@@ -15,7 +16,8 @@ std::optional<double> parse_number(std::string_view text)
 {
     double value = 0;
     auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::fixed);
-    if (ec != std::errc {} || ptr != text.data() + text.size() || text.empty())
+    // from_chars also reads "inf" and "nan", which are no number of seconds (a wait would never end).
+    if (ec != std::errc {} || ptr != text.data() + text.size() || text.empty() || !std::isfinite(value))
         return std::nullopt;
     return value;
 }

@@ -44,6 +44,15 @@ public:
         co_await wait_seconds(seconds);
         record(name + " resumed");
     }
+    Routine restarts_itself()
+    {
+        record("self begins");
+        co_await next_frame();
+        record("self goes on");
+        restart_routine("self", waits("replacement", 0.1));
+        co_await wait_seconds(0.1);
+        record("self resumed");
+    }
     Routine frames(std::string name)
     {
         record(name + " 0");
@@ -120,6 +129,22 @@ TEST_F(Fixture, StoppedHiddenOrRestartedRoutinesNeverResume)
     p->object().show();
     host.advance(1);
     EXPECT_EQ(events, (std::vector<std::string> { "hidden begins", "p.hidden", "p.shown" }));
+
+    // Hiding a parent stops the routines of what is below it as well.
+    Probe& child = p->object().add_child("Child").add<Probe>("c");
+    host.frame();
+    events.clear();
+    child.start_routine("g", child.waits("below a hidden parent", 0.3));
+    p->object().hide();
+    p->object().show();
+    host.advance(1);
+    EXPECT_EQ(events, (std::vector<std::string> { "below a hidden parent begins", "p.hidden", "c.hidden", "p.shown", "c.shown" }));
+
+    // A routine that restarts its own kind goes on to its next wait, then ends there for good.
+    events.clear();
+    p->restart_routine("self", p->restarts_itself());
+    host.advance(1);
+    EXPECT_EQ(events, (std::vector<std::string> { "self begins", "self goes on", "replacement begins", "replacement resumed" }));
 
     p->object().hide();
     events.clear();
@@ -241,6 +266,16 @@ TEST_F(Fixture, TriggerReportsForOverlapShowHideAndMoves)
     host.frame();
     host.frame();
     EXPECT_EQ(events, (std::vector<std::string> { "zone.exit Tile", "zone.enter Tile" }));
+
+    // Hiding the hit side reports its exit; showing it again enters at the next overlap test.
+    events.clear();
+    tile->hide();
+    host.frame();
+    EXPECT_EQ(events, (std::vector<std::string> { "zone.exit Tile" }));
+    tile->show();
+    host.frame();
+    EXPECT_EQ(events, (std::vector<std::string> { "zone.exit Tile", "zone.enter Tile" }));
+
     events.clear();
     tile->destroy();
     host.frame();

@@ -153,6 +153,10 @@ TEST_F(SmallScene, ScriptFailuresNameTheLineAndTheMatches)
     } cases[] = {
         { "wait 1\nfly away\n", "line 2: unknown command 'fly'" },
         { "wait soon\n", "line 1: wait takes a number of seconds" },
+        { "wait 0\nwait nan\n", "line 2: wait takes a number of seconds" },
+        { "wait inf\n", "line 1: wait takes a number of seconds" },
+        { "wait 1e3\n", "line 1: wait takes a number of seconds" },
+        { "tap SaveButton\ndrag SwipeArea 10 inf\n", "line 2: drag takes an object name and two numbers" },
         { "tap Cell\n", "31 active objects match 'Cell' (add [k])" },
         { "tap Nothing\n", "no active object matches 'Nothing'" },
         { "wait 0.1\ndrag SwipeArea 1\n", "line 2: drag takes an object name and two numbers" },
