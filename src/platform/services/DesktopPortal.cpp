@@ -120,6 +120,14 @@ double DesktopPortal::now() const
 
 bool DesktopPortal::connect(std::string& why_not)
 {
+    // A connection the bus has closed since (the session ended, the daemon restarted) is made anew.
+    if (m_bus && sd_bus_is_open(m_bus) <= 0) {
+        for (auto& [id, pending] : m_pending) {
+            if (pending->match || pending->reply)
+                finish(*pending, PortalStatus::Failed, "the session bus went away");
+        }
+        disconnect();
+    }
     if (m_bus)
         return true;
     sd_bus* bus = nullptr;
