@@ -46,7 +46,7 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
         log_line(std::string("İzin durumu: ") + services::to_string(answer));
     }
     if (direct)
-        start_routine("ShowSpinnerForDuration", ShowSpinnerForDuration(spinner_title));
+        ShowSpinnerProgressDialog(spinner_title);
 }
 
 void GameManager::ShowSpinnerProgressDialog(std::string const& Anabaslik)
