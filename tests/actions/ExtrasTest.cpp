@@ -63,6 +63,7 @@ TEST(OtherApps, OnlyAWebAddressFromASuccessfulRequestIsOpened)
         { "white space around", StubHttpServer::Reply::text(std::string("  \t") + maker + "\r\n"), { maker }, nullptr },
         { "empty reply", StubHttpServer::Reply::text(""), {}, "the file is empty" },
         { "server error", StubHttpServer::Reply::text(maker, 500), {}, "HTTP 500" },
+        { "redirect", StubHttpServer::Reply::text(maker, 302), {}, "HTTP 302" },
         { "cut off", cut_off, {}, "" },
         { "script", StubHttpServer::Reply::text("javascript:alert(1)"), {}, "not an http or https address with a host" },
         { "local file", StubHttpServer::Reply::text("file:///etc/passwd"), {}, "not an http or https address with a host" },
