@@ -63,9 +63,10 @@ TEST(SuggestionDropDown, TypingNarrowsTheListByASubstringInAnyCase)
     app.host().frame();
     EXPECT_FALSE(d.ddButton->object().rect().empty()) << "the turned arrow still covers its place";
 
-    // An exact option leaves the list as it is.
-    app.manager().GirilenVeri->set_text("Sky");
+    // An exact option leaves the list as it is: "Sea" is an option, so the list is not narrowed to it.
+    app.manager().GirilenVeri->set_text("Sea");
     EXPECT_EQ(listed(d), (std::vector<std::string> { "Night Sky", "Sky", "Skyline" }));
+    EXPECT_TRUE(list_open(d));
 
     // Nothing matches: the list, its blocker and the arrow close.
     app.manager().GirilenVeri->set_text("Skyz");
@@ -81,6 +82,8 @@ TEST(SuggestionDropDown, AChosenSuggestionStaysAndAnyOtherTextGoesOneSecondAfter
     app.start(sky_catalog());
     SearchableDropDown& d = app.dropdown();
     auto& field = *app.manager().GirilenVeri;
+    std::vector<std::string> checked; // what the check reports once it has run
+    d.OnValueChangedEvt.push_back([&](std::string const& value) { checked.push_back(value); });
 
     app.type_in_field("sky");
     app.host().tap("scrollRect/Skyline");
@@ -88,6 +91,7 @@ TEST(SuggestionDropDown, AChosenSuggestionStaysAndAnyOtherTextGoesOneSecondAfter
     EXPECT_FALSE(list_open(d));
     app.host().advance(1.5);
     EXPECT_EQ(field.text(), "Skyline");
+    EXPECT_EQ(checked, (std::vector<std::string> { "Skyline" }));
 
     app.type_in_field("ky");
     field.unfocus();
@@ -95,6 +99,35 @@ TEST(SuggestionDropDown, AChosenSuggestionStaysAndAnyOtherTextGoesOneSecondAfter
     EXPECT_EQ(field.text(), "Skylineky");
     app.host().advance(0.2);
     EXPECT_EQ(field.text(), "");
+    EXPECT_EQ(checked, (std::vector<std::string> { "Skyline", "" }));
+}
+
+TEST(SuggestionDropDown, TappingTheEmptyFieldOpensTheWholeListAndTheBlockerClosesIt)
+{
+    SearchApp app;
+    app.start(sky_catalog());
+    SearchableDropDown& d = app.dropdown();
+
+    // An empty field: the whole list opens, without the blocker and without turning the arrow.
+    app.host().tap("GirilenVeri");
+    EXPECT_TRUE(list_open(d));
+    EXPECT_EQ(listed(d).size(), 5u);
+    EXPECT_FALSE(d.blockerButton->object().active());
+    EXPECT_EQ(d.ddButton->object().scale().y, 1.f);
+    app.manager().GirilenVeri->set_text("zz"); // matches nothing: the list closes
+
+    // A field with text: a tap on it opens nothing.
+    app.manager().GirilenVeri->set_text_without_notify("Moon");
+    app.host().tap("GirilenVeri");
+    EXPECT_FALSE(list_open(d));
+
+    // A list opened by typing closes with a tap beside it, on the blocker.
+    app.manager().GirilenVeri->set_text("sky");
+    ASSERT_TRUE(list_open(d));
+    app.host().tap("blockerButton");
+    EXPECT_FALSE(list_open(d));
+    EXPECT_FALSE(d.blockerButton->object().active());
+    EXPECT_EQ(d.ddButton->object().scale().y, 1.f);
 }
 
 TEST(SuggestionDropDown, ListIsAsHighAsItsContentPlusFiveUpTo180)

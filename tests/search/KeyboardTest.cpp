@@ -60,9 +60,27 @@ TEST(KeyboardPanel, KeysTypeIntoTheFieldWithoutEndingItsEdit)
     EXPECT_EQ(field.text(), "S\n");
     EXPECT_EQ(field.caret(), field.text().size());
 
-    // The physical keyboard types into the same field.
+    // The physical keyboard types into the same field, and so do the space and digit keys.
     app.host().type("ea");
     EXPECT_EQ(field.text(), "S\nea");
+    for (char const* key : { "Key_Space", "Key_7" })
+        app.host().tap(key);
+    EXPECT_EQ(field.text(), "S\nea 7");
+}
+
+TEST(KeyboardPanel, TheFieldTakesTheFocusBackEachFrameOnlyWhileThePanelIsOpen)
+{
+    SearchApp app;
+    app.start({ { 1, "Sea", "Sky", "Moon" } });
+    open_keyboard(app);
+    auto& field = *app.manager().GirilenVeri;
+    field.unfocus();
+    app.host().frame();
+    EXPECT_TRUE(field.focused());
+
+    app.host().tap("KeyboardCloseButton");
+    app.host().frame();
+    EXPECT_FALSE(field.focused());
 }
 
 TEST(KeyboardPanel, ClosingEmptiesTheFieldAndHidesTheKeys)

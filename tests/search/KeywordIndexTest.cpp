@@ -136,7 +136,12 @@ TEST(KeywordIndex, CategoryLabelIgnoresTapsForTwoSecondsAfterTheSuggestionsAreSe
     ASSERT_NE(group, nullptr);
     EXPECT_FALSE(group->receives_taps);
     EXPECT_TRUE(app.loader().call_pending("GecKapat"));
-    app.host().advance(2.0);
+    // The index was built at or after scene time 0, so taps stay off until 1.9 s at least.
+    double const now = app.host().scene().time();
+    ASSERT_LT(now, 1.9);
+    app.host().advance(1.9 - now);
+    EXPECT_FALSE(group->receives_taps);
+    app.host().advance(now + 0.1);
     EXPECT_FALSE(app.loader().call_pending("GecKapat"));
     EXPECT_TRUE(group->receives_taps);
 }

@@ -5,6 +5,7 @@
 #include "platform/engine/RichTextLabel.h"
 #include "platform/engine/Scene.h"
 #include "search/KeyClikt.h"
+#include "search/SearchableDropDown.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,25 @@ TEST(KeywordSearch, TypedTextIsNormalisedAndMatchedExactly)
         EXPECT_EQ(app.manager().IDAnaListe, c.ids);
         EXPECT_FALSE(shown(app.manager().KeyyokObje));
     }
+}
+
+TEST(KeywordSearch, TypedTextAndSuggestionsFollowTheCurrentCulture)
+{
+    // Under Turkish rules i and İ are one letter's two cases: "izmir" is searched as "İzmir", and
+    // "iz" is found in the suggestion "İzmir". Under English rules neither would be.
+    SearchApp app;
+    app.harness().settings().locale = "tr-TR";
+    app.start({ { 1, "\u0130zmir", "Sea", "Moon" }, { 2, "Izmir", "Sky", "Moon" } });
+    app.type_in_field("iz");
+    std::vector<std::string> listed;
+    for (auto const& b : app.manager().ListeAramaScript->initializedButtons) {
+        if (b && b->object().active())
+            listed.push_back(b->object().name);
+    }
+    EXPECT_EQ(listed, (std::vector<std::string> { "\u0130zmir" }));
+    app.manager().GirilenVeri->set_text("izmir");
+    app.host().tap("SearchButton");
+    EXPECT_EQ(app.manager().IDAnaListe, (std::vector<std::int32_t> { 1 }));
 }
 
 TEST(KeywordSearch, SearchingAGivenTextKeepsItAsItIs)
