@@ -28,10 +28,12 @@ void Animator::advance(double now)
     if (m_ended || m_state.empty())
         return;
     State const& state = m_states[m_state];
-    double progress = state.length > 0 ? std::min(1.0, (now - m_started) / state.length) : 1.0;
+    // The scheduler's tolerance: frame times that add up to the length end the state on time.
+    bool const ended = now - m_started + 1e-9 >= state.length;
+    double const progress = ended ? 1.0 : (now - m_started) / state.length;
     if (state.pose)
         state.pose(static_cast<float>(progress));
-    if (progress >= 1.0) {
+    if (ended) {
         m_ended = true;
         std::string ended = m_state;
         if (m_state_end)

@@ -31,11 +31,14 @@ void Tweens::advance(double now)
     for (auto& t : running) {
         if (t.finished || !t.owner)
             continue;
-        double progress = t.seconds > 0 ? std::min(1.0, (now - t.start) / t.seconds) : 1.0;
-        float value = progress >= 1.0 ? t.to : static_cast<float>(t.from + (t.to - t.from) * progress);
+        // Frame times that add up to the length may fall short of it by a rounding error: the
+        // same tolerance as the scheduler's waits, so a tween ends in the frame it is due.
+        bool const ended = now - t.start + 1e-9 >= t.seconds;
+        double const progress = ended ? 1.0 : (now - t.start) / t.seconds;
+        float value = ended ? t.to : static_cast<float>(t.from + (t.to - t.from) * progress);
         if (t.on_update)
             t.on_update(value);
-        if (progress >= 1.0) {
+        if (ended) {
             if (t.on_done && t.owner)
                 t.on_done();
             continue;

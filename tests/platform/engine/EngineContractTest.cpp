@@ -1,5 +1,6 @@
 // The engine rules that app code relies on and a fault would hide: routines that must never
 // resume, hiding and restarting, delayed calls, the frame order, trigger reports, scene loads.
+#include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TestHost.h"
 #include "platform/engine/TriggerArea.h"
@@ -301,4 +302,38 @@ TEST_F(Fixture, SceneLoadAtEndOfFrameDiscardsEverything)
     EXPECT_EQ(events.size(), 2u);
     EXPECT_TRUE(host.exists("InB"));
     EXPECT_FALSE(host.scene().find_any("Holder"));
+}
+
+// A tween and an animator state end when their length has passed on the scene clock, whatever the
+// clock read when they began: frame times that add up to the length land on it exactly.
+TEST(TimedEnds, TweenAndAnimatorStateEndAtTheirLength)
+{
+    for (int frames_before = 0; frames_before < 90; ++frames_before) {
+        SCOPED_TRACE(frames_before);
+        Engine engine;
+        TestHost host { engine, 1.0 / 60 };
+        Probe* p = nullptr;
+        Animator* animator = nullptr;
+        engine.scenes().register_scene("A", [&](Scene& s) {
+            auto& o = s.root().add_child("Holder");
+            p = &o.add<Probe>("p");
+            animator = &o.add<Animator>();
+        });
+        host.start("A");
+        host.frames(frames_before);
+        float value = 0;
+        bool tween_done = false;
+        std::string ended;
+        host.scene().tweens().start(*p, 0, 1, 0.2, [&](float v) { value = v; }, [&] { tween_done = true; });
+        animator->add_state("Fade", 0.2);
+        animator->on_state_end([&](std::string const& state) { ended = state; });
+        animator->play("Fade");
+        host.advance(0.1);
+        EXPECT_FALSE(tween_done);
+        EXPECT_EQ(ended, "");
+        host.advance(0.1);
+        EXPECT_TRUE(tween_done);
+        EXPECT_EQ(value, 1.f);
+        EXPECT_EQ(ended, "Fade");
+    }
 }
