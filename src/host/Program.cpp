@@ -6,6 +6,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/AppFocus.h"
+#include "platform/services/DesktopDisplay.h"
+#include "platform/services/SdlClipboard.h"
+
+#include <SDL2/SDL_video.h>
 #include "platform/engine/AudioOutput.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/ScriptDriver.h"
@@ -160,8 +164,10 @@ int run_program(int argc, char** argv)
 
     // The platform outlives the engine: the scene, and every request its routines hold, goes first.
     AppPlatform platform(settings);
+    services::SdlClipboard clipboard;
     engine::Engine engine;
     platform.install(engine);
+    engine.provide<services::Clipboard>(clipboard);
     std::optional<MixerAudio> audio;
     if (settings.sound) {
         audio.emplace(platform.resources().folder() / "Sounds");
@@ -187,6 +193,9 @@ int run_program(int argc, char** argv)
         return exit_host_failed;
     }
     host.renderer()->look = look_from_theme();
+    // The crop view cuts pictures to the shape of the screen the desktop has, not the window's.
+    if (SDL_DisplayMode mode; !settings.headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+        engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
     RunControl control(engine, settings, *host.renderer());

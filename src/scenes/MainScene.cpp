@@ -59,8 +59,9 @@ void build_main_scene(Scene& scene, bool portrait)
     build_search_panel(parts);
     build_navigation(parts);
     build_swipe_bar(parts);
-    build_action_panels(parts);
+    // The extras' panels go under the action overlays: the spinner and the notices stay on top.
     build_extras(parts);
+    build_action_panels(parts);
 }
 
 }

@@ -49,6 +49,8 @@ void AppHarness::start(std::string const& scene)
     m_host = std::make_unique<engine::TestHost>(*m_engine);
     m_platform = std::make_unique<AppPlatform>(m_settings, assets_dir);
     m_platform->random().seed(seed);
+    // No app test may reach the user's desktop through the portal: its bus is one that is not there.
+    m_platform->parts().desktop.portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
     m_platform->install(*m_engine);
     scenes::register_scenes(*m_engine);
     m_host->start(scene);
