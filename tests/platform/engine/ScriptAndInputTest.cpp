@@ -101,6 +101,26 @@ TEST_F(SmallScene, TapsReachTheButtonThroughItsLabelAndFocusTheField)
     EXPECT_FALSE(field->focused());
 }
 
+// Editing as a keyboard does it: a focus that selects all is replaced by what is typed, a
+// backspace takes a whole UTF-8 letter, and each event says what the text is then.
+TEST_F(SmallScene, FieldEditsByLettersAndReportsItsEvents)
+{
+    std::vector<std::string> events;
+    field->on_value_changed([&](std::string const& t) { events.push_back("changed " + t); });
+    field->on_end_edit([&](std::string const& t) { events.push_back("end " + t); });
+    field->select_all_on_focus = true;
+    field->set_text_without_notify("old");
+    host.tap("GirilenVeri");
+    EXPECT_TRUE(field->all_selected());
+    host.type("D\xC3\xBC");
+    host.key(Key::Backspace);
+    host.type("e");
+    EXPECT_EQ(field->caret(), 2u);
+    host.tap("SaveButton");
+    EXPECT_FALSE(field->focused());
+    EXPECT_EQ(events, (std::vector<std::string> { "changed D\xC3\xBC", "changed D", "changed De", "end De" }));
+}
+
 TEST_F(SmallScene, GridScrollsAndPassesTheDragOnButThePagerClaimsItsOwn)
 {
     EXPECT_FLOAT_EQ(scroll->normalized(), 1);
