@@ -11,6 +11,9 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <optional>
+#include <thread>
+
 namespace lumora::server::testing {
 namespace {
 
@@ -244,6 +247,78 @@ TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
     }
     // The refused like changed nothing.
     EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorafull").body, "128;Sea;Night;Blue");
+}
+
+// A socket connected to the server on 127.0.0.1, reads giving up after 10 s; closed when it goes.
+class RawConnection {
+public:
+    explicit RawConnection(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+    {
+        timeval limit { 10, 0 };
+        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    }
+    ~RawConnection() { ::close(m_fd); }
+    RawConnection(RawConnection const&) = delete;
+    RawConnection& operator=(RawConnection const&) = delete;
+
+    bool connected() const { return m_connected; }
+    void send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+    // Reads until `until` has arrived (empty: until the server closes); none on a timeout.
+    std::optional<std::string> read(std::string const& until = "")
+    {
+        std::string got;
+        char buffer[4096];
+        while (until.empty() || got.find(until) == std::string::npos) {
+            auto const n = ::recv(m_fd, buffer, sizeof buffer, 0);
+            if (n < 0) {
+                return std::nullopt;
+            }
+            if (n == 0) {
+                break;
+            }
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        return got;
+    }
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
+};
+
+TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
+{
+    TestServer server;
+    // One connection idle between two requests, one whose request has begun (its header read,
+    // its body still to come).
+    RawConnection idle(server.port());
+    ASSERT_TRUE(idle.connected());
+    idle.send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
+    ASSERT_EQ(raw_status(idle.read("\r\n\r\n").value_or("")), 204);
+    RawConnection busy(server.port());
+    ASSERT_TRUE(busy.connected());
+    std::string const body = "ID=1&taploadi=Lumorafull";
+    busy.send("POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: "
+              + std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_EQ(raw_status(busy.read("\r\n\r\n").value_or("")), 100);
+
+    std::thread stopper([&] { server.stop(); });
+    EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection is closed";
+    busy.send(body);
+    std::string const reply = busy.read().value_or("");
+    stopper.join();
+    EXPECT_EQ(raw_status(reply), 200);
+    EXPECT_NE(reply.find("Connection: close\r\n"), std::string::npos);
+    EXPECT_TRUE(reply.ends_with("\r\n\r\n129;")) << reply;
+    auto const stored = server.store().picture(server.phone(), 1);
+    ASSERT_TRUE(stored.ok() && stored->has_value());
+    EXPECT_EQ((*stored)->likes, 129);
 }
 
 TEST(ServerSafety, AClientThatSendsNothingIsClosed)
