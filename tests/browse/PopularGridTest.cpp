@@ -116,6 +116,7 @@ TEST(PopularGrid, LoadsTheLastEighteenAtOnceAndLeavesTheRestToTheZone)
         bool bar_to_top;
     };
     Case const cases[] = {
+        { "three pictures", 3, 0, true },
         { "thirty pictures", 30, 12, true },
         { "a hundred pictures", 100, 100, false },
     };
@@ -135,6 +136,8 @@ TEST(PopularGrid, LoadsTheLastEighteenAtOnceAndLeavesTheRestToTheZone)
         show_only_section(app.host().scene(), "Popular");
         app.host().object("PopilerTetikObje").hide();
         m.PopilerBars->set_value(0.25f);
+        // Thumbnails the home grid asked for before it was hidden must not count as this grid's.
+        ASSERT_TRUE(app.host().run_until([&] { return app.platform().web().in_flight() == 0; }));
         app.server().clear_requests();
 
         m.ButtonPopilerResimleriVer();
