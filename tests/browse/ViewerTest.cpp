@@ -2,6 +2,7 @@
 // drag with the angle rule and the slides, what is fetched ahead, replies that arrive late, the
 // full-size picture, and the activity count with its display.
 #include "browse/ImageSelect.h"
+#include "browse/MenuGecis.h"
 #include "browse/PictureServer.h"
 #include "browse/ResimOlay.h"
 #include "platform/engine/PointerTrigger.h"
@@ -94,6 +95,9 @@ TEST(Viewer, DragAnglesDecideThePage)
         swipe(app, c.dx, c.dy);
         EXPECT_EQ(selected(app).SiraNO, c.position_after);
         EXPECT_EQ(viewer(app).MevcutResimSiraNO, c.position_after);
+        // The pager keeps its drags: the section behind the viewer neither changes nor locks.
+        EXPECT_TRUE(app.host().scene().find_any("Home")->shown());
+        EXPECT_TRUE(app.host().object("Sections").get<MenuGecis>()->HareketET);
         app.manager().GeriButtons();
         app.host().frame();
     }

@@ -79,6 +79,38 @@ TEST(HomeGrid, ListLengthChoosesTheContainer)
     }
 }
 
+// The walker takes the built tiles one a step, in grid order, never more than one a frame however
+// long the frame, and shows the trigger zone at its first step: no thumbnail is asked for before.
+TEST(HomeGrid, WalkerTakesOneTileAStepAndShowsTheZoneAtTheFirst)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 30));
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    m.TetikleyiciObje->hide();
+    app.host().frame();
+    auto downloading = [&] {
+        int n = 0;
+        for (auto const& o : m.AnaResimlerListe)
+            n += tile_of(o)->routine_running(ImageSelect::thumbnail_routine) ? 1 : 0;
+        return n;
+    };
+
+    m.ListeKonturol("Hepsi");
+    EXPECT_FALSE(m.TetikleyiciObje->shown());
+    app.host().frame();
+    EXPECT_EQ(m.OBjes, m.AnaResimlerListe[0]);
+    EXPECT_TRUE(m.TetikleyiciObje->shown());
+    EXPECT_EQ(downloading(), 0) << "the zone reports its tiles at the next fixed step";
+    app.engine().step(0.5);
+    EXPECT_EQ(m.OBjes, m.AnaResimlerListe[1]) << "one step a frame";
+    EXPECT_GT(downloading(), 0);
+    app.host().frames(10);
+    EXPECT_EQ(m.OBjes, m.AnaResimlerListe[11]);
+    ASSERT_TRUE(app.host().run_until([&] { return !m.routine_running("KatagoriResimleriTektekVer"); }));
+    EXPECT_EQ(m.OBjes, m.AnaResimlerListe.back());
+}
+
 // In "Yatay" the grid goes back to its top 0.1 s after a build, once the layout has settled.
 TEST(HomeGrid, LandscapeBuildScrollsBackToTheTop)
 {
