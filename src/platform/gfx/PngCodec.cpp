@@ -50,11 +50,11 @@ Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image)
     png.image.height = static_cast<png_uint_32>(image.height);
     png.image.format = PNG_FORMAT_RGBA;
 
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png.image, nullptr, &size, 0, image.rgba.data(), 0, nullptr) || size == 0)
-        return CodecError::EncodeFailed;
-    std::vector<std::uint8_t> out(size);
-    if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, image.rgba.data(), 0, nullptr))
+    // One pass into a buffer of the largest size the stream can have: asking libpng for the size
+    // first would compress the whole picture twice, in the frame of the tap that saves it.
+    std::vector<std::uint8_t> out(PNG_IMAGE_PNG_SIZE_MAX(png.image));
+    png_alloc_size_t size = out.size();
+    if (!png_image_write_to_memory(&png.image, out.data(), &size, 0, image.rgba.data(), 0, nullptr) || size == 0)
         return CodecError::EncodeFailed;
     out.resize(size);
     return out;
