@@ -44,6 +44,10 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
         }
     } else {
         log_line(std::string("İzin durumu: ") + services::to_string(answer));
+        // Nothing else would say why the tap did nothing: the chooser shows no spinner at all.
+        if (auto* notices = engine().find_service<services::NoticeBoard>())
+            notices->show(std::string("Could not set the wallpaper: the permission to save pictures was not granted (")
+                          + services::to_string(answer) + ")");
     }
     if (direct)
         ShowSpinnerProgressDialog(spinner_title);

@@ -88,6 +88,9 @@ TEST(WallpaperActions, WithoutThePermissionNothingIsSavedOrSet)
             EXPECT_EQ(a.manager().wallpaperUI->active(), !action.hides_panel);
             EXPECT_EQ(a.spinner_shown(), *action.spinner != '\0');
             EXPECT_EQ(a.spinner_title(), action.spinner);
+            EXPECT_EQ(a.notices(), (std::vector<std::string> { std::string("Could not set the wallpaper: the permission to save "
+                                                                           "pictures was not granted (")
+                                                               + services::to_string(answer) + ")" }));
         }
     }
 }
