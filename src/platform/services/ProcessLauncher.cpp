@@ -27,6 +27,23 @@ int open_pid_fd(int pid)
 #endif
 }
 
+int descriptor_limit()
+{
+    long limit = ::sysconf(_SC_OPEN_MAX);
+    return limit > 0 && limit < 65536 ? static_cast<int>(limit) : 65536;
+}
+
+// Closes every descriptor from `first` on; safe between fork and exec.
+void close_from(int first, int open_max)
+{
+#ifdef SYS_close_range
+    if (::syscall(SYS_close_range, static_cast<unsigned>(first), ~0U, 0U) == 0)
+        return;
+#endif
+    for (int fd = first; fd < open_max; ++fd)
+        ::close(fd);
+}
+
 bool is_executable_file(std::filesystem::path const& path)
 {
     std::error_code ec;
@@ -115,6 +132,7 @@ bool ProcessLauncher::run(std::vector<std::string> argv, Done done, std::string*
         return fail(std::string("/dev/null: ") + std::strerror(errno));
     }
 
+    int const open_max = descriptor_limit();
     pid_t pid = ::fork();
     if (pid < 0) {
         int error = errno;
@@ -127,6 +145,9 @@ bool ProcessLauncher::run(std::vector<std::string> argv, Done done, std::string*
         ::dup2(null_fd, STDIN_FILENO);
         ::dup2(pipe_fds[1], STDOUT_FILENO);
         ::dup2(pipe_fds[1], STDERR_FILENO);
+        // Nothing else of the app's goes along (its server connections, the bus, open files): a
+        // browser that xdg-open starts may live on long after the app.
+        close_from(3, open_max);
         ::execve(program_path.c_str(), args.data(), environ);
         ::_exit(127);
     }

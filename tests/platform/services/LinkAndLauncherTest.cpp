@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace lumora::services {
 namespace {
 
@@ -112,6 +115,26 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
     EXPECT_FALSE(ProcessLauncher::find_program("tool", ":/nonexistent"));
     EXPECT_EQ(ProcessLauncher::find_program("tool", "/nonexistent:" + programs.folder().string()),
               programs.folder() / "tool");
+}
+
+TEST(ProcessLauncher, TheProgramGetsNoneOfTheAppsOpenDescriptors)
+{
+    TempDir dir;
+    // A descriptor the app holds without close-on-exec, as some libraries open theirs.
+    int held = ::open(dir.write("held", "x").c_str(), O_RDONLY);
+    ASSERT_GE(held, 3);
+    std::filesystem::path probe = dir.write("bin/probe", "#!/bin/sh\n[ -e /proc/$$/fd/" + std::to_string(held)
+                                                             + " ] && exit 1\n[ -e /proc/$$/fd/2 ] || exit 2\nexit 0\n");
+    std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
+    ProcessLauncher launcher;
+    std::optional<ProcessResult> result;
+    ASSERT_TRUE(launcher.run({ probe.string() }, [&](ProcessResult const& r) { result = r; }));
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!result && std::chrono::steady_clock::now() < until)
+        launcher.poll(std::chrono::milliseconds(20));
+    ::close(held);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->exit_code, 0) << "1: the app's descriptor reached the program; 2: its standard error was closed";
 }
 
 }
