@@ -67,6 +67,9 @@ void MenuGecis::GirisYap(std::int32_t hedef)
         Begeniler->hide();
     if (Select)
         Select->hide();
+    // The section entered is the one open behind the viewer now: closing the viewer shows it
+    // again, and not a panel chosen by button before the swipe, which would then lie under it.
+    Manager->AcikKalacakMenu = panels[hedef];
     switch (hedef) {
     case 0:
         Manager->KategoriSirala();

@@ -249,6 +249,30 @@ TEST_F(SwipeBar, ASectionChosenDuringTheLockIsTheOnePublished)
     EXPECT_EQ(gecis().AnlikDeger, 1);
 }
 
+TEST_F(SwipeBar, ClosingTheViewerKeepsTheSectionEnteredBySwipe)
+{
+    // A panel kept from a button chosen before the swipe must not come back under the section the
+    // swipe entered when the viewer closes.
+    auto open_and_close = [&] {
+        ASSERT_TRUE(app.host().run_until([&] { return shown_pictures(m().PopilerResimlerListe).size() == 2; }));
+        app.host().frames(2);
+        app.host().tap(*m().PopilerResimlerListe[0]);
+        ASSERT_TRUE(m().ResimDetayMenu->active());
+        app.host().tap("GeriButton");
+        ASSERT_FALSE(m().ResimDetayMenu->active());
+    };
+    enter_by_button("PopularButton");
+    open_and_close();
+    enter_by_button("HomeButton");
+    app.host().advance(0.6);
+    swipe(-240);
+    ASSERT_EQ(shown_section(), "Popular");
+    app.host().advance(0.6);
+    open_and_close();
+    EXPECT_EQ(shown_section(), "Popular");
+    EXPECT_EQ(m().AcikKalacakMenu.get(), app.host().scene().find_any("Popular"));
+}
+
 TEST_F(SwipeBar, TheHitTestLogsTheTagOfTheTopmostBodyOfTheMaskedLayers)
 {
     ASSERT_TRUE(app.host().run_until([&] { return !m().AnaResimlerListe.empty() && m().AnaResimlerListe[0]->active(); }));
