@@ -34,7 +34,9 @@ TEST(SceneNames, BrowsingObjectsAreNamedAndArranged)
                "KalpImages", "KeyA", "KeyB", "KeyC", "KeyAButton", "KeyBButton", "KeyCButton", "KeyBegeniSayisi", "WallpaperButton",
                "SaveButton", "ShareButton", "SliderImage", "IlerlemeText", "ZekaText", "Begenilenler", "BegenilenResimlerKonum",
                "BegenilenResimlerAz", "BegenilenBars", "BegenilenVarmiYokmuTxt", "HomeButton", "PopularButton", "RandomButton",
-               "CategoryButton", "KatagoriButton", "LikedButton", "LayoutButton", "KapatSorMenu", "RateButton", "QuitButton" })
+               "CategoryButton", "KatagoriButton", "LikedButton", "LayoutButton", "KapatSorMenu", "RateButton", "QuitButton",
+               "Home", "Popular", "Random", "Category", "EfektCatagoriy", "EfektHome", "EfektPopiler", "EfektRandom",
+               "cubukEfekt", "Select", "RandomTetikObje", "RandomBars", "PopilerBars" })
             EXPECT_TRUE(scene.find_any(name)) << name;
 
         GameManager& m = app.manager();
@@ -43,6 +45,8 @@ TEST(SceneNames, BrowsingObjectsAreNamedAndArranged)
         ASSERT_EQ(animated->first_child(), &m.SelecetZoomImage->object());
         EXPECT_EQ(animated->first_child()->get<ResimOlay>(), m.OlayScript.get());
         EXPECT_EQ(m.Havuz->child_count(), 60u);
+        EXPECT_EQ(m.RandomResimlerListe.size(), 30u);
+        EXPECT_EQ(m.PopilerResimlerListe.size(), 50u);
         for (Object* cell : m.Havuz->children())
             EXPECT_EQ(cell->name, "Cell");
         EXPECT_EQ(m.HomeResimKonum->get<engine::GridContainer>()->columns, c.columns);
