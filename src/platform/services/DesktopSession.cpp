@@ -47,8 +47,10 @@ DesktopKind DesktopSession::kind() const
     }
     if (!sway_socket.empty())
         return DesktopKind::Sway;
+    // feh only where no desktop is named: a named desktop draws its own background over feh's.
     std::string type = lower(session_type);
-    if (type == "x11" || (type.empty() && !display.empty() && wayland_display.empty()))
+    bool x11 = type == "x11" || (type.empty() && !display.empty() && wayland_display.empty());
+    if (x11 && current_desktop.empty())
         return DesktopKind::PlainX11;
     return DesktopKind::Unknown;
 }

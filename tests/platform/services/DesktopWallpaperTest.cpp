@@ -95,6 +95,7 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
     DesktopSession sway { "", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" };
     DesktopSession x11 { "", "", "x11", ":0", "" };
     DesktopSession unknown { "Hyprland", "", "wayland", "", "wayland-1" };
+    DesktopSession named_x11 { "XFCE", "", "x11", ":0", "" };
     std::string no_lock = "this desktop has no lock-screen wallpaper setting";
     FallbackCase cases[] = {
         { "gnome home", gnome, WallpaperTarget::System, "wallpaper background: gnome: ok", "gsettings",
@@ -115,6 +116,8 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
           { "[output][*][bg][\"@\"][fill]" }, "" },
         { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, "" },
         { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows; the picture is at @" },
+        { "other x11 desktop", named_x11, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
           "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows; the picture is at @" },
     };
     for (auto const& c : cases) {
