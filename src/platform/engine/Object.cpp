@@ -24,6 +24,15 @@ std::vector<Object*> Object::children() const
     return out;
 }
 
+std::unique_ptr<Object> Object::take_child(Object& child)
+{
+    // Searched from the end: grids hand their cells back last first, so this stays cheap.
+    auto it = std::find_if(m_children.rbegin(), m_children.rend(), [&](auto const& c) { return c.get() == &child; });
+    std::unique_ptr<Object> owned = std::move(*it);
+    m_children.erase(std::next(it).base());
+    return owned;
+}
+
 int Object::index_in_parent() const
 {
     if (!m_parent)
@@ -73,10 +82,7 @@ void Object::set_parent(Object& new_parent)
     // Moving counts as leaving for the trigger areas, whatever the new place.
     if (was_active)
         m_scene->triggers().subtree_leaving(*this);
-    auto& siblings = m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto const& c) { return c.get() == this; });
-    std::unique_ptr<Object> self = std::move(*it);
-    siblings.erase(it);
+    std::unique_ptr<Object> self = m_parent->take_child(*this);
     m_parent = &new_parent;
     new_parent.m_children.push_back(std::move(self));
     bool now_active = active();
@@ -146,10 +152,7 @@ void Object::destroy()
     if (active())
         m_scene->triggers().subtree_leaving(*this);
     tear_down();
-    auto& siblings = m_parent->m_children;
-    auto it = std::find_if(siblings.begin(), siblings.end(), [&](auto const& c) { return c.get() == this; });
-    std::unique_ptr<Object> self = std::move(*it);
-    siblings.erase(it);
+    std::unique_ptr<Object> self = m_parent->take_child(*this);
     m_scene->object_destroyed(std::move(self));
 }
 

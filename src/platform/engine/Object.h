@@ -107,6 +107,7 @@ private:
     friend class Scene;
     void attach(std::unique_ptr<Component>);
     void tear_down();
+    std::unique_ptr<Object> take_child(Object& child);
 
     Scene* m_scene = nullptr;
     Object* m_parent = nullptr;

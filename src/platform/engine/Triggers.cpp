@@ -28,7 +28,6 @@ void Triggers::remove(TriggerArea& area)
             m_queue.push_back({ p.area, p.hit, false });
     }
     std::erase_if(m_pairs, [&](Pair const& p) { return p.area_key == &area; });
-    std::erase_if(m_areas, [&](auto const& h) { return !h || h.get() == &area; });
 }
 
 void Triggers::remove(HitArea& hit)
@@ -38,7 +37,6 @@ void Triggers::remove(HitArea& hit)
             m_queue.push_back({ p.area, p.hit, false });
     }
     std::erase_if(m_pairs, [&](Pair const& p) { return p.hit_key == &hit; });
-    std::erase_if(m_hits, [&](auto const& h) { return !h || h.get() == &hit; });
 }
 
 bool Triggers::overlapping(TriggerArea const* area, HitArea const* hit) const
@@ -111,6 +109,8 @@ void Triggers::fixed_step()
     for (auto const& report : queue)
         deliver(report);
 
+    // Removed areas read as none from their removal on; they go in one sweep here rather than one
+    // scan per removal (a grid can hand back thousands of cells at once).
     std::erase_if(m_areas, [](auto const& h) { return !h; });
     std::erase_if(m_hits, [](auto const& h) { return !h; });
 
