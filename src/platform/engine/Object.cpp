@@ -26,7 +26,13 @@ std::vector<Object*> Object::children() const
 
 std::unique_ptr<Object> Object::take_child(Object& child)
 {
-    // Searched from the end: grids hand their cells back last first, so this stays cheap.
+    // Pools hand out their first child and grids hand their cells back last first: both ends are
+    // looked at before a search.
+    if (m_children.front().get() == &child) {
+        std::unique_ptr<Object> owned = std::move(m_children.front());
+        m_children.pop_front();
+        return owned;
+    }
     auto it = std::find_if(m_children.rbegin(), m_children.rend(), [&](auto const& c) { return c.get() == &child; });
     std::unique_ptr<Object> owned = std::move(*it);
     m_children.erase(std::next(it).base());

@@ -4,6 +4,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Handle.h"
 
+#include <deque>
 #include <memory>
 #include <string>
 #include <utility>
@@ -111,7 +112,8 @@ private:
 
     Scene* m_scene = nullptr;
     Object* m_parent = nullptr;
-    std::vector<std::unique_ptr<Object>> m_children;
+    // A deque: pools hand out their first child and take children back at the end.
+    std::deque<std::unique_ptr<Object>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_shown = true;
     Vec3 m_scale {};
