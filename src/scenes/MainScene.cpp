@@ -10,10 +10,31 @@ using namespace engine;
 
 namespace {
 
-constexpr float header_height = 64;
+constexpr float header_height = theme::header_height;
 constexpr float search_height = 56;
 constexpr float tabs_height = 48;
 
+}
+
+std::function<void()> home_into_view(MainSceneParts& parts)
+{
+    Handle<GameManager> manager(&parts.manager);
+    Handle<Object> home(&parts.home);
+    std::vector<Handle<Object>> others { &parts.popular, &parts.random, &parts.category, &parts.liked };
+    auto hooks = parts.home_shown;
+    return [manager, home, others, hooks] {
+        if (!manager || !home)
+            return;
+        home->show();
+        for (auto const& other : others) {
+            if (other)
+                other->hide();
+        }
+        manager->AcikKalacakMenu = home;
+        manager->MevcutIDNo = 1;
+        for (auto const& hook : *hooks)
+            hook();
+    };
 }
 
 void build_main_scene(Scene& scene, bool portrait)
@@ -46,7 +67,8 @@ void build_main_scene(Scene& scene, bool portrait)
     MainSceneParts parts { scene, portrait, manager, loader, canvas, header, search, tabs, sections, home, popular, random,
                            category, liked, viewer_layer, overlays, portrait ? 3 : 5 };
 
-    auto& title = label(header, "OyunAdiTxt", RectSpec::fill(20, 0, 200, 0), "", theme::title_size);
+    auto& title = label(header, "OyunAdiTxt", RectSpec::fill(20, 0, header_buttons_width(portrait) + 12, 0), "",
+                        theme::title_size);
     title.bold = true;
     manager.OyunAdiTxt = &title;
 
@@ -60,6 +82,10 @@ void build_main_scene(Scene& scene, bool portrait)
     build_navigation(parts);
     build_swipe_bar(parts);
     // The extras' panels go under the action overlays: the spinner and the notices stay on top.
+    // The no-connection panel moves just under them: the title line's "more" button still opens
+    // its panel over it.
+    if (manager.InternetYokPanel)
+        manager.InternetYokPanel->set_parent(viewer_layer);
     build_extras(parts);
     build_action_panels(parts);
 }

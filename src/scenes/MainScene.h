@@ -2,6 +2,10 @@
 
 #include "platform/engine/Scene.h"
 
+#include <functional>
+#include <memory>
+#include <vector>
+
 namespace lumora {
 class GameManager;
 class VeritabaniManager;
@@ -29,7 +33,15 @@ struct MainSceneParts {
     engine::Object& viewer_layer; // holds the viewer panel, over the sections
     engine::Object& overlays;     // topmost: notices, panels, spinner, share sheet
     int columns = 3;              // grid columns: 3 in portrait, 5 in landscape
+    // Called whenever home_into_view() brings the home section up (the swipe bar moves its marker).
+    std::shared_ptr<std::vector<std::function<void()>>> home_shown = std::make_shared<std::vector<std::function<void()>>>();
 };
+
+// Brings the home section into view without choosing it through the menu (whose home row would
+// list every picture again): shows "Home", hides the other section panels, keeps "Home" as the
+// panel the viewer reopens, records section 1, and tells home_shown. A search started from another
+// section shows its results this way.
+std::function<void()> home_into_view(MainSceneParts&);
 
 void build_main_scene(engine::Scene&, bool portrait);
 

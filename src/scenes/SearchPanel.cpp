@@ -13,6 +13,8 @@
 #include "search/KeyboardController.h"
 #include "search/SearchableDropDown.h"
 
+#include <utility>
+
 namespace lumora::scenes {
 
 using namespace engine;
@@ -52,11 +54,21 @@ void on_tap_of(Button& button, Handle<T> target, F action)
 // template of one option. The list hangs below the field, over the sections.
 SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float right_reserve)
 {
+    // The field's and the arrow's shapes, drawn under them: the bar keeps its look while the field
+    // waits for the keywords (which never come without a connection).
+    for (auto [name, rect] : { std::pair { "SearchFieldBack", RectSpec::fill(12, bar_margin, right_reserve + square_button + 4, bar_margin) },
+                               std::pair { "SearchArrowBack", RectSpec { { 1, 0 }, { 1, 1 }, { -right_reserve - square_button, bar_margin },
+                                                                          { -right_reserve, -bar_margin } } } }) {
+        auto* shape = panel(bar, name, rect, theme::surface_raised).get<ImageView>();
+        shape->corner_radius = theme::corner;
+        shape->blocks_taps = false;
+    }
+
     Object& holder = box(bar, "ListeAramaScript", RectSpec::fill(12, bar_margin, right_reserve, bar_margin));
     auto& dropdown = holder.add<SearchableDropDown>();
 
     Object& field_object = panel(holder, "GirilenVeri", RectSpec::fill(0, 0, square_button + 4, 0), theme::surface_raised);
-    field_object.get<ImageView>()->corner_radius = 10;
+    field_object.get<ImageView>()->corner_radius = theme::corner;
     auto& field = field_object.add<InputField>();
     field.placeholder = "Search keywords";
     field.text_size = theme::body_size;
@@ -141,9 +153,8 @@ void ensure_no_keyword_notice(MainSceneParts& parts)
 {
     if (parts.manager.KeyyokObje)
         return;
-    Object& notice = panel(parts.home, "KeyyokObje", RectSpec::box({ 0.5f, 0.6f }, parts.portrait ? 420 : 520, 96),
-                           theme::surface_raised);
-    notice.get<ImageView>()->corner_radius = 16;
+    Object& notice = card(parts.home, "KeyyokObje", RectSpec::box({ 0.5f, 0.6f }, parts.portrait ? 420 : 520, 96),
+                          theme::surface_raised);
     auto& text = label(notice, "Text", RectSpec::fill(20, 0, 20, 0), "No wallpapers for this keyword", theme::body_size,
                        Align::Center);
     text.wrap = true;
@@ -173,11 +184,12 @@ void wire_keyword_chips(MainSceneParts& parts)
         clikt.KeyText = chip.label;
         if (!clikt.KeyText)
             clikt.KeyText = target->get<TextLabel>();
-        auto tap = [c = Handle<KeyClikt>(&clikt), m = Handle<GameManager>(&manager)] {
+        auto tap = [c = Handle<KeyClikt>(&clikt), m = Handle<GameManager>(&manager), show_home = home_into_view(parts)] {
             if (!c)
                 return;
             if (m && m->ResimDetayMenu && m->ResimDetayMenu->active())
                 m->GeriButtons();
+            show_home();
             c->Tikla();
         };
         if (auto* trigger = target->get<PointerTrigger>())
@@ -211,10 +223,8 @@ void build_search_panel(MainSceneParts& parts)
         return b;
     };
     Button& search = right_button("SearchButton", search_button_width, "Search", theme::accent);
-    if (auto* caption = search.object().first_child(); caption && caption->get<TextLabel>()) {
-        caption->get<TextLabel>()->color = theme::background;
-        caption->get<TextLabel>()->bold = true;
-    }
+    if (auto* caption = caption_of(search))
+        caption->bold = true;
     Button& cancel = right_button("SearchCancelButton", square_button, "\u00D7", theme::surface_raised);
     Button& keyboard_button = right_button("KeyboardButton", square_button, "\u2328", theme::surface_raised);
 
@@ -232,9 +242,12 @@ void build_search_panel(MainSceneParts& parts)
     Handle<SearchableDropDown> dd(&dropdown);
     InputField& field = *manager.GirilenVeri;
     // Enter starts the search before the field's own submit handling (wired later) runs.
-    field.on_submit([m](std::string const&) {
-        if (m)
-            m->AramaBaslat();
+    auto show_home = home_into_view(parts);
+    field.on_submit([m, show_home](std::string const&) {
+        if (!m)
+            return;
+        show_home();
+        m->AramaBaslat();
     });
     field.on_value_changed([kc](std::string const&) {
         if (kc)
@@ -246,7 +259,10 @@ void build_search_panel(MainSceneParts& parts)
         if (c)
             c->show();
     });
-    on_tap_of(search, m, [](GameManager& g) { g.AramaBaslat(); });
+    on_tap_of(search, m, [show_home](GameManager& g) {
+        show_home();
+        g.AramaBaslat();
+    });
     on_tap_of(cancel, m, [](GameManager& g) { g.ARamaIptalOlay(); });
     keyboard_button.on_click([m, kc] {
         if (m)

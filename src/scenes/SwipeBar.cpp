@@ -1,12 +1,16 @@
 // The section swipe bar: the swipe handler on the section area, a marker under each section title
 // (categories, home, popular, random), the accent bar that glides between them, and `Select`, a
-// hint that sideways swipes change the section, which the first section change by swipe puts away.
+// hint that sideways swipes change the section, which the first section change by swipe puts away
+// and which fades out by itself after a few seconds. The liked pictures have no marker: the bar
+// is not drawn while they are shown.
 // It is built after the section buttons and the category tiles, so that their taps can also move
 // the bar to their section's marker.
 #include "app/GameManager.h"
 #include "browse/CubukEfekt.h"
 #include "browse/MenuGecis.h"
 #include "platform/engine/Scene.h"
+#include "scenes/FadeAway.h"
+#include "scenes/ImageHiddenWhile.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneKit.h"
 
@@ -109,6 +113,9 @@ void build_swipe_bar(MainSceneParts& parts)
     bar.StopKonum = markers[1];
     parts.scene.update_layout();
     bar.place_on(*markers[1]);
+    auto& undrawn = box(parts.tabs, "cubukEfektLiked", RectSpec::box({ 0, 0 }, 0, 0)).add<ImageHiddenWhile>();
+    undrawn.view = look;
+    undrawn.other = &parts.liked;
 
     auto& swipe = parts.sections.add<MenuGecis>();
     swipe.Manager = &m;
@@ -118,7 +125,9 @@ void build_swipe_bar(MainSceneParts& parts)
     swipe.Popiler = &parts.popular;
     swipe.Random = &parts.random;
     swipe.Begeniler = &parts.liked;
-    swipe.Select = &build_hint(parts.sections);
+    Object& hint = build_hint(parts.sections);
+    swipe.Select = &hint;
+    box(parts.sections, "SelectFade", RectSpec::box({ 0, 0 }, 0, 0)).add<FadeAway>().target = &hint;
     swipe.EfektCatagoriy = markers[0];
     swipe.EfektHome = markers[1];
     swipe.EfektPopiler = markers[2];
@@ -135,6 +144,14 @@ void build_swipe_bar(MainSceneParts& parts)
         for (auto const& tile : *tiles)
             follow_tap(tile.get(), swipe_handle, 1, home_marker);
     }
+    // A search from another section brings home into view: the bar goes there too.
+    parts.home_shown->push_back([swipe_handle, home_marker] {
+        if (!swipe_handle)
+            return;
+        if (swipe_handle->cubukEfekt && home_marker)
+            swipe_handle->cubukEfekt->HedefeGit(home_marker.get());
+        swipe_handle->section_chosen(1);
+    });
 }
 
 }

@@ -147,6 +147,38 @@ TEST(KeywordSearch, CancelListsEveryPictureAndEmptiesTheField)
     EXPECT_EQ(app.manager().GirilenVeri->text(), "");
 }
 
+// A search started in another section shows its results: home comes into view and stays the
+// section the viewer reopens; typed and by a chip in a viewer opened from that section.
+TEST(KeywordSearch, ASearchFromAnotherSectionBringsHomeIntoView)
+{
+    for (bool by_chip : { false, true }) {
+        SCOPED_TRACE(by_chip ? "chip" : "typed");
+        SearchApp app;
+        app.server().reply("POST", "/Sorgular/ResimDetayliinceleme.php", 200, "7;Sea;Sky;Moon");
+        app.start(search_catalog());
+        GameManager& m = app.manager();
+        app.host().tap("LikedButton");
+        Handle<Object> liked(&app.host().object("Begenilenler"));
+        if (by_chip) {
+            m.Orjinaldatabase = { 3 };
+            app.host().tap("LikedButton");
+            app.host().advance(0.5);
+            app.host().tap("Begenilenler/3");
+            app.settle_downloads();
+            ASSERT_TRUE(shown(m.ResimDetayMenu));
+            app.host().tap("KeyAButton");
+        } else {
+            app.type_in_field("sea");
+            app.host().tap("SearchButton");
+        }
+        EXPECT_EQ(m.IDAnaListe, (std::vector<std::int32_t> { 3, 1 }));
+        EXPECT_TRUE(shown(Handle<Object>(app.host().scene().find_any("Home"))));
+        EXPECT_FALSE(liked->shown());
+        EXPECT_EQ(m.AcikKalacakMenu.get(), app.host().scene().find_any("Home"));
+        EXPECT_EQ(m.MevcutIDNo, 1);
+    }
+}
+
 TEST(KeywordChip, ChipInTheOpenViewerClosesItAndSearchesItsKeyword)
 {
     SearchApp app;
