@@ -29,19 +29,11 @@ void wire(Button& control, GameManager& manager, Operation operation)
     });
 }
 
-void dark_caption(Button& control)
+// The caption of a primary button stands out a little more.
+void bold_caption(Button& control)
 {
-    if (auto* caption = control.object().first_child(); caption && caption->get<TextLabel>()) {
-        caption->get<TextLabel>()->color = theme::background;
-        caption->get<TextLabel>()->bold = true;
-    }
-}
-
-Object& card(Object& parent, RectSpec rect)
-{
-    Object& o = panel(parent, "Card", rect, theme::surface);
-    o.get<ImageView>()->corner_radius = 20;
-    return o;
+    if (auto* caption = caption_of(control))
+        caption->bold = true;
 }
 
 // A sheet along the bottom: the width of a phone screen, centred on a wide one.
@@ -56,7 +48,7 @@ void build_wallpaper_panel(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
     Object& panel_object = panel(parts.overlays, "wallpaperUI", RectSpec::fill(), theme::scrim);
-    Object& sheet = card(panel_object, bottom_sheet(parts.portrait, 572));
+    Object& sheet = card(panel_object, "Card", bottom_sheet(parts.portrait, 572));
 
     auto& title = label(sheet, "Title", RectSpec::top_band(40, 18, 24, 90), "Set as wallpaper", theme::title_size);
     title.bold = true;
@@ -66,25 +58,28 @@ void build_wallpaper_panel(MainSceneParts& parts)
             ui->hide();
     });
 
-    // The crop view: the open picture cut to the shape of the screen, with its own button.
-    Object& crop_row = panel(sheet, "CropRow", RectSpec::top_band(208, 72, 18, 18), theme::surface_raised);
-    crop_row.get<ImageView>()->corner_radius = 14;
-    Object& crop = box(crop_row, "KripilanResim", { { 0, 0 }, { 0, 1 }, { 12, 12 }, { 150, -12 } });
+    // The crop view: the open picture cut to the shape of the screen, with its own button. A wide
+    // screen's crop is wide, so it gets more room.
+    Object& crop_row = card(sheet, "CropRow", RectSpec::top_band(208, 72, 18, 18), theme::surface_raised);
+    float const crop_width = parts.portrait ? 138 : 250;
+    float const text_left = 12 + crop_width + 16;
+    Object& crop = box(crop_row, "KripilanResim", { { 0, 0 }, { 0, 1 }, { 12, 12 }, { 12 + crop_width, -12 } });
     auto& crop_view = crop.add<ImageView>();
     crop_view.preserve_aspect = true;
     crop_view.clear_when_empty = true;
     crop_view.corner_radius = 8;
     m.KripilanResim = &crop_view;
-    auto& crop_title = label(crop_row, "CropTitle", RectSpec { { 0, 1 }, { 1, 1 }, { 166, -56 }, { -14, -14 } },
+    auto& crop_title = label(crop_row, "CropTitle", RectSpec { { 0, 1 }, { 1, 1 }, { text_left, -56 }, { -14, -14 } },
                              "Cut to your screen", theme::body_size);
     crop_title.bold = true;
-    auto& crop_text = label(crop_row, "CropText", RectSpec { { 0, 0 }, { 1, 1 }, { 166, 76 }, { -14, -58 } },
+    auto& crop_text = label(crop_row, "CropText", RectSpec { { 0, 0 }, { 1, 1 }, { text_left, 76 }, { -14, -58 } },
                             "The middle of the picture, in the shape of your screen.", theme::small_size, Align::Start,
                             theme::text_muted);
     crop_text.wrap = true;
-    Button& crop_button = button(crop_row, "CropViewButton", RectSpec { { 0, 0 }, { 1, 0 }, { 166, 14 }, { -14, 62 } },
+    crop_text.vertical_align = Align::Start;
+    Button& crop_button = button(crop_row, "CropViewButton", RectSpec { { 0, 0 }, { 1, 0 }, { text_left, 14 }, { -14, 62 } },
                                  "Set this crop", theme::accent);
-    dark_caption(crop_button);
+    bold_caption(crop_button);
     wire(crop_button, m, &GameManager::ResimCekkKrip);
 
     struct Choice {
@@ -111,8 +106,9 @@ void build_wallpaper_panel(MainSceneParts& parts)
 void build_header_buttons(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
-    Button& share_app = button(parts.header, "ShareAppButton", RectSpec { { 1, 0 }, { 1, 1 }, { -204, 12 }, { -120, -12 } },
-                               "Share");
+    Button& share_app = button(parts.header, "ShareAppButton", header_slot(HeaderSlot::ShareApp, parts.portrait), "Share");
+    if (auto* caption = caption_of(share_app))
+        caption->size = header_caption_size(parts.portrait);
     wire(share_app, m, &GameManager::BuUygulamayiPaylasButton);
 
     // The screen-capture share keeps its state on an object that is never hidden, so a share
@@ -148,11 +144,12 @@ void wire_viewer_actions(MainSceneParts& parts)
 
 void build_notice(MainSceneParts& parts)
 {
-    Object& notice = panel(parts.overlays, "Notice", bottom_sheet(parts.portrait, 84), theme::surface_raised);
-    notice.layout.offset_min.y += 96;
-    notice.layout.offset_max.y += 96;
+    Object& notice = card(parts.overlays, "Notice", bottom_sheet(parts.portrait, 84), theme::surface_raised);
+    // Above the viewer's bottom panel, whose controls stay in view.
+    float const lift = viewer_bottom_height(parts.portrait);
+    notice.layout.offset_min.y += lift;
+    notice.layout.offset_max.y += lift;
     auto* background = notice.get<ImageView>();
-    background->corner_radius = 16;
     background->blocks_taps = false; // a notice never stands in the way
     panel(notice, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
     auto& text = label(notice, "NoticeText", RectSpec::fill(22, 8, 18, 8), "", theme::body_size - 1);
@@ -168,7 +165,7 @@ void build_share_sheet(MainSceneParts& parts)
 {
     Object& scrim = panel(parts.overlays, "ShareSheet", RectSpec::fill(), theme::scrim);
     auto& sheet = scrim.add<services::ShareSheet>();
-    Object& body = card(scrim, bottom_sheet(parts.portrait, 492));
+    Object& body = card(scrim, "Card", bottom_sheet(parts.portrait, 440));
 
     auto& title = label(body, "ShareTitle", RectSpec::top_band(40, 18, 24, 24), "Share", theme::title_size);
     title.bold = true;
@@ -201,7 +198,7 @@ void build_share_sheet(MainSceneParts& parts)
     sheet.folder_button = target_button("ShareFolderButton", "Open folder", { { 0, 0 }, { 0.5f, 0 }, { 18, 28 }, { -6, 84 } },
                                         services::ShareTarget::OpenFolder);
     Button& cancel = button(body, "ShareCancelButton", { { 0.5f, 0 }, { 1, 0 }, { 6, 28 }, { -18, 84 } }, "Cancel", theme::accent);
-    dark_caption(cancel);
+    bold_caption(cancel);
     cancel.on_click([target] {
         if (target)
             target->cancel();
@@ -216,7 +213,7 @@ void build_spinner(MainSceneParts& parts)
 {
     Object& scrim = panel(parts.overlays, "SpinnerOverlay", RectSpec::fill(), theme::scrim);
     auto& overlay = scrim.add<services::SpinnerOverlay>();
-    Object& body = card(scrim, RectSpec::box({ 0.5f, 0.5f }, 340, 176));
+    Object& body = card(scrim, "Card", RectSpec::box({ 0.5f, 0.5f }, 340, 176));
     overlay.card = body.get<ImageView>();
     Object& mark = panel(body, "SpinnerMark", RectSpec::box({ 0, 0.5f }, 44, 44, { 56, 0 }), theme::accent);
     mark.get<ImageView>()->corner_radius = 22;

@@ -37,9 +37,12 @@ KataGori& make_tile(Object& container, std::string name, GameManager& manager, s
 {
     Object& tile = box(container, std::move(name), RectSpec::fill());
     auto& picture = tile.add<ImageView>();
-    picture.color = theme::surface_raised;
+    // The colour tints the symbol, so it stays white; until the symbol is in, the tile shows only
+    // its lines.
+    picture.color = Color {};
+    picture.clear_when_empty = true;
     picture.cover = true;
-    picture.corner_radius = 12;
+    picture.corner_radius = 8; // as the picture cells: small enough for the square caption bands
     tile.add<Button>();
     auto& category = tile.add<KataGori>();
     category.Manager = &manager;

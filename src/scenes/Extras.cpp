@@ -127,7 +127,7 @@ void build_others_panel(MainSceneParts& parts)
     m.OthersPanel = &others;
 
     Button& more = control(parts.header, "OtherAppsButton", "OtherAppsButtonSelecet",
-                           RectSpec { { 1, 0 }, { 1, 1 }, { -208 - 36, 10 }, { -208, -10 } }, "\u22EE", theme::surface_raised)
+                           header_slot(HeaderSlot::More, parts.portrait), "\u22EE", theme::surface_raised)
                        .button;
     Handle<Object> panel_object(&others);
     more.on_click([panel_object, sound] {

@@ -67,8 +67,7 @@ void build_home_section(MainSceneParts& parts)
     short_grid.hide();
     m.HomeResimKonumAZ = &short_grid;
 
-    Object& notice = panel(home, "KeyyokObje", RectSpec::box({ 0.5f, 0.62f }, 380, 120), theme::surface_raised);
-    notice.get<ImageView>()->corner_radius = 14;
+    Object& notice = card(home, "KeyyokObje", RectSpec::box({ 0.5f, 0.62f }, 380, 120), theme::surface_raised);
     label(notice, "Label", RectSpec::fill(16), "No pictures for this keyword.\nBack to all pictures in a moment.",
           theme::body_size, Align::Center)
         .wrap = true;

@@ -28,7 +28,17 @@ inline constexpr float body_size = 18;
 inline constexpr float small_size = 14;
 inline constexpr float corner = 10;      // buttons and fields
 inline constexpr float card_corner = 18; // panels and notices
+inline constexpr float header_height = 64; // the title line
 }
+
+// The title line's buttons, counted from its right edge: the layout switch, sharing the app, and
+// the "more" button. Compact pills, so the whole title shows beside them on a phone-sized window.
+enum class HeaderSlot { Layout, ShareApp, More };
+engine::RectSpec header_slot(HeaderSlot, bool portrait);
+// How much of the title line the buttons take, measured from its right edge.
+float header_buttons_width(bool portrait);
+// The caption size of the title line's buttons.
+float header_caption_size(bool portrait);
 
 // A plain object with a rectangle.
 engine::Object& box(engine::Object& parent, std::string name, engine::RectSpec rect);
@@ -42,6 +52,11 @@ engine::TextLabel& label(engine::Object& parent, std::string name, engine::RectS
 // colour the caption is dark, elsewhere light.
 engine::Button& button(engine::Object& parent, std::string name, engine::RectSpec rect, std::string caption,
                        engine::Color color = theme::surface_raised);
+// The height of the viewer's bottom panel (keyword chips, likes, actions); notices stay above it.
+float viewer_bottom_height(bool portrait);
+
+// The caption child a button() made, or nullptr.
+engine::TextLabel* caption_of(engine::Button&);
 // A rounded panel for notices and dialogs.
 engine::Object& card(engine::Object& parent, std::string name, engine::RectSpec rect, engine::Color color = theme::surface);
 

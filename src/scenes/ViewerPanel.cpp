@@ -20,7 +20,7 @@ using namespace engine;
 namespace {
 
 constexpr float top_bar_height = 56;
-constexpr float bottom_height = 196;
+constexpr float likes_width = 150;
 
 gfx::TextureRef picture(Scene& scene, char const* name)
 {
@@ -117,15 +117,16 @@ void build_viewer(MainSceneParts& parts)
     });
     viewer.GeriButton = &back;
 
-    // The activity block at the right: the percentage and the level name over the bar.
-    constexpr float block = 170;
-    auto& percent = label(top, "IlerlemeText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -12 - block, -2 }, { -12 - block / 2, -4 } },
+    // The activity block at the right, clear of the back and capture buttons at the left: the
+    // percentage and the level name over a thin bar.
+    float const block = parts.portrait ? 150 : 220;
+    auto& percent = label(top, "IlerlemeText", RectSpec { { 1, 0 }, { 1, 1 }, { -12 - block, 22 }, { -12 - block / 2, -6 } },
                           "", theme::small_size, Align::Start, theme::text_muted);
     viewer.IlerlemeText = &percent;
-    auto& level = label(top, "ZekaText", RectSpec { { 1, 0.5f }, { 1, 1 }, { -12 - block / 2, -2 }, { -12, -4 } }, "",
+    auto& level = label(top, "ZekaText", RectSpec { { 1, 0 }, { 1, 1 }, { -12 - block / 2, 22 }, { -12, -6 } }, "",
                         theme::small_size, Align::End, theme::accent);
     viewer.ZekaText = &level;
-    Object& bar_object = box(top, "SliderImage", RectSpec { { 1, 0 }, { 1, 0.5f }, { -12 - block, 10 }, { -12, 0 } });
+    Object& bar_object = box(top, "SliderImage", RectSpec { { 1, 0 }, { 1, 0 }, { -12 - block, 11 }, { -12, 17 } });
     auto& bar = bar_object.add<FillImage>();
     bar.color = theme::accent;
     bar.background = theme::surface_raised;
@@ -133,9 +134,13 @@ void build_viewer(MainSceneParts& parts)
     viewer.SliderImage = &bar;
 
     // The bottom panel: keyword chips, the like count and heart, the action buttons.
-    Object& bottom = panel(menu, "AltPanel", RectSpec::bottom_band(bottom_height), theme::scrim);
+    // Portrait: the keyword chips, the likes and the actions on three rows. Landscape: the likes
+    // and the chips share the first row, so less of the picture is covered.
+    bool const portrait = parts.portrait;
+    Object& bottom = panel(menu, "AltPanel", RectSpec::bottom_band(viewer_bottom_height(portrait)), theme::scrim);
 
-    Object& chips = box(bottom, "KeyRow", RectSpec::top_band(40, 12, 12, 12));
+    Object& chips = box(bottom, "KeyRow",
+                        portrait ? RectSpec::top_band(40, 12, 12, 12) : RectSpec::top_band(44, 14, 12 + likes_width + 80, 12));
     TextLabel* key_a = nullptr;
     TextLabel* key_b = nullptr;
     TextLabel* key_c = nullptr;
@@ -146,8 +151,9 @@ void build_viewer(MainSceneParts& parts)
     m.KeyB = key_b;
     m.KeyC = key_c;
 
-    Object& likes = box(bottom, "BegeniRow", RectSpec::top_band(56, 60, 12, 12));
-    Button& heart_button = button(likes, "begeniButton", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 0 }, { 150, 0 } }, "");
+    Object& likes = box(bottom, "BegeniRow", portrait ? RectSpec::top_band(56, 60, 12, 12)
+                                                     : RectSpec { { 0, 1 }, { 0, 1 }, { 12, -60 }, { 12 + likes_width + 80, -12 } });
+    Button& heart_button = button(likes, "begeniButton", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 0 }, { likes_width, 0 } }, "");
     heart_button.on_click([manager] {
         if (manager)
             manager->ResmiBegen();
@@ -165,12 +171,13 @@ void build_viewer(MainSceneParts& parts)
                         Align::Start);
     count.bold = true;
     m.KeyBegeniSayisi = &count;
-    label(likes, "BegeniBaslik", RectSpec::fill(164, 0, 0, 0), "likes", theme::small_size, Align::Start, theme::text_muted);
+    label(likes, "BegeniBaslik", RectSpec { { 0, 0 }, { 0, 1 }, { likes_width + 12, 0 }, { likes_width + 80, 0 } }, "likes",
+          theme::small_size, Align::Start, theme::text_muted);
 
-    Object& actions = box(bottom, "EylemRow", RectSpec::top_band(52, 128, 7, 7));
+    Object& actions = box(bottom, "EylemRow", RectSpec::top_band(52, portrait ? 128 : 70, 7, 7));
     Button& wallpaper = action_button(actions, "WallpaperButton", "Wallpaper", 0, 1.f / 3, theme::accent);
-    if (auto* caption = wallpaper.object().first_child(); caption && caption->get<TextLabel>())
-        caption->get<TextLabel>()->color = theme::background;
+    if (auto* caption = caption_of(wallpaper))
+        caption->bold = true;
     Button& save = action_button(actions, "SaveButton", "Save", 1.f / 3, 2.f / 3, theme::surface_raised);
     Button& share = action_button(actions, "ShareButton", "Share", 2.f / 3, 1, theme::surface_raised);
     m.EylemListesi = { &wallpaper.object(), &save.object(), &share.object() };
