@@ -175,6 +175,25 @@ void ImageSelect::TekrarIndir()
     Tetiklen();
 }
 
+ImageSelect& ImageSelect::of_cell(Object& cell)
+{
+    if (auto* tile = cell.get<ImageSelect>())
+        return *tile;
+    return cell.add<ImageSelect>();
+}
+
+void ImageSelect::take_picture(GameManager& manager, Resimler const& record, std::int32_t position, ObjectList GameManager::*liste)
+{
+    Manager = &manager;
+    ImageNO = record.ID;
+    SiraNO = position;
+    mevcutListe = liste;
+    BegeniSayisi = record.BegeniSayisi;
+    _KeyA = record.KeyA;
+    _KeyB = record.KeyB;
+    _KeyC = record.KeyC;
+}
+
 void ImageSelect::Dispose()
 {
     if (!ThisImage)

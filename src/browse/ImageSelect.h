@@ -84,6 +84,12 @@ public:
     static constexpr std::string_view thumbnail_routine = "KucukBoyResmiIndir";
     static constexpr std::string_view details_routine = "DetaylariOlustur";
 
+    // The tile of a pool cell that a grid refills, added when the cell has none.
+    static ImageSelect& of_cell(engine::Object& cell);
+    // A refilled cell's picture: the record's identifier, like count and keywords, at `position` of
+    // the controller's list `liste`.
+    void take_picture(GameManager& manager, Resimler const& record, std::int32_t position, ObjectList GameManager::*liste);
+
 private:
     // The object's picture view, added (showing the loading picture) when it has none.
     engine::ImageView& picture_view();

@@ -84,17 +84,8 @@ void GameManager::PopulerResimleriOlusturYeni()
             continue;
         }
         cell->show();
-        auto* tile = cell->get<ImageSelect>();
-        if (!tile)
-            tile = &cell->add<ImageSelect>();
-        tile->Manager = this;
-        tile->ImageNO = record->ID;
-        tile->SiraNO = static_cast<std::int32_t>(i);
-        tile->mevcutListe = &GameManager::PopilerResimlerListe;
-        tile->BegeniSayisi = record->BegeniSayisi;
-        tile->_KeyA = record->KeyA;
-        tile->_KeyB = record->KeyB;
-        tile->_KeyC = record->KeyC;
+        ImageSelect* tile = &ImageSelect::of_cell(*cell);
+        tile->take_picture(*this, *record, static_cast<std::int32_t>(i), &GameManager::PopilerResimlerListe);
         tile->SelectedMenu = ResimDetayMenu;
         if (position + loaded_at_once >= count) {
             tile->StarttaOlcak();

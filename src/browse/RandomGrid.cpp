@@ -95,17 +95,8 @@ void GameManager::RandomResimleriOlusturYeni()
             continue;
         }
         cell->show();
-        auto* tile = cell->get<ImageSelect>();
-        if (!tile)
-            tile = &cell->add<ImageSelect>();
-        tile->Manager = this;
-        tile->ImageNO = record->ID;
-        tile->SiraNO = static_cast<std::int32_t>(i);
-        tile->mevcutListe = &GameManager::RandomResimlerListe;
-        tile->BegeniSayisi = record->BegeniSayisi;
-        tile->_KeyA = record->KeyA;
-        tile->_KeyB = record->KeyB;
-        tile->_KeyC = record->KeyC;
+        ImageSelect* tile = &ImageSelect::of_cell(*cell);
+        tile->take_picture(*this, *record, static_cast<std::int32_t>(i), &GameManager::RandomResimlerListe);
         // Builds the addresses from the new identifier and adds the picture view with the
         // loading picture.
         tile->StarttaOlcak();
