@@ -150,6 +150,8 @@ void SdlRenderer::draw(Scene& scene)
     SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
     m_scale_x = out_w / screen.x;
     m_scale_y = out_h / screen.y;
+    SDL_RendererInfo info {};
+    m_software = SDL_GetRendererInfo(m_renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) != 0;
     m_screen_height = screen.y;
     m_time = scene.time();
 
@@ -473,10 +475,50 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
         SDL_FPoint a0 = tex_at(d.x, d.y), a1 = tex_at(d.x + d.w, d.y + d.h);
         int x0 = static_cast<int>(std::lround(a0.x * tex_w)), y0 = static_cast<int>(std::lround(a0.y * tex_h));
         int x1 = static_cast<int>(std::lround(a1.x * tex_w)), y1 = static_cast<int>(std::lround(a1.y * tex_h));
-        SDL_Rect from { x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0) };
+        // A thin part at the far edge may round to just past the texture: it takes the last texel.
+        x0 = std::clamp(x0, 0, std::max(0, tex_w - 1));
+        y0 = std::clamp(y0, 0, std::max(0, tex_h - 1));
+        SDL_Rect from { x0, y0, std::clamp(x1 - x0, 1, std::max(1, tex_w - x0)), std::clamp(y1 - y0, 1, std::max(1, tex_h - y0)) };
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     };
     part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
+    if (m_software) {
+        // SDL's software rasteriser places triangle corners on half pixels and drops the right and
+        // lower edges of thin triangles, which chips the right-hand corners. Here the corners are
+        // drawn row by row instead: the covered part of each row as one rectangle (across the
+        // straight edge between the two corners), then the pixel the curve crosses at either end
+        // with its share of the alpha.
+        int const rows = static_cast<int>(radius);
+        auto inset_of = [radius](int row) {
+            float dy = radius - (static_cast<float>(row) + 0.5f);
+            return radius - std::sqrt(std::max(0.f, radius * radius - dy * dy));
+        };
+        for (int j = 0; j < rows; ++j) {
+            float solid = std::ceil(inset_of(j));
+            for (float y : { dst.y + j, dst.y + dst.h - 1 - j })
+                part({ dst.x + solid, y, dst.w - 2 * solid, 1 });
+        }
+        SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+        if (texture)
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        for (int j = 0; j < rows; ++j) {
+            float inset = inset_of(j);
+            float coverage = std::ceil(inset) - inset; // of the pixel the curve crosses
+            if (coverage < 0.02f)
+                continue;
+            auto const share = static_cast<Uint8>(std::lround(a * coverage));
+            if (texture)
+                SDL_SetTextureAlphaMod(texture, share);
+            else
+                SDL_SetRenderDrawColor(m_renderer, color.r, color.g, color.b, share);
+            float edge = std::floor(inset);
+            for (float y : { dst.y + j, dst.y + dst.h - 1 - j }) {
+                part({ dst.x + edge, y, 1, 1 });
+                part({ dst.x + dst.w - 1 - edge, y, 1, 1 });
+            }
+        }
+        return;
+    }
     part({ dst.x + radius, dst.y, dst.w - 2 * radius, radius });
     part({ dst.x + radius, dst.y + dst.h - radius, dst.w - 2 * radius, radius });
 

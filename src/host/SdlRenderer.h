@@ -101,6 +101,7 @@ private:
     double m_time = 0;
     bool m_drawn = false;
     bool m_clip_on = false;
+    bool m_software = false; // SDL's software renderer: rounded corners are drawn row by row
     int m_clip[4] {};
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;

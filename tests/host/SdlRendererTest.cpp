@@ -187,6 +187,36 @@ TEST_F(SdlRendererTest, RoundedCornersCutTheCorners)
     }
 }
 
+// The four corners of a rounded shape are mirror images of each other, for a colour and for a
+// picture between whole pixels: none is cut flatter or chipped.
+TEST_F(SdlRendererTest, RoundedCornersAreAlikeOnAllFourSides)
+{
+    auto plain_white = gfx::make_texture(gfx::Image::filled(50, 30, 255, 255, 255));
+    show([&](Object& root) {
+        colour(at(root, "Round", 20, 20, 100, 40), white).corner_radius = 10;
+        auto& picture = at(root, "Picture", 20.4f, 120.4f, 100.3f, 60).add<ImageView>();
+        picture.texture = plain_white;
+        picture.corner_radius = 14;
+    });
+    auto image = frame_pixels();
+    struct Shape {
+        char const* name;
+        int left, top, right, bottom; // whole pixels covered, inclusive
+        int radius;
+    };
+    for (Shape s : { Shape { "colour", 20, 20, 119, 59, 10 }, Shape { "picture", 20, 120, 120, 179, 14 } }) {
+        for (int j = 0; j < s.radius; ++j) {
+            for (int i = 0; i < s.radius; ++i) {
+                Color const top_left = pixel(image, s.left + i, s.top + j);
+                for (auto [x, y] : { std::pair { s.right - i, s.top + j }, { s.left + i, s.bottom - j }, { s.right - i, s.bottom - j } })
+                    EXPECT_TRUE(near(pixel(image, x, y), top_left, 24))
+                        << s.name << ": " << x << "," << y << " is " << to_text(pixel(image, x, y)) << ", its mirror "
+                        << s.left + i << "," << s.top + j << " is " << to_text(top_left);
+            }
+        }
+    }
+}
+
 // A texture is uploaded once however many views show it, and its upload goes when the last
 // view lets the texture go.
 TEST_F(SdlRendererTest, UploadedTexturesFollowTheirTextures)
