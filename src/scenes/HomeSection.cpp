@@ -18,16 +18,7 @@ using namespace engine;
 namespace {
 
 constexpr int pool_size = 60;
-constexpr float gutter = 10;
 
-// Phone thumbnails are portrait, tablet ones landscape: the cells follow the picture set.
-void shape_grid(GridContainer& grid, MainSceneParts const& parts)
-{
-    grid.columns = parts.columns;
-    grid.cell_aspect = parts.portrait ? 1.6f : 0.625f;
-    grid.spacing = gutter;
-    grid.padding_left = grid.padding_right = grid.padding_top = grid.padding_bottom = gutter;
-}
 
 }
 
@@ -50,7 +41,7 @@ void build_home_section(MainSceneParts& parts)
     Object& viewport = panel(home, "HomeScroll", RectSpec::fill(), { 0, 0, 0, 0 });
     auto& scroll = viewport.add<ScrollView>();
     Object& grid_object = box(viewport, "HomeResimKonum", RectSpec::fill());
-    shape_grid(grid_object.add<GridContainer>(), parts);
+    shape_picture_grid(grid_object.add<GridContainer>(), parts);
     scroll.content = &grid_object;
     m.HomeResimKonum = &grid_object;
 
@@ -62,7 +53,7 @@ void build_home_section(MainSceneParts& parts)
     // Short lists sit in a grid of their own that does not scroll and centres its last row.
     Object& short_grid = box(home, "HomeResimKonumAZ", RectSpec::fill());
     auto& short_layout = short_grid.add<GridContainer>();
-    shape_grid(short_layout, parts);
+    shape_picture_grid(short_layout, parts);
     short_layout.center_rows = true;
     short_grid.hide();
     m.HomeResimKonumAZ = &short_grid;

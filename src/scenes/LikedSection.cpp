@@ -11,20 +11,6 @@ namespace lumora::scenes {
 
 using namespace engine;
 
-namespace {
-
-constexpr float gutter = 10;
-
-void shape_grid(GridContainer& grid, MainSceneParts const& parts)
-{
-    grid.columns = parts.columns;
-    grid.cell_aspect = parts.portrait ? 1.6f : 0.625f;
-    grid.spacing = gutter;
-    grid.padding_left = grid.padding_right = grid.padding_top = grid.padding_bottom = gutter;
-}
-
-}
-
 void build_liked_section(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
@@ -33,7 +19,7 @@ void build_liked_section(MainSceneParts& parts)
     Object& viewport = panel(liked, "BegenilenScroll", RectSpec::fill(), { 0, 0, 0, 0 });
     auto& scroll = viewport.add<ScrollView>();
     Object& grid_object = box(viewport, "BegenilenResimlerKonum", RectSpec::fill());
-    shape_grid(grid_object.add<GridContainer>(), parts);
+    shape_picture_grid(grid_object.add<GridContainer>(), parts);
     scroll.content = &grid_object;
     grid_object.hide();
     m.BegenilenResimlerKonum = &grid_object;
@@ -45,7 +31,7 @@ void build_liked_section(MainSceneParts& parts)
 
     Object& short_grid = box(liked, "BegenilenResimlerAz", RectSpec::fill());
     auto& short_layout = short_grid.add<GridContainer>();
-    shape_grid(short_layout, parts);
+    shape_picture_grid(short_layout, parts);
     short_layout.center_rows = true;
     m.BegenilenResimlerAz = &short_grid;
     m.konum = &short_grid;

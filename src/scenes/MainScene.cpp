@@ -16,6 +16,15 @@ constexpr float tabs_height = 48;
 
 }
 
+void shape_picture_grid(GridContainer& grid, MainSceneParts const& parts)
+{
+    constexpr float gutter = 10;
+    grid.columns = parts.columns;
+    grid.cell_aspect = parts.portrait ? 1.6f : 0.625f;
+    grid.spacing = gutter;
+    grid.padding_left = grid.padding_right = grid.padding_top = grid.padding_bottom = gutter;
+}
+
 std::function<void()> home_into_view(MainSceneParts& parts)
 {
     Handle<GameManager> manager(&parts.manager);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/GridContainer.h"
 #include "platform/engine/Scene.h"
 
 #include <functional>
@@ -44,6 +45,10 @@ struct MainSceneParts {
 std::function<void()> home_into_view(MainSceneParts&);
 
 void build_main_scene(engine::Scene&, bool portrait);
+
+// Shapes a grid of picture cells: the layout's columns, even gutters, and cells that follow the
+// picture set (phone thumbnails are portrait, tablet ones landscape).
+void shape_picture_grid(engine::GridContainer&, MainSceneParts const&);
 
 // Feature builders, each in its own file.
 void build_connectivity_panel(MainSceneParts&);  // ConnectivityPanel.cpp

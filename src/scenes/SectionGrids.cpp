@@ -19,7 +19,6 @@ namespace {
 
 constexpr int random_pool = 30;
 constexpr int popular_pool = 50;
-constexpr float gutter = 10;
 
 struct GridNames {
     char const* zone;
@@ -48,11 +47,7 @@ SectionGrid build_grid(Object& section, MainSceneParts const& parts, GridNames c
     Object& viewport = panel(section, names.scroll, RectSpec::fill(), { 0, 0, 0, 0 });
     auto& scroll = viewport.add<ScrollView>();
     Object& grid_object = box(viewport, names.grid, RectSpec::fill());
-    auto& grid = grid_object.add<GridContainer>();
-    grid.columns = parts.columns;
-    grid.cell_aspect = parts.portrait ? 1.6f : 0.625f;
-    grid.spacing = gutter;
-    grid.padding_left = grid.padding_right = grid.padding_top = grid.padding_bottom = gutter;
+    shape_picture_grid(grid_object.add<GridContainer>(), parts);
     scroll.content = &grid_object;
 
     Object& bar_object = box(section, names.bar, RectSpec { { 1, 0 }, { 1, 1 }, { -4, 4 }, { -1, -4 } });
