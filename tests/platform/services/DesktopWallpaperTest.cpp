@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <chrono>
 
 namespace lumora::services {
@@ -316,9 +318,11 @@ TEST(DesktopWallpaper, APortalWithoutTheWallpaperInterfaceFallsBack)
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_TRUE(lines[0].starts_with("wallpaper background: portal: missing (No such interface"));
     EXPECT_TRUE(lines[1].starts_with("wallpaper chooser: portal: missing (No such interface"));
-    // The chooser has no program to fall back on; the background's program finishes later.
-    EXPECT_EQ(lines[2], "wallpaper chooser: gnome: not supported");
-    EXPECT_EQ(lines[3], "wallpaper background: gnome: ok");
+    // The chooser has no program to fall back on; the background's program finishes on its own time,
+    // so the two outcomes may come in either order.
+    std::vector<std::string> outcomes { lines[2], lines[3] };
+    std::sort(outcomes.begin(), outcomes.end());
+    EXPECT_EQ(outcomes, (std::vector<std::string> { "wallpaper background: gnome: ok", "wallpaper chooser: gnome: not supported" }));
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 }
 
