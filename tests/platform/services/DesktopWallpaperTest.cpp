@@ -314,15 +314,24 @@ TEST(DesktopWallpaper, APortalWithoutTheWallpaperInterfaceFallsBack)
     f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
     f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified);
     f.settle();
-    auto lines = wallpaper_lines();
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_TRUE(lines[0].starts_with("wallpaper background: portal: missing (No such interface"));
-    EXPECT_TRUE(lines[1].starts_with("wallpaper chooser: portal: missing (No such interface"));
-    // The chooser has no program to fall back on; the background's program finishes on its own time,
-    // so the two outcomes may come in either order.
-    std::vector<std::string> outcomes { lines[2], lines[3] };
-    std::sort(outcomes.begin(), outcomes.end());
-    EXPECT_EQ(outcomes, (std::vector<std::string> { "wallpaper background: gnome: ok", "wallpaper chooser: gnome: not supported" }));
+    // The two requests complete on their own time; each one's lines come in its own order.
+    auto of = [](std::string const& prefix) {
+        std::vector<std::string> out;
+        for (auto const& line : wallpaper_lines()) {
+            if (line.starts_with(prefix))
+                out.push_back(line);
+        }
+        return out;
+    };
+    auto background = of("wallpaper background: ");
+    auto chooser = of("wallpaper chooser: ");
+    ASSERT_EQ(background.size(), 2u);
+    ASSERT_EQ(chooser.size(), 2u);
+    EXPECT_TRUE(background[0].starts_with("wallpaper background: portal: missing (No such interface"));
+    EXPECT_EQ(background[1], "wallpaper background: gnome: ok");
+    // The chooser has no program to fall back on.
+    EXPECT_TRUE(chooser[0].starts_with("wallpaper chooser: portal: missing (No such interface"));
+    EXPECT_EQ(chooser[1], "wallpaper chooser: gnome: not supported");
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 }
 
