@@ -131,9 +131,10 @@ TEST(PopularGrid, LoadsTheLastEighteenAtOnceAndLeavesTheRestToTheZone)
         app.server().reply("POST", script, 200, reply_of(ranking));
         serve_thumbnails(app);
         app.start("Menu");
+        // Home is put away before the catalog fills it, so none of its thumbnails are asked for.
+        show_only_section(app.host().scene(), "Popular");
         ASSERT_TRUE(app.settle());
         GameManager& m = app.manager();
-        show_only_section(app.host().scene(), "Popular");
         app.host().object("PopilerTetikObje").hide();
         m.PopilerBars->set_value(0.25f);
         // Thumbnails the home grid asked for before it was hidden must not count as this grid's.
