@@ -7,6 +7,7 @@
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
+#include "protocol/Layout.h"
 
 namespace lumora {
 
@@ -55,7 +56,7 @@ Routine GameManager::InternetKonturolButton()
         co_return;
     }
     std::string const& scene_name = engine().active_scene_name();
-    if (scene_name == "Menu" || scene_name == "Yatay")
+    if (protocol::main_scene_layout(scene_name))
         engine().scenes().load(scene_name);
 }
 

@@ -9,6 +9,7 @@
 #include "platform/engine/ScrollBar.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/gfx/Texture.h"
+#include "protocol/Layout.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,11 @@ public:
     void on_frame() override;
 
     // --- Start-up, layouts and app identity (app/StartUp.cpp) ---
+    // The scene's layout, derived once from its name when the scene loads; none outside "Menu"
+    // and "Yatay". Everything that differs by layout asks this.
+    std::optional<protocol::Layout> layout;
+    // The layout's favourites file name in the data folder; none outside the two layouts.
+    char const* favourites_file() const;
     std::string UygulamaAdim;
     std::string OyunGorunum = "PhoneFull";
     Handle<engine::TextLabel> OyunAdiTxt;

@@ -19,8 +19,9 @@ gfx::TextureRef const& GameManager::YukleniyorResmi()
 {
     if (YukleniyorTexture)
         return YukleniyorTexture;
-    std::string const& name = scene().name();
-    char const* resource = name == "Menu" ? "Images/Yukleniyor" : name == "Yatay" ? "Images/Yukleniyor2" : nullptr;
+    char const* resource = !layout                          ? nullptr
+                         : *layout == protocol::Layout::Phone ? "Images/Yukleniyor"
+                                                              : "Images/Yukleniyor2";
     auto* resources = engine().find_service<store::Resources>();
     if (resource && resources) {
         auto picture = resources->picture(resource);
@@ -119,10 +120,9 @@ void GameManager::ResimleriVer()
     std::sort(IDAnaListe.begin(), IDAnaListe.end());
     std::reverse(IDAnaListe.begin(), IDAnaListe.end());
 
-    std::string const& name = scene().name();
-    if (name == "Menu")
+    if (layout == protocol::Layout::Phone)
         SigacakSayi = 9;
-    else if (name == "Yatay")
+    else if (layout == protocol::Layout::Tablet)
         SigacakSayi = 2;
 
     bool long_list = IDAnaListe.size() > static_cast<std::size_t>(SigacakSayi);
@@ -173,7 +173,7 @@ void GameManager::ResimleriVer()
     }
     Miktar = -1;
     restart_routine("KatagoriResimleriTektekVer", KatagoriResimleriTektekVer());
-    if (name == "Yatay")
+    if (layout == protocol::Layout::Tablet)
         call_later("TekrarHizala", 0.1, [this] { TekrarHizala(); });
 }
 
