@@ -230,6 +230,8 @@ public:
     // --- Set as wallpaper, gallery save, share (actions/) ---
     gfx::TextureRef wallpaperTexture;
     Handle<engine::ImageView> KripilanResim;
+    // The viewer's picture the crop view was cut from (the thumbnail until the full size arrives).
+    std::weak_ptr<gfx::Texture const> crop_source;
     gfx::TextureRef PlayStoreSimge;
     gfx::TextureRef ss;
 
@@ -261,6 +263,8 @@ private:
     // picture, with a notice that starts with `refused` and says why.
     gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
     std::string GalleryFileName(std::string const& ending);
+    // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
+    void CutCropView();
     // The viewer's loading picture is no picture to act on.
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
 
