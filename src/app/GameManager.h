@@ -107,6 +107,8 @@ public:
     gfx::TextureRef const& YukleniyorResmi();
     // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
     void HavuzaGeriVer();
+    // Whether a keyword list step would find this keyword (exact, case-sensitive).
+    bool IsIndexedKeyword(std::string const& keyword) const;
 
     // --- Navigation and the back key (app/Navigation.cpp) ---
     Handle<Object> AcikKalacakMenu;

@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/Resources.h"
+#include "search/SearchableDropDown.h"
 
 #include <algorithm>
 
@@ -52,14 +53,20 @@ void GameManager::HavuzaGeriVer()
 
 void GameManager::ListeKonturol(std::string const& keyadi)
 {
-    // A later list choice wins over the return to all pictures still pending from a notice.
+    // A later list choice wins over the return to all pictures still pending from a notice, and
+    // the notice goes with it: left up, it would cover the new grid and swallow its taps.
     cancel_call("GecgeriVer");
+    if (KeyyokObje)
+        KeyyokObje->hide();
     if (!AnaResimlerListe.empty()) {
         HavuzaGeriVer();
         AnaResimlerListe.clear();
     }
     if (keyadi == "Hepsi") {
         NormalResim = true;
+        // The field named the keyword whose pictures were shown; with every picture back it goes.
+        if (ListeAramaScript)
+            ListeAramaScript->ForgetSearched();
         ResimleriVer();
         log_line("Hepsi Yenilendi.");
         return;
@@ -73,9 +80,7 @@ void GameManager::KayittanOzelIstek(std::string const& anahtar)
 {
     anlikKategoriToplamID.clear();
     VeritabaniManager* index = Veritabani.get();
-    bool known = index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), anahtar) !=
-                              index->BenzersizKeyListe.end();
-    if (known) {
+    if (IsIndexedKeyword(anahtar)) {
         auto found = index->AnahtarliListem.find(anahtar);
         if (found != index->AnahtarliListem.end()) {
             for (auto const& piece : ScriptRequest::split_reply(found->second)) {
@@ -88,11 +93,20 @@ void GameManager::KayittanOzelIstek(std::string const& anahtar)
             KeyyokObje->hide();
         NormalResim = false;
         ResimleriVer();
+        // The field names the keyword whose pictures are shown, as the list step found it.
+        if (ListeAramaScript)
+            ListeAramaScript->ShowSearched(anahtar);
         return;
     }
     if (KeyyokObje)
         KeyyokObje->show();
     call_later("GecgeriVer", 3, [this] { GecgeriVer(); });
+}
+
+bool GameManager::IsIndexedKeyword(std::string const& keyword) const
+{
+    VeritabaniManager const* index = Veritabani.get();
+    return index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), keyword) != index->BenzersizKeyListe.end();
 }
 
 void GameManager::GecgeriVer()
