@@ -112,6 +112,10 @@ void VeritabaniManager::VerileriOku()
     manager.ResimleriVer();
     KeyleriParcala();
     manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
+    // The popular list could not be asked for before the catalog came: the section entered
+    // meanwhile is filled now.
+    if (manager.AcikKalacakMenu && manager.AcikKalacakMenu->name == "Popular")
+        manager.ButtonPopilerResimleriVer();
 }
 
 // The keyword index switches taps on the category button's label off while it first fills the
