@@ -105,6 +105,12 @@ public:
     // from a thumbnail.
     gfx::TextureRef YukleniyorTexture;
     gfx::TextureRef const& YukleniyorResmi();
+    // The quiet picture of a tile or viewer whose picture could not be downloaded
+    // ("Images/CouldNotLoad", "Images/CouldNotLoad2"), loaded once like the loading picture.
+    gfx::TextureRef CouldNotLoadTexture;
+    gfx::TextureRef const& CouldNotLoadPicture();
+    // The loading picture, or the could-not-load one: no picture to act on (defined in actions/).
+    bool IsLoadingPicture(gfx::TextureRef const& texture) const;
     // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
     void HavuzaGeriVer();
     // Whether a keyword list step would find this keyword (exact, case-sensitive).
@@ -257,8 +263,6 @@ private:
     // picture, with a notice that starts with `refused` and says why.
     gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
     std::string GalleryFileName(std::string const& ending);
-    // The viewer's loading picture is no picture to act on.
-    bool IsLoadingPicture(gfx::TextureRef const& texture) const;
 
 public:
 

@@ -16,19 +16,35 @@ namespace lumora {
 
 using namespace engine;
 
-gfx::TextureRef const& GameManager::YukleniyorResmi()
+namespace {
+
+// The scene's picture resource of a pair (the "Menu" one, the "Yatay" one), loaded once into `kept`;
+// none in a scene of any other name.
+gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, char const* menu, char const* yatay)
 {
-    if (YukleniyorTexture)
-        return YukleniyorTexture;
-    std::string const& name = scene().name();
-    char const* resource = name == "Menu" ? "Images/Yukleniyor" : name == "Yatay" ? "Images/Yukleniyor2" : nullptr;
-    auto* resources = engine().find_service<store::Resources>();
+    if (kept)
+        return kept;
+    std::string const& name = owner.scene().name();
+    char const* resource = name == "Menu" ? menu : name == "Yatay" ? yatay : nullptr;
+    auto* resources = owner.engine().find_service<store::Resources>();
     if (resource && resources) {
         auto picture = resources->picture(resource);
         if (picture)
-            YukleniyorTexture = gfx::make_texture(std::move(*picture), true, resource);
+            kept = gfx::make_texture(std::move(*picture), true, resource);
     }
-    return YukleniyorTexture;
+    return kept;
+}
+
+}
+
+gfx::TextureRef const& GameManager::YukleniyorResmi()
+{
+    return scene_picture(*this, YukleniyorTexture, "Images/Yukleniyor", "Images/Yukleniyor2");
+}
+
+gfx::TextureRef const& GameManager::CouldNotLoadPicture()
+{
+    return scene_picture(*this, CouldNotLoadTexture, "Images/CouldNotLoad", "Images/CouldNotLoad2");
 }
 
 void GameManager::HavuzaGeriVer()

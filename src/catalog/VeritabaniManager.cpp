@@ -71,7 +71,15 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
                             "WallpaperPhotos/" + Manager->UygulamaAdim + "Photos/" + layout_file);
     log_line(URl);
     auto request = engine().service<net::WebClient>().get_text(URl);
+    // The home grid is empty until the catalog comes: say that it is on its way.
+    if (CatalogLoading)
+        CatalogLoading->show();
     co_await engine::wait_for(request);
+    if (CatalogLoading)
+        CatalogLoading->hide();
+    // Without a connection nothing else would say so: the probe shows the no-connection panel.
+    if (request->network_error() && Manager)
+        Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
     SiteGelenVeri = request->text();
