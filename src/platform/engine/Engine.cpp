@@ -66,13 +66,10 @@ void Engine::request_screenshot(std::filesystem::path file, std::function<void(s
 
 void Engine::run_animators()
 {
-    for (Object* o : m_scene->objects()) {
-        if (!o->active())
-            continue;
-        for (Component* c : o->components()) {
-            if (auto* animator = dynamic_cast<Animator*>(c))
-                animator->advance(m_time);
-        }
+    auto const& animators = m_scene->components_of_kind(component_kind::advanced);
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        if (Component* c = animators[i].get(); c && c->active())
+            static_cast<Animator*>(c)->advance(m_time);
     }
     m_scene->tweens().advance(m_time);
 }
