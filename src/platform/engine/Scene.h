@@ -61,6 +61,9 @@ public:
     // of the tree; entries read as none once removed.
     std::vector<Handle<Component>> const& components_of_kind(unsigned kind);
 
+    // Components that get their start step in the next frame.
+    bool starts_pending() const { return !m_to_start.empty(); }
+
     // Engine steps.
     void finish_build();
     void run_start_steps();
