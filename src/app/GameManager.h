@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RecordIndex.h"
 #include "catalog/Resimler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
@@ -76,6 +77,8 @@ public:
 
     // --- Catalog (catalog/VeritabaniManager.cpp) and server requests (catalog/ScriptRequest.cpp) ---
     std::vector<Resimler> Orjinaldata;
+    // Orjinaldata by identifier, for IDILeBul.
+    RecordIndex OrjinaldataIndex;
     std::int32_t sayim = 0;
     std::string tabloadi;
 

@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FrameStats.h"
 #include "host/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -87,6 +88,9 @@ public:
         if (m_settings->screenshot.empty() || m_shot_taken)
             return;
         m_shot_taken = true;
+        // A frame that showed nothing new was not drawn: the picture is drawn again to be read.
+        if (!m_engine->drew_last_frame() && m_engine->scene())
+            m_renderer->draw(*m_engine->scene());
         std::string error;
         if (!m_renderer->capture(m_settings->screenshot, error)) {
             std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << error << "\n";
@@ -201,6 +205,19 @@ int run_program(int argc, char** argv)
         engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
+    engine.set_redraw(settings.redraw == "always" ? engine::Redraw::Always : engine::Redraw::WhenChanged);
+    FrameStats stats;
+    if (!settings.frame_stats.empty()) {
+        if (!stats.open(settings.frame_stats)) {
+            std::cerr << "lumora: cannot write the frame statistics to " << settings.frame_stats << "\n";
+            return exit_bad_settings;
+        }
+        host.on_frame_done = [&] {
+            auto const& t = engine.last_frame_times();
+            stats.record(engine.time(), t.work, t.draw, host.last_present_seconds(), engine.drew_last_frame());
+        };
+    }
+
     RunControl control(engine, settings, *host.renderer());
     if (script)
         control.play(std::move(*script));
@@ -210,6 +227,8 @@ int run_program(int argc, char** argv)
     host.run();
     control.take_final_screenshot();
     engine.after_frame = nullptr;
+    host.on_frame_done = nullptr;
+    stats.close();
     return control.exit_status();
 }
 
