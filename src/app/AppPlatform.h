@@ -5,6 +5,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
 
@@ -25,6 +26,7 @@ class Engine;
 //
 //   folders    settings data_dir / cache_dir when set, else the XDG folders; created at once
 //   prefs      "prefs.json" in the data folder
+//   pending    files the disk refused, kept in memory; tried again when the platform goes
 //   resources  the assets folder given, else store::Resources::default_assets_dir()
 //   web        connect and transfer time-outs from the settings
 //   random     seeded from entropy; tests call parts().random.seed(n)
@@ -40,7 +42,7 @@ public:
     AppPlatform& operator=(AppPlatform const&) = delete;
 
     // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
-    // store::Resources, net::WebClient, Random) and registers the web client's poller, so
+    // store::PendingWrites, store::Resources, net::WebClient, Random) and registers the web client's poller, so
     // components reach them with engine().service<T>().
     void install(engine::Engine&);
 
@@ -63,6 +65,7 @@ struct AppPlatform::Parts {
     Settings settings;
     store::Folders folders;
     store::PrefsStore prefs;
+    store::PendingWrites pending;
     store::Resources resources;
     net::WebClient web;
     Random random;

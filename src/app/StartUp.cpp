@@ -11,6 +11,7 @@
 #include "platform/json/WriteValue.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
 
@@ -54,7 +55,10 @@ void read_favourites(GameManager& m)
     if (!name)
         return;
     std::filesystem::path file = m.engine().service<store::Folders>().data / name;
-    auto text = store::read_file(file);
+    // A list the disk refused earlier in this run is newer than the file.
+    auto* pending = m.engine().find_service<store::PendingWrites>();
+    std::optional<std::string_view> kept = pending ? pending->kept(file) : std::nullopt;
+    auto text = kept ? Result<std::string, store::FileError>(std::string(*kept)) : store::read_file(file);
     if (!text) {
         if (text.error() != store::FileError::NotFound)
             keep_aside(file, "could not be read");

@@ -2,6 +2,7 @@
 
 #include "platform/net/Address.h"
 #include "platform/net/WebAddress.h"
+#include "platform/store/Files.h"
 
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
@@ -128,9 +129,12 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
     if (file.empty() || !std::filesystem::exists(file, ec))
         return std::nullopt;
     std::string const where = file.string();
+    auto text = store::read_file(file);
+    if (!text)
+        return SettingsError { where + ": cannot be read (" + std::string(store::to_string(text.error())) + ")" };
     toml::table table;
     try {
-        table = toml::parse_file(where);
+        table = toml::parse(*text, where);
     } catch (toml::parse_error const& e) {
         auto const& at = e.source().begin;
         return SettingsError { where + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": "
