@@ -11,6 +11,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/store/Files.h"
 #include "platform/services/NoticeBoard.h"
+#include "protocol/Scripts.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PendingWrites.h"
 
@@ -136,7 +137,7 @@ void GameManager::FavoriyiTekrarGunclele()
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)
 {
     tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
-    ScriptRequest script(BegenDurum == 0 ? "BegenAzal.php" : "BegenArt.php", tabloadi);
+    ScriptRequest script(BegenDurum == 0 ? protocol::scripts::unlike : protocol::scripts::like, tabloadi);
     script.field("ID", std::int64_t { ResimID });
     auto* settings = engine().find_service<Settings>();
     auto* web = engine().find_service<net::WebClient>();
