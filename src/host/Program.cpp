@@ -22,6 +22,7 @@
 #include "scenes/Scenes.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -131,6 +132,9 @@ bool display_named()
 
 int run_program(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
+    // instead of ending the app halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
