@@ -114,8 +114,9 @@ TEST(RatingPrompt, RatingStopsTheQuestionAndTheBackKeyQuits)
     EXPECT_TRUE(e.app.engine().quit_requested());
 }
 
-// The panel goes one second after the close button, not before.
-TEST(OtherApps, PanelClosesOneSecondAfterTheTap)
+// The panel goes one second after the close button, not before; meanwhile it takes no taps, so a
+// click on a section button below it reaches the button at once. Opened again, it takes taps again.
+TEST(OtherApps, PanelClosesOneSecondAfterTheTapAndLetsClicksThroughMeanwhile)
 {
     ExtrasApp e;
     e.start();
@@ -123,10 +124,16 @@ TEST(OtherApps, PanelClosesOneSecondAfterTheTap)
     ASSERT_TRUE(e.app.host().exists("OthersPanel"));
     e.app.host().tap("OthersCloseButton");
     double const tapped = e.app.engine().time();
+    e.app.host().tap("PopularButton");
+    EXPECT_EQ(e.manager().MevcutIDNo, 2) << "the click under the closing panel was swallowed";
     e.app.host().advance(tapped + 0.99 - e.app.engine().time());
     EXPECT_TRUE(e.app.host().exists("OthersPanel"));
     e.app.host().advance(0.02);
     EXPECT_FALSE(e.app.host().exists("OthersPanel"));
+
+    e.app.host().tap("OtherAppsButton");
+    e.app.host().tap("HomeButton");
+    EXPECT_EQ(e.manager().MevcutIDNo, 2) << "the open panel let a click through";
 }
 
 // Quitting with a download under way ends it at once; what was changed is already on the disk.
