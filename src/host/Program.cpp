@@ -163,17 +163,18 @@ int run_program(int argc, char** argv)
     }
 
     // The platform outlives the engine: the scene, and every request its routines hold, goes first.
+    // So do the sound and the focus: the scene's sound sources stop their sounds as it goes.
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
+    std::optional<MixerAudio> audio;
+    engine::AppFocus focus;
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
-    std::optional<MixerAudio> audio;
     if (settings.sound) {
         audio.emplace(platform.resources().folder() / "Sounds");
         engine.provide<engine::AudioOutput>(*audio);
     }
-    engine::AppFocus focus;
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {
@@ -184,6 +185,7 @@ int run_program(int argc, char** argv)
     DesktopHost host(engine);
     HostOptions options;
     options.headless = settings.headless;
+    options.icon = platform.resources().folder() / "Icons" / "lumora-256.png";
     if (auto opened = host.open(options); !opened) {
         std::cerr << "lumora: cannot start the " << (settings.headless ? "headless renderer" : "window") << " ("
                   << host_error_name(opened.error()) << "); see the log above";
