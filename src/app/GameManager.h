@@ -11,6 +11,7 @@
 #include "platform/gfx/Texture.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -255,6 +256,8 @@ private:
     // picture, with a notice that starts with `refused` and says why.
     gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
     std::string GalleryFileName(std::string const& ending);
+    // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
+    void SavedNotice(std::optional<std::filesystem::path> const& file);
     // The viewer's loading picture is no picture to act on.
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
 
