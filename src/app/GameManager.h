@@ -13,6 +13,7 @@
 #include "protocol/Layout.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -276,6 +277,8 @@ private:
     std::string GalleryFileName(std::string const& ending);
     // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
     void CutCropView();
+    // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
+    void SavedNotice(std::optional<std::filesystem::path> const& file);
 
 public:
 

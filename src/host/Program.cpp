@@ -165,26 +165,28 @@ int run_program(int argc, char** argv)
         script = std::move(*commands);
     }
 
-    if (!settings.headless && !display_named()) {
+    // The tree needs no window: without a display it is built by the software renderer.
+    bool headless = settings.headless || (settings.dump_tree && !display_named());
+    if (!headless && !display_named()) {
         std::cerr << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                      "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
         return exit_host_failed;
     }
 
     // What the scene uses outlives the engine, so the scene goes first: the platform (every request
-    // its routines hold) and the sound output (its sound sources stop their channels as they go,
-    // which needs the mixer still open).
+    // its routines hold), the sound output (its sound sources stop their channels as they go,
+    // which needs the mixer still open) and the focus.
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
     std::optional<MixerAudio> audio;
     if (settings.sound)
         audio.emplace(platform.resources().folder() / "Sounds");
+    engine::AppFocus focus;
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
     if (audio)
         engine.provide<engine::AudioOutput>(*audio);
-    engine::AppFocus focus;
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {
@@ -194,9 +196,10 @@ int run_program(int argc, char** argv)
 
     DesktopHost host(engine);
     HostOptions options;
-    options.headless = settings.headless;
+    options.headless = headless;
+    options.icon = platform.resources().folder() / "Icons" / "lumora-256.png";
     if (auto opened = host.open(options); !opened) {
-        std::cerr << "lumora: cannot start the " << (settings.headless ? "headless renderer" : "window") << " ("
+        std::cerr << "lumora: cannot start the " << (headless ? "headless renderer" : "window") << " ("
                   << host_error_name(opened.error()) << "); see the log above";
         if (opened.error() == HostError::NoVideo)
             std::cerr << "; without a display, run it under `xvfb-run -a` or with --headless";
@@ -205,7 +208,7 @@ int run_program(int argc, char** argv)
     }
     host.renderer()->look = look_from_theme();
     // The crop view cuts pictures to the shape of the screen the desktop has, not the window's.
-    if (SDL_DisplayMode mode; !settings.headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    if (SDL_DisplayMode mode; !headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
         engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
