@@ -290,7 +290,7 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
               lines.end());
     EXPECT_EQ(lines.back(), "wallpaper background: gnome: ok");
     EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
+              (std::vector<std::string> { "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
     EXPECT_EQ(folder_names(f.data / "wallpapers"), (std::vector<std::string> { "background.png" }));
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 
@@ -299,8 +299,9 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock);
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Could not set the lock screen: this desktop has no lock-screen wallpaper setting" }));
+    ASSERT_EQ(f.notices.shown().size(), 1u);
+    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
+        << f.notices.shown()[0];
 }
 
 // The newest picture of a set, read through a render target although the texture was not readable.
