@@ -79,7 +79,7 @@ bool QueryScripts::knows(std::string_view script)
         || keyword_slot(script) >= 0;
 }
 
-Reply QueryScripts::run(std::string_view script, IncomingRequest const& request)
+std::optional<Reply> QueryScripts::refusal_before_body(std::string_view script, IncomingRequest const& request) const
 {
     if (!knows(script)) {
         return not_found();
@@ -87,11 +87,19 @@ Reply QueryScripts::run(std::string_view script, IncomingRequest const& request)
     if (request.method != "POST") {
         return method_not_allowed("POST");
     }
-    int const slot = keyword_slot(script);
     // A keyword change is refused before anything of it is read.
-    if (slot >= 0 && !m_token.accepts(request.authorization)) {
+    if (keyword_slot(script) >= 0 && !m_token.accepts(request.authorization)) {
         return forbidden();
     }
+    return std::nullopt;
+}
+
+Reply QueryScripts::run(std::string_view script, IncomingRequest const& request)
+{
+    if (auto refusal = refusal_before_body(script, request)) {
+        return std::move(*refusal);
+    }
+    int const slot = keyword_slot(script);
     auto const form = FormFields::parse(request.body);
     if (!form) {
         return bad_request();

@@ -37,7 +37,11 @@ Reply Router::handle(IncomingRequest const& request)
     auto const& segments = target.segments;
 
     if (segments.size() == 2 && segments[0] == "Sorgular") {
-        return m_scripts.run(segments[1], request);
+        auto reply = m_scripts.run(segments[1], request);
+        if (request.method == "POST") {
+            m_catalogs.expire();
+        }
+        return reply;
     }
     if (!is_read(request.method)) {
         return method_not_allowed("GET, HEAD");
@@ -51,7 +55,46 @@ Reply Router::handle(IncomingRequest const& request)
     return serve_file(request, target);
 }
 
-std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed) {
+        return bad_request();
+    }
+    auto const& target = *parsed;
+    auto const& segments = target.segments;
+    if (segments.size() == 2 && segments[0] == "Sorgular") {
+        return std::nullopt;
+    }
+    if (!is_read(request.method)) {
+        return method_not_allowed("GET, HEAD");
+    }
+    if (segments.size() == 1 && segments[0] == "probe") {
+        return Reply::status_only(204);
+    }
+    if (auto table = catalog_table(target)) {
+        if (auto catalog = m_catalogs.fresh(*table)) {
+            return catalog_reply(request, *catalog);
+        }
+        return std::nullopt;
+    }
+    return serve_file(request, target);
+}
+
+std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed) {
+        return bad_request();
+    }
+    auto const& segments = parsed->segments;
+    if (segments.size() == 2 && segments[0] == "Sorgular") {
+        return m_scripts.refusal_before_body(segments[1], request);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Router::catalog_table(RequestTarget const& target)
 {
     auto const& segments = target.segments;
     if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
@@ -63,8 +106,18 @@ std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
     } else if (segments[2] != "Phone.json") {
         return std::nullopt;
     }
-    std::string const collection = segments[1].substr(0, segments[1].size() - std::string_view("Photos").size());
-    auto found = m_store.find_set(collection + std::string(table_suffix(kind)));
+    return segments[1].substr(0, segments[1].size() - std::string_view("Photos").size())
+        + std::string(table_suffix(kind));
+}
+
+std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+{
+    auto const table = catalog_table(target);
+    if (!table) {
+        return std::nullopt;
+    }
+    std::string const collection = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
+    auto found = m_store.find_set(*table);
     if (!found || !*found || found->value().collection != collection) {
         return std::nullopt;
     }
@@ -77,14 +130,19 @@ Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& se
     if (!catalog) {
         return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
     }
-    if (auto unchanged = not_modified(request, catalog->etag, catalog->modified)) {
+    return catalog_reply(request, *catalog);
+}
+
+Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catalog)
+{
+    if (auto unchanged = not_modified(request, catalog.etag, catalog.modified)) {
         return std::move(*unchanged);
     }
     Reply reply;
     reply.content_type = "application/json";
-    reply.etag = catalog->etag;
-    reply.last_modified = catalog->modified;
-    reply.body = catalog->body;
+    reply.etag = catalog.etag;
+    reply.last_modified = catalog.modified;
+    reply.body = catalog.body;
     return reply;
 }
 

@@ -18,12 +18,23 @@ public:
     {
     }
 
+    // The whole answer; may wait for the store.
     Reply handle(IncomingRequest const& request);
+    // The answer when it needs no store (the probe, files, a catalog known to be current,
+    // refusals of the target); none when the request must go to handle().
+    std::optional<Reply> answer_at_once(IncomingRequest const& request);
+    // The answer that the header alone already decides (an unknown script, a keyword change
+    // without the token), so that a client waiting to send a body is told before it does.
+    std::optional<Reply> refusal_before_body(IncomingRequest const& request);
+    // Compares the cached catalogs with the store; run once in a while off the connections.
+    void refresh_catalogs() { m_catalogs.refresh(); }
 
 private:
     Reply serve_catalog(IncomingRequest const& request, PictureSet const& set);
     Reply serve_file(IncomingRequest const& request, RequestTarget const& target);
     std::optional<PictureSet> catalog_set(RequestTarget const& target);
+    static std::optional<std::string> catalog_table(RequestTarget const& target);
+    Reply catalog_reply(IncomingRequest const& request, Catalog const& catalog);
 
     CatalogStore& m_store;
     StaticFiles m_files;

@@ -341,15 +341,26 @@ TEST(ServerSafety, AClientThatSendsNothingIsClosed)
     ::close(fd);
 }
 
-TEST(ServerSafety, ConnectionsBeyondTheMaximumAreClosedAndServingGoesOn)
+TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayStays)
 {
     ServerOptions options;
     options.max_connections = 1;
     TestServer server(options);
-    TestClient holder(server.port());
-    ASSERT_EQ(holder.get("/probe").status, 204);  // keeps its connection open
-    EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "");
-    EXPECT_EQ(holder.get("/probe").status, 204);
+    {
+        RawConnection idle(server.port());
+        idle.send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_EQ(raw_status(idle.read("\r\n\r\n").value_or("")), 204);
+        EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/probe"))), 204);
+        EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection made room";
+    }
+    RawConnection busy(server.port());
+    std::string const body = "ID=1&taploadi=Lumorafull";
+    busy.send("POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
+              + std::to_string(body.size()) + "\r\n\r\n");
+    ASSERT_EQ(raw_status(busy.read("\r\n\r\n").value_or("")), 100);
+    EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "") << "no room: the newcomer is closed";
+    busy.send(body);
+    EXPECT_TRUE(busy.read("129;").value_or("").ends_with("129;"));
 }
 
 }
