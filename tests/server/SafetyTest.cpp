@@ -11,6 +11,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -353,14 +354,22 @@ TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayS
         EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/probe"))), 204);
         EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection made room";
     }
-    RawConnection busy(server.port());
     std::string const body = "ID=1&taploadi=Lumorafull";
-    busy.send("POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
-              + std::to_string(body.size()) + "\r\n\r\n");
-    ASSERT_EQ(raw_status(busy.read("\r\n\r\n").value_or("")), 100);
+    std::string const header = "POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    // The connections above may still be winding down on the server: try until one is let in.
+    std::unique_ptr<RawConnection> busy;
+    for (int attempt = 0; attempt < 200 && !busy; ++attempt) {
+        busy = std::make_unique<RawConnection>(server.port());
+        busy->send(header);
+        if (raw_status(busy->read("\r\n\r\n").value_or("")) != 100) {
+            busy.reset();
+        }
+    }
+    ASSERT_TRUE(busy);
     EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "") << "no room: the newcomer is closed";
-    busy.send(body);
-    EXPECT_TRUE(busy.read("129;").value_or("").ends_with("129;"));
+    busy->send(body);
+    EXPECT_TRUE(busy->read("129;").value_or("").ends_with("129;"));
 }
 
 }
