@@ -69,6 +69,16 @@ Result<std::optional<std::int64_t>, CountError> parse_count(std::optional<std::s
     return std::optional<std::int64_t> { value };
 }
 
+// A keyword a maintainer sets holds 1 to 64 characters (counted as code points of valid UTF-8).
+bool has_keyword_length(std::string_view keyword)
+{
+    std::size_t characters = 0;
+    for (unsigned char c : keyword) {
+        characters += (c & 0xC0) != 0x80;
+    }
+    return characters >= 1 && characters <= 64;
+}
+
 Reply store_failure(StoreError error) { return error == StoreError::Busy ? service_unavailable() : server_error(); }
 
 }
@@ -200,7 +210,7 @@ Reply QueryScripts::set_keyword(FormFields const& form, int slot)
     }
     auto const id = parse_id(form.get("ID"));
     auto const keyword = form.get("Keya");
-    if (!*set || !id || !keyword || !is_storable_keyword(*keyword)) {
+    if (!*set || !id || !keyword || !is_storable_keyword(*keyword) || !has_keyword_length(*keyword)) {
         return bad_request();
     }
     auto stored = m_store.set_keyword(**set, *id, slot, *keyword);

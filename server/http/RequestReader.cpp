@@ -130,11 +130,21 @@ RequestReader::Progress RequestReader::advance()
             bool const header_before = m_parser->is_header_done();
             beast::error_code ec;
             std::size_t used = 0;
-            if (m_buffer.size() > 0) {
-                used = m_parser->put(m_buffer.data(), ec);
+            // A chunked body counts with its framing: the parser is never shown more than the
+            // limit leaves, so a chunk extension or a trailer cannot grow past it.
+            std::size_t offered = m_buffer.size();
+            bool const bounded = header_before && m_parser->chunked();
+            if (bounded) {
+                offered = std::min(offered, m_body_limit - std::min(m_body_limit, m_body_bytes));
+            }
+            if (offered > 0) {
+                used = m_parser->put(boost::asio::buffer(m_buffer.data().data(), offered), ec);
                 m_buffer.consume(used);
             } else {
                 ec = http::error::need_more;
+            }
+            if (bounded && ec == http::error::need_more && m_body_bytes + used + m_buffer.size() >= m_body_limit) {
+                return refuse(413, "a chunked request body beyond the limit");
             }
             if (header_before) {
                 m_body_bytes += used;
@@ -147,13 +157,6 @@ RequestReader::Progress RequestReader::advance()
                     return refuse(*status, "a request whose framing is not allowed");
                 }
                 m_parser->eager(true);
-            }
-            if (m_parser->is_header_done() && !m_parser->is_done() && m_parser->chunked()) {
-                // A chunked body counts with its framing and whatever of it waits unparsed: a chunk
-                // extension or a trailer cannot grow past the limit by never ending.
-                if (m_body_bytes + m_buffer.size() > m_body_limit) {
-                    return refuse(413, "a request body beyond the limit");
-                }
             }
             if (m_parser->is_header_done()) {
                 if (!m_header_reported && !m_parser->is_done()) {

@@ -1,6 +1,7 @@
 #include "server/http/Router.h"
 
 #include "server/http/EntityTag.h"
+#include "server/http/ServedFiles.h"
 
 namespace lumora::server {
 
@@ -148,6 +149,9 @@ Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catal
 
 Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& target)
 {
+    if (!is_served_file(target.segments)) {
+        return not_found();
+    }
     auto file = m_files.open_file(target.relative_path());
     if (!file) {
         switch (file.error()) {

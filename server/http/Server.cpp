@@ -727,7 +727,8 @@ std::uint16_t Server::port() const
 void Server::run()
 {
     auto& impl = *m_impl;
-    impl.access_log = std::make_unique<AccessLog>(impl.options.access_log, impl.options.access_log_fd);
+    impl.access_log = std::make_unique<AccessLog>(impl.options.access_log, impl.options.access_log_fd,
+                                                   std::max<std::size_t>(1, impl.options.access_log_queue));
     impl.store_pool = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(1, impl.options.store_threads)));
     if (impl.options.stop_on_signals) {
         impl.signals.async_wait([&impl](beast::error_code const& ec, int) {

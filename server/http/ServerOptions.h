@@ -30,6 +30,7 @@ struct ServerOptions {
     // lines go to `access_log_fd`.
     std::function<void(std::string_view)> access_log;
     int access_log_fd = 1;
+    std::size_t access_log_queue = 16384;  // lines waiting to be written; more are dropped and counted
 };
 
 }

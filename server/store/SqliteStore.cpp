@@ -132,6 +132,12 @@ SqliteStore::~SqliteStore()
     sqlite3_close(m_db);
 }
 
+void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
+{
+    std::lock_guard lock(m_mutex);
+    sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+}
+
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
 
 bool SqliteStore::prepare()

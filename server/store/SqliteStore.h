@@ -3,6 +3,7 @@
 #include "server/store/CatalogStore.h"
 #include "server/store/SqliteStatement.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -20,6 +21,9 @@ class SqliteStore final : public CatalogStore {
 public:
     static Result<std::unique_ptr<SqliteStore>, StoreError> open(std::filesystem::path const& file);
     ~SqliteStore() override;
+
+    // How long a call waits for another program's write lock before it answers Busy.
+    void set_busy_timeout(std::chrono::milliseconds timeout);
 
     SqliteStore(SqliteStore const&) = delete;
     SqliteStore& operator=(SqliteStore const&) = delete;

@@ -250,48 +250,6 @@ TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
     EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorafull").body, "128;Sea;Night;Blue");
 }
 
-// A socket connected to the server on 127.0.0.1, reads giving up after 10 s; closed when it goes.
-class RawConnection {
-public:
-    explicit RawConnection(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        timeval limit { 10, 0 };
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(m_fd); }
-    RawConnection(RawConnection const&) = delete;
-    RawConnection& operator=(RawConnection const&) = delete;
-
-    bool connected() const { return m_connected; }
-    void send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Reads until `until` has arrived (empty: until the server closes); none on a timeout.
-    std::optional<std::string> read(std::string const& until = "")
-    {
-        std::string got;
-        char buffer[4096];
-        while (until.empty() || got.find(until) == std::string::npos) {
-            auto const n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n < 0) {
-                return std::nullopt;
-            }
-            if (n == 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-};
-
 TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
 {
     TestServer server;
