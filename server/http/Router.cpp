@@ -1,5 +1,7 @@
 #include "server/http/Router.h"
 
+#include "protocol/Tables.h"
+#include "protocol/Scripts.h"
 #include "server/http/EntityTag.h"
 #include "server/http/ServedFiles.h"
 
@@ -37,7 +39,7 @@ Reply Router::handle(IncomingRequest const& request)
     auto const& target = *parsed;
     auto const& segments = target.segments;
 
-    if (segments.size() == 2 && segments[0] == "Sorgular") {
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
         auto reply = m_scripts.run(segments[1], request);
         if (request.method == "POST") {
             m_catalogs.expire();
@@ -64,7 +66,7 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
     }
     auto const& target = *parsed;
     auto const& segments = target.segments;
-    if (segments.size() == 2 && segments[0] == "Sorgular") {
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
         return std::nullopt;
     }
     if (!is_read(request.method)) {
@@ -89,7 +91,7 @@ std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
         return bad_request();
     }
     auto const& segments = parsed->segments;
-    if (segments.size() == 2 && segments[0] == "Sorgular") {
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
         return m_scripts.refusal_before_body(segments[1], request);
     }
     return std::nullopt;
@@ -101,14 +103,16 @@ std::optional<std::string> Router::catalog_table(RequestTarget const& target)
     if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
         return std::nullopt;
     }
-    SetKind kind = SetKind::Phone;
-    if (segments[2] == "Tablet.json") {
-        kind = SetKind::Tablet;
-    } else if (segments[2] != "Phone.json") {
+    std::optional<SetKind> kind;
+    for (SetKind layout : { SetKind::Phone, SetKind::Tablet }) {
+        if (segments[2] == std::string(protocol::set_word(layout)) + ".json") {
+            kind = layout;
+        }
+    }
+    if (!kind) {
         return std::nullopt;
     }
-    return segments[1].substr(0, segments[1].size() - std::string_view("Photos").size())
-        + std::string(table_suffix(kind));
+    return protocol::table_name(segments[1].substr(0, segments[1].size() - std::string_view("Photos").size()), *kind);
 }
 
 std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
