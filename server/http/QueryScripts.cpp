@@ -54,14 +54,15 @@ Result<std::optional<std::int64_t>, CountError> parse_count(std::optional<std::s
     return std::optional<std::int64_t> { value };
 }
 
-// A keyword a maintainer sets holds 1 to 64 characters (counted as code points of valid UTF-8).
+// A keyword a maintainer sets holds at most 64 characters (code points of valid UTF-8). An empty
+// one stays allowed: the keyword editor sends it to clear a keyword.
 bool has_keyword_length(std::string_view keyword)
 {
     std::size_t characters = 0;
     for (unsigned char c : keyword) {
         characters += (c & 0xC0) != 0x80;
     }
-    return characters >= 1 && characters <= 64;
+    return characters <= 64;
 }
 
 Reply store_failure(StoreError error) { return error == StoreError::Busy ? service_unavailable() : server_error(); }

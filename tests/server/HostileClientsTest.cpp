@@ -213,7 +213,7 @@ TEST(ServerHostileClients, OnlyTheServedFoldersAreServedAndLinksActTheSameEither
     StaticFiles::allow_openat2(true);
 }
 
-TEST(ServerHostileClients, AKeywordHoldsOneToSixtyFourCharacters)
+TEST(ServerHostileClients, AKeywordHoldsAtMostSixtyFourCharacters)
 {
     TestServer server;
     TestClient client(server.port());
@@ -230,7 +230,7 @@ TEST(ServerHostileClients, AKeywordHoldsOneToSixtyFourCharacters)
         int status;
     };
     Case const cases[] = {
-        { "", 400 },
+        { "", 200 },  // clears the keyword
         { "A", 200 },
         { std::string(64, 'k'), 200 },
         { std::string(65, 'k'), 400 },
