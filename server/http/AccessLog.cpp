@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <climits>
 #include <utility>
+#include <chrono>
 #include <cstdio>
 
 namespace lumora::server {
@@ -14,6 +15,10 @@ namespace lumora::server {
 namespace {
 
 constexpr int k_poll_ms = 100;
+// Once woken, the writer gathers lines for this long (or until this many wait) before it writes:
+// under load that is one wake-up and one write per batch instead of one per request.
+constexpr auto k_gather = std::chrono::milliseconds(5);
+constexpr std::size_t k_batch = 512;
 
 }
 
@@ -34,7 +39,7 @@ AccessLog::~AccessLog()
 
 void AccessLog::write(std::string line)
 {
-    bool was_empty = false;
+    bool wake = false;
     {
         std::lock_guard lock(m_mutex);
         if (m_lines.size() >= m_capacity) {
@@ -42,10 +47,11 @@ void AccessLog::write(std::string line)
             ++m_dropped_unreported;
             return;
         }
-        was_empty = m_lines.empty();
+        wake = m_lines.empty();
         m_lines.push_back(std::move(line));
+        wake = wake || m_lines.size() == k_batch;
     }
-    if (was_empty) {
+    if (wake) {
         m_wake.notify_one();
     }
 }
@@ -96,6 +102,7 @@ void AccessLog::run()
         {
             std::unique_lock lock(m_mutex);
             m_wake.wait(lock, [&] { return m_stopping || !m_lines.empty(); });
+            m_wake.wait_for(lock, k_gather, [&] { return m_stopping || m_lines.size() >= k_batch; });
             if (m_lines.empty()) {
                 break;
             }

@@ -156,7 +156,7 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
     if (!is_served_file(target.segments)) {
         return not_found();
     }
-    auto file = m_files.open_file(target.relative_path());
+    auto file = m_file_cache.open(target.relative_path());
     if (!file) {
         switch (file.error()) {
         case FileError::NotFound: return not_found();
@@ -164,14 +164,20 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
         case FileError::Unavailable: return service_unavailable();
         }
     }
-    if (auto unchanged = not_modified(request, file->etag, file->modified)) {
+    auto const& etag = std::visit([](auto const& f) -> std::string const& { return f.etag; }, *file);
+    auto const modified = std::visit([](auto const& f) { return f.modified; }, *file);
+    if (auto unchanged = not_modified(request, etag, modified)) {
         return std::move(*unchanged);
     }
     Reply reply;
-    reply.content_type = StaticFiles::content_type(target.segments.empty() ? "" : target.segments.back());
-    reply.etag = file->etag;
-    reply.last_modified = file->modified;
-    reply.body = std::move(*file);
+    reply.content_type = StaticFiles::content_type(target.segments.back());
+    reply.etag = etag;
+    reply.last_modified = modified;
+    if (auto* cached = std::get_if<CachedFile>(&*file)) {
+        reply.body = std::move(cached->content);
+    } else {
+        reply.body = std::move(std::get<OpenFile>(*file));
+    }
     return reply;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/http/CatalogCache.h"
+#include "server/http/FileCache.h"
 #include "server/http/QueryScripts.h"
 #include "server/http/Reply.h"
 #include "server/http/RequestTarget.h"
@@ -14,7 +15,8 @@ namespace lumora::server {
 class Router {
 public:
     Router(CatalogStore& store, StaticFiles files, MaintainerToken token)
-        : m_store(store), m_files(std::move(files)), m_catalogs(store), m_scripts(store, std::move(token))
+        : m_store(store), m_files(std::move(files)), m_file_cache(m_files), m_catalogs(store),
+          m_scripts(store, std::move(token))
     {
     }
 
@@ -38,6 +40,7 @@ private:
 
     CatalogStore& m_store;
     StaticFiles m_files;
+    FileCache m_file_cache;
     CatalogCache m_catalogs;
     QueryScripts m_scripts;
 };

@@ -112,11 +112,7 @@ Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) 
     if (!S_ISREG(info.st_mode)) {
         return FileError::NotFound;
     }
-    // Back to blocking reads for the file itself.
-    int const flags = ::fcntl(file.get(), F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     OpenFile open;
     open.size = static_cast<std::uint64_t>(info.st_size);
     open.modified = info.st_mtim.tv_sec;
