@@ -41,8 +41,10 @@ Reply Router::handle(IncomingRequest const& request)
 
     if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
         auto reply = m_scripts.run(segments[1], request);
-        if (request.method == "POST") {
-            m_catalogs.expire();
+        for (auto const& script : protocol::scripts::keyword) {
+            if (segments[1] == script) {
+                m_catalogs.expire();  // a keyword changed: the cached catalogs are compared first
+            }
         }
         return reply;
     }

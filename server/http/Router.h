@@ -6,6 +6,7 @@
 #include "server/http/Reply.h"
 #include "server/http/RequestTarget.h"
 #include "server/http/StaticFiles.h"
+#include "server/store/GroupedLikes.h"
 
 namespace lumora::server {
 
@@ -15,9 +16,11 @@ namespace lumora::server {
 class Router {
 public:
     Router(CatalogStore& store, StaticFiles files, MaintainerToken token)
-        : m_store(store), m_files(std::move(files)), m_file_cache(m_files), m_catalogs(store),
-          m_scripts(store, std::move(token))
+        : m_store(store), m_files(std::move(files)), m_file_cache(m_files), m_catalogs(store), m_likes(store),
+          m_scripts(m_likes, std::move(token))
     {
+        // Likes are stored in batches, and each committed batch updates the cached catalogs.
+        m_likes.on_committed([this](auto const& changes, auto const& batch) { m_catalogs.apply(changes, batch); });
     }
 
     // The whole answer; may wait for the store.
@@ -42,6 +45,7 @@ private:
     StaticFiles m_files;
     FileCache m_file_cache;
     CatalogCache m_catalogs;
+    GroupedLikes m_likes;
     QueryScripts m_scripts;
 };
 

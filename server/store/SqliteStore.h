@@ -31,6 +31,7 @@ public:
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
     Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
                                                                  int delta) override;
+    LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;
