@@ -16,6 +16,7 @@
 #include "platform/engine/TreeDump.h"
 #include "platform/store/Files.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -32,7 +33,7 @@ constexpr int exit_host_failed = 1;
 constexpr int exit_bad_settings = 2;
 constexpr int exit_script_failed = 3;
 
-bool is_main_scene(std::string const& name) { return name == "Menu" || name == "Yatay"; }
+bool is_main_scene(std::string const& name) { return protocol::main_scene_layout(name).has_value(); }
 
 RendererLook look_from_theme()
 {
