@@ -149,7 +149,9 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
                          "wait 0.5\n"
                          "tap ShareEmailButton\n"
                          "wait-log Paylaşma durumu:\n"
-                         // Then the crop view, the chooser (none without a portal) and both screens.
+                         // Then the crop view, the chooser (none without a portal) and both screens,
+                         // once the notices that lie over the panel's buttons have gone.
+                         "wait 5.5\n"
                          "tap WallpaperButton\n"
                          "tap CropViewButton\n"
                          "wait-log wallpaper crop: gnome: ok\n"
@@ -170,12 +172,12 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     std::string log = dir.read("app.log");
 
     // The wallpapers: each picture's PNG in the app's data folder, handed to gsettings. The home
-    // set, the crop view, then "both", which GNOME has from the background alone. The chooser,
-    // which this desktop does not have, left no file; the first background went once the
-    // desktop had the second; the crop view's file is its own.
+    // set, the crop view, then "both", which GNOME has from the background alone. The first
+    // background went once the desktop had the second; the crop view's file is its own; the
+    // chooser, which this desktop does not have, left its picture for the user to set by hand.
     fs::path wallpapers = dir / "data" / "lumora" / "wallpapers";
     fs::path wallpaper = wallpapers / "background.png", crop = wallpapers / "crop.png", both = wallpapers / "background-2.png";
-    EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, crop })) << log;
+    EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, wallpapers / "chooser.png", crop })) << log;
     std::vector<std::string> told;
     for (auto const& file : { wallpaper, crop, both }) {
         std::string uri = "'file://" + file.string() + "'";
@@ -183,7 +185,7 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         told.push_back("[set][org.gnome.desktop.background][picture-uri-dark][" + uri + "]");
     }
     EXPECT_EQ(programs.calls("gsettings"), told);
-    EXPECT_NE(log.find("notice: Set for the home and lock screens"), std::string::npos) << log;
+    EXPECT_NE(log.find("notice: Wallpaper set for the home and lock screens"), std::string::npos) << log;
     EXPECT_EQ(log.find("notice: Could not set the lock screen"), std::string::npos) << log;
     auto wallpaper_bytes = lumora::store::read_file(both);
     ASSERT_TRUE(wallpaper_bytes);
