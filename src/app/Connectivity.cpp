@@ -8,6 +8,7 @@
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
+#include "protocol/Layout.h"
 
 namespace lumora {
 
@@ -63,7 +64,7 @@ Routine GameManager::InternetKonturolButton()
         co_return;
     }
     std::string const& scene_name = engine().active_scene_name();
-    if (scene_name == "Menu" || scene_name == "Yatay") {
+    if (protocol::main_scene_layout(scene_name)) {
         // The reloaded scene opens the section that was on screen, not always home.
         if (auto* back = engine().find_service<ReloadReturn>())
             back->section = AcikKalacakMenu ? AcikKalacakMenu->name : std::string();

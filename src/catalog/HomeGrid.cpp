@@ -8,6 +8,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
 #include "search/SearchableDropDown.h"
 
 #include <algorithm>
@@ -18,14 +19,14 @@ using namespace engine;
 
 namespace {
 
-// The scene's picture resource of a pair (the "Menu" one, the "Yatay" one), loaded once into `kept`;
-// none in a scene of any other name.
+// The scene's picture resource of a pair (the portrait one, the landscape one), loaded once into
+// `kept`; none in a scene that is neither layout.
 gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, char const* menu, char const* yatay)
 {
     if (kept)
         return kept;
-    std::string const& name = owner.scene().name();
-    char const* resource = name == "Menu" ? menu : name == "Yatay" ? yatay : nullptr;
+    auto layout = protocol::main_scene_layout(owner.scene().name());
+    char const* resource = !layout ? nullptr : *layout == protocol::Layout::Phone ? menu : yatay;
     auto* resources = owner.engine().find_service<store::Resources>();
     if (resource && resources) {
         auto picture = resources->picture(resource);
@@ -149,10 +150,9 @@ void GameManager::ResimleriVer()
     std::sort(IDAnaListe.begin(), IDAnaListe.end());
     std::reverse(IDAnaListe.begin(), IDAnaListe.end());
 
-    std::string const& name = scene().name();
-    if (name == "Menu")
+    if (layout == protocol::Layout::Phone)
         SigacakSayi = 9;
-    else if (name == "Yatay")
+    else if (layout == protocol::Layout::Tablet)
         SigacakSayi = 2;
 
     bool long_list = IDAnaListe.size() > static_cast<std::size_t>(SigacakSayi);
@@ -203,7 +203,7 @@ void GameManager::ResimleriVer()
     }
     Miktar = -1;
     restart_routine("KatagoriResimleriTektekVer", KatagoriResimleriTektekVer());
-    if (name == "Yatay")
+    if (layout == protocol::Layout::Tablet)
         call_later("TekrarHizala", 0.1, [this] { TekrarHizala(); });
 }
 
@@ -229,8 +229,7 @@ void GameManager::TekrarHizala()
 
 Resimler* GameManager::IDILeBul(std::int32_t id)
 {
-    auto found = std::find_if(Orjinaldata.begin(), Orjinaldata.end(), [id](Resimler const& r) { return r.ID == id; });
-    return found == Orjinaldata.end() ? nullptr : &*found;
+    return OrjinaldataIndex.find(Orjinaldata, id);
 }
 
 Routine GameManager::KatagoriResimleriTektekVer()
