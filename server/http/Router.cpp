@@ -166,20 +166,14 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
         case FileError::Unavailable: return service_unavailable();
         }
     }
-    auto const& etag = std::visit([](auto const& f) -> std::string const& { return f.etag; }, *file);
-    auto const modified = std::visit([](auto const& f) { return f.modified; }, *file);
-    if (auto unchanged = not_modified(request, etag, modified)) {
+    if (auto unchanged = not_modified(request, file->etag, file->modified)) {
         return std::move(*unchanged);
     }
     Reply reply;
     reply.content_type = StaticFiles::content_type(target.segments.back());
-    reply.etag = etag;
-    reply.last_modified = modified;
-    if (auto* cached = std::get_if<CachedFile>(&*file)) {
-        reply.body = std::move(cached->content);
-    } else {
-        reply.body = std::move(std::get<OpenFile>(*file));
-    }
+    reply.etag = file->etag;
+    reply.last_modified = file->modified;
+    reply.body = SharedFile { std::move(file->fd), file->size };
     return reply;
 }
 
