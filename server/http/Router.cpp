@@ -86,6 +86,16 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
     return serve_file(request, target);
 }
 
+std::optional<LikeChange> Router::like_change(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed || parsed->segments.size() != 2 || parsed->segments[0] != protocol::scripts::folder) {
+        return std::nullopt;
+    }
+    return QueryScripts::like_change(parsed->segments[1], request,
+                                     [this](std::string_view table) { return m_likes.known_set(table); });
+}
+
 std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
 {
     auto parsed = RequestTarget::parse(request.target);

@@ -415,7 +415,18 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
         bool done = false;
     };
     auto pending = std::make_shared<Pending>(co_await asio::this_coro::executor);
-    asio::post(*store_pool, [this, pending, &request] {
+    if (auto like = router.like_change(request)) {
+        // A like waits in the like queue, not on a thread: likes that arrive together are
+        // stored together.
+        router.submit_like(std::move(*like), [pending](GroupedLikes::Outcome outcome) {
+            asio::post(pending->signal.get_executor(), [pending, reply = QueryScripts::like_reply(outcome)]() mutable {
+                pending->reply = std::move(reply);
+                pending->done = true;
+                pending->signal.cancel();
+            });
+        });
+    } else {
+        asio::post(*store_pool, [this, pending, &request] {
         Reply reply;
         try {
             reply = router.handle(request);
@@ -428,7 +439,8 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
             pending->done = true;
             pending->signal.cancel();
         });
-    });
+        });
+    }
     while (!pending->done) {
         beast::error_code ec;
         co_await pending->signal.async_wait(asio::redirect_error(asio::use_awaitable, ec));
