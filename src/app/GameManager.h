@@ -107,6 +107,7 @@ public:
     // none in any other scene), loaded once and shared by every tile so a tile can tell it apart
     // from a thumbnail.
     gfx::TextureRef YukleniyorTexture;
+    bool loading_picture_looked_up = false; // once per scene: a missing file is not looked for per tile
     gfx::TextureRef const& YukleniyorResmi();
     // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
     void HavuzaGeriVer();

@@ -17,12 +17,13 @@ using namespace engine;
 
 gfx::TextureRef const& GameManager::YukleniyorResmi()
 {
-    if (YukleniyorTexture)
+    if (YukleniyorTexture || loading_picture_looked_up)
         return YukleniyorTexture;
     std::string const& name = scene().name();
     char const* resource = name == "Menu" ? "Images/Yukleniyor" : name == "Yatay" ? "Images/Yukleniyor2" : nullptr;
     auto* resources = engine().find_service<store::Resources>();
     if (resource && resources) {
+        loading_picture_looked_up = true;
         auto picture = resources->picture(resource);
         if (picture)
             YukleniyorTexture = gfx::make_texture(std::move(*picture), true, resource);
