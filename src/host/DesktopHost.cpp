@@ -1,9 +1,13 @@
 #include "host/DesktopHost.h"
 
+#include "host/WindowPlacement.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+#include "platform/store/Files.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lumora::host {
 
@@ -18,6 +22,23 @@ constexpr double longest_frame_seconds = 0.25;
 // An idle app still looks at its I/O this often: completions that no routine waits for (a
 // callback's request) are handed over within this time.
 constexpr double longest_idle_wait_seconds = 0.1;
+
+SDL_Point rounded(Vec2 size) { return { static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)) }; }
+
+// SDL reads the window class from the environment when its video starts (there is no hint for
+// it); a class the user set already is kept.
+void set_window_class(std::string const& window_class)
+{
+    if (window_class.empty())
+        return;
+    setenv("SDL_VIDEO_X11_WMCLASS", window_class.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", window_class.c_str(), 0);
+}
+
+std::string describe(SDL_Rect const& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
 
 }
 
@@ -58,19 +79,23 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
         m_renderer = std::move(*renderer);
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        set_window_class(options.window_class);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log_line(std::string("Host: no display: ") + SDL_GetError());
             return HostError::NoVideo;
         }
         m_sdl_started = true;
-        m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(size.x), static_cast<int>(size.y),
+        // Made where it fits from the start: a window moved after it was made can still be
+        // reported at its first place by the events of its making.
+        SDL_Rect place = first_place(size);
+        m_window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_window) {
             log_line(std::string("Host: no window: ") + SDL_GetError());
             return HostError::NoWindow;
         }
-        SDL_SetWindowMinimumSize(m_window, 320, 320);
+        set_icon();
+        place_window(m_engine->orientation());
         auto renderer = SdlRenderer::create_for_window(m_window, options.vsync);
         if (!renderer)
             return renderer.error();
@@ -90,7 +115,82 @@ void DesktopHost::orientation_changed(Orientation orientation)
     // The window manager may not give the size asked for: its answer comes as a size-change event,
     // and the layout follows that (asking SDL now would still tell the old size on X11).
     if (m_window)
-        SDL_SetWindowSize(m_window, static_cast<int>(size.x), static_cast<int>(size.y));
+        place_window(orientation);
+}
+
+SDL_Rect DesktopHost::first_place(Vec2 size) const
+{
+    bool portrait = m_engine->orientation() == Orientation::Portrait;
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        SDL_Point wanted = rounded(size);
+        return { static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x, wanted.y };
+    }
+    return WindowPlacement::fit(rounded(size), portrait ? portrait_minimum : landscape_minimum, usable, {}).rect;
+}
+
+void DesktopHost::place_window(Orientation orientation)
+{
+    bool portrait = orientation == Orientation::Portrait;
+    SDL_Point minimum = portrait ? portrait_minimum : landscape_minimum;
+    SDL_Point wanted = rounded(portrait ? m_portrait : m_landscape);
+
+    int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) {
+        // Nothing known of the display: the size alone, where the window manager puts it.
+        SDL_SetWindowMinimumSize(m_window, minimum.x, minimum.y);
+        SDL_SetWindowSize(m_window, wanted.x, wanted.y);
+        return;
+    }
+    // The frame is known once the window manager has framed the window (so not before the first show).
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        frame = {};
+    WindowPlacement placement = WindowPlacement::fit(wanted, minimum, usable, frame);
+    // The hint reaches the window manager; it is never larger than the room there is.
+    SDL_SetWindowMinimumSize(m_window, std::min(minimum.x, placement.rect.w), std::min(minimum.y, placement.rect.h));
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+        return;
+    SDL_SetWindowSize(m_window, placement.rect.w, placement.rect.h);
+    SDL_SetWindowPosition(m_window, placement.rect.x, placement.rect.y);
+    Vec2 size { static_cast<float>(placement.rect.w), static_cast<float>(placement.rect.h) };
+    (portrait ? m_portrait : m_landscape) = size;
+    m_engine->set_orientation_sizes(m_portrait, m_landscape);
+    m_engine->set_screen_size(size.x, size.y);
+    log_line("Host: window at " + describe(placement.rect) + " on display " + std::to_string(display) + " (usable "
+             + describe(usable) + ")");
+}
+
+void DesktopHost::toggle_full_screen()
+{
+    if (!m_window)
+        return;
+    bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log_line(std::string("Host: full screen not changed: ") + SDL_GetError());
+}
+
+void DesktopHost::set_icon()
+{
+    if (m_options.icon.empty())
+        return;
+    auto bytes = store::read_file(m_options.icon);
+    if (!bytes) {
+        log_line("Host: no window icon: cannot read " + m_options.icon.string());
+        return;
+    }
+    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
+    if (!image || image->empty()) {
+        log_line("Host: no window icon: " + m_options.icon.string() + " is not a picture");
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                                              image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(m_window, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
 }
 
 void DesktopHost::window_resized()
@@ -102,6 +202,10 @@ void DesktopHost::window_resized()
     if (w <= 0 || h <= 0)
         return;
     Vec2 size { static_cast<float>(w), static_cast<float>(h) };
+    m_engine->set_screen_size(size.x, size.y);
+    // Full screen is not a size to come back to.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+        return;
     // The size of the window is remembered per orientation, so a scene load that sets the same
     // orientation again keeps the size the user chose.
     if (m_engine->orientation() == Orientation::Portrait)
@@ -144,6 +248,11 @@ void DesktopHost::handle_event(SDL_Event const& e)
         default:
             break;
         }
+        return;
+    }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat)
+            toggle_full_screen();
         return;
     }
     m_input.handle(e);

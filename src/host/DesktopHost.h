@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,13 +21,18 @@ struct HostOptions {
     bool vsync = true;
     double max_fps = 60;    // frames are also paced by this where vsync does not hold them
     std::string title = "Lumora Wallpaper";
+    // The window's class, which desktops match to the desktop entry of the same name.
+    std::string window_class = "example.lumora.Lumora";
+    // The window's icon (a PNG); empty or unreadable: SDL's default.
+    std::filesystem::path icon;
 };
 
 // The desktop stand-in for the phone: a resizable SDL window (or none, headless) that the engine
 // draws into, and the frame loop on real time. The portrait layout gets a 540 x 960 window, the
-// landscape one 1280 x 800; turning the screen resizes the window, and resizing the window by hand
-// resizes the layout (in window units; a HiDPI drawable is drawn at full resolution). Focus
-// changes of the window are handed to on_focus_change.
+// landscape one 1280 x 800, each scaled down to what the display leaves usable and centred there,
+// on the first show and on every turn of the screen; resizing the window by hand resizes the
+// layout (in window units; a HiDPI drawable is drawn at full resolution), never below the size
+// the layout needs to stay legible. Focus changes of the window are handed to on_focus_change.
 class DesktopHost {
 public:
     explicit DesktopHost(engine::Engine&);
@@ -55,10 +61,20 @@ public:
 
     static constexpr engine::Vec2 portrait_size { 540, 960 };
     static constexpr engine::Vec2 landscape_size { 1280, 800 };
+    // Below these the header's buttons run into the title and the search field.
+    static constexpr SDL_Point portrait_minimum { 400, 560 };
+    static constexpr SDL_Point landscape_minimum { 720, 480 };
+
+    // Full screen on or off (F11).
+    void toggle_full_screen();
 
 private:
     void orientation_changed(engine::Orientation);
     void window_resized();
+    // Fits the window to the usable area of its display and centres it there.
+    void place_window(engine::Orientation);
+    void set_icon();
+    SDL_Rect first_place(engine::Vec2 size) const;
     void wait_until(std::chrono::steady_clock::time_point, bool idle);
 
     engine::Engine* m_engine;

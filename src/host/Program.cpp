@@ -17,10 +17,12 @@
 #include "platform/engine/TreeDump.h"
 #include "platform/store/Files.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -33,7 +35,7 @@ constexpr int exit_host_failed = 1;
 constexpr int exit_bad_settings = 2;
 constexpr int exit_script_failed = 3;
 
-bool is_main_scene(std::string const& name) { return name == "Menu" || name == "Yatay"; }
+bool is_main_scene(std::string const& name) { return protocol::main_scene_layout(name).has_value(); }
 
 RendererLook look_from_theme()
 {
@@ -130,6 +132,9 @@ bool display_named()
 
 int run_program(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
+    // instead of ending the app halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
@@ -160,25 +165,28 @@ int run_program(int argc, char** argv)
         script = std::move(*commands);
     }
 
-    if (!settings.headless && !display_named()) {
+    // The tree needs no window: without a display it is built by the software renderer.
+    bool headless = settings.headless || (settings.dump_tree && !display_named());
+    if (!headless && !display_named()) {
         std::cerr << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                      "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
         return exit_host_failed;
     }
 
-    // The platform outlives the engine: the scene, and every request its routines hold, goes first.
+    // What the scene uses outlives the engine, so the scene goes first: the platform (every request
+    // its routines hold), the sound output (its sound sources stop their channels as they go,
+    // which needs the mixer still open) and the focus.
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
-    // The audio outlives the engine too: destroying the scene stops the sounds its sources play.
     std::optional<MixerAudio> audio;
+    if (settings.sound)
+        audio.emplace(platform.resources().folder() / "Sounds");
+    engine::AppFocus focus;
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
-    if (settings.sound) {
-        audio.emplace(platform.resources().folder() / "Sounds");
+    if (audio)
         engine.provide<engine::AudioOutput>(*audio);
-    }
-    engine::AppFocus focus;
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {
@@ -188,9 +196,10 @@ int run_program(int argc, char** argv)
 
     DesktopHost host(engine);
     HostOptions options;
-    options.headless = settings.headless;
+    options.headless = headless;
+    options.icon = platform.resources().folder() / "Icons" / "lumora-256.png";
     if (auto opened = host.open(options); !opened) {
-        std::cerr << "lumora: cannot start the " << (settings.headless ? "headless renderer" : "window") << " ("
+        std::cerr << "lumora: cannot start the " << (headless ? "headless renderer" : "window") << " ("
                   << host_error_name(opened.error()) << "); see the log above";
         if (opened.error() == HostError::NoVideo)
             std::cerr << "; without a display, run it under `xvfb-run -a` or with --headless";
@@ -199,7 +208,7 @@ int run_program(int argc, char** argv)
     }
     host.renderer()->look = look_from_theme();
     // The crop view cuts pictures to the shape of the screen the desktop has, not the window's.
-    if (SDL_DisplayMode mode; !settings.headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    if (SDL_DisplayMode mode; !headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
         engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
