@@ -61,10 +61,14 @@ bool read_text(dom::element value, std::string& out)
     }
 }
 
-bool read_record(dom::element element, Resimler& r)
+bool read_record(dom::element element, Resimler& r, std::size_t& nodes)
 {
     dom::object object;
     if (element.get_object().get(object))
+        return false;
+    // The element and each member are nodes of the document reader's tree: its bound holds here.
+    nodes += 1 + object.size();
+    if (nodes > json::ParseLimits {}.max_nodes)
         return false;
     unsigned seen = 0;
     for (dom::key_value_pair field : object) {
@@ -99,7 +103,7 @@ bool read_record(dom::element element, Resimler& r)
 
 // The one-pass reading of a well-formed catalog; false as soon as anything is unusual. The parser
 // checks the whole text (syntax, UTF-8, numbers, nothing after the value) before any record is
-// read, as the general reader's does.
+// read, as the general reader's does, and the general reader's bounds (size, nodes) hold.
 bool read_directly(dom::parser& parser, std::string& text, std::vector<Resimler>& records)
 {
     if (text.empty() || text.size() > json::ParseLimits {}.max_bytes)
@@ -113,9 +117,10 @@ bool read_directly(dom::parser& parser, std::string& text, std::vector<Resimler>
     if (root.get_array().get(array))
         return false;
     records.reserve(array.size());
+    std::size_t nodes = 1;
     for (dom::element element : array) {
         Resimler& r = records.emplace_back();
-        if (!read_record(element, r))
+        if (!read_record(element, r, nodes))
             return false;
     }
     return true;
