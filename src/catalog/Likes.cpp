@@ -121,8 +121,7 @@ void GameManager::ResmiBegenmektenVazgec()
 
 void GameManager::FavoriyiTekrarGunclele()
 {
-    std::string const& name = scene().name();
-    char const* file = name == "Menu" ? "Favori.json" : name == "Yatay" ? "FavoriYatay.json" : nullptr;
+    char const* file = favourites_file();
     auto* folders = engine().find_service<store::Folders>();
     if (!file || !folders)
         return;
