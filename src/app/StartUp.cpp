@@ -1,6 +1,7 @@
 // The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
 // the layout (seeded from the app's resource on the first run).
 #include "app/GameManager.h"
+#include "app/Identity.h"
 
 #include "actions/Sesler.h"
 #include "catalog/ScriptRequest.h"
@@ -139,7 +140,7 @@ void GameManager::on_load()
         engine().set_orientation(engine::Orientation::Portrait);
     else if (scene_name == "Yatay")
         engine().set_orientation(engine::Orientation::LandscapeLeft);
-    UygulamaAdim = "Lumora";
+    UygulamaAdim = identity_word;
     OyunGorunum = scene_name == "Menu" ? "PhoneFull" : "PhoneYatay";
     OyunAdiDegistirelim(UygulamaAdim + " Wallpaper");
     if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0) {

@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FavouritesCommand.h"
 #include "host/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -126,6 +127,8 @@ bool display_named()
 
 int run_program(int argc, char** argv)
 {
+    if (argc >= 2 && std::string_view(argv[1]) == "favourites")
+        return run_favourites_command(argc - 1, argv + 1);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
