@@ -1,6 +1,6 @@
 #include "catalog/FavouritesTransfer.h"
 
-#include "catalog/ScriptRequest.h"
+#include "catalog/FavouritesFile.h"
 #include "platform/json/Document.h"
 #include "platform/json/Writer.h"
 #include "platform/store/Files.h"
@@ -112,25 +112,10 @@ std::filesystem::path favourites_file(std::filesystem::path const& data_folder, 
     return data_folder / (layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json");
 }
 
-Result<std::vector<std::int32_t>, std::string> read_favourites_file(std::filesystem::path const& file)
+std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file)
 {
-    auto text = store::read_file(file);
-    if (!text) {
-        if (text.error() == store::FileError::NotFound)
-            return std::vector<std::int32_t> {};
-        return file.string() + " could not be read (" + store::to_string(text.error()) + ")";
-    }
-    auto parsed = json::Document::parse(*text);
-    if (!parsed || !parsed->root().is_array())
-        return file.string() + " is not a JSON array of picture numbers";
-    std::vector<std::int32_t> ids;
-    json::Value list = parsed->root();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        // The app skips an element that is not a picture number; so does this.
-        if (auto id = ScriptRequest::parse_int32(list.at(i).text_form()))
-            ids.push_back(*id);
-    }
-    return ids;
+    auto favourites = FavouritesFile::read(file);
+    return favourites ? favourites->ids : std::vector<std::int32_t> {};
 }
 
 Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)

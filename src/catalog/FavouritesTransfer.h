@@ -46,10 +46,9 @@ FavouritesMerge merge_favourites(std::vector<std::int32_t>& favourites, std::spa
 // The layout's favourites file in the data folder ("Favori.json", "FavoriYatay.json").
 std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout);
 
-// The identifiers of a favourites file (a JSON array; each element's text form a decimal
-// int32). A missing file is an empty list; a file that is not an array is an error, so an import
-// never overwrites favourites it could not read.
-Result<std::vector<std::int32_t>, std::string> read_favourites_file(std::filesystem::path const& file);
+// The identifiers of a favourites file, read as the app reads it at start: a missing file is an
+// empty list, and so is one that is not a JSON array, after it was moved aside byte for byte.
+std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file);
 // The favourites as the app writes them: a compact JSON array, replaced atomically.
 Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids);
 

@@ -96,19 +96,15 @@ Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settin
 
 int export_favourites(Arguments const& arguments, Settings const& settings)
 {
-    auto ids = read_favourites_file(favourites_file(data_folder(settings), arguments.set));
-    if (!ids) {
-        std::cerr << "lumora: favourites not exported: " << ids.error() << "\n";
-        return exit_failed;
-    }
-    FavouritesExport document { identity_word, arguments.set, *ids };
+    std::vector<std::int32_t> ids = read_favourites_file(favourites_file(data_folder(settings), arguments.set));
+    FavouritesExport document { identity_word, arguments.set, ids };
     auto written = store::write_file_atomic(arguments.file, write_favourites_export(document));
     if (!written) {
         std::cerr << "lumora: favourites not exported: " << arguments.file << " could not be written ("
                   << store::to_string(written.error()) << ")\n";
         return exit_failed;
     }
-    std::cout << "Exported " << ids->size() << " favourites of the " << protocol::set_word(arguments.set)
+    std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(arguments.set)
               << " set to " << arguments.file << "\n";
     return 0;
 }
@@ -132,13 +128,11 @@ int import_favourites(Arguments const& arguments, Settings const& settings)
     if (!known)
         return fail(known.error());
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
-    auto favourites = read_favourites_file(file);
-    if (!favourites)
-        return fail(favourites.error());
-    FavouritesMerge merge = merge_favourites(*favourites, document->identifiers,
+    std::vector<std::int32_t> favourites = read_favourites_file(file);
+    FavouritesMerge merge = merge_favourites(favourites, document->identifiers,
                                              [&](std::int32_t id) { return known->contains(id); });
     if (merge.added > 0) {
-        if (auto written = write_favourites_file(file, *favourites); !written)
+        if (auto written = write_favourites_file(file, favourites); !written)
             return fail(written.error());
     }
     std::cout << merge.summary() << " into the " << protocol::set_word(document->set) << " set\n";
