@@ -141,6 +141,8 @@ TEST(CategorySection, ReopenedTilesShowTheirSymbolsAtOnce)
         app.start(with_categories(16));
         app.open_categories();
         app.open_home();
+        // The probe of the home build ends first: the panel it would bring up hides the section.
+        ASSERT_TRUE(app.host().run_until([&] { return !app.manager().routine_running("InternetKonturol"); }));
         if (server_gone)
             app.server().stop();
         app.host().tap("CategoryButton");
