@@ -42,9 +42,10 @@ CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
 END;
 )sql";
 
-StoreError failure_of(SqliteStatement::Step step)
+// The failure of a step, with the database's own words for the log.
+StoreError failure_of(SqliteStatement::Step step, sqlite3* db)
 {
-    return step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed;
+    return { step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed, sqlite3_errmsg(db) };
 }
 
 SetKind kind_of(std::string_view text) { return text == "wide" ? SetKind::Tablet : SetKind::Phone; }
@@ -98,18 +99,19 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
     sqlite3* db = nullptr;
     int const flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        StoreError error { StoreError::CannotOpen, db ? sqlite3_errmsg(db) : "out of memory" };
         sqlite3_close(db);
-        return StoreError::CannotOpen;
+        return error;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     if (!store->exec("PRAGMA journal_mode = WAL") || !store->exec("PRAGMA synchronous = NORMAL")
         || !store->exec("PRAGMA foreign_keys = ON")) {
-        return StoreError::CannotOpen;
+        return StoreError { StoreError::CannotOpen, sqlite3_errmsg(db) };
     }
     if (!store->exec(k_schema) || !store->prepare()) {
-        return StoreError::Schema;
+        return StoreError { StoreError::Schema, sqlite3_errmsg(db) };
     }
     return store;
 }
@@ -168,7 +170,7 @@ Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_
         return std::optional<PictureSet> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<PictureSet> { PictureSet { q.integer(0), std::string(q.text(1)), kind_of(q.text(2)) } };
 }
@@ -184,12 +186,12 @@ Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(Pictur
         return std::optional<std::int32_t> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     auto const likes = static_cast<std::int32_t>(q.integer(0));
     step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<std::int32_t> { likes };
 }
@@ -204,7 +206,7 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
         return std::optional<PictureRecord> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
                            { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
@@ -225,7 +227,7 @@ Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet co
             return ids;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         ids.push_back(static_cast<std::int32_t>(q.integer(0)));
     }
@@ -242,7 +244,7 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     FinishOnExit finish { q };
     auto step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return sqlite3_changes(m_db) > 0;
 }
@@ -256,7 +258,7 @@ Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
         return SetVersion {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return SetVersion { q.integer(0), q.integer(1) };
 }
@@ -289,7 +291,7 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
             break;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         snapshot.pictures.push_back(PictureRecord {
             static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),
@@ -309,7 +311,7 @@ Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collecti
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
     }
     auto found = find_set(name);
@@ -343,7 +345,7 @@ Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         added += static_cast<std::size_t>(sqlite3_changes(m_db));
     }
@@ -360,7 +362,7 @@ Result<std::int32_t, StoreError> SqliteStore::highest_id(PictureSet const& set)
     FinishOnExit finish { q };
     auto step = q.step();
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return static_cast<std::int32_t>(q.integer(0));
 }

@@ -1,100 +1,40 @@
 #include "platform/store/Files.h"
 
-#include <atomic>
+#include "platform/core/FileWrites.h"
+#include "platform/core/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+#include <system_error>
 
 namespace lumora::store {
 
-namespace {
-
-// Closes a descriptor once; close() is checked where it matters (after writing).
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
-    ~Descriptor() { close(); }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
-    Descriptor(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    bool close()
-    {
-        if (m_fd < 0)
-            return true;
-        int const result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-bool write_all(int fd, std::span<std::uint8_t const> content)
+std::string to_string(FileError const& error)
 {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t const written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
+    std::string text = "unknown";
+    switch (error.kind) {
+    case FileError::NotFound: text = "not found"; break;
+    case FileError::ReadFailed: text = "read failed"; break;
+    case FileError::WriteFailed: text = "write failed"; break;
     }
-    return true;
-}
-
-// A name no other writer uses: the process id and a counter, created with O_EXCL.
-Descriptor create_temporary(std::filesystem::path const& folder, std::filesystem::path const& target, std::filesystem::path& temporary)
-{
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string const name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-            + std::to_string(counter.fetch_add(1));
-        temporary = folder / name;
-        Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
-    }
-    return Descriptor(-1);
-}
-
-// Makes the rename itself durable; a failure here does not undo a replacement that happened.
-void sync_folder(std::filesystem::path const& folder)
-{
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
-}
-
-}
-
-char const* to_string(FileError error)
-{
-    switch (error) {
-    case FileError::NotFound: return "not found";
-    case FileError::ReadFailed: return "read failed";
-    case FileError::WriteFailed: return "write failed";
-    }
-    return "unknown";
+    if (error.code != 0)
+        text += " (" + std::generic_category().message(error.code) + ")";
+    return text;
 }
 
 Result<std::string, FileError> read_file(std::filesystem::path const& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (!fd.valid())
-        return errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::ReadFailed;
+        return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound) : FileError(FileError::ReadFailed, errno);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return FileError::ReadFailed;
+    if (::fstat(fd.get(), &info) != 0)
+        return FileError(FileError::ReadFailed, errno);
+    if (!S_ISREG(info.st_mode))
+        return FileError(FileError::ReadFailed, EISDIR);
 
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
@@ -104,7 +44,7 @@ Result<std::string, FileError> read_file(std::filesystem::path const& path)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return FileError::ReadFailed;
+            return FileError(FileError::ReadFailed, errno);
         }
         if (got == 0)
             break;
@@ -120,25 +60,9 @@ Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::
 
 Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::span<std::uint8_t const> content)
 {
-    if (path.filename().empty())
-        return FileError::WriteFailed;
-    std::filesystem::path const folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return FileError::WriteFailed;
-
-    std::filesystem::path temporary;
-    Descriptor fd = create_temporary(folder, path, temporary);
-    if (!fd.valid())
-        return FileError::WriteFailed;
-    bool const written = write_all(fd.get(), content) && ::fsync(fd.get()) == 0;
-    bool const closed = fd.close();
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
-        ::unlink(temporary.c_str());
-        return FileError::WriteFailed;
-    }
-    sync_folder(folder);
+    auto written = write_file_atomically(path, content);
+    if (!written)
+        return FileError(FileError::WriteFailed, written.error().code);
     return Ok {};
 }
 
@@ -155,14 +79,14 @@ Result<std::filesystem::path, FileError> set_file_aside(std::filesystem::path co
         if (errno == ENOENT)
             return FileError::NotFound;
         if (errno != EINVAL)
-            return FileError::WriteFailed;
+            return FileError(FileError::WriteFailed, errno);
         // A file system without RENAME_NOREPLACE: check, then rename.
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
             continue;
         if (::rename(path.c_str(), aside.c_str()) == 0)
             return aside;
-        return errno == ENOENT ? FileError::NotFound : FileError::WriteFailed;
+        return errno == ENOENT ? FileError(FileError::NotFound) : FileError(FileError::WriteFailed, errno);
     }
     return FileError::WriteFailed;
 }

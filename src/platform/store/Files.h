@@ -10,9 +10,24 @@
 
 namespace lumora::store {
 
-enum class FileError { NotFound, ReadFailed, WriteFailed };
+// Why a file could not be used: the kind the callers act on and the system's errno (0 when there
+// is none), so a log line can say "write failed (No space left on device)". Compares and
+// switches as its kind.
+struct FileError {
+    enum class Kind { NotFound, ReadFailed, WriteFailed };
+    static constexpr Kind NotFound = Kind::NotFound;
+    static constexpr Kind ReadFailed = Kind::ReadFailed;
+    static constexpr Kind WriteFailed = Kind::WriteFailed;
 
-char const* to_string(FileError error);
+    FileError(Kind error_kind, int error_code = 0) : kind(error_kind), code(error_code) { }
+    operator Kind() const { return kind; }
+
+    Kind kind = ReadFailed;
+    int code = 0;
+};
+
+// "write failed", with the system's reason when there is one: "write failed (Permission denied)".
+std::string to_string(FileError const& error);
 
 // The whole file. A missing file (or a missing folder on the way) is NotFound; anything else
 // that stops the read, a folder in its place included, is ReadFailed.
