@@ -301,7 +301,9 @@ asio::awaitable<void> Server::Impl::session(tcp::socket socket)
         Reply reply;
         try {
             reply = router.handle(incoming);
-        } catch (std::exception const&) {
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "lumora-server: %s %s failed: %s\n", std::string(request.method_string()).c_str(),
+                         std::string(request.target()).c_str(), e.what());
             reply = server_error();
         }
         bool const keep_alive = request.keep_alive() && !stopping.load();
@@ -378,7 +380,7 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
     beast::error_code ec;
     auto const address = asio::ip::make_address(impl->options.address, ec);
     if (ec) {
-        return ServerError::BadAddress;
+        return ServerError(ServerError::BadAddress, ec);
     }
     tcp::endpoint const endpoint(address, impl->options.port);
     impl->acceptor.open(endpoint.protocol(), ec);
@@ -392,7 +394,7 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
         impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     }
     if (ec) {
-        return ServerError::CannotListen;
+        return ServerError(ServerError::CannotListen, ec);
     }
     if (impl->options.stop_on_signals) {
         impl->signals.add(SIGINT, ec);
