@@ -125,9 +125,9 @@ TEST(Connectivity, RetryReloadsTheSceneOnlyOnceOnline)
     }
 }
 
-// Starting a probe while one is under way replaces it (so a grid that asks for a probe per tile
-// leaves one); the probe and the retry do not cancel each other.
-TEST(Connectivity, RestartReplacesTheProbeOfTheSameKind)
+// Asking for a probe while one is under way leaves that one to finish (so a grid that asks for a
+// probe per tile leaves one); the probe and the retry do not cancel each other.
+TEST(Connectivity, OneProbeAndOneRetryAtATime)
 {
     AppHarness app;
     auto answers = StubHttpServer::gate();

@@ -26,6 +26,8 @@ int run_to_end(std::vector<std::string> argv, fs::path const& output, std::chron
     ChildProcess::Options options;
     options.argv = std::move(argv);
     options.output_file = output;
+    // Sound on, as people run it, through SDL's dummy audio driver.
+    options.env = { { "SDL_AUDIODRIVER", "dummy" } };
     std::string why;
     auto child = ChildProcess::start(options, why);
     if (!child)
@@ -121,7 +123,7 @@ TEST(EndToEnd, CategoryTileFillsTheHomeGridWithAsManyPicturesAsItsCountLineSays)
     fs::path const walk = dir.write("walk.script", script);
 
     std::string const address = "http://127.0.0.1:" + std::to_string(serving->port());
-    ASSERT_EQ(run_to_end({ app.string(), "--headless", "--no-sound", "--server", address, "--probe", address + "/probe",
+    ASSERT_EQ(run_to_end({ app.string(), "--headless", "--server", address, "--probe", address + "/probe",
                            "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--script",
                            walk.string() },
                          dir / "app.log", std::chrono::seconds(90)),

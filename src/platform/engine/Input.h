@@ -14,7 +14,19 @@ class InputField;
 class Object;
 class Scene;
 
-enum class Key { Back, Space, Enter, Backspace };
+enum class Key {
+    Back,
+    Space,
+    Enter,
+    Backspace,
+    // Editing keys of the focused field: the caret one character left or right, to the start or
+    // the end; all of its text selected (Ctrl+A).
+    Left,
+    Right,
+    Home,
+    End,
+    SelectAll,
+};
 char const* key_name(Key);
 
 // Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
@@ -34,11 +46,15 @@ public:
     void key_down(Key key) { m_events.push_back({ Event::KeyDown, {}, {}, key }); }
     void key_up(Key key) { m_events.push_back({ Event::KeyUp, {}, {}, key }); }
     void text(std::string utf8) { m_events.push_back({ Event::Text, {}, {}, Key::Back, std::move(utf8) }); }
+    // Text from the clipboard for the focused field (Ctrl+V), pasted at the caret.
+    void paste(std::string utf8) { m_events.push_back({ Event::Paste, {}, {}, Key::Back, std::move(utf8) }); }
 
     // Whether the key went down during this frame's input step.
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
+    // Events wait, the pointer is down or a key is held: the next frame has input to handle.
+    bool busy() const { return !m_events.empty() || m_pressed || m_dragging || !m_held.empty(); }
     // Where the pointer was last seen.
     Vec2 pointer_position() const { return m_pointer_position; }
 
@@ -53,7 +69,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text } kind;
+        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text, Paste } kind;
         Vec2 position {};
         Vec2 amount {};
         Key key = Key::Back;

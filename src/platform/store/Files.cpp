@@ -6,11 +6,56 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <system_error>
 
 namespace lumora::store {
+
+namespace {
+
+// Why a write failed, in the terms a user can act on.
+FileError write_error(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError(FileError::DiskFull, error);
+    case EROFS:
+    case EACCES:
+    case EPERM: return FileError(FileError::ReadOnly, error);
+    default: return FileError(FileError::WriteFailed, error);
+    }
+}
+
+// The process id in a temporary's name ".NAME.tmp-PID-N", or 0 when the name is not one.
+pid_t temporary_owner(std::string_view name)
+{
+    if (!name.starts_with('.'))
+        return 0;
+    std::size_t const mark = name.rfind(".tmp-");
+    if (mark == std::string_view::npos)
+        return 0;
+    std::string_view rest = name.substr(mark + 5);
+    std::size_t const dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9)
+        return 0;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool process_gone(pid_t pid)
+{
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+}
 
 std::string to_string(FileError const& error)
 {
@@ -19,6 +64,8 @@ std::string to_string(FileError const& error)
     case FileError::NotFound: text = "not found"; break;
     case FileError::ReadFailed: text = "read failed"; break;
     case FileError::WriteFailed: text = "write failed"; break;
+    case FileError::DiskFull: return "the disk is full";
+    case FileError::ReadOnly: return "read-only";
     }
     if (error.code != 0)
         text += " (" + std::generic_category().message(error.code) + ")";
@@ -27,14 +74,15 @@ std::string to_string(FileError const& error)
 
 Result<std::string, FileError> read_file(std::filesystem::path const& path)
 {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
         return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound) : FileError(FileError::ReadFailed, errno);
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0)
         return FileError(FileError::ReadFailed, errno);
     if (!S_ISREG(info.st_mode))
-        return FileError(FileError::ReadFailed, EISDIR);
+        return FileError(FileError::ReadFailed, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
 
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
@@ -60,10 +108,28 @@ Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::
 
 Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::span<std::uint8_t const> content)
 {
+    // The toolbox's writer names its temporaries ".NAME.tmp-PID-N", which remove_stale_temporaries() knows.
     auto written = write_file_atomically(path, content);
     if (!written)
-        return FileError(FileError::WriteFailed, written.error().code);
+        return write_error(written.error().code);
     return Ok {};
+}
+
+std::vector<std::string> remove_stale_temporaries(std::filesystem::path const& folder)
+{
+    std::vector<std::string> removed;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::string const name = entry->path().filename().string();
+        pid_t const owner = temporary_owner(name);
+        std::error_code kind_error;
+        if (owner <= 0 || !process_gone(owner) || !entry->is_regular_file(kind_error))
+            continue;
+        if (::unlink(entry->path().c_str()) == 0)
+            removed.push_back(name);
+    }
+    return removed;
 }
 
 Result<std::filesystem::path, FileError> set_file_aside(std::filesystem::path const& path)
