@@ -60,6 +60,16 @@ std::optional<std::pair<std::string, std::uint16_t>> split_listen(std::string co
 
 void complain(std::string const& text) { std::fprintf(stderr, "lumora-server: %s\n", text.c_str()); }
 
+std::string why_not_opened(FileError error)
+{
+    switch (error) {
+    case FileError::NotFound: return "it is missing or not a folder";
+    case FileError::Forbidden: return "permission denied";
+    case FileError::Unavailable: return "the system refused to open it";
+    }
+    return "unknown error";
+}
+
 int serve(ServeFlags const& flags)
 {
     auto const listen = split_listen(flags.listen);
@@ -81,7 +91,7 @@ int serve(ServeFlags const& flags)
     }
     auto files = StaticFiles::open(flags.root);
     if (!files) {
-        complain("the static folder " + flags.root + " cannot be opened");
+        complain("the static folder " + flags.root + " cannot be opened: " + why_not_opened(files.error()));
         return 1;
     }
     auto store = SqliteStore::open(flags.db);
@@ -98,8 +108,9 @@ int serve(ServeFlags const& flags)
     options.stop_on_signals = true;
     auto server = Server::create(options, router);
     if (!server) {
+        std::string const why = server.error().cause ? ": " + server.error().cause.message() : std::string();
         complain(server.error() == ServerError::BadAddress ? "--listen: not an IP address: " + listen->first
-                                                           : "cannot listen on " + flags.listen);
+                                                           : "cannot listen on " + flags.listen + why);
         return 1;
     }
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),

@@ -106,8 +106,9 @@ void CatalogCache::refresh()
             sets.push_back(entry.set);
         }
     }
+    // A set that cannot be made now keeps its old catalog; the next request tries again.
     for (auto const& set : sets) {
-        get(set);
+        (void)get(set);
     }
 }
 

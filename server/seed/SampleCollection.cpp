@@ -1,10 +1,10 @@
 #include "server/seed/SampleCollection.h"
 
+#include "platform/core/FileWrites.h"
 #include "platform/gfx/Codec.h"
 #include "platform/gfx/ImageOps.h"
 #include "server/core/Keyword.h"
 #include "server/core/PicturePaths.h"
-#include "server/seed/FileWriter.h"
 #include "server/seed/ProgressBar.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
@@ -57,7 +57,7 @@ bool is_file(std::filesystem::path const& file)
 bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
 {
     auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
 }
 
 class Seeder {
@@ -154,7 +154,7 @@ bool write_other_apps(SeedOptions const& options)
         return true;
     }
     // The whole content is the address: the app opens exactly what it reads.
-    return write_file_atomically(file, std::string_view(options.other_apps_url)).ok();
+    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644).ok();
 }
 
 }

@@ -42,9 +42,10 @@ CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
 END;
 )sql";
 
-StoreError failure_of(SqliteStatement::Step step)
+// The failure of a step, with the database's own words for the log.
+StoreError failure_of(SqliteStatement::Step step, sqlite3* db)
 {
-    return step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed;
+    return { step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed, sqlite3_errmsg(db) };
 }
 
 SetKind kind_of(std::string_view text) { return text == "wide" ? SetKind::Tablet : SetKind::Phone; }
@@ -107,18 +108,19 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
     sqlite3* db = nullptr;
     int const flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        StoreError error { StoreError::CannotOpen, db ? sqlite3_errmsg(db) : "out of memory" };
         sqlite3_close(db);
-        return StoreError::CannotOpen;
+        return error;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     if (!store->exec("PRAGMA journal_mode = WAL") || !store->exec("PRAGMA synchronous = NORMAL")
         || !store->exec("PRAGMA foreign_keys = ON")) {
-        return StoreError::CannotOpen;
+        return StoreError { StoreError::CannotOpen, sqlite3_errmsg(db) };
     }
     if (!store->exec(k_schema) || !store->prepare()) {
-        return StoreError::Schema;
+        return StoreError { StoreError::Schema, sqlite3_errmsg(db) };
     }
     return store;
 }
@@ -183,7 +185,7 @@ Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_
         return std::optional<PictureSet> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<PictureSet> { PictureSet { q.integer(0), std::string(q.text(1)), kind_of(q.text(2)) } };
 }
@@ -199,12 +201,12 @@ Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(Pictur
         return std::optional<std::int32_t> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     auto const likes = static_cast<std::int32_t>(q.integer(0));
     step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<std::int32_t> { likes };
 }
@@ -240,17 +242,17 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
         FinishOnExit finish { q };
         auto step = q.step();
         if (step == SqliteStatement::Step::Done) {
-            batch.likes.push_back(std::optional<std::int32_t> {});
+            batch.likes.emplace_back(std::optional<std::int32_t> {});
             continue;
         }
         if (step != SqliteStatement::Step::Row) {
-            return fail_all(failure_of(step));
+            return fail_all(failure_of(step, m_db));
         }
         auto const likes = static_cast<std::int32_t>(q.integer(0));
         if (run_to_end(q) != SqliteStatement::Step::Done) {
             return fail_all(StoreError::Failed);
         }
-        batch.likes.push_back(std::optional<std::int32_t> { likes });
+        batch.likes.emplace_back(std::optional<std::int32_t> { likes });
     }
     for (auto& moved : batch.sets) {
         auto after = read_version(moved.set_key);
@@ -275,7 +277,7 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
         return std::optional<PictureRecord> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
                            { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
@@ -296,7 +298,7 @@ Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet co
             return ids;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         ids.push_back(static_cast<std::int32_t>(q.integer(0)));
     }
@@ -313,7 +315,7 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     FinishOnExit finish { q };
     auto step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return sqlite3_changes(m_db) > 0;
 }
@@ -327,7 +329,7 @@ Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
         return SetVersion {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return SetVersion { q.integer(0), q.integer(1) };
 }
@@ -360,7 +362,7 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
             break;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         snapshot.pictures.push_back(PictureRecord {
             static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),
@@ -380,7 +382,7 @@ Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collecti
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
     }
     auto found = find_set(name);
@@ -414,7 +416,7 @@ Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         added += static_cast<std::size_t>(sqlite3_changes(m_db));
     }
@@ -431,7 +433,7 @@ Result<std::int32_t, StoreError> SqliteStore::highest_id(PictureSet const& set)
     FinishOnExit finish { q };
     auto step = q.step();
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return static_cast<std::int32_t>(q.integer(0));
 }

@@ -165,5 +165,22 @@ TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
     }
 }
 
+// A server that cannot start says why in the system's words, not only that it failed.
+TEST(ServerRoutes, APortInUseIsReportedWithItsCause)
+{
+    TestServer first;
+    ServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = first.port();
+    auto files = StaticFiles::open(first.root());
+    ASSERT_TRUE(files);
+    Router router(first.store(), std::move(*files), MaintainerToken());
+    auto second = Server::create(options, router);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), ServerError::CannotListen);
+    EXPECT_EQ(second.error().cause, std::errc::address_in_use);
+    EXPECT_NE(second.error().cause.message().find("in use"), std::string::npos) << second.error().cause.message();
+}
+
 }
 }
