@@ -190,6 +190,7 @@ void build_share_sheet(MainSceneParts& parts)
 {
     Object& scrim = panel(parts.overlays, "ShareSheet", RectSpec::fill(), theme::scrim);
     auto& sheet = scrim.add<services::ShareSheet>();
+    parts.manager.share_sheet = &sheet;
     Object& body = card(scrim, "Card", bottom_sheet(parts.portrait, 440));
 
     auto& title = label(body, "ShareTitle", RectSpec::top_band(40, 18, 24, 24), "Share", theme::title_size);

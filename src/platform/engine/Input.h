@@ -3,6 +3,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Handle.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,8 +15,12 @@ class InputField;
 class Object;
 class Scene;
 
-enum class Key { Back, Space, Enter, Backspace };
+// Keys the engine passes on. Find and Quit are the desktop's shortcuts for them (Ctrl+F, Ctrl+Q);
+// BackTab is Shift+Tab.
+enum class Key { Back, Space, Enter, Backspace, Left, Right, Up, Down, PageUp, PageDown, Home, End, Tab, BackTab, Find, Quit };
 char const* key_name(Key);
+// The key of a name key_name gives, if any.
+std::optional<Key> key_named(std::string_view name);
 
 // Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
 // script driver post events; once a frame the engine turns them into taps, drags, wheel steps, key
@@ -50,6 +55,9 @@ public:
 
     // Objects under a point that can receive pointer input, topmost first.
     static std::vector<Object*> objects_at(Scene const&, Vec2 position);
+    // The object whose handlers a tap at that point reaches: the topmost tap target there, then
+    // the nearest handler in its parent chain; none when a tap there does nothing.
+    static Object* tap_handler_at(Scene const&, Vec2 position);
 
 private:
     struct Event {
