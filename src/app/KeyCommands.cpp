@@ -89,14 +89,9 @@ void KeyCommands::scroll_keys()
         return;
     float page = view->object().rect().h * 0.9f;
     // The offset grows downwards (0 is the top).
-    if (input.went_down(Key::Up))
-        view->set_offset(view->offset() - view->wheel_step);
-    if (input.went_down(Key::Down))
-        view->set_offset(view->offset() + view->wheel_step);
-    if (input.went_down(Key::PageUp))
-        view->set_offset(view->offset() - page);
-    if (input.went_down(Key::PageDown))
-        view->set_offset(view->offset() + page);
+    float by = view->wheel_step * static_cast<float>(input.presses(Key::Down) - input.presses(Key::Up))
+        + page * static_cast<float>(input.presses(Key::PageDown) - input.presses(Key::PageUp));
+    view->set_offset(view->offset() + by);
     if (input.went_down(Key::Home))
         view->set_offset(0);
     if (input.went_down(Key::End))

@@ -3,6 +3,8 @@
 #include "app/KeyCommands.h"
 #include "platform/engine/FocusRing.h"
 #include "platform/engine/ImageView.h"
+#include "platform/engine/ReadableName.h"
+#include "platform/engine/Scene.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneKit.h"
 
@@ -10,8 +12,36 @@ namespace lumora::scenes {
 
 using namespace engine;
 
+namespace {
+
+// Controls whose caption is a sign, or that have none: what the ring and the tree dump call them.
+void name_controls(Scene& scene)
+{
+    struct Named {
+        char const* object;
+        char const* readable;
+    } const names[] = {
+        { "OtherAppsButton", "More" },
+        { "ddButton", "Suggestions" },
+        { "blockerButton", "Close the suggestions" },
+        { "KeyboardButton", "On-screen keyboard" },
+        { "SearchCancelButton", "Clear the search" },
+        { "GeriButton", "Back" },
+        { "begeniButton", "Like" },
+    };
+    for (Named const& n : names) {
+        for (Object* o : scene.objects()) {
+            if (o->name == n.object && !o->get<ReadableName>())
+                o->add<ReadableName>().text = n.readable;
+        }
+    }
+}
+
+}
+
 void build_keyboard(MainSceneParts& parts)
 {
+    name_controls(parts.scene);
     constexpr float edge = 3;
     // Last under the canvas, so the ring is drawn over every panel; it takes no taps.
     Object& holder = box(parts.canvas, "Keyboard", RectSpec::fill());

@@ -5,11 +5,14 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/Object.h"
+#include "platform/engine/InputField.h"
 #include "platform/engine/OpacityGroup.h"
+#include "platform/engine/ReadableName.h"
 #include "platform/engine/ScrollView.h"
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
 
 namespace lumora::engine {
 
@@ -61,18 +64,35 @@ std::vector<Object*> FocusRing::reachable(Scene const& scene)
         if (Input::tap_handler_at(scene, r.center()) == o)
             out.push_back(o);
     }
+    // Reading order: rows from the top, each from the left.
+    std::stable_sort(out.begin(), out.end(), [](Object const* a, Object const* b) {
+        float ta = std::round(a->visible_rect().top()), tb = std::round(b->visible_rect().top());
+        if (ta != tb)
+            return ta > tb;
+        return a->visible_rect().x < b->visible_rect().x;
+    });
     return out;
 }
 
 std::string FocusRing::readable_name(Object const& o)
 {
+    // A name the scene gave it, a field's hint, the caption (a child named "Label"), any text of
+    // its own that has letters, in that order; else its object name.
+    if (auto* given = o.get<ReadableName>(); given && !given->text.empty())
+        return given->text;
+    if (auto* field = o.get<InputField>(); field && has_letters(field->placeholder))
+        return field->placeholder;
+    TextLabel const* text = nullptr;
     for (Object* child : o.children()) {
-        if (child->name != "Label")
+        auto* caption = child->get<TextLabel>();
+        if (!caption || !has_letters(caption->text))
             continue;
-        if (auto* caption = child->get<TextLabel>(); caption && has_letters(caption->text))
+        if (child->name == "Label")
             return caption->text;
+        if (!text)
+            text = caption;
     }
-    return o.name;
+    return text ? text->text : o.name;
 }
 
 void FocusRing::on_start()
@@ -90,21 +110,19 @@ void FocusRing::on_frame()
         clear();
     }
     if (!input.focused()) {
-        if (input.went_down(Key::Tab))
+        for (int i = input.presses(Key::Tab); i > 0; --i)
             step(+1);
-        if (input.went_down(Key::BackTab))
+        for (int i = input.presses(Key::BackTab); i > 0; --i)
             step(-1);
         if (m_focused && (input.went_down(Key::Enter) || input.went_down(Key::Space)))
             activate();
-        if (in_grid()) {
-            if (input.went_down(Key::Left))
-                move_in_grid(-1, 0);
-            if (input.went_down(Key::Right))
-                move_in_grid(+1, 0);
-            if (input.went_down(Key::Up))
-                move_in_grid(0, -1);
-            if (input.went_down(Key::Down))
-                move_in_grid(0, +1);
+        struct Move {
+            Key key;
+            int dx, dy;
+        };
+        for (Move m : { Move { Key::Left, -1, 0 }, Move { Key::Right, 1, 0 }, Move { Key::Up, 0, -1 }, Move { Key::Down, 0, 1 } }) {
+            for (int i = input.presses(m.key); i > 0 && in_grid(); --i)
+                move_in_grid(m.dx, m.dy);
         }
     }
     follow();
@@ -225,8 +243,24 @@ void FocusRing::follow()
     Rect r = target->visible_rect().empty() ? target->rect() : target->visible_rect();
     shape->layout = RectSpec { { 0, 0 }, { 0, 0 }, { r.x - origin.x - margin, r.y - origin.y - margin },
                                  { r.right() - origin.x + margin, r.top() - origin.y + margin } };
-    if (auto* label = name_label.get())
+    if (auto* label = name_label.get()) {
         label->text = readable_name(*target);
+        // The name's tag goes above the ring, or below it where the screen ends above.
+        if (Object* tag = label->object().parent(); tag && tag != shape) {
+            RectSpec& at = tag->layout;
+            float height = at.offset_max.y - at.offset_min.y;
+            bool room_above = r.top() + margin + height + 2 <= origin.top();
+            at.anchor_min.y = at.anchor_max.y = room_above ? 1.f : 0.f;
+            at.offset_min.y = room_above ? 2 : -2 - height;
+            at.offset_max.y = at.offset_min.y + height;
+            // And from the ring's left edge, or its right one where the screen ends on the right.
+            float width = at.offset_max.x - at.offset_min.x;
+            bool room_right = r.x - margin + width <= origin.right();
+            at.anchor_min.x = at.anchor_max.x = room_right ? 0.f : 1.f;
+            at.offset_min.x = room_right ? 0 : -width;
+            at.offset_max.x = at.offset_min.x + width;
+        }
+    }
     shape->show();
 }
 

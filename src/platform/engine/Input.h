@@ -40,8 +40,10 @@ public:
     void key_up(Key key) { m_events.push_back({ Event::KeyUp, {}, {}, key }); }
     void text(std::string utf8) { m_events.push_back({ Event::Text, {}, {}, Key::Back, std::move(utf8) }); }
 
-    // Whether the key went down during this frame's input step.
+    // Whether the key went down during this frame's input step, and how often (a script, or a
+    // slow frame, can press a key more than once in one step).
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
+    int presses(Key key) const { return static_cast<int>(m_down_this_frame.count(key)); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
     // Where the pointer was last seen.
@@ -75,7 +77,7 @@ private:
     void move_pointer(Scene&, Vec2 position);
 
     std::vector<Event> m_events;
-    std::set<Key> m_down_this_frame;
+    std::multiset<Key> m_down_this_frame;
     std::set<Key> m_held;
     Handle<InputField> m_focus;
     bool m_pressed = false;
