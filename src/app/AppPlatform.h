@@ -1,10 +1,12 @@
 #pragma once
 
+#include "app/ReloadReturn.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
 
@@ -25,6 +27,7 @@ class Engine;
 //
 //   folders    settings data_dir / cache_dir when set, else the XDG folders; created at once
 //   prefs      "prefs.json" in the data folder
+//   pending    files the disk refused, kept in memory; tried again when the platform goes
 //   resources  the assets folder given, else store::Resources::default_assets_dir()
 //   web        connect and transfer time-outs from the settings
 //   random     seeded from entropy; tests call parts().random.seed(n)
@@ -40,7 +43,7 @@ public:
     AppPlatform& operator=(AppPlatform const&) = delete;
 
     // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
-    // store::Resources, net::WebClient, Random) and registers the web client's poller, so
+    // store::PendingWrites, store::Resources, net::WebClient, Random, ReloadReturn) and registers the web client's poller, so
     // components reach them with engine().service<T>().
     void install(engine::Engine&);
 
@@ -63,11 +66,14 @@ struct AppPlatform::Parts {
     Settings settings;
     store::Folders folders;
     store::PrefsStore prefs;
+    store::PendingWrites pending;
     store::Resources resources;
     net::WebClient web;
     Random random;
     // Wallpaper, gallery, share, permission, spinner, links, notices, focus, intent bridge.
     services::DesktopServices desktop;
+    // The section a retry's reload comes back to.
+    ReloadReturn reload_return;
 };
 
 }

@@ -121,10 +121,12 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
     net::WebRequestRef pending = request;
     co_await wait_for(pending);
 
-    // A failed or aborted download leaves the loading picture; TekSefer stays set, so only a new
-    // trigger or the viewer downloads again.
-    if (pending->error() != net::WebError::None || !pending->texture())
+    if (pending->error() == net::WebError::Aborted)
         co_return;
+    if (pending->error() != net::WebError::None || !pending->texture()) {
+        show_could_not_load(*pending);
+        co_return;
+    }
     if (!ThisImage)
         ThisImage = object().get<ImageView>();
     if (pending->body_complete()) {
@@ -142,6 +144,20 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
             request.reset();
         Tetiklen();
     }
+}
+
+void ImageSelect::show_could_not_load(net::WebRequest const& failed)
+{
+    // A quiet picture instead of the loading one, which would promise a picture that is not
+    // coming; the next trigger (the zone, the viewer) asks again.
+    if (auto* view = object().get<ImageView>(); view && Manager)
+        view->texture = Manager->CouldNotLoadPicture();
+    TekSefer = false;
+    if (request)
+        request.reset();
+    // Without a connection the probe shows the no-connection panel.
+    if (failed.network_error() && Manager)
+        Manager->NetKonturolEt();
 }
 
 void ImageSelect::KaydirmaHafizaDeneme()
@@ -261,6 +277,8 @@ Routine ImageSelect::DetaylariOlustur()
     net::WebRequestRef reply = ScriptRequest(protocol::scripts::details, table).field("ID", std::int64_t { ImageNO }).send(engine());
     co_await wait_for(reply);
 
+    if (reply->network_error() && Manager)
+        Manager->NetKonturolEt();
     auto pieces = ScriptRequest::split_reply(reply->text());
     // The viewer shows the selected picture only: a reply for a tile the user has paged away
     // from updates that tile and nothing on screen.

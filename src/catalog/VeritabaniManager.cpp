@@ -27,7 +27,15 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
                                                                     protocol::layout_of_scene(engine().active_scene_name())));
     log_line(URl);
     auto request = engine().service<net::WebClient>().get_text(URl);
+    // The home grid is empty until the catalog comes: say that it is on its way.
+    if (CatalogLoading)
+        CatalogLoading->show();
     co_await engine::wait_for(request);
+    if (CatalogLoading)
+        CatalogLoading->hide();
+    // Without a connection nothing else would say so: the probe shows the no-connection panel.
+    if (request->network_error() && Manager)
+        Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
     SiteGelenVeri = request->text();
@@ -64,10 +72,15 @@ void VeritabaniManager::VerileriOku()
     }
     if (manager.Orjinaldata.empty())
         log_line("Catalog " + URl + " gave no pictures: the catalog is empty");
+    manager.OrjinaldataIndex.rebuild(manager.Orjinaldata);
     // Fixed order: the grid before the keyword index, the count last.
     manager.ResimleriVer();
     KeyleriParcala();
     manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
+    // The popular list could not be asked for before the catalog came: the section entered
+    // meanwhile is filled now.
+    if (manager.AcikKalacakMenu && manager.AcikKalacakMenu->name == "Popular")
+        manager.ButtonPopilerResimleriVer();
 }
 
 // The keyword index switches taps on the category button's label off while it first fills the

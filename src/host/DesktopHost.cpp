@@ -19,6 +19,9 @@ namespace {
 // A frame after a stall (a debugger, a suspended laptop) is not allowed to jump the scene clock
 // by more than this, so timers and animations go on from where they were.
 constexpr double longest_frame_seconds = 0.25;
+// An idle app still looks at its I/O this often: completions that no routine waits for (a
+// callback's request) are handed over within this time.
+constexpr double longest_idle_wait_seconds = 0.1;
 
 SDL_Point rounded(Vec2 size) { return { static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)) }; }
 
@@ -224,6 +227,12 @@ void DesktopHost::handle_event(SDL_Event const& e)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             window_resized();
+            m_engine->request_redraw();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            m_engine->request_redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (on_focus_change)
@@ -261,20 +270,29 @@ bool DesktopHost::frame()
     m_first_frame = false;
     m_last_frame = now;
     m_engine->step(std::min(dt, longest_frame_seconds));
-    if (m_renderer)
+    m_present_seconds = 0;
+    if (m_renderer && m_engine->drew_last_frame()) {
+        auto const began = std::chrono::steady_clock::now();
         m_renderer->present();
+        m_present_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    if (on_frame_done)
+        on_frame_done();
     return !m_engine->quit_requested();
 }
 
-void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline)
+void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline, bool idle)
 {
     using namespace std::chrono;
-    auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    // Rounded up, so the frame after the wait does not come before a due moment.
+    auto left_now = [&] { return ceil<milliseconds>(deadline - steady_clock::now()); };
+    auto left = left_now();
     if (left.count() <= 0)
         return;
-    // Network completions and window events both end the wait early.
-    m_engine->wait_for_io(left);
-    left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    // Network completions and window events both end the wait early. When idle, I/O in flight
+    // (nothing waits for it this frame) gets a short look, and window events the rest of the wait.
+    m_engine->wait_for_io(idle ? std::min(left, milliseconds(10)) : left);
+    left = left_now();
     if (left.count() > 0)
         SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
 }
@@ -287,7 +305,16 @@ void DesktopHost::run()
         auto start = std::chrono::steady_clock::now();
         if (!frame())
             break;
-        wait_until(start + period);
+        // Nothing moves: sleep until the next due moment (or an event), the frame rate's period at
+        // the least.
+        double idle = m_engine->seconds_until_next_frame();
+        if (idle <= 0) {
+            wait_until(start + period, false);
+            continue;
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::min(idle, longest_idle_wait_seconds)));
+        wait_until(std::max(start + period, std::chrono::steady_clock::now() + wait), true);
     }
 }
 

@@ -51,6 +51,10 @@ public:
     void handle_event(SDL_Event const&);
 
     std::function<void(bool focused)> on_focus_change;
+    // Called after every frame (the frame statistics).
+    std::function<void()> on_frame_done;
+    // The time the last frame took to be shown on the window (0 when it was not drawn).
+    double last_present_seconds() const { return m_present_seconds; }
 
     SdlRenderer* renderer() { return m_renderer.get(); }
     SDL_Window* window() { return m_window; }
@@ -71,7 +75,7 @@ private:
     void place_window(engine::Orientation);
     void set_icon();
     SDL_Rect first_place(engine::Vec2 size) const;
-    void wait_until(std::chrono::steady_clock::time_point);
+    void wait_until(std::chrono::steady_clock::time_point, bool idle);
 
     engine::Engine* m_engine;
     HostOptions m_options;
@@ -83,6 +87,7 @@ private:
     engine::Vec2 m_landscape = landscape_size;
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
+    double m_present_seconds = 0;
 };
 
 }

@@ -14,7 +14,8 @@ namespace lumora::host {
 // finger become pointer down/move/up (the engine itself tells taps from drags), the wheel scrolls,
 // Escape (and the Android back key) is Back; Enter, Backspace, Space, the arrows, Page Up/Down,
 // Home, End and Tab (Shift+Tab: BackTab) are keys; Ctrl+F is Find and Ctrl+Q is Quit; typed text
-// goes to the focused field. Window positions (y down) become screen positions (y up).
+// goes to the focused field, and so do the editing keys (Ctrl+V, Ctrl+A, Left, Right, Home, End).
+// Window positions (y down) become screen positions (y up).
 class InputMapper {
 public:
     explicit InputMapper(engine::Engine& engine) : m_engine(&engine) { }
@@ -24,6 +25,9 @@ public:
 
 private:
     void pointer(Uint32 type, float window_x, float window_y);
+    // The focused field's editing keys: Ctrl+V pastes the clipboard's text, Ctrl+A selects all,
+    // Left, Right, Home and End move the caret. True when the event was one of them.
+    bool editing_key(Uint32 type, SDL_KeyboardEvent const& key);
 
     engine::Engine* m_engine;
     bool m_mouse_down = false;

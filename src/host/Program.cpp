@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FrameStats.h"
 #include "host/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -16,10 +17,12 @@
 #include "platform/engine/TreeDump.h"
 #include "platform/store/Files.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -32,7 +35,7 @@ constexpr int exit_host_failed = 1;
 constexpr int exit_bad_settings = 2;
 constexpr int exit_script_failed = 3;
 
-bool is_main_scene(std::string const& name) { return name == "Menu" || name == "Yatay"; }
+bool is_main_scene(std::string const& name) { return protocol::main_scene_layout(name).has_value(); }
 
 RendererLook look_from_theme()
 {
@@ -86,6 +89,9 @@ public:
         if (m_settings->screenshot.empty() || m_shot_taken)
             return;
         m_shot_taken = true;
+        // A frame that showed nothing new was not drawn: the picture is drawn again to be read.
+        if (!m_engine->drew_last_frame() && m_engine->scene())
+            m_renderer->draw(*m_engine->scene());
         std::string error;
         if (!m_renderer->capture(m_settings->screenshot, error)) {
             std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << error << "\n";
@@ -126,6 +132,9 @@ bool display_named()
 
 int run_program(int argc, char** argv)
 {
+    // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
+    // instead of ending the app halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
@@ -164,19 +173,20 @@ int run_program(int argc, char** argv)
         return exit_host_failed;
     }
 
-    // The platform outlives the engine: the scene, and every request its routines hold, goes first.
-    // So do the sound and the focus: the scene's sound sources stop their sounds as it goes.
+    // What the scene uses outlives the engine, so the scene goes first: the platform (every request
+    // its routines hold), the sound output (its sound sources stop their channels as they go,
+    // which needs the mixer still open) and the focus.
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
     std::optional<MixerAudio> audio;
+    if (settings.sound)
+        audio.emplace(platform.resources().folder() / "Sounds");
     engine::AppFocus focus;
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
-    if (settings.sound) {
-        audio.emplace(platform.resources().folder() / "Sounds");
+    if (audio)
         engine.provide<engine::AudioOutput>(*audio);
-    }
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {
@@ -202,6 +212,19 @@ int run_program(int argc, char** argv)
         engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
+    engine.set_redraw(settings.redraw == "always" ? engine::Redraw::Always : engine::Redraw::WhenChanged);
+    FrameStats stats;
+    if (!settings.frame_stats.empty()) {
+        if (!stats.open(settings.frame_stats)) {
+            std::cerr << "lumora: cannot write the frame statistics to " << settings.frame_stats << "\n";
+            return exit_bad_settings;
+        }
+        host.on_frame_done = [&] {
+            auto const& t = engine.last_frame_times();
+            stats.record(engine.time(), t.work, t.draw, host.last_present_seconds(), engine.drew_last_frame());
+        };
+    }
+
     RunControl control(engine, settings, *host.renderer());
     if (script)
         control.play(std::move(*script));
@@ -211,6 +234,8 @@ int run_program(int argc, char** argv)
     host.run();
     control.take_final_screenshot();
     engine.after_frame = nullptr;
+    host.on_frame_done = nullptr;
+    stats.close();
     return control.exit_status();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 namespace lumora::protocol {
@@ -12,6 +13,16 @@ enum class Layout { Phone, Tablet };
 constexpr Layout layout_of_scene(std::string_view scene_name)
 {
     return scene_name == "Menu" ? Layout::Phone : Layout::Tablet;
+}
+
+// The layout of a main scene: "Menu" or "Yatay"; none for any other scene (the start scene).
+constexpr std::optional<Layout> main_scene_layout(std::string_view scene_name)
+{
+    if (scene_name == "Menu")
+        return Layout::Phone;
+    if (scene_name == "Yatay")
+        return Layout::Tablet;
+    return std::nullopt;
 }
 
 constexpr std::string_view scene_name(Layout layout) { return layout == Layout::Phone ? "Menu" : "Yatay"; }

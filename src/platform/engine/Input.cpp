@@ -29,13 +29,14 @@ char const* key_name(Key key)
     case Key::BackTab: return "shift+tab";
     case Key::Find: return "find";
     case Key::Quit: return "quit";
+    case Key::SelectAll: return "select-all";
     }
     return "?";
 }
 
 std::optional<Key> key_named(std::string_view name)
 {
-    for (int k = 0; k <= static_cast<int>(Key::Quit); ++k) {
+    for (int k = 0; k <= static_cast<int>(Key::SelectAll); ++k) {
         if (name == key_name(static_cast<Key>(k)))
             return static_cast<Key>(k);
     }
@@ -66,7 +67,22 @@ void Input::reset()
 std::vector<Object*> Input::objects_at(Scene const& scene, Vec2 position)
 {
     std::vector<Object*> out;
-    auto all = scene.objects();
+    // Every object that can be on screen, in tree order: of a large grid only the cells the last
+    // layout pass placed (the others lie outside its viewport).
+    std::vector<Object*> all;
+    std::vector<Object*> stack;
+    Object const& root = scene.root();
+    for (std::size_t i = root.placed_end(); i-- > root.placed_begin();)
+        stack.push_back(&root.child(i));
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->shown())
+            continue;
+        all.push_back(o);
+        for (std::size_t i = o->placed_end(); i-- > o->placed_begin();)
+            stack.push_back(&o->child(i));
+    }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Object* o = *it;
         if (o->active() && o->visible_rect().contains(position) && taps_reach(*o))
@@ -103,6 +119,10 @@ void Input::dispatch(Scene& scene)
         case Event::Text:
             if (InputField* f = m_focus.get())
                 f->type(e.text);
+            break;
+        case Event::Paste:
+            if (InputField* f = m_focus.get())
+                f->paste(e.text);
             break;
         }
     }
@@ -253,10 +273,40 @@ void Input::handle_key(Event const& e)
     InputField* f = m_focus.get();
     if (!f)
         return;
-    if (e.key == Key::Enter)
+    switch (e.key) {
+    case Key::Enter:
         f->enter();
-    else if (e.key == Key::Backspace)
+        break;
+    case Key::Backspace:
         f->backspace();
+        break;
+    case Key::Left:
+        f->caret_left();
+        break;
+    case Key::Right:
+        f->caret_right();
+        break;
+    case Key::Home:
+        f->set_caret(0);
+        break;
+    case Key::End:
+        f->move_caret_to_end();
+        break;
+    case Key::SelectAll:
+        f->select_all();
+        break;
+    case Key::Back:
+    case Key::Space:
+    case Key::Up:
+    case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Tab:
+    case Key::BackTab:
+    case Key::Find:
+    case Key::Quit:
+        break;
+    }
 }
 
 

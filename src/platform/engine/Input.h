@@ -15,9 +15,28 @@ class InputField;
 class Object;
 class Scene;
 
-// Keys the engine passes on. Find and Quit are the desktop's shortcuts for them (Ctrl+F, Ctrl+Q);
-// BackTab is Shift+Tab.
-enum class Key { Back, Space, Enter, Backspace, Left, Right, Up, Down, PageUp, PageDown, Home, End, Tab, BackTab, Find, Quit };
+// Keys the engine passes on. Left, Right, Home and End also edit the focused field (the caret one
+// character left or right, to the start or the end), SelectAll (Ctrl+A) selects all of its text.
+// Find and Quit are the desktop's shortcuts for them (Ctrl+F, Ctrl+Q); BackTab is Shift+Tab.
+enum class Key {
+    Back,
+    Space,
+    Enter,
+    Backspace,
+    Left,
+    Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
+    Home,
+    End,
+    Tab,
+    BackTab,
+    Find,
+    Quit,
+    SelectAll,
+};
 char const* key_name(Key);
 // The key of a name key_name gives, if any.
 std::optional<Key> key_named(std::string_view name);
@@ -39,6 +58,8 @@ public:
     void key_down(Key key) { m_events.push_back({ Event::KeyDown, {}, {}, key }); }
     void key_up(Key key) { m_events.push_back({ Event::KeyUp, {}, {}, key }); }
     void text(std::string utf8) { m_events.push_back({ Event::Text, {}, {}, Key::Back, std::move(utf8) }); }
+    // Text from the clipboard for the focused field (Ctrl+V), pasted at the caret.
+    void paste(std::string utf8) { m_events.push_back({ Event::Paste, {}, {}, Key::Back, std::move(utf8) }); }
 
     // Whether the key went down during this frame's input step, and how often (a script, or a
     // slow frame, can press a key more than once in one step).
@@ -46,6 +67,8 @@ public:
     int presses(Key key) const { return static_cast<int>(m_down_this_frame.count(key)); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
+    // Events wait, the pointer is down or a key is held: the next frame has input to handle.
+    bool busy() const { return !m_events.empty() || m_pressed || m_dragging || !m_held.empty(); }
     // Where the pointer was last seen.
     Vec2 pointer_position() const { return m_pointer_position; }
 
@@ -63,7 +86,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text } kind;
+        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text, Paste } kind;
         Vec2 position {};
         Vec2 amount {};
         Key key = Key::Back;

@@ -45,7 +45,10 @@ TEST(DesktopLinkOpener, OnlyWebAddressesWithAHost)
         { "http://example.org/\n", false },
         { "file:///etc/passwd", false },
         { "javascript:alert(1)", false },
-        { "HTTPS://EXAMPLE.ORG", false },
+        { "HTTPS://EXAMPLE.ORG", true },
+        { "hTtP://example.org/a", true },
+        { "http://example.org:99999/", false },
+        { "http://example.org:0/", false },
         { "-e http://x", false },
         { "", false },
     };
