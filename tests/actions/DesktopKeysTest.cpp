@@ -3,6 +3,7 @@
 #include "ActionApp.h"
 
 #include "platform/engine/FocusRing.h"
+#include "platform/engine/GridContainer.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ScrollView.h"
 #include "platform/services/ShareSheet.h"
@@ -129,6 +130,18 @@ TEST(DesktopKeys, GridKeysScrollTheGridInView)
     EXPECT_LT(press(Key::Up), view.max_offset());
     EXPECT_EQ(press(Key::Home), 0);
     EXPECT_FALSE(a.manager().ResimDetayMenu->active());
+
+    // With the ring on a tile the arrows move the ring instead, and the grid follows it.
+    engine::Object& first = tile_at(a.manager().AnaResimlerListe, 0).object();
+    for (int i = 0; i < 40 && ring(a).focused() != &first; ++i)
+        a.host().key(Key::Tab);
+    ASSERT_EQ(ring(a).focused(), &first);
+    for (int row = 0; row < 8; ++row)
+        press(Key::Down);
+    engine::Object& below = tile_at(a.manager().AnaResimlerListe, 8 * a.manager().HomeResimKonum->get<engine::GridContainer>()->columns).object();
+    EXPECT_EQ(ring(a).focused(), &below);
+    EXPECT_GT(view.offset(), 0);
+    EXPECT_EQ(below.visible_rect(), below.rect()) << "the tile with the ring is not wholly in view";
 }
 
 // Tab walks the controls a click can reach, in order, up to the tiles of the grid; the arrows move

@@ -234,13 +234,14 @@ void FocusRing::follow()
     Object* shape = frame.get();
     if (!shape)
         return;
-    if (!target) {
+    // A tile wholly scrolled out of view keeps the ring, unseen until it is back.
+    if (!target || target->visible_rect().empty()) {
         shape->hide();
         return;
     }
     Object* parent = shape->parent();
     Rect origin = parent ? parent->rect() : Rect {};
-    Rect r = target->visible_rect().empty() ? target->rect() : target->visible_rect();
+    Rect r = target->visible_rect();
     shape->layout = RectSpec { { 0, 0 }, { 0, 0 }, { r.x - origin.x - margin, r.y - origin.y - margin },
                                  { r.right() - origin.x + margin, r.top() - origin.y + margin } };
     if (auto* label = name_label.get()) {
