@@ -28,6 +28,11 @@ void name_controls(Scene& scene)
         { "SearchCancelButton", "Clear the search" },
         { "GeriButton", "Back" },
         { "begeniButton", "Like" },
+        { "WallpaperCloseButton", "Close" },
+        { "KapatSorCloseButton", "Close" },
+        { "ONSesButton", "Sound on" },
+        { "OFFSesButton", "Sound off" },
+        { "OthersLinkButton", "More apps from the maker" },
     };
     for (Named const& n : names) {
         for (Object* o : scene.objects()) {
