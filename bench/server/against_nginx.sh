@@ -98,23 +98,33 @@ for what in "jpeg:/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1)
     printf '%-28s %14s %14s %8s\n' "$name (requests/s)" "$ours" "$theirs" "$ratio"
 done
 
-# Likes: every request one like of picture 1, from 64 connections.
+# Likes: every request one like of picture 1, from 64 connections, to a server of its own on
+# LIKE_CORES with as many connection threads.
+like_cores=${LIKE_CORES:-2,3}
+like_threads=$(awk -F, '{ print NF }' <<< "$like_cores")
+port_likes=18933
+taskset -c "$like_cores" "$build/lumora-server" --root "$work/root" --db "$work/store.sqlite" \
+    --listen 127.0.0.1:$port_likes --threads "$like_threads" >/dev/null 2>>"$work/lumora.err" &
+pids+=($!)
+wait_for $port_likes
 cat > "$work/like.lua" <<'LUA'
 wrk.method = "POST"
 wrk.body = "ID=1&taploadi=Lumorafull"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
-likes=$(rate "http://127.0.0.1:$port_lumora/Sorgular/BegenArt.php" -s "$work/like.lua")
+before=$(curl -s -d "ID=1&taploadi=Lumorafull" "http://127.0.0.1:$port_likes/Sorgular/ResimDetayliinceleme.php" | cut -d';' -f1)
+wrk_out=$(taskset -c "$load_cores" wrk -t4 -c64 -d"${seconds}s" -s "$work/like.lua" \
+              "http://127.0.0.1:$port_likes/Sorgular/BegenArt.php")
+likes=$(awk '/Requests\/sec/ { print $2 }' <<< "$wrk_out")
+sent=$(awk '/requests in/ { print $1 }' <<< "$wrk_out")
+after=$(curl -s -d "ID=1&taploadi=Lumorafull" "http://127.0.0.1:$port_likes/Sorgular/ResimDetayliinceleme.php" | cut -d';' -f1)
 raw=""
 if [ -x "$build/bench/bench_server" ]; then
     raw=$("$build/bench/bench_server" --benchmark_filter=BM_RawSqliteIncrementsInBatchesOf100 \
-              --benchmark_format=csv 2>/dev/null | awk -F, '/BM_Raw/ { print $NF == "" ? $(NF-1) : $0 }' \
-          | grep -o '[0-9.e+]*$' | head -1 || true)
+              --benchmark_format=json 2>/dev/null \
+          | python3 -c 'import json,sys; print(round(json.load(sys.stdin)["benchmarks"][0]["items_per_second"]))' \
+          || true)
 fi
-if [ -n "$raw" ]; then
-    raw=$(awk -v r="$raw" 'BEGIN { printf "%.0f", r }')
-    printf '%-28s %14s %14s %8s\n' "likes (per s)" "$likes" "raw $raw" \
-        "$(awk -v a="$likes" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')"
-else
-    printf '%-28s %14s\n' "likes (per s)" "$likes"
-fi
+printf '%-28s %14s %14s %8s\n' "likes (per s)" "$likes" "${raw:+raw $raw}" \
+    "$( [ -n "$raw" ] && awk -v a="$likes" -v b="$raw" 'BEGIN { printf "%.2f", a / b }' )"
+echo "likes sent $sent, count moved by $((after - before)) (threads $like_threads on cores $like_cores)"
