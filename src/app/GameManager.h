@@ -31,6 +31,9 @@ class ResimOlay;
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
+namespace services {
+class ShareSheet;
+}
 
 using engine::Handle;
 using engine::Object;
@@ -154,6 +157,11 @@ public:
     void SahneGecYatay();
     void SahneGecDikey();
     void GeriTusunuDenetle(); // the back key, once a frame
+    // The share sheet, which the back key closes like the other panels over the sections.
+    Handle<services::ShareSheet> share_sheet;
+    // Closes what lies over the sections, topmost first: the suggestion list, the other-apps
+    // panel, the wallpaper panel, the share sheet, the exit question. False when none was open.
+    bool CloseTopmostPanel();
     // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
     void ResimleriBirak(ObjectList const& liste);
 

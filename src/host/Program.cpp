@@ -197,6 +197,9 @@ int run_program(int argc, char** argv)
         return exit_bad_settings;
     }
 
+    // The window is made in the shape of the first layout, so it never shows in the other first.
+    if (settings.first_scene == "Yatay")
+        engine.set_orientation(engine::Orientation::LandscapeLeft);
     DesktopHost host(engine);
     HostOptions options;
     options.headless = headless;
