@@ -118,6 +118,9 @@ public:
     // The quiet picture of a tile or viewer whose picture could not be downloaded
     // ("Images/CouldNotLoad", "Images/CouldNotLoad2"), loaded once like the loading picture.
     gfx::TextureRef CouldNotLoadTexture;
+    // Each scene picture is looked up once per scene, found or not.
+    bool loading_picture_looked_up = false;
+    bool could_not_load_looked_up = false;
     gfx::TextureRef const& CouldNotLoadPicture();
     // The loading picture, or the could-not-load one: no picture to act on (defined in actions/).
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
@@ -291,6 +294,13 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
+
+    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
+    // The file the More panel exports to and imports from ("~/" stands for the home folder).
+    Handle<engine::InputField> FavouritesPath;
+
+    void ExportFavourites();
+    void ImportFavourites();
 };
 
 }
