@@ -9,6 +9,7 @@ packages=(
   libicu-dev libturbojpeg0-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libsystemd-dev dbus xvfb xauth
+  postgresql libpq-dev nginx
 )
 missing=()
 for p in "${packages[@]}"; do
