@@ -78,6 +78,10 @@ PostgresConnection::Outcome PostgresConnection::run(char const* name, std::vecto
     std::vector<char const*> values;
     values.reserve(parameters.size());
     for (auto const& parameter : parameters) {
+        if (parameter.text.find('\0') != std::string::npos) {
+            // A text parameter ends at its first NUL: refused rather than sent cut short.
+            return { nullptr, StoreError::Failed };
+        }
         values.push_back(parameter.null ? nullptr : parameter.text.c_str());
     }
     return outcome_of(PQexecPrepared(m_connection, name, static_cast<int>(values.size()), values.data(), nullptr,

@@ -197,6 +197,10 @@ Result<int, StoreError> PostgresStore::stored_schema_version()
 
 Result<std::optional<PictureSet>, StoreError> PostgresStore::find_set(std::string_view table_name)
 {
+    if (table_name.find('\0') != std::string_view::npos) {
+        // PostgreSQL text holds no NUL, so no set is named so; sent on, the name would end there.
+        return std::optional<PictureSet> {};
+    }
     auto connection = m_pool.acquire();
     if (!connection) {
         return StoreError::Busy;

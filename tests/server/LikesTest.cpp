@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -11,7 +12,9 @@
 namespace lumora::server::testing {
 namespace {
 
-TEST(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
+class ServerLikes : public BackendTest { };
+
+TEST_P(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
 {
     ServerOptions options;
     options.threads = 4;
@@ -37,7 +40,7 @@ TEST(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
               "6405;Forest;Green;Calm");
 }
 
-TEST(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
+TEST_P(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
 {
     TestServer server;
     auto& store = server.store();
@@ -67,7 +70,7 @@ TEST(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
     EXPECT_FALSE(unknown->has_value());
 }
 
-TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
+TEST_P(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
 {
     TestServer server;
     TestClient client(server.port());
@@ -99,6 +102,8 @@ TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
     // Nothing of the tablet set changed, so its catalog keeps its tag.
     EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").header("etag"), tablet_before);
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerLikes);
 
 }
 }

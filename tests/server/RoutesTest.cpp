@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -7,6 +8,8 @@
 
 namespace lumora::server::testing {
 namespace {
+
+class ServerRoutes : public BackendTest { };
 
 std::string const k_tablet_catalog
     = R"([{"ID":1,"KucukUrl":"/WallpaperPhotos/LumoraPhotos/TabletSmall/LumoraWideSmall%20(1).jpg",)"
@@ -38,7 +41,7 @@ struct RouteCase {
     std::string content_type;
 };
 
-TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
+TEST_P(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
 {
     TestServer server;
     TestClient client(server.port());
@@ -93,7 +96,7 @@ TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
     }
 }
 
-TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
+TEST_P(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
 {
     TestServer server;
     TestClient client(server.port());
@@ -136,7 +139,7 @@ TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWi
     }
 }
 
-TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
+TEST_P(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
 {
     TestServer server;
     TestClient client(server.port());
@@ -164,6 +167,8 @@ TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
         EXPECT_EQ(parts[4], expected[i][3]);
     }
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerRoutes);
 
 }
 }

@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -16,6 +17,8 @@
 
 namespace lumora::server::testing {
 namespace {
+
+class ServerSafety : public BackendTest { };
 
 std::string get_request(std::string const& target)
 {
@@ -40,7 +43,7 @@ std::string visible_state(TestClient& client)
     return state;
 }
 
-TEST(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
+TEST_P(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
 {
     TestServer server;
     std::string const outside = server.folder().string();  // an absolute path, e.g. /tmp/lumora-test-ab12
@@ -79,7 +82,7 @@ TEST(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
     EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/OtherGames.txt"))), 200);
 }
 
-TEST(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
+TEST_P(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
 {
     TestServer server;
     TestClient client(server.port());
@@ -127,7 +130,7 @@ TEST(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
     EXPECT_EQ(visible_state(client), before);
 }
 
-TEST(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
+TEST_P(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
 {
     TestServer server;
     TestClient client(server.port());
@@ -154,7 +157,7 @@ TEST(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
     }
 }
 
-TEST(ServerSafety, KeywordChangesNeedTheMaintainerToken)
+TEST_P(ServerSafety, KeywordChangesNeedTheMaintainerToken)
 {
     TestServer server;
     TestClient client(server.port());
@@ -191,7 +194,7 @@ TEST(ServerSafety, KeywordChangesNeedTheMaintainerToken)
     EXPECT_EQ(visible_state(client), before);
 }
 
-TEST(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
+TEST_P(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
 {
     lumora::testing::TempDir dir;
     auto const file = dir.write("token", "  s3cret\n");
@@ -220,7 +223,7 @@ TEST(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
     EXPECT_FALSE(MaintainerToken::from_file(dir / "missing").ok());
 }
 
-TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
+TEST_P(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
 {
     TestServer server;
     TestClient client(server.port());
@@ -291,7 +294,7 @@ private:
     bool m_connected = false;
 };
 
-TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
+TEST_P(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
 {
     TestServer server;
     // One connection idle between two requests, one whose request has begun (its header read,
@@ -321,7 +324,7 @@ TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
     EXPECT_EQ((*stored)->likes, 129);
 }
 
-TEST(ServerSafety, AClientThatSendsNothingIsClosed)
+TEST_P(ServerSafety, AClientThatSendsNothingIsClosed)
 {
     ServerOptions options;
     options.idle_timeout = std::chrono::milliseconds(200);
@@ -341,7 +344,7 @@ TEST(ServerSafety, AClientThatSendsNothingIsClosed)
     ::close(fd);
 }
 
-TEST(ServerSafety, ConnectionsBeyondTheMaximumAreClosedAndServingGoesOn)
+TEST_P(ServerSafety, ConnectionsBeyondTheMaximumAreClosedAndServingGoesOn)
 {
     ServerOptions options;
     options.max_connections = 1;
@@ -351,6 +354,8 @@ TEST(ServerSafety, ConnectionsBeyondTheMaximumAreClosedAndServingGoesOn)
     EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "");
     EXPECT_EQ(holder.get("/probe").status, 204);
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerSafety);
 
 }
 }

@@ -2,7 +2,8 @@
 
 #include "server/http/Router.h"
 #include "server/http/Server.h"
-#include "server/store/SqliteStore.h"
+#include "BackendTest.h"
+#include "server/store/CatalogStore.h"
 #include "support/TempDir.h"
 
 #include <memory>
@@ -16,19 +17,25 @@ namespace lumora::server::testing {
 // The real server on 127.0.0.1 and a free port, on its own threads, over a small collection
 // "Lumora" in a fresh folder: a store with a few pictures, their files, symbols and
 // OtherGames.txt below root/, and secret.txt beside root/ (outside it) with a symbolic link
-// root/escape.txt pointing at it. Stopped and joined when it goes.
+// root/escape.txt pointing at it. The store is a SQLite file in the folder or a fresh database
+// of the test program's PostgreSQL. Stopped and joined when it goes.
 class TestServer {
 public:
     static constexpr char const* token = "maintainer-secret";
     static constexpr char const* secret = "TOP-SECRET-OUTSIDE-THE-ROOT";
 
-    explicit TestServer(ServerOptions options = {}, std::string maintainer_token = token);
+    explicit TestServer(ServerOptions options = {}, std::string maintainer_token = token,
+                        Backend backend = current_backend());
     ~TestServer();
 
     std::uint16_t port() const { return m_server->port(); }
     std::filesystem::path root() const { return m_dir / "root"; }
     std::filesystem::path const& folder() const { return m_dir.path(); }
     CatalogStore& store() { return *m_store; }
+    // What `--db` of lumora-server takes to open the same store.
+    std::string const& db() const { return m_db; }
+    // The PostgreSQL database's name; "" on SQLite.
+    std::string const& database() const { return m_database; }
     PictureSet const& phone() const { return m_phone; }
     PictureSet const& tablet() const { return m_tablet; }
 
@@ -41,7 +48,9 @@ public:
 
 private:
     lumora::testing::TempDir m_dir;
-    std::unique_ptr<SqliteStore> m_store;
+    std::string m_db;
+    std::string m_database;
+    std::unique_ptr<CatalogStore> m_store;
     PictureSet m_phone;
     PictureSet m_tablet;
     std::unique_ptr<Router> m_router;
