@@ -1,0 +1,41 @@
+#include "BackendTest.h"
+#include "PostgresInstance.h"
+#include "TestClient.h"
+#include "TestServer.h"
+#include "server/store/StoreOpener.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::server::testing {
+namespace {
+
+TEST(ServerOnPostgres, ALostDatabaseConnectionIsAnswered503AndTheNextRequestConnectsAgain)
+{
+    LUMORA_REQUIRE_POSTGRES();
+    ServerOptions options;
+    options.threads = 1;
+    TestServer server(options, TestServer::token, Backend::Postgres);
+    TestClient client(server.port());
+    std::string const like = "ID=2&taploadi=Lumorafull";
+    ASSERT_EQ(client.post("/Sorgular/BegenArt.php", like).body, "6;");
+
+    PostgresInstance::shared()->drop_connections(server.database());
+    EXPECT_EQ(client.post("/Sorgular/BegenArt.php", like).status, 503);
+    EXPECT_EQ(client.post("/Sorgular/BegenArt.php", like).body, "7;");
+    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
+}
+
+TEST(ServerOnPostgres, AServerThatCannotBeReachedIsReportedWithoutItsPassword)
+{
+    std::string why;
+    auto const store = open_store("postgresql://lumora:hunter2@127.0.0.1:1/nothing?connect_timeout=2", 1, why);
+    ASSERT_FALSE(store.ok());
+    EXPECT_EQ(store.error(), StoreError::CannotOpen);
+    EXPECT_FALSE(why.empty());
+    EXPECT_EQ(printable_store_name("postgresql://lumora:hunter2@db.example:5432/lumora"),
+              "postgresql://lumora:***@db.example:5432/lumora");
+    EXPECT_EQ(printable_store_name("postgresql://lumora@db.example/lumora"), "postgresql://lumora@db.example/lumora");
+}
+
+}
+}
