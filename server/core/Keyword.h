@@ -1,20 +1,10 @@
 #pragma once
 
-#include <string_view>
+// The keyword rule is the app's too: one definition, shared.
+#include "protocol/Keyword.h"
 
 namespace lumora::server {
-
-// A keyword may be stored when it is valid UTF-8 and holds neither ";" nor a control character
-// (C0, DEL or C1, line breaks included): every script reply is split on ";" and read line-free,
-// and the catalog writer works on whole UTF-8 characters. An empty keyword is allowed.
-bool is_storable_keyword(std::string_view keyword);
-
-// A keyword that can also name its symbol file: storable, not empty, no "/", not "." or "..",
-// and short enough for a file name.
-bool is_symbol_name(std::string_view keyword);
-
-// A collection word forms folder names, file names and table names, so it is kept to ASCII
-// letters and digits (1 to 64 of them).
-bool is_collection_word(std::string_view word);
-
+using protocol::is_collection_word;
+using protocol::is_storable_keyword;
+using protocol::is_symbol_name;
 }

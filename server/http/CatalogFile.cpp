@@ -1,33 +1,20 @@
 #include "server/http/CatalogFile.h"
 
-#include "platform/json/Writer.h"
-#include "server/core/PicturePaths.h"
+#include "protocol/CatalogRecords.h"
+#include "protocol/PicturePaths.h"
 
 namespace lumora::server {
 
 std::string write_catalog(PictureSet const& set, std::vector<PictureRecord> const& pictures)
 {
-    json::Writer writer;
-    writer.begin_array();
+    using protocol::PicturePaths;
+    using protocol::PictureSize;
+    protocol::CatalogWriter writer;
     for (auto const& picture : pictures) {
-        writer.begin_object();
-        writer.key("ID");
-        writer.integer(picture.id);
-        writer.key("KucukUrl");
-        writer.string(PicturePaths::picture_address(set.collection, set.kind, PictureSize::Thumbnail, picture.id));
-        writer.key("OrjinalUrl");
-        writer.string(PicturePaths::picture_address(set.collection, set.kind, PictureSize::Full, picture.id));
-        writer.key("BegeniSayisi");
-        writer.integer(picture.likes);
-        writer.key("KeyA");
-        writer.string(picture.keys[0]);
-        writer.key("KeyB");
-        writer.string(picture.keys[1]);
-        writer.key("KeyC");
-        writer.string(picture.keys[2]);
-        writer.end_object();
+        writer.add(picture.id, PicturePaths::picture_address(set.collection, set.kind, PictureSize::Thumbnail, picture.id),
+                   PicturePaths::picture_address(set.collection, set.kind, PictureSize::Full, picture.id), picture.likes,
+                   picture.keys[0], picture.keys[1], picture.keys[2]);
     }
-    writer.end_array();
     return writer.take();
 }
 

@@ -1,6 +1,7 @@
 #include "server/http/QueryScripts.h"
 
-#include "server/core/Keyword.h"
+#include "protocol/Keyword.h"
+#include "protocol/Scripts.h"
 
 #include <charconv>
 #include <limits>
@@ -8,22 +9,6 @@
 namespace lumora::server {
 
 namespace {
-
-constexpr std::string_view k_like = "BegenArt.php";
-constexpr std::string_view k_unlike = "BegenAzal.php";
-constexpr std::string_view k_details = "ResimDetayliinceleme.php";
-constexpr std::string_view k_popular = "PopuplerTumResimler.php";
-constexpr std::string_view k_keyword_scripts[] = { "KeyA.php", "KeyB.php", "KeyC.php" };
-
-int keyword_slot(std::string_view script)
-{
-    for (int slot = 0; slot < 3; ++slot) {
-        if (script == k_keyword_scripts[slot]) {
-            return slot;
-        }
-    }
-    return -1;
-}
 
 // Decimal digits with an optional "-", nothing else, within int32.
 std::optional<std::int32_t> parse_id(std::optional<std::string_view> text)
@@ -73,47 +58,51 @@ Reply store_failure(StoreError error) { return error == StoreError::Busy ? servi
 
 }
 
-bool QueryScripts::knows(std::string_view script)
+QueryScripts::Script const* QueryScripts::find(std::string_view script)
 {
-    return script == k_like || script == k_unlike || script == k_details || script == k_popular
-        || keyword_slot(script) >= 0;
+    namespace names = protocol::scripts;
+    static constexpr Script table[] = {
+        { names::like, [](QueryScripts& s, FormFields const& form) { return s.change_likes(form, +1); } },
+        { names::unlike, [](QueryScripts& s, FormFields const& form) { return s.change_likes(form, -1); } },
+        { names::details, [](QueryScripts& s, FormFields const& form) { return s.details(form); } },
+        { names::popular, [](QueryScripts& s, FormFields const& form) { return s.popular(form); } },
+        { names::keyword[0], [](QueryScripts& s, FormFields const& form) { return s.set_keyword(form, 0); }, true },
+        { names::keyword[1], [](QueryScripts& s, FormFields const& form) { return s.set_keyword(form, 1); }, true },
+        { names::keyword[2], [](QueryScripts& s, FormFields const& form) { return s.set_keyword(form, 2); }, true },
+    };
+    for (Script const& entry : table) {
+        if (entry.name == script) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
-Reply QueryScripts::run(std::string_view script, IncomingRequest const& request)
+bool QueryScripts::knows(std::string_view script) { return find(script) != nullptr; }
+
+Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
 {
-    if (!knows(script)) {
+    Script const* script = find(name);
+    if (!script) {
         return not_found();
     }
     if (request.method != "POST") {
         return method_not_allowed("POST");
     }
-    int const slot = keyword_slot(script);
-    // A keyword change is refused before anything of it is read.
-    if (slot >= 0 && !m_token.accepts(request.authorization)) {
+    // A maintainer's script is refused before anything of it is read.
+    if (script->needs_token && !m_token.accepts(request.authorization)) {
         return forbidden();
     }
     auto const form = FormFields::parse(request.body);
     if (!form) {
         return bad_request();
     }
-    if (script == k_like) {
-        return change_likes(*form, +1);
-    }
-    if (script == k_unlike) {
-        return change_likes(*form, -1);
-    }
-    if (script == k_details) {
-        return details(*form);
-    }
-    if (script == k_popular) {
-        return popular(*form);
-    }
-    return set_keyword(*form, slot);
+    return script->handler(*this, *form);
 }
 
 Result<std::optional<PictureSet>, StoreError> QueryScripts::table(FormFields const& form)
 {
-    auto const name = form.get("taploadi");
+    auto const name = form.get(protocol::fields::table);
     if (!name) {
         return std::optional<PictureSet> {};
     }
@@ -126,7 +115,7 @@ Reply QueryScripts::change_likes(FormFields const& form, int delta)
     if (!set) {
         return store_failure(set.error());
     }
-    auto const id = parse_id(form.get("ID"));
+    auto const id = parse_id(form.get(protocol::fields::id));
     if (!*set || !id) {
         return bad_request();
     }
@@ -137,7 +126,7 @@ Reply QueryScripts::change_likes(FormFields const& form, int delta)
     if (!*likes) {
         return Reply::text("");
     }
-    return Reply::text(std::to_string(**likes) + ";");
+    return Reply::text(protocol::like_reply(**likes));
 }
 
 Reply QueryScripts::details(FormFields const& form)
@@ -146,7 +135,7 @@ Reply QueryScripts::details(FormFields const& form)
     if (!set) {
         return store_failure(set.error());
     }
-    auto const id = parse_id(form.get("ID"));
+    auto const id = parse_id(form.get(protocol::fields::id));
     if (!*set || !id) {
         return bad_request();
     }
@@ -158,8 +147,7 @@ Reply QueryScripts::details(FormFields const& form)
         return Reply::text("");
     }
     auto const& record = **picture;
-    return Reply::text(std::to_string(record.likes) + ";" + record.keys[0] + ";" + record.keys[1] + ";"
-                       + record.keys[2]);
+    return Reply::text(protocol::details_reply(record.likes, record.keys));
 }
 
 Reply QueryScripts::popular(FormFields const& form)
@@ -168,7 +156,7 @@ Reply QueryScripts::popular(FormFields const& form)
     if (!set) {
         return store_failure(set.error());
     }
-    auto const count = parse_count(form.get("toplamResim"));
+    auto const count = parse_count(form.get(protocol::fields::count));
     if (!*set || !count) {
         return bad_request();
     }
@@ -176,12 +164,7 @@ Reply QueryScripts::popular(FormFields const& form)
     if (!ids) {
         return store_failure(ids.error());
     }
-    std::string text;
-    for (auto id : *ids) {
-        text += std::to_string(id);
-        text += ';';
-    }
-    return Reply::text(std::move(text));
+    return Reply::text(protocol::popular_reply(*ids));
 }
 
 Reply QueryScripts::set_keyword(FormFields const& form, int slot)
@@ -190,16 +173,16 @@ Reply QueryScripts::set_keyword(FormFields const& form, int slot)
     if (!set) {
         return store_failure(set.error());
     }
-    auto const id = parse_id(form.get("ID"));
-    auto const keyword = form.get("Keya");
-    if (!*set || !id || !keyword || !is_storable_keyword(*keyword)) {
+    auto const id = parse_id(form.get(protocol::fields::id));
+    auto const keyword = form.get(protocol::fields::keyword);
+    if (!*set || !id || !keyword || !protocol::is_storable_keyword(*keyword)) {
         return bad_request();
     }
     auto stored = m_store.set_keyword(**set, *id, slot, *keyword);
     if (!stored) {
         return store_failure(stored.error());
     }
-    return Reply::text(*stored ? "OK;" : "");
+    return Reply::text(*stored ? std::string(protocol::keyword_stored_reply) : std::string());
 }
 
 }

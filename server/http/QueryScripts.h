@@ -20,6 +20,14 @@ public:
     Reply run(std::string_view script, IncomingRequest const& request);
 
 private:
+    // One script: its name, what answers it, and whether only the maintainer may call it.
+    struct Script {
+        std::string_view name;
+        Reply (*handler)(QueryScripts&, FormFields const&);
+        bool needs_token = false;
+    };
+    static Script const* find(std::string_view script);
+
     Reply change_likes(FormFields const& form, int delta);
     Reply details(FormFields const& form);
     Reply popular(FormFields const& form);

@@ -1,5 +1,7 @@
 #include "server/http/Router.h"
 
+#include "protocol/Tables.h"
+#include "protocol/Scripts.h"
 #include "server/http/EntityTag.h"
 
 namespace lumora::server {
@@ -36,7 +38,7 @@ Reply Router::handle(IncomingRequest const& request)
     auto const& target = *parsed;
     auto const& segments = target.segments;
 
-    if (segments.size() == 2 && segments[0] == "Sorgular") {
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
         return m_scripts.run(segments[1], request);
     }
     if (!is_read(request.method)) {
@@ -57,14 +59,17 @@ std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
     if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
         return std::nullopt;
     }
-    SetKind kind = SetKind::Phone;
-    if (segments[2] == "Tablet.json") {
-        kind = SetKind::Tablet;
-    } else if (segments[2] != "Phone.json") {
+    std::optional<SetKind> kind;
+    for (SetKind layout : { SetKind::Phone, SetKind::Tablet }) {
+        if (segments[2] == std::string(protocol::set_word(layout)) + ".json") {
+            kind = layout;
+        }
+    }
+    if (!kind) {
         return std::nullopt;
     }
     std::string const collection = segments[1].substr(0, segments[1].size() - std::string_view("Photos").size());
-    auto found = m_store.find_set(collection + std::string(table_suffix(kind)));
+    auto found = m_store.find_set(protocol::table_name(collection, *kind));
     if (!found || !*found || found->value().collection != collection) {
         return std::nullopt;
     }

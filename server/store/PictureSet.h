@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Tables.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -7,9 +9,8 @@
 namespace lumora::server {
 
 // The two sets of a collection: the portrait pictures ("full") and the landscape ones ("wide").
-enum class SetKind { Phone, Tablet };
-
-inline std::string_view table_suffix(SetKind kind) { return kind == SetKind::Phone ? "full" : "wide"; }
+using SetKind = protocol::Layout;
+using protocol::table_suffix;
 
 // A set as the store knows it. `key` is the store's own handle; clients name a set by its
 // table name: the collection word followed by "full" or "wide" (Lumorafull).
@@ -18,7 +19,7 @@ struct PictureSet {
     std::string collection;
     SetKind kind = SetKind::Phone;
 
-    std::string table_name() const { return collection + std::string(table_suffix(kind)); }
+    std::string table_name() const { return protocol::table_name(collection, kind); }
     bool operator==(PictureSet const&) const = default;
 };
 

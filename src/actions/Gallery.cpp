@@ -31,6 +31,11 @@ Routine GameManager::ScreenshotAlVeKaydet()
 void GameManager::ResimCekkKrip()
 {
     std::string const refused = "Could not set the wallpaper";
+    // The full-size picture may have arrived since the panel opened: the crop is cut again from
+    // the best picture the viewer has now, never set from the thumbnail.
+    gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
+    if (KripilanResim && open && !IsLoadingPicture(open) && open != crop_source.lock())
+        CutCropView();
     gfx::TextureRef texture = KripilanResim ? KripilanResim->texture : nullptr;
     if (!texture) {
         // The crop view is empty when the viewer had nothing to cut it from: the viewer says why.
@@ -43,7 +48,7 @@ void GameManager::ResimCekkKrip()
     gfx::TextureRef copy = duplicateTexture(texture);
     if (!copy)
         return;
-    engine().service<services::WallpaperService>().set(copy, std::nullopt, true, services::WallpaperTarget::Unspecified);
+    engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true, services::WallpaperTarget::Unspecified);
 }
 
 gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)
@@ -73,25 +78,31 @@ void GameManager::OpenWallpaperPanel()
 {
     if (!wallpaperUI)
         return;
-    if (KripilanResim) {
-        // Cut when the panel opens, from what the viewer shows then; a view that shows nothing
-        // yet (or the loading picture) gives the crop view nothing, and its button says so.
-        KripilanResim->texture.reset();
-        gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
-        if (open && !IsLoadingPicture(open)) {
-            engine::Vec2 screen = engine().screen_size();
-            if (auto* display = engine().find_service<services::DesktopDisplay>(); display && display->size())
-                screen = { static_cast<float>(display->size()->width), static_cast<float>(display->size()->height) };
-            auto pixels = engine().service<gfx::RenderTargets>().read_back(*open);
-            if (pixels && screen.y > 0) {
-                // Only the renderer needs these pixels: the copy handed to the wallpaper is made
-                // through a render target.
-                KripilanResim->texture = gfx::make_texture(gfx::crop_to_aspect(*pixels, screen.x / screen.y), false,
-                                                           "crop view");
-            }
-        }
-    }
+    CutCropView();
     wallpaperUI->show();
+}
+
+void GameManager::CutCropView()
+{
+    if (!KripilanResim)
+        return;
+    // A view that shows nothing yet (or the loading picture) gives the crop view nothing, and
+    // its button says so.
+    KripilanResim->texture.reset();
+    crop_source.reset();
+    gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
+    if (!open || IsLoadingPicture(open))
+        return;
+    engine::Vec2 screen = engine().screen_size();
+    if (auto* display = engine().find_service<services::DesktopDisplay>(); display && display->size())
+        screen = { static_cast<float>(display->size()->width), static_cast<float>(display->size()->height) };
+    auto pixels = engine().service<gfx::RenderTargets>().read_back(*open);
+    if (!pixels || screen.y <= 0)
+        return;
+    // Only the renderer needs these pixels: the copy handed to the wallpaper is made through a
+    // render target.
+    KripilanResim->texture = gfx::make_texture(gfx::crop_to_aspect(*pixels, screen.x / screen.y), false, "crop view");
+    crop_source = open;
 }
 
 }

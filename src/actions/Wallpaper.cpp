@@ -119,10 +119,14 @@ bool GameManager::IsLoadingPicture(gfx::TextureRef const& texture) const
 {
     if (!texture)
         return false;
-    if (texture == YukleniyorTexture)
+    if (texture == YukleniyorTexture || texture == CouldNotLoadTexture)
         return true;
-    // Also a copy of it made elsewhere from the same resource.
-    return texture->label() == "Images/Yukleniyor" || texture->label() == "Images/Yukleniyor2";
+    // Also a copy of one made elsewhere from the same resource.
+    for (char const* resource : { "Images/Yukleniyor", "Images/Yukleniyor2", "Images/CouldNotLoad", "Images/CouldNotLoad2" }) {
+        if (texture->label() == resource)
+            return true;
+    }
+    return false;
 }
 
 std::string GameManager::GalleryFileName(std::string const& ending)

@@ -36,6 +36,7 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         services::DesktopServices({ .data_folder = folders.data,
                                     .permission = services::parse_permission_answer(settings.permission)
                                                       .value_or(services::PermissionAnswer::Granted) }),
+        ReloadReturn {},
     });
 }
 
@@ -62,6 +63,7 @@ void AppPlatform::install(engine::Engine& engine)
     engine.provide<store::Resources>(p.resources);
     engine.provide<net::WebClient>(p.web);
     engine.provide<Random>(p.random);
+    engine.provide<ReloadReturn>(p.reload_return);
     engine.add_poller([&web = p.web](std::chrono::milliseconds wait) { web.poll(wait); });
     p.desktop.install(engine);
 }

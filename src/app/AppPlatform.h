@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ReloadReturn.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/net/WebClient.h"
@@ -40,7 +41,7 @@ public:
     AppPlatform& operator=(AppPlatform const&) = delete;
 
     // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
-    // store::Resources, net::WebClient, Random) and registers the web client's poller, so
+    // store::Resources, net::WebClient, Random, ReloadReturn) and registers the web client's poller, so
     // components reach them with engine().service<T>().
     void install(engine::Engine&);
 
@@ -68,6 +69,8 @@ struct AppPlatform::Parts {
     Random random;
     // Wallpaper, gallery, share, permission, spinner, links, notices, focus, intent bridge.
     services::DesktopServices desktop;
+    // The section a retry's reload comes back to.
+    ReloadReturn reload_return;
 };
 
 }

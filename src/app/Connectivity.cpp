@@ -2,11 +2,13 @@
 // (the one visible report of network trouble); its retry reloads the scene once the probe answers,
 // so the whole start-up, catalog download included, runs afresh.
 #include "app/GameManager.h"
+#include "app/ReloadReturn.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
+#include "protocol/Layout.h"
 
 namespace lumora {
 
@@ -27,8 +29,15 @@ void show_no_connection(GameManager& m, net::WebRequest const& failed_probe)
 
 }
 
-// Each restarts only its own kind: a probe and a retry may be under way side by side.
-void GameManager::NetKonturolEt() { restart_routine("InternetKonturol", InternetKonturol()); }
+// A probe already under way is left to finish: restarted at every grid build or section change,
+// a probe of a server that never answers would never end, and the panel never come. The retry
+// (a user's tap) restarts its own kind; a probe and a retry may be under way side by side.
+void GameManager::NetKonturolEt()
+{
+    if (routine_running("InternetKonturol"))
+        return;
+    start_routine("InternetKonturol", InternetKonturol());
+}
 
 void GameManager::NetKonturolManuel() { restart_routine("InternetKonturolButton", InternetKonturolButton()); }
 
@@ -55,8 +64,12 @@ Routine GameManager::InternetKonturolButton()
         co_return;
     }
     std::string const& scene_name = engine().active_scene_name();
-    if (scene_name == "Menu" || scene_name == "Yatay")
+    if (protocol::main_scene_layout(scene_name)) {
+        // The reloaded scene opens the section that was on screen, not always home.
+        if (auto* back = engine().find_service<ReloadReturn>())
+            back->section = AcikKalacakMenu ? AcikKalacakMenu->name : std::string();
         engine().scenes().load(scene_name);
+    }
 }
 
 }

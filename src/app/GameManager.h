@@ -9,6 +9,7 @@
 #include "platform/engine/ScrollBar.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/gfx/Texture.h"
+#include "protocol/Layout.h"
 
 #include <cstdint>
 #include <memory>
@@ -50,6 +51,11 @@ public:
     void on_frame() override;
 
     // --- Start-up, layouts and app identity (app/StartUp.cpp) ---
+    // The scene's layout, derived once from its name when the scene loads; none outside "Menu"
+    // and "Yatay". Everything that differs by layout asks this.
+    std::optional<protocol::Layout> layout;
+    // The layout's favourites file name in the data folder; none outside the two layouts.
+    char const* favourites_file() const;
     std::string UygulamaAdim;
     std::string OyunGorunum = "PhoneFull";
     Handle<engine::TextLabel> OyunAdiTxt;
@@ -105,8 +111,16 @@ public:
     // from a thumbnail.
     gfx::TextureRef YukleniyorTexture;
     gfx::TextureRef const& YukleniyorResmi();
+    // The quiet picture of a tile or viewer whose picture could not be downloaded
+    // ("Images/CouldNotLoad", "Images/CouldNotLoad2"), loaded once like the loading picture.
+    gfx::TextureRef CouldNotLoadTexture;
+    gfx::TextureRef const& CouldNotLoadPicture();
+    // The loading picture, or the could-not-load one: no picture to act on (defined in actions/).
+    bool IsLoadingPicture(gfx::TextureRef const& texture) const;
     // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
     void HavuzaGeriVer();
+    // Whether a keyword list step would find this keyword (exact, case-sensitive).
+    bool IsIndexedKeyword(std::string const& keyword) const;
 
     // --- Navigation and the back key (app/Navigation.cpp) ---
     Handle<Object> AcikKalacakMenu;
@@ -224,6 +238,8 @@ public:
     // --- Set as wallpaper, gallery save, share (actions/) ---
     gfx::TextureRef wallpaperTexture;
     Handle<engine::ImageView> KripilanResim;
+    // The viewer's picture the crop view was cut from (the thumbnail until the full size arrives).
+    std::weak_ptr<gfx::Texture const> crop_source;
     gfx::TextureRef PlayStoreSimge;
     gfx::TextureRef ss;
 
@@ -255,8 +271,8 @@ private:
     // picture, with a notice that starts with `refused` and says why.
     gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
     std::string GalleryFileName(std::string const& ending);
-    // The viewer's loading picture is no picture to act on.
-    bool IsLoadingPicture(gfx::TextureRef const& texture) const;
+    // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
+    void CutCropView();
 
 public:
 

@@ -24,16 +24,6 @@ constexpr char const* seeded_key = "OrjinalVeri";
 constexpr char const* phone_favourites = "Favori.json";
 constexpr char const* tablet_favourites = "FavoriYatay.json";
 
-// The favourites file of a layout; none for a scene that is neither.
-char const* favourites_file_for(std::string const& scene)
-{
-    if (scene == "Menu")
-        return phone_favourites;
-    if (scene == "Yatay")
-        return tablet_favourites;
-    return nullptr;
-}
-
 // A file that cannot be used is moved aside, never left for the next write to overwrite.
 void keep_aside(std::filesystem::path const& file, std::string const& why)
 {
@@ -50,7 +40,7 @@ void keep_aside(std::filesystem::path const& file, std::string const& why)
 // anything can write the favourites again, so a user's favourites are never silently erased.
 void read_favourites(GameManager& m)
 {
-    char const* name = favourites_file_for(m.engine().active_scene_name());
+    char const* name = m.favourites_file();
     if (!name)
         return;
     std::filesystem::path file = m.engine().service<store::Folders>().data / name;
@@ -84,7 +74,7 @@ void read_favourites(GameManager& m)
 // Whether the layout's favourites file is there already.
 bool layout_file_exists(GameManager& m)
 {
-    char const* name = favourites_file_for(m.engine().active_scene_name());
+    char const* name = m.favourites_file();
     std::error_code error;
     return name && std::filesystem::exists(m.engine().service<store::Folders>().data / name, error);
 }
@@ -127,20 +117,27 @@ void seed_favourites(GameManager& m)
 }
 
 GameManager::GameManager() = default;
+
+char const* GameManager::favourites_file() const
+{
+    if (!layout)
+        return nullptr;
+    return *layout == protocol::Layout::Phone ? phone_favourites : tablet_favourites;
+}
 GameManager::~GameManager() = default;
 
 void GameManager::on_load()
 {
-    std::string const& scene_name = engine().active_scene_name();
+    layout = protocol::main_scene_layout(engine().active_scene_name());
     ButtonAndroid();
     MevcutIDNo = 1;
     Link = engine().service<Settings>().link;
-    if (scene_name == "Menu")
+    if (layout == protocol::Layout::Phone)
         engine().set_orientation(engine::Orientation::Portrait);
-    else if (scene_name == "Yatay")
+    else if (layout == protocol::Layout::Tablet)
         engine().set_orientation(engine::Orientation::LandscapeLeft);
     UygulamaAdim = "Lumora";
-    OyunGorunum = scene_name == "Menu" ? "PhoneFull" : "PhoneYatay";
+    OyunGorunum = layout == protocol::Layout::Phone ? "PhoneFull" : "PhoneYatay";
     OyunAdiDegistirelim(UygulamaAdim + " Wallpaper");
     if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0) {
         read_favourites(*this);

@@ -8,25 +8,14 @@
 #include "platform/engine/TriggerArea.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
+#include "protocol/PicturePaths.h"
+#include "protocol/Scripts.h"
 
 namespace lumora {
 
 using namespace engine;
 
 namespace {
-
-// The picture set word and the view word of a layout.
-struct SetWords {
-    char const* set;
-    char const* view;
-};
-
-SetWords set_words(std::string_view scene_name)
-{
-    if (scene_name == "Menu")
-        return { "Phone", "Full" };
-    return { "Tablet", "Wide" };
-}
 
 std::string server_address(Engine const& engine)
 {
@@ -38,16 +27,14 @@ std::string server_address(Engine const& engine)
 
 std::string ImageSelect::thumbnail_path(std::string_view word, std::int32_t id, std::string_view scene_name)
 {
-    auto [set, view] = set_words(scene_name);
-    std::string w(word);
-    return "/WallpaperPhotos/" + w + "Photos/" + set + "Small/" + w + view + "Small%20(" + std::to_string(id) + ").jpg";
+    return protocol::PicturePaths::picture_address(word, protocol::layout_of_scene(scene_name),
+                                                   protocol::PictureSize::Thumbnail, id);
 }
 
 std::string ImageSelect::full_size_path(std::string_view word, std::int32_t id, std::string_view scene_name)
 {
-    auto [set, view] = set_words(scene_name);
-    std::string w(word);
-    return "/WallpaperPhotos/" + w + "Photos/" + set + "Orginal/" + w + view + "%20(" + std::to_string(id) + ").jpg";
+    return protocol::PicturePaths::picture_address(word, protocol::layout_of_scene(scene_name),
+                                                   protocol::PictureSize::Full, id);
 }
 
 ObjectList const& ImageSelect::liste() const
@@ -134,10 +121,12 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
     net::WebRequestRef pending = request;
     co_await wait_for(pending);
 
-    // A failed or aborted download leaves the loading picture; TekSefer stays set, so only a new
-    // trigger or the viewer downloads again.
-    if (pending->error() != net::WebError::None || !pending->texture())
+    if (pending->error() == net::WebError::Aborted)
         co_return;
+    if (pending->error() != net::WebError::None || !pending->texture()) {
+        show_could_not_load(*pending);
+        co_return;
+    }
     if (!ThisImage)
         ThisImage = object().get<ImageView>();
     if (pending->body_complete()) {
@@ -155,6 +144,20 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
             request.reset();
         Tetiklen();
     }
+}
+
+void ImageSelect::show_could_not_load(net::WebRequest const& failed)
+{
+    // A quiet picture instead of the loading one, which would promise a picture that is not
+    // coming; the next trigger (the zone, the viewer) asks again.
+    if (auto* view = object().get<ImageView>(); view && Manager)
+        view->texture = Manager->CouldNotLoadPicture();
+    TekSefer = false;
+    if (request)
+        request.reset();
+    // Without a connection the probe shows the no-connection panel.
+    if (failed.network_error() && Manager)
+        Manager->NetKonturolEt();
 }
 
 void ImageSelect::KaydirmaHafizaDeneme()
@@ -271,9 +274,11 @@ Routine ImageSelect::DetaylariOlustur()
         co_return;
     std::string word = Manager ? Manager->UygulamaAdim : std::string();
     std::string table = ScriptRequest::table_for_scene(word, scene().name());
-    net::WebRequestRef reply = ScriptRequest("ResimDetayliinceleme.php", table).field("ID", std::int64_t { ImageNO }).send(engine());
+    net::WebRequestRef reply = ScriptRequest(protocol::scripts::details, table).field("ID", std::int64_t { ImageNO }).send(engine());
     co_await wait_for(reply);
 
+    if (reply->network_error() && Manager)
+        Manager->NetKonturolEt();
     auto pieces = ScriptRequest::split_reply(reply->text());
     // The viewer shows the selected picture only: a reply for a tile the user has paged away
     // from updates that tile and nothing on screen.

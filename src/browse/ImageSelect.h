@@ -94,6 +94,7 @@ private:
     // The object's picture view, added (showing the loading picture) when it has none.
     engine::ImageView& picture_view();
     void release_request();
+    void show_could_not_load(net::WebRequest const& failed);
 };
 
 // A grid cell as the pools hold it: named "Cell", detected by trigger zones, and at scale 0 until

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "protocol/Scripts.h"
 
 namespace lumora {
 
@@ -14,7 +15,6 @@ using namespace engine;
 
 namespace {
 
-constexpr char const* popular_script = "PopuplerTumResimler.php";
 // The last identifiers of the reply are loaded at once; the others wait for the trigger zone.
 constexpr std::size_t loaded_at_once = 18;
 
@@ -36,7 +36,7 @@ void GameManager::ButtonPopilerResimleriVer()
 Routine GameManager::PopilerResim()
 {
     tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
-    auto request = ScriptRequest(popular_script, tabloadi).field("toplamResim", sayim).send(engine());
+    auto request = ScriptRequest(protocol::scripts::popular, tabloadi).field("toplamResim", sayim).send(engine());
     co_await wait_for(request);
 
     // Every identifier ends with ";": what follows the last one is not part of the list.

@@ -328,9 +328,17 @@ Routine ResimOlay::BuyukboyResmiIndir()
         co_return;
     net::WebRequestRef request = web->get_texture(selected->BuyukBoyURl);
     co_await wait_for(request);
-    // A failed download keeps the thumbnail on screen.
-    if (request->error() != net::WebError::None || !request->texture())
+    // A failed download keeps the thumbnail on screen; in place of the loading picture it shows
+    // the quiet could-not-load one. Without a connection the probe shows the no-connection panel.
+    if (request->error() != net::WebError::None || !request->texture()) {
+        if (request->error() == net::WebError::Aborted || !Manager)
+            co_return;
+        if (BuImage && Manager->IsLoadingPicture(BuImage->texture))
+            set_texture(BuImage, Manager->CouldNotLoadPicture());
+        if (request->network_error())
+            Manager->NetKonturolEt();
         co_return;
+    }
     set_texture(BuImage, request->texture());
 }
 

@@ -8,6 +8,8 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
+#include "search/SearchableDropDown.h"
 
 #include <algorithm>
 
@@ -15,19 +17,35 @@ namespace lumora {
 
 using namespace engine;
 
-gfx::TextureRef const& GameManager::YukleniyorResmi()
+namespace {
+
+// The scene's picture resource of a pair (the portrait one, the landscape one), loaded once into
+// `kept`; none in a scene that is neither layout.
+gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, char const* menu, char const* yatay)
 {
-    if (YukleniyorTexture)
-        return YukleniyorTexture;
-    std::string const& name = scene().name();
-    char const* resource = name == "Menu" ? "Images/Yukleniyor" : name == "Yatay" ? "Images/Yukleniyor2" : nullptr;
-    auto* resources = engine().find_service<store::Resources>();
+    if (kept)
+        return kept;
+    auto layout = protocol::main_scene_layout(owner.scene().name());
+    char const* resource = !layout ? nullptr : *layout == protocol::Layout::Phone ? menu : yatay;
+    auto* resources = owner.engine().find_service<store::Resources>();
     if (resource && resources) {
         auto picture = resources->picture(resource);
         if (picture)
-            YukleniyorTexture = gfx::make_texture(std::move(*picture), true, resource);
+            kept = gfx::make_texture(std::move(*picture), true, resource);
     }
-    return YukleniyorTexture;
+    return kept;
+}
+
+}
+
+gfx::TextureRef const& GameManager::YukleniyorResmi()
+{
+    return scene_picture(*this, YukleniyorTexture, "Images/Yukleniyor", "Images/Yukleniyor2");
+}
+
+gfx::TextureRef const& GameManager::CouldNotLoadPicture()
+{
+    return scene_picture(*this, CouldNotLoadTexture, "Images/CouldNotLoad", "Images/CouldNotLoad2");
 }
 
 void GameManager::HavuzaGeriVer()
@@ -52,14 +70,20 @@ void GameManager::HavuzaGeriVer()
 
 void GameManager::ListeKonturol(std::string const& keyadi)
 {
-    // A later list choice wins over the return to all pictures still pending from a notice.
+    // A later list choice wins over the return to all pictures still pending from a notice, and
+    // the notice goes with it: left up, it would cover the new grid and swallow its taps.
     cancel_call("GecgeriVer");
+    if (KeyyokObje)
+        KeyyokObje->hide();
     if (!AnaResimlerListe.empty()) {
         HavuzaGeriVer();
         AnaResimlerListe.clear();
     }
     if (keyadi == "Hepsi") {
         NormalResim = true;
+        // The field named the keyword whose pictures were shown; with every picture back it goes.
+        if (ListeAramaScript)
+            ListeAramaScript->ForgetSearched();
         ResimleriVer();
         log_line("Hepsi Yenilendi.");
         return;
@@ -73,9 +97,7 @@ void GameManager::KayittanOzelIstek(std::string const& anahtar)
 {
     anlikKategoriToplamID.clear();
     VeritabaniManager* index = Veritabani.get();
-    bool known = index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), anahtar) !=
-                              index->BenzersizKeyListe.end();
-    if (known) {
+    if (IsIndexedKeyword(anahtar)) {
         auto found = index->AnahtarliListem.find(anahtar);
         if (found != index->AnahtarliListem.end()) {
             for (auto const& piece : ScriptRequest::split_reply(found->second)) {
@@ -88,11 +110,20 @@ void GameManager::KayittanOzelIstek(std::string const& anahtar)
             KeyyokObje->hide();
         NormalResim = false;
         ResimleriVer();
+        // The field names the keyword whose pictures are shown, as the list step found it.
+        if (ListeAramaScript)
+            ListeAramaScript->ShowSearched(anahtar);
         return;
     }
     if (KeyyokObje)
         KeyyokObje->show();
     call_later("GecgeriVer", 3, [this] { GecgeriVer(); });
+}
+
+bool GameManager::IsIndexedKeyword(std::string const& keyword) const
+{
+    VeritabaniManager const* index = Veritabani.get();
+    return index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), keyword) != index->BenzersizKeyListe.end();
 }
 
 void GameManager::GecgeriVer()
@@ -119,10 +150,9 @@ void GameManager::ResimleriVer()
     std::sort(IDAnaListe.begin(), IDAnaListe.end());
     std::reverse(IDAnaListe.begin(), IDAnaListe.end());
 
-    std::string const& name = scene().name();
-    if (name == "Menu")
+    if (layout == protocol::Layout::Phone)
         SigacakSayi = 9;
-    else if (name == "Yatay")
+    else if (layout == protocol::Layout::Tablet)
         SigacakSayi = 2;
 
     bool long_list = IDAnaListe.size() > static_cast<std::size_t>(SigacakSayi);
@@ -173,7 +203,7 @@ void GameManager::ResimleriVer()
     }
     Miktar = -1;
     restart_routine("KatagoriResimleriTektekVer", KatagoriResimleriTektekVer());
-    if (name == "Yatay")
+    if (layout == protocol::Layout::Tablet)
         call_later("TekrarHizala", 0.1, [this] { TekrarHizala(); });
 }
 

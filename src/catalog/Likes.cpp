@@ -10,6 +10,7 @@
 #include "platform/json/Writer.h"
 #include "platform/net/WebClient.h"
 #include "platform/store/Files.h"
+#include "protocol/Scripts.h"
 #include "platform/store/Folders.h"
 
 #include <algorithm>
@@ -90,8 +91,7 @@ void GameManager::ResmiBegenmektenVazgec()
 
 void GameManager::FavoriyiTekrarGunclele()
 {
-    std::string const& name = scene().name();
-    char const* file = name == "Menu" ? "Favori.json" : name == "Yatay" ? "FavoriYatay.json" : nullptr;
+    char const* file = favourites_file();
     auto* folders = engine().find_service<store::Folders>();
     if (!file || !folders)
         return;
@@ -109,7 +109,7 @@ void GameManager::FavoriyiTekrarGunclele()
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)
 {
     tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
-    ScriptRequest script(BegenDurum == 0 ? "BegenAzal.php" : "BegenArt.php", tabloadi);
+    ScriptRequest script(BegenDurum == 0 ? protocol::scripts::unlike : protocol::scripts::like, tabloadi);
     script.field("ID", std::int64_t { ResimID });
     auto* settings = engine().find_service<Settings>();
     auto* web = engine().find_service<net::WebClient>();

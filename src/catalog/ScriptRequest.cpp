@@ -3,13 +3,15 @@
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
+#include "protocol/Scripts.h"
+#include "protocol/Tables.h"
 
 #include <charconv>
 
 namespace lumora {
 
-ScriptRequest::ScriptRequest(std::string script, std::string table_name)
-    : m_script(std::move(script))
+ScriptRequest::ScriptRequest(std::string_view script, std::string table_name)
+    : m_script(script)
     , m_table(std::move(table_name))
 {
 }
@@ -28,13 +30,13 @@ ScriptRequest& ScriptRequest::field(std::string name, std::int64_t value)
 ScriptRequest::Fields ScriptRequest::form() const
 {
     Fields fields = m_fields;
-    fields.emplace_back("taploadi", m_table);
+    fields.emplace_back(protocol::fields::table, m_table);
     return fields;
 }
 
 std::string ScriptRequest::address(std::string_view server, std::string_view script)
 {
-    return net::join_address(server, "Sorgular/" + std::string(script));
+    return net::join_address(server, protocol::scripts::path(script));
 }
 
 net::WebRequestRef ScriptRequest::send(net::WebClient& web, std::string_view server) const
@@ -49,28 +51,15 @@ net::WebRequestRef ScriptRequest::send(engine::Engine& engine) const
 
 std::string ScriptRequest::table_for_view(std::string_view identity_word, std::string_view view_word)
 {
-    return std::string(identity_word) + (view_word == "PhoneFull" ? "full" : "wide");
+    return protocol::table_name(identity_word, view_word == "PhoneFull" ? protocol::Layout::Phone : protocol::Layout::Tablet);
 }
 
 std::string ScriptRequest::table_for_scene(std::string_view identity_word, std::string_view scene_name)
 {
-    return std::string(identity_word) + (scene_name == "Menu" ? "full" : "wide");
+    return protocol::table_name(identity_word, protocol::layout_of_scene(scene_name));
 }
 
-std::vector<std::string> ScriptRequest::split_reply(std::string_view reply)
-{
-    std::vector<std::string> pieces;
-    std::size_t begin = 0;
-    for (;;) {
-        std::size_t end = reply.find(';', begin);
-        if (end == std::string_view::npos) {
-            pieces.emplace_back(reply.substr(begin));
-            return pieces;
-        }
-        pieces.emplace_back(reply.substr(begin, end - begin));
-        begin = end + 1;
-    }
-}
+std::vector<std::string> ScriptRequest::split_reply(std::string_view reply) { return protocol::split_reply(reply); }
 
 std::optional<std::int32_t> ScriptRequest::parse_int32(std::string_view piece)
 {

@@ -36,7 +36,7 @@ class ScriptRequest {
 public:
     using Fields = std::vector<std::pair<std::string, std::string>>;
 
-    ScriptRequest(std::string script, std::string table_name);
+    ScriptRequest(std::string_view script, std::string table_name);
 
     // Appends one of the script's fields. An integer is sent as its decimal text (no leading zeros,
     // a minus sign when negative).

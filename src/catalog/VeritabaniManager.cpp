@@ -8,54 +8,10 @@
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
-
-#include <optional>
+#include "protocol/CatalogRecords.h"
+#include "protocol/PicturePaths.h"
 
 namespace lumora {
-
-namespace {
-
-// Why an element is not a picture record, or none when it is one.
-struct ElementReading {
-    std::optional<Resimler> record;
-    std::string problem;
-};
-
-ElementReading read_element(json::Value element)
-{
-    auto integer = [&](char const* name, std::int32_t& out) -> std::string {
-        auto member = element.member(name);
-        if (!member || member->is_null())
-            return std::string("\"") + name + "\" is missing";
-        auto value = member->int32();
-        if (!member->is_integer() || !value)
-            return std::string("\"") + name + "\" is not an integer within int32";
-        out = *value;
-        return {};
-    };
-    auto text = [&](char const* name, std::string& out) -> std::string {
-        auto member = element.member(name);
-        if (!member || member->is_null())
-            return std::string("\"") + name + "\" is missing";
-        out = member->text_form();
-        return {};
-    };
-    if (!element.is_object())
-        return { std::nullopt, "not an object" };
-    Resimler r;
-    for (std::string problem : { integer("ID", r.ID), text("KucukUrl", r.KucukUrl), text("OrjinalUrl", r.OrjinalUrl),
-                                 integer("BegeniSayisi", r.BegeniSayisi), text("KeyA", r.KeyA), text("KeyB", r.KeyB),
-                                 text("KeyC", r.KeyC) }) {
-        if (!problem.empty())
-            return { std::nullopt, problem };
-    }
-    // Identifiers are positive: 0 could never be a favourite, and builders treat it as none.
-    if (r.ID <= 0)
-        return { std::nullopt, "\"ID\" is not positive" };
-    return { std::move(r), {} };
-}
-
-}
 
 VeritabaniManager::VeritabaniManager() = default;
 VeritabaniManager::~VeritabaniManager() = default;
@@ -66,12 +22,20 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 {
     if (!Manager)
         co_return;
-    std::string layout_file = engine().active_scene_name() == "Menu" ? "Phone.json" : "Tablet.json";
     URl = net::join_address(engine().service<Settings>().server,
-                            "WallpaperPhotos/" + Manager->UygulamaAdim + "Photos/" + layout_file);
+                            protocol::PicturePaths::catalog_address(Manager->UygulamaAdim,
+                                                                    protocol::layout_of_scene(engine().active_scene_name())));
     log_line(URl);
     auto request = engine().service<net::WebClient>().get_text(URl);
+    // The home grid is empty until the catalog comes: say that it is on its way.
+    if (CatalogLoading)
+        CatalogLoading->show();
     co_await engine::wait_for(request);
+    if (CatalogLoading)
+        CatalogLoading->hide();
+    // Without a connection nothing else would say so: the probe shows the no-connection panel.
+    if (request->network_error() && Manager)
+        Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
     SiteGelenVeri = request->text();
@@ -97,14 +61,14 @@ void VeritabaniManager::VerileriOku()
     manager.Orjinaldata.clear();
     json::Value list = Data ? Data->root() : json::Value {};
     for (std::size_t i = 0; i < list.size(); ++i) {
-        ElementReading reading = read_element(list.at(i));
-        if (!reading.record) {
+        auto record = protocol::read_catalog_record(list.at(i));
+        if (!record) {
             // The records before a bad element stay; nothing is built from a catalog cut short.
-            log_line("Catalog " + URl + ": element " + std::to_string(i) + " " + reading.problem + "; reading stopped after "
+            log_line("Catalog " + URl + ": element " + std::to_string(i) + " " + record.error() + "; reading stopped after "
                      + std::to_string(manager.Orjinaldata.size()) + " pictures");
             return;
         }
-        manager.Orjinaldata.push_back(std::move(*reading.record));
+        manager.Orjinaldata.push_back(std::move(*record));
     }
     if (manager.Orjinaldata.empty())
         log_line("Catalog " + URl + " gave no pictures: the catalog is empty");
@@ -112,6 +76,10 @@ void VeritabaniManager::VerileriOku()
     manager.ResimleriVer();
     KeyleriParcala();
     manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
+    // The popular list could not be asked for before the catalog came: the section entered
+    // meanwhile is filled now.
+    if (manager.AcikKalacakMenu && manager.AcikKalacakMenu->name == "Popular")
+        manager.ButtonPopilerResimleriVer();
 }
 
 // The keyword index switches taps on the category button's label off while it first fills the

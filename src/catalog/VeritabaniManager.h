@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Component.h"
+#include "platform/engine/Object.h"
 
 #include <cstdint>
 #include <map>
@@ -28,6 +29,8 @@ public:
     void on_load() override;
 
     engine::Handle<GameManager> Manager;
+    // Shown while the catalog is awaited (set in the scene; may be none).
+    engine::Handle<engine::Object> CatalogLoading;
     std::string URl;
     std::string SiteGelenVeri;
     std::shared_ptr<json::Document> Data;

@@ -2,6 +2,7 @@
 
 #include "platform/engine/Driving.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/Clipboard.h"
 
 namespace lumora::host {
 
@@ -17,6 +18,42 @@ void InputMapper::pointer(Uint32 type, float window_x, float window_y)
         input.pointer_up(at);
     else
         input.pointer_move(at);
+}
+
+bool InputMapper::editing_key(Uint32 type, SDL_KeyboardEvent const& key)
+{
+    auto& input = m_engine->input();
+    bool const ctrl = (key.keysym.mod & KMOD_CTRL) != 0;
+    if (ctrl && key.keysym.sym == SDLK_v) {
+        if (type == SDL_KEYDOWN) {
+            auto* clipboard = m_engine->find_service<services::Clipboard>();
+            if (auto text = clipboard ? clipboard->text() : std::nullopt; text && !text->empty())
+                input.paste(std::move(*text));
+        }
+        return true;
+    }
+    Key mapped;
+    if (ctrl && key.keysym.sym == SDLK_a)
+        mapped = Key::SelectAll;
+    else if (key.keysym.sym == SDLK_LEFT)
+        mapped = Key::Left;
+    else if (key.keysym.sym == SDLK_RIGHT)
+        mapped = Key::Right;
+    else if (key.keysym.sym == SDLK_HOME)
+        mapped = Key::Home;
+    else if (key.keysym.sym == SDLK_END)
+        mapped = Key::End;
+    else
+        return false;
+    // Held, the caret keys move on as Backspace deletes on.
+    if (type == SDL_KEYDOWN) {
+        if (key.repeat)
+            input.key_up(mapped);
+        input.key_down(mapped);
+    } else {
+        input.key_up(mapped);
+    }
+    return true;
 }
 
 bool InputMapper::handle(SDL_Event const& e)
@@ -68,6 +105,8 @@ bool InputMapper::handle(SDL_Event const& e)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        if (editing_key(e.type, e.key))
+            return true;
         Key key;
         switch (e.key.keysym.sym) {
         case SDLK_ESCAPE:

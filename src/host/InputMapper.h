@@ -13,7 +13,7 @@ namespace lumora::host {
 // Turns SDL's window events into the engine's raw input: the left mouse button and the first
 // finger become pointer down/move/up (the engine itself tells taps from drags), the wheel scrolls,
 // Escape (and the Android back key) is Back, Enter, Backspace and Space are keys, typed text goes
-// to the focused field. Window positions (y down) become screen positions (y up).
+// to the focused field, and so do the editing keys (Ctrl+V, Ctrl+A, Left, Right, Home, End). Window positions (y down) become screen positions (y up).
 class InputMapper {
 public:
     explicit InputMapper(engine::Engine& engine) : m_engine(&engine) { }
@@ -23,6 +23,9 @@ public:
 
 private:
     void pointer(Uint32 type, float window_x, float window_y);
+    // The focused field's editing keys: Ctrl+V pastes the clipboard's text, Ctrl+A selects all,
+    // Left, Right, Home and End move the caret. True when the event was one of them.
+    bool editing_key(Uint32 type, SDL_KeyboardEvent const& key);
 
     engine::Engine* m_engine;
     bool m_mouse_down = false;

@@ -16,6 +16,7 @@
 #include "platform/engine/TreeDump.h"
 #include "platform/store/Files.h"
 #include "platform/store/Resources.h"
+#include "protocol/Layout.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
@@ -32,7 +33,7 @@ constexpr int exit_host_failed = 1;
 constexpr int exit_bad_settings = 2;
 constexpr int exit_script_failed = 3;
 
-bool is_main_scene(std::string const& name) { return name == "Menu" || name == "Yatay"; }
+bool is_main_scene(std::string const& name) { return protocol::main_scene_layout(name).has_value(); }
 
 RendererLook look_from_theme()
 {
@@ -162,17 +163,19 @@ int run_program(int argc, char** argv)
         return exit_host_failed;
     }
 
-    // The platform outlives the engine: the scene, and every request its routines hold, goes first.
+    // What the scene uses outlives the engine, so the scene goes first: the platform (every request
+    // its routines hold) and the sound output (its sound sources stop their channels as they go,
+    // which needs the mixer still open).
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
+    std::optional<MixerAudio> audio;
+    if (settings.sound)
+        audio.emplace(platform.resources().folder() / "Sounds");
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
-    std::optional<MixerAudio> audio;
-    if (settings.sound) {
-        audio.emplace(platform.resources().folder() / "Sounds");
+    if (audio)
         engine.provide<engine::AudioOutput>(*audio);
-    }
     engine::AppFocus focus;
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);

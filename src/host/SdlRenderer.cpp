@@ -380,6 +380,9 @@ void SdlRenderer::draw_field(InputField const& field, Object& o, float alpha, Cl
         text_h = img->height * k;
         if (showing_text && w > box.w)
             shift = w - box.w;
+        // All the text selected (Ctrl+A): a band behind it, so the next key's effect is no surprise.
+        if (showing_text && field.focused() && field.all_selected())
+            fill({ std::round(box.x - shift), box.y + (box.h - text_h) / 2, w, text_h }, look.caret, alpha * 0.35f, 0);
         draw_text_image(*img, std::round(box.x - shift), std::round(box.y + (box.h - text_h) / 2), k,
                         showing_text ? look.field_text : look.field_placeholder, alpha);
     }

@@ -1,11 +1,38 @@
 #include "scenes/MainScene.h"
 
 #include "app/GameManager.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
 #include "scenes/SceneKit.h"
 
 namespace lumora::scenes {
 
 using namespace engine;
+
+namespace {
+
+// The host (and port) of a server address, as the user knows it: "http://user:pw@host:8787/lumora"
+// gives "host:8787"; a password never reaches the screen.
+std::string host_of(std::string_view address)
+{
+    if (auto scheme = address.find("://"); scheme != std::string_view::npos)
+        address.remove_prefix(scheme + 3);
+    address = address.substr(0, address.find_first_of("/?#"));
+    if (auto at = address.rfind('@'); at != std::string_view::npos)
+        address.remove_prefix(at + 1);
+    return std::string(address);
+}
+
+std::string no_connection_text(Scene& scene)
+{
+    auto* settings = scene.engine().find_service<Settings>();
+    std::string host = settings ? host_of(settings->server) : std::string();
+    // It is the catalog server that does not answer; the user's own connection may be fine.
+    return "Cannot reach the picture server" + (host.empty() ? std::string() : " at " + host)
+           + ". Check your connection, then try again.";
+}
+
+}
 
 // The no-connection panel: a dimmed screen with a card that says what is wrong and offers a retry.
 // Hidden until a probe fails; the probe and its retry are the only ones that show or hide it. The
@@ -21,8 +48,7 @@ void build_connectivity_panel(MainSceneParts& parts)
     auto& title = label(sheet, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size,
                         Align::Center);
     title.bold = true;
-    auto& body = label(sheet, "Message", RectSpec::top_band(84, 88, 32, 32),
-                       "Lumora cannot reach the internet right now. Check your connection, then try again.",
+    auto& body = label(sheet, "Message", RectSpec::top_band(84, 88, 32, 32), no_connection_text(parts.scene),
                        theme::body_size, Align::Center, theme::text_muted);
     body.wrap = true;
 

@@ -65,6 +65,13 @@ void build_home_section(MainSceneParts& parts)
     notice.hide();
     m.KeyyokObje = &notice;
 
+    // Up while the catalog is on its way, so an empty home grid never looks like a finished one.
+    Object& loading = card(home, "CatalogLoading", RectSpec::box({ 0.5f, 0.62f }, 300, 64), theme::surface_raised);
+    label(loading, "Label", RectSpec::fill(16), "Loading pictures\u2026", theme::body_size, Align::Center, theme::text_muted);
+    loading.get<ImageView>()->blocks_taps = false;
+    loading.hide();
+    parts.loader.CatalogLoading = &loading;
+
     // The pool: cells waiting for a grid, first in, first out.
     Object& pool = box(home, "Havuz", RectSpec::fill());
     pool.hide();

@@ -2,6 +2,7 @@
 // panel, hides the others and tells the controller; the liked section also rebuilds its grid.
 #include "app/GameManager.h"
 #include "scenes/MainScene.h"
+#include "scenes/ReturnToSection.h"
 #include "scenes/SceneKit.h"
 #include "scenes/TabHighlight.h"
 
@@ -102,6 +103,7 @@ void build_navigation(MainSceneParts& parts)
         { "LikedButton", "Liked", &parts.liked, 0.9f },
     } };
     auto& highlight = box(parts.tabs, "TabHighlight", RectSpec::box({ 0, 0 }, 0, 0)).add<TabHighlight>();
+    auto& return_to = parts.tabs.add<ReturnToSection>();
     for (std::size_t i = 0; i < sections.size(); ++i) {
         Section const& s = sections[i];
         Button& b = button(parts.tabs, s.button, tab_rect(sections, i, parts.portrait), "", theme::surface);
@@ -111,6 +113,7 @@ void build_navigation(MainSceneParts& parts)
         if (category)
             m.KatagoriButton = &caption;
         highlight.tabs.push_back({ b.object().get<ImageView>(), &caption, s.panel });
+        return_to.sections.push_back({ s.panel ? s.panel->name : std::string(), &b });
         Handle<Object> panel_object = s.panel;
         bool liked = panel_object.get() == &parts.liked;
         b.on_click([manager, sections, panel_object, liked] {

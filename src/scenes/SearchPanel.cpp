@@ -67,6 +67,13 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
     Object& holder = box(bar, "ListeAramaScript", RectSpec::fill(12, bar_margin, right_reserve, bar_margin));
     auto& dropdown = holder.add<SearchableDropDown>();
 
+    // Covers the whole screen behind the open list: a tap anywhere else closes it. It comes first,
+    // so the field, the arrow and the list (and the bar's buttons) lie over it and stay in reach.
+    Button& blocker = button(holder, "blockerButton", RectSpec::fill(-4000), "", Color { 0, 0, 0, 0 });
+    blocker.object().get<ImageView>()->corner_radius = 0;
+    // Hidden until the list opens (and so never taken for the arrow, the first button shown).
+    blocker.object().hide();
+
     Object& field_object = panel(holder, "GirilenVeri", RectSpec::fill(0, 0, square_button + 4, 0), theme::surface_raised);
     field_object.get<ImageView>()->corner_radius = theme::corner;
     auto& field = field_object.add<InputField>();
@@ -75,10 +82,6 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
 
     Button& arrow = button(holder, "ddButton", { { 1, 0 }, { 1, 1 }, { -square_button, 0 }, { 0, 0 } }, "\u25BE");
     arrow.object().add<ArrowCaption>().caption = arrow.object().first_child()->get<TextLabel>();
-
-    // Covers the whole screen behind the open list: a tap anywhere else closes it.
-    Button& blocker = button(holder, "blockerButton", RectSpec::fill(-4000), "", Color { 0, 0, 0, 0 });
-    blocker.object().get<ImageView>()->corner_radius = 0;
 
     Object& list = panel(holder, "scrollRect", { { 0, 0 }, { 1, 0 }, { 0, -184 }, { 0, -4 } }, theme::surface);
     list.get<ImageView>()->corner_radius = 10;

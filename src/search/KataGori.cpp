@@ -29,22 +29,20 @@ std::string KataGori::all_pictures_address() const
 void KataGori::show_symbol()
 {
     ThisImage = object().get<engine::ImageView>();
-    if (KeyKategoriAdi == all_keyword) {
-        restart_routine(download_routine, BuyukboyResmiIndira(all_pictures_address(), ThisImage));
-        if (object().child_count() > 1) {
-            if (auto* count = object().child(1).get<engine::TextLabel>())
-                count->text = std::to_string(Manager ? Manager->sayim : 0) + " Wallpapers";
-        }
-    } else {
-        restart_routine(download_routine, BuyukboyResmiIndira(URL, ThisImage));
+    bool const all = KeyKategoriAdi == all_keyword;
+    std::string const address = all ? all_pictures_address() : URL;
+    // A symbol kept from an earlier showing stays up while it is fetched again; one of another
+    // keyword (the tile was filled anew) goes at once.
+    if (address != m_shown_address) {
+        m_shown_address.clear();
+        if (ThisImage)
+            ThisImage->texture.reset();
     }
-}
-
-void KataGori::on_hidden()
-{
-    // The view no longer shows its symbol: let it go (the next showing downloads it again).
-    if (ThisImage)
-        ThisImage->texture.reset();
+    restart_routine(download_routine, BuyukboyResmiIndira(address, ThisImage));
+    if (all && object().child_count() > 1) {
+        if (auto* count = object().child(1).get<engine::TextLabel>())
+            count->text = std::to_string(Manager ? Manager->sayim : 0) + " Wallpapers";
+    }
 }
 
 engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Handle<engine::ImageView> Rawimagem)
@@ -61,12 +59,14 @@ engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Hand
     }
     if (!delivered(*request)) {
         log_line("Category symbol not downloaded: " + fallback + " (" + request->error_text() + "), asked for " + MediaUrl);
-        if (Rawimagem)
+        if (Rawimagem && m_shown_address != MediaUrl)
             Rawimagem->texture.reset();
         co_return;
     }
-    if (Rawimagem)
+    if (Rawimagem) {
         Rawimagem->texture = request->texture();
+        m_shown_address = MediaUrl;
+    }
 }
 
 void KataGori::KatagoriAdiDegis()

@@ -43,9 +43,11 @@ void KeyboardController::on_load()
         if (field)
             field->set_text(without_last_character(field->text()));
     });
+    // The field is one line: the key grid's return ends the edit as Enter does, and the field's
+    // submit starts the search. A line break would only make the keyword one that is never found.
     keyboard->on_enter_pressed([field] {
         if (field)
-            field->set_text(field->text() + "\n");
+            field->enter();
     });
 }
 
@@ -101,9 +103,10 @@ void KeyboardController::ShowKeyboard(bool flag)
 
 void KeyboardController::OnInputFieldSubmit(std::string const& message)
 {
-    if (message.empty() || !inputAnswer)
+    // The text stays: the search that the submit started shows its keyword there. While the panel
+    // is still open the field keeps the focus for the next keyword.
+    if (message.empty() || !inputAnswer || !active())
         return;
-    inputAnswer->set_text("");
     inputAnswer->focus();
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/text/Casing.h"
+#include "search/SearchableDropDown.h"
 
 namespace lumora {
 
@@ -31,6 +32,10 @@ void GameManager::AramaBaslat()
         log_line(term);
     }
     ListeKonturol(term);
+    // The suggestions close with the search (a keyword found is in the field by now, in the form
+    // it was searched).
+    if (ListeAramaScript)
+        ListeAramaScript->CloseList();
     if (AramaSonucObje)
         AramaSonucObje->hide();
     if (KlawyeObje)

@@ -205,6 +205,8 @@ void SearchableDropDown::ResizeScrollRect()
 
 void SearchableDropDown::OnInputvalueChange(std::string const& arg0)
 {
+    if (arg0.empty())
+        m_searched.clear();
     if (is_option(arg0))
         return;
     FilterDropdown(arg0);
@@ -263,7 +265,27 @@ void SearchableDropDown::OnDDButtonClick()
     }
 }
 
+void SearchableDropDown::ForgetSearched()
+{
+    if (m_searched.empty())
+        return;
+    bool const still_shown = GetValue() == m_searched;
+    m_searched.clear();
+    if (still_shown)
+        set_field_text("");
+}
+
 void SearchableDropDown::OnBlockerButtClick() { SetScrollActive(false); }
+
+void SearchableDropDown::CloseList() { SetScrollActive(false); }
+
+void SearchableDropDown::ShowSearched(std::string const& keyword)
+{
+    stop_routines(check_routine);
+    m_searched = keyword;
+    set_field_text(keyword);
+    SetScrollActive(false);
+}
 
 void SearchableDropDown::OnItemSelected(Object& obj)
 {
@@ -274,6 +296,10 @@ void SearchableDropDown::OnItemSelected(Object& obj)
     OnDDButtonClick();
     stop_all_routines();
     start_routine(check_routine, CheckIfValidInput(chosen));
+    // The tap on the option ended the edit; the field takes the focus back, so Enter searches the
+    // chosen keyword at once.
+    if (inputField && inputField->object().active())
+        inputField->focus();
 }
 
 void SearchableDropDown::OnEndEditing(std::string const& arg)
@@ -288,7 +314,7 @@ void SearchableDropDown::OnEndEditing(std::string const& arg)
 engine::Routine SearchableDropDown::CheckIfValidInput(std::string arg)
 {
     co_await engine::wait_seconds(check_delay_seconds);
-    if (!is_option(arg))
+    if (!is_option(arg) && !(arg == m_searched && GetValue() == m_searched))
         set_field_text("");
     if (!OnValueChangedEvt.empty()) {
         std::string const value = GetValue();
@@ -299,8 +325,13 @@ engine::Routine SearchableDropDown::CheckIfValidInput(std::string arg)
 
 void SearchableDropDown::TumunuAc()
 {
-    if (GetValue().empty() && scrollRectTrans)
-        scrollRectTrans->show();
+    // Opened as the arrow opens it (blocker and turned arrow included), so one tap on the arrow, or
+    // one beside the list, closes it again.
+    if (!GetValue().empty() || !scrollRectTrans)
+        return;
+    show_all_buttons();
+    ResizeScrollRect();
+    SetScrollActive(true);
 }
 
 std::string SearchableDropDown::GetValue() const { return inputField ? inputField->text() : std::string(); }

@@ -50,6 +50,13 @@ public:
     void ResetDropDown();
     void AddItemToScrollRect(std::vector<std::string> const& options);
     void FilterDropdown(std::string const& input);
+    // Closes the list (with its blocker and the arrow), as a tap beside it does.
+    void CloseList();
+    // Puts a searched keyword into the field: no check still pending empties it, and the end of
+    // the edit keeps it although it may not be written as an option is.
+    void ShowSearched(std::string const& keyword);
+    // Every picture is back: the field is emptied if it still names the keyword searched.
+    void ForgetSearched();
 
 private:
     void Init();
@@ -68,6 +75,8 @@ private:
     void show_all_buttons();
     void set_field_text(std::string text);
 
+    // The keyword of the search whose results are shown (the end-of-edit check keeps it).
+    std::string m_searched;
     engine::Handle<engine::Component const> m_options_owner;
     std::vector<std::string> const* m_options = nullptr;
 };

@@ -7,12 +7,14 @@
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
-#include "platform/json/Writer.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/NoticeBoard.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
+#include "protocol/CatalogRecords.h"
+#include "protocol/Keyword.h"
+#include "protocol/Layout.h"
 
 #include <optional>
 
@@ -54,86 +56,9 @@ std::string not_stored_reason(net::WebRequest const& request)
     return status;
 }
 
-// A catalog element read by the catalog's own rules: seven members, none null, "ID" and
-// "BegeniSayisi" integers within int32, the texts by their text form, a positive identifier.
-std::optional<Resimler> read_record(json::Value element, std::string& problem)
-{
-    if (!element.is_object()) {
-        problem = "not an object";
-        return std::nullopt;
-    }
-    auto integer = [&](char const* name, std::int32_t& out) {
-        auto member = element.member(name);
-        if (!member || member->is_null()) {
-            problem = std::string("\"") + name + "\" is missing";
-            return false;
-        }
-        auto value = member->int32();
-        if (!member->is_integer() || !value) {
-            problem = std::string("\"") + name + "\" is not an integer within int32";
-            return false;
-        }
-        out = *value;
-        return true;
-    };
-    auto text = [&](char const* name, std::string& out) {
-        auto member = element.member(name);
-        if (!member || member->is_null()) {
-            problem = std::string("\"") + name + "\" is missing";
-            return false;
-        }
-        out = member->text_form();
-        return true;
-    };
-    Resimler r;
-    if (!integer("ID", r.ID) || !text("KucukUrl", r.KucukUrl) || !text("OrjinalUrl", r.OrjinalUrl)
-        || !integer("BegeniSayisi", r.BegeniSayisi) || !text("KeyA", r.KeyA) || !text("KeyB", r.KeyB)
-        || !text("KeyC", r.KeyC))
-        return std::nullopt;
-    if (r.ID <= 0) {
-        problem = "\"ID\" is not positive";
-        return std::nullopt;
-    }
-    return r;
 }
 
-// The records as a catalog: the members in the record's field order, compact.
-std::string catalog_text(std::vector<Resimler> const& records)
-{
-    json::Writer w;
-    w.begin_array();
-    for (Resimler const& r : records) {
-        w.begin_object();
-        w.key("ID").integer(r.ID);
-        w.key("KucukUrl").string(r.KucukUrl);
-        w.key("OrjinalUrl").string(r.OrjinalUrl);
-        w.key("BegeniSayisi").integer(r.BegeniSayisi);
-        w.key("KeyA").string(r.KeyA);
-        w.key("KeyB").string(r.KeyB);
-        w.key("KeyC").string(r.KeyC);
-        w.end_object();
-    }
-    w.end_array();
-    return w.take();
-}
-
-}
-
-bool Yonetici::storable(std::string_view keyword)
-{
-    for (std::size_t i = 0; i < keyword.size(); ++i) {
-        auto c = static_cast<unsigned char>(keyword[i]);
-        if (c == ';' || c < 0x20 || c == 0x7F)
-            return false;
-        // U+0080 to U+009F are C2 80 to C2 9F in UTF-8.
-        if (c == 0xC2 && i + 1 < keyword.size()) {
-            auto next = static_cast<unsigned char>(keyword[i + 1]);
-            if (next >= 0x80 && next <= 0x9F)
-                return false;
-        }
-    }
-    return true;
-}
+bool Yonetici::storable(std::string_view keyword) { return protocol::is_storable_keyword(keyword); }
 
 void Yonetici::on_load() { read_token(); }
 
@@ -203,7 +128,7 @@ void Yonetici::DuzenlemeBittiGuncelle()
         return;
     }
     if (!storable(typed)) {
-        log_line("Keyword edit not applied: a keyword cannot hold \";\" or a control character");
+        log_line("Keyword edit not applied: a keyword cannot hold \";\", a control character or broken UTF-8");
         return;
     }
     veri = typed;
@@ -248,8 +173,8 @@ Routine Yonetici::ResmiBegenss()
 
 std::filesystem::path Yonetici::catalog_file() const
 {
-    std::string name = engine().active_scene_name() == "Menu" ? "/Phone.json" : "/Tablet.json";
-    return engine().service<store::Folders>().data.string() + name;
+    auto const layout = protocol::layout_of_scene(engine().active_scene_name());
+    return engine().service<store::Folders>().data.string() + "/" + std::string(protocol::set_word(layout)) + ".json";
 }
 
 void Yonetici::DataDosyasinaKaydet()
@@ -264,7 +189,7 @@ void Yonetici::DataDosyasinaKaydet()
         }
     }
     std::filesystem::path file = catalog_file();
-    auto written = store::write_file_atomic(file, catalog_text(KayitEdilecekResimler));
+    auto written = store::write_file_atomic(file, protocol::write_catalog(KayitEdilecekResimler));
     if (!written) {
         log_line(file.string() + ": the catalog file was not written (" + store::to_string(written.error()) + ")");
         return;
@@ -301,10 +226,9 @@ void Yonetici::VerileriOku()
     TekKullanimlikResimler.clear();
     json::Value list = Data ? Data->root() : json::Value {};
     for (std::size_t i = 0; i < list.size() && list.is_array(); ++i) {
-        std::string problem;
-        auto record = read_record(list.at(i), problem);
+        auto record = protocol::read_catalog_record(list.at(i));
         if (!record) {
-            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " " + problem
+            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " " + record.error()
                      + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size()) + " pictures");
             return;
         }

@@ -74,7 +74,7 @@ public:
     std::filesystem::path catalog_file() const;
     // The address of the reference catalog on the catalog server.
     std::string reference_address() const;
-    // A keyword the scripts can carry: no ";" and no control character (C0, DEL or C1).
+    // A keyword the scripts can carry, by the rule the server keeps too (protocol/Keyword.h).
     static bool storable(std::string_view keyword);
 
     static constexpr std::string_view edit_routine = "ResmiBegenss";

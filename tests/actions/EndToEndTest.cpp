@@ -150,12 +150,13 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
                          "tap ShareEmailButton\n"
                          "wait-log Paylaşma durumu:\n";
     fs::path script_file = dir.write("walk.script", script);
-    Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--no-sound", "--headless",
+    Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--headless",
                   "--script", script_file.string() },
                 { "HOME=" + (dir / "home").string(), "PATH=" + programs.path(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
                   "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
                   "XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland",
-                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(), "LANG=C.UTF-8" },
+                  "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(), "LANG=C.UTF-8",
+                  "SDL_AUDIODRIVER=dummy" },
                 dir / "app.log", false);
     ASSERT_EQ(app.wait(std::chrono::seconds(120)), 0) << dir.read("app.log");
     std::string log = dir.read("app.log");

@@ -74,6 +74,30 @@ TEST(GalleryActions, TheCropViewIsTheOpenPictureCutToTheScreenAndIsSetWhole)
     EXPECT_TRUE(a.manager().wallpaperUI->active());
 }
 
+// The panel opened on the thumbnail; the full-size picture arrived before "Set this crop": the
+// wallpaper is cut from the full-size picture, not from the thumbnail.
+TEST(GalleryActions, TheCropIsCutFromTheBestPictureTheViewerHasWhenConfirmed)
+{
+    ActionApp a(3, false);
+    a.desktop().display.set_size(1920, 1080);
+    a.open_picture(false);
+    a.host().tap("WallpaperButton");
+    ASSERT_NE(a.manager().KripilanResim->texture, nullptr);
+    EXPECT_EQ(a.manager().KripilanResim->texture->width(), a.shown()->width()); // the thumbnail's crop
+
+    // What the full-size download does when it completes.
+    gfx::Image full = gfx::Image::filled(90, 160, 200, 120, 60);
+    a.manager().SelecetZoomImage->texture = gfx::make_texture(full, true, "full size");
+    a.host().tap("CropViewButton");
+    ASSERT_EQ(a.wallpaper.calls.size(), 1u);
+    EXPECT_TRUE(a.wallpaper.calls[0].cropped);
+    gfx::Image wanted = gfx::crop_to_aspect(full, 1920.0 / 1080);
+    ASSERT_TRUE(a.wallpaper.calls[0].texture->readable());
+    EXPECT_EQ(a.wallpaper.calls[0].texture->width(), wanted.width);
+    EXPECT_EQ(a.wallpaper.calls[0].texture->height(), wanted.height);
+    EXPECT_EQ(a.wallpaper.calls[0].texture->pixels()->rgba, wanted.rgba);
+}
+
 TEST(GalleryActions, DuplicateTextureCopiesAnUnreadableTextureAndRestoresTheActiveTarget)
 {
     ActionApp a;

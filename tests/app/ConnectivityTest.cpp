@@ -125,9 +125,9 @@ TEST(Connectivity, RetryReloadsTheSceneOnlyOnceOnline)
     }
 }
 
-// Starting a probe while one is under way replaces it (so a grid that asks for a probe per tile
-// leaves one); the probe and the retry do not cancel each other.
-TEST(Connectivity, RestartReplacesTheProbeOfTheSameKind)
+// Asking for a probe while one is under way leaves that one to finish (so a grid that asks for a
+// probe per tile leaves one); the probe and the retry do not cancel each other.
+TEST(Connectivity, OneProbeAndOneRetryAtATime)
 {
     AppHarness app;
     app.server().reply("GET", AppHarness::probe_path, StubHttpServer::Reply::text("down", 500).after(std::chrono::milliseconds(200)));

@@ -204,6 +204,21 @@ TEST(PopularGrid, AsksOncePerSceneAndOnlyOnceTheCatalogHasCome)
     ASSERT_TRUE(routine_done(app));
     EXPECT_EQ(shown_pictures(app.manager().PopilerResimlerListe), (std::vector<std::int32_t> { 7, 3 }));
 }
+TEST(PopularGrid, EnteredBeforeTheCatalogIsFilledWhenTheCatalogComes)
+{
+    AppHarness app;
+    app.server().reply("GET", AppHarness::catalog_path("Menu"),
+                       StubHttpServer::Reply::bytes(catalog_of(one_to(20)), "application/json").after(std::chrono::milliseconds(300)));
+    app.server().reply("POST", script, 200, "7;3;");
+    app.start("Menu");
+    app.host().frame();
+    ASSERT_EQ(app.manager().sayim, 0);
+    app.host().tap("PopularButton");
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(routine_done(app));
+    EXPECT_EQ(app.server().count("POST", script), 1u);
+    EXPECT_EQ(shown_pictures(app.manager().PopilerResimlerListe), (std::vector<std::int32_t> { 7, 3 }));
+}
 
 }
 }

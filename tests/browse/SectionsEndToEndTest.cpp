@@ -234,11 +234,11 @@ TEST(SectionsEndToEnd, PopularRandomTwiceAndSwipesBackToHome)
     std::ofstream(dir / "sections.script") << script.str();
 
     fs::path const home = dir / "home";
-    Program app({ app_program, "--headless", "--no-sound", "--server", address, "--data-dir", (dir / "data").string(),
+    Program app({ app_program, "--headless", "--server", address, "--data-dir", (dir / "data").string(),
                   "--cache-dir", (dir / "cache").string(), "--script", (dir / "sections.script").string() },
                 dir / "app.log",
                 { "LUMORA_ASSETS=" + (fs::path(LUMORA_SOURCE_DIR) / "assets").string(), "HOME=" + home.string(),
-                  "XDG_CONFIG_HOME=" + (home / "config").string() });
+                  "XDG_CONFIG_HOME=" + (home / "config").string(), "SDL_AUDIODRIVER=dummy" });
     ASSERT_TRUE(app.started());
     ASSERT_EQ(app.wait(120s), 0) << read_text(dir / "app.log");
 

@@ -3,6 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/TestHost.h"
+#include "platform/services/testing/RecordingClipboard.h"
 
 #include <gtest/gtest.h>
 
@@ -75,12 +76,27 @@ SDL_Event finger(Uint32 type, float x, float y, SDL_FingerID id = 1)
     return e;
 }
 
-SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false)
+SDL_Event key(Uint32 type, SDL_Keycode sym, bool repeat = false, Uint16 mod = KMOD_NONE)
 {
     SDL_Event e {};
     e.type = type;
     e.key.keysym.sym = sym;
+    e.key.keysym.mod = mod;
     e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+// A key pressed and let go, with modifiers.
+std::vector<SDL_Event> press(SDL_Keycode sym, Uint16 mod = KMOD_NONE)
+{
+    return { key(SDL_KEYDOWN, sym, false, mod), key(SDL_KEYUP, sym, false, mod) };
+}
+
+SDL_Event text_input(char const* utf8)
+{
+    SDL_Event e {};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", utf8);
     return e;
 }
 
@@ -184,11 +200,54 @@ TEST_F(InputMapperTest, KeysAndTextReachTheEngine)
 
     field->focus();
     engine.input().set_focus(field.get());
-    SDL_Event text {};
-    text.type = SDL_TEXTINPUT;
-    std::snprintf(text.text.text, sizeof text.text.text, "%s", "kış");
-    play({ text, key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYUP, SDLK_BACKSPACE) });
+    play({ text_input("kış"), key(SDL_KEYDOWN, SDLK_BACKSPACE), key(SDL_KEYUP, SDLK_BACKSPACE) });
     EXPECT_EQ(field->text(), "kı");
+}
+
+// The focused field's editing keys: paste from the clipboard (one line, trimmed), select all, and
+// the caret moved by whole characters, so what is typed next goes where the user put the caret.
+TEST_F(InputMapperTest, EditingKeysPasteSelectAndMoveTheCaret)
+{
+    services::testing::RecordingClipboard clipboard;
+    engine.provide<services::Clipboard>(clipboard);
+    struct Case {
+        char const* name;
+        std::string start;
+        std::string clipboard; // empty: nothing on it
+        std::vector<std::vector<SDL_Event>> keys;
+        std::string expected;
+    };
+    Case const cases[] {
+        { "paste at the caret", "Night ", "Sky", { press(SDLK_v, KMOD_LCTRL) }, "Night Sky" },
+        { "a pasted line loses its breaks and outer spaces", "", "  Sea\r\nside\t\n", { press(SDLK_v, KMOD_RCTRL) }, "Sea  side" },
+        { "a V without Ctrl is no paste", "a", "Sky", { press(SDLK_v) }, "a" },
+        { "an empty clipboard pastes nothing", "a", "", { press(SDLK_v, KMOD_LCTRL) }, "a" },
+        { "select all, then typing replaces", "Moon", "", { press(SDLK_a, KMOD_LCTRL), { text_input("Sun") } }, "Sun" },
+        { "select all, then paste replaces", "Moon", "Sea", { press(SDLK_a, KMOD_LCTRL), press(SDLK_v, KMOD_LCTRL) }, "Sea" },
+        { "select all, then backspace clears", "Moon", "", { press(SDLK_a, KMOD_LCTRL), press(SDLK_BACKSPACE) }, "" },
+        { "left twice over a two-byte letter", "kış", "", { press(SDLK_LEFT), press(SDLK_LEFT), { text_input("X") } }, "kXış" },
+        { "home, then right", "Sea", "", { press(SDLK_HOME), press(SDLK_RIGHT), { text_input("-") } }, "S-ea" },
+        { "home, then end", "Sea", "", { press(SDLK_HOME), press(SDLK_END), { text_input("!") } }, "Sea!" },
+        { "a held left moves on", "Night", "",
+          { { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_LEFT, true), key(SDL_KEYDOWN, SDLK_LEFT, true), key(SDL_KEYUP, SDLK_LEFT) },
+            { text_input("|") } },
+          "Ni|ght" },
+        { "left at the start and right at the end stay", "ab", "",
+          { press(SDLK_HOME), press(SDLK_LEFT), { text_input("<") }, press(SDLK_END), press(SDLK_RIGHT), { text_input(">") } }, "<ab>" },
+        { "left after select all goes to the start", "ab", "", { press(SDLK_a, KMOD_LCTRL), press(SDLK_LEFT), { text_input("^") } }, "^ab" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        clipboard.copied.clear();
+        if (!c.clipboard.empty())
+            clipboard.copied.push_back(c.clipboard);
+        field->set_text(c.start);
+        field->unfocus();
+        field->focus();
+        for (auto const& events : c.keys)
+            play(events);
+        EXPECT_EQ(field->text(), c.expected);
+    }
 }
 
 }

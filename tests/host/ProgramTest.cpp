@@ -1,5 +1,6 @@
-// The lumora program's run options and exit statuses, run as a person would run it (headless, on
-// a server address where nothing listens, so nothing leaves the machine).
+// The lumora program's run options and exit statuses, run as a person would run it (headless, sound
+// on through SDL's dummy audio driver, on a server address where nothing listens, so nothing
+// leaves the machine).
 #include "ChildProcess.h"
 #include "support/TempDir.h"
 
@@ -7,6 +8,8 @@
 #include "platform/store/Files.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace lumora::host::testing {
 
@@ -23,11 +26,11 @@ struct Outcome {
 Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false)
 {
     std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "--server", "http://127.0.0.1:1/",
-                                      "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--no-sound" };
+                                      "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string() };
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess::Options options;
     options.argv = argv;
-    options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() } };
+    options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() }, { "SDL_AUDIODRIVER", "dummy" } };
     if (!with_display)
         options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
     fs::path log = dir / "out.log";
@@ -91,6 +94,35 @@ TEST(ProgramTest, DumpTreeAndScreenshot)
     ASSERT_TRUE(image.ok());
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 800);
+}
+
+// Every way out of the app ends it with status 0 while its sounds are playing: the scene's sound
+// sources stop their channels as the scene goes, on a mixer that is still open.
+TEST(ProgramTest, EveryWayOutEndsWellWithSoundOn)
+{
+    lumora::testing::TempDir dir;
+    // A walk that does not quit where it should fails on its last line: that log line never comes.
+    // Once the user has rated the app, the back key on the home screen quits at once.
+    auto rated = [&dir] { dir.write("data/prefs.json", "{\"OylamaDurum\":1}"); };
+    auto unrated = [&dir] { std::filesystem::remove(dir / "data" / "prefs.json"); };
+    struct Case {
+        char const* name;
+        std::function<void()> prepare;
+        std::vector<std::string> args;
+    };
+    Case const cases[] {
+        { "tree dump", unrated, { "--headless", "--dump-tree" } },
+        { "back key", rated, { "--headless", "--script", dir.write("back.script", "wait 0.5\nkey back\nwait-log no such line\n").string() } },
+        { "quit button", unrated,
+          { "--headless", "--script", dir.write("quit.script", "wait 0.5\nkey back\ntap QuitButton\nwait-log no such line\n").string() } },
+        { "end of the script", unrated, { "--headless", "--script", dir.write("end.script", "wait 0.5\n").string() } },
+    };
+    for (auto const& c : cases) {
+        c.prepare();
+        Outcome r = run_lumora(dir, c.args);
+        EXPECT_EQ(r.status, 0) << c.name << ": " << r.output;
+        EXPECT_EQ(r.output.find("Audio: no audio device"), std::string::npos) << c.name << ": the sound was not on";
+    }
 }
 
 }

@@ -4,6 +4,7 @@
 // screen: the title line drawn, every cell of the first screen showing its own thumbnail, the
 // viewer showing the tapped picture.
 #include "ChildProcess.h"
+#include "VirtualDisplay.h"
 #include "support/TempDir.h"
 
 #include "platform/gfx/Codec.h"
@@ -154,27 +155,6 @@ Mean inner_mean(gfx::Image const& image, double x, double y, double w, double h,
     return mean_of(image, x + w * margin, y + h * margin, x + w * (1 - margin), y + h * (1 - margin));
 }
 
-// Xvfb on a free display (it names the display itself), or none.
-std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, fs::path const& log)
-{
-    ChildProcess::Options options;
-    // LUMORA_XVFB names another X server program (or a missing one, to check the fallback).
-    char const* program = std::getenv("LUMORA_XVFB");
-    options.argv = { program && *program ? program : "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset" };
-    options.pipe_on_fd3 = true;
-    options.output_file = log;
-    auto xvfb = ChildProcess::start(options, why);
-    if (!xvfb)
-        return std::nullopt;
-    auto number = xvfb->read_extra_line(15s);
-    if (!number || number->empty()) {
-        why = "Xvfb named no display within 15 s";
-        return std::nullopt;
-    }
-    display = ":" + *number;
-    return xvfb;
-}
-
 class RealWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -257,10 +237,11 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     auto script_file = dir.write("walk.script", script);
     std::vector<std::string> app = { (binaries / "lumora").string(), "--server", url, "--probe", url + "probe",
                                      "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(),
-                                     "--no-sound", "--script", script_file.string() };
+                                     "--script", script_file.string() };
     std::map<std::string, std::string> env { { "XDG_CONFIG_HOME", (dir / "config").string() },
                                              { "XDG_DATA_HOME", (dir / "xdg-data").string() },
-                                             { "XDG_CACHE_HOME", (dir / "xdg-cache").string() } };
+                                             { "XDG_CACHE_HOME", (dir / "xdg-cache").string() },
+                                             { "SDL_AUDIODRIVER", "dummy" } };
     std::vector<std::string> unset { "WAYLAND_DISPLAY" };
     if (windowed) {
         env["DISPLAY"] = display;

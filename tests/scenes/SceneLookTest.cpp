@@ -146,5 +146,20 @@ TEST(SceneLook, OfflineTheTitleLineStaysClearAndMoreOpensOverThePanel)
     }
 }
 
+// The panel blames the right thing: the picture server that does not answer, named by its host
+// (and without any password the address carries).
+TEST(SceneLook, TheNoConnectionPanelNamesThePictureServer)
+{
+    AppHarness app;
+    app.settings().server = "http://reader:secret@127.0.0.1:1/lumora/";
+    app.settings().probe = AppHarness::refused_address();
+    app.start("Menu");
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(app.manager().InternetYokPanel && app.manager().InternetYokPanel->active());
+    auto* message = app.host().object("InternetYokPanel/Message").get<engine::TextLabel>();
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text, "Cannot reach the picture server at 127.0.0.1:1. Check your connection, then try again.");
+}
+
 }
 }

@@ -116,7 +116,6 @@ TEST(CategorySection, EveryOpeningDownloadsAgainScrollsToTheTopAndHoldsNoMoreSym
 {
     SearchApp app;
     app.start(with_categories(12));
-    long const before = gfx::Texture::alive();
     app.open_categories();
     long const open = gfx::Texture::alive();
     EXPECT_EQ(app.server().count(SearchApp::symbol_path("Cat00")), 1u);
@@ -124,11 +123,38 @@ TEST(CategorySection, EveryOpeningDownloadsAgainScrollsToTheTopAndHoldsNoMoreSym
     EXPECT_LT(app.manager().KategoriBars->value(), 1.f);
     for (int round = 2; round <= 4; ++round) {
         app.open_home();
-        EXPECT_EQ(gfx::Texture::alive(), before) << "symbols out of view are let go";
+        EXPECT_EQ(gfx::Texture::alive(), open) << "hidden tiles keep their symbols, and nothing more";
         app.open_categories();
         EXPECT_EQ(app.server().count(SearchApp::symbol_path("Cat00")), static_cast<std::size_t>(round));
         EXPECT_EQ(app.manager().KategoriBars->value(), 1.f);
         EXPECT_EQ(gfx::Texture::alive(), open);
+    }
+}
+
+// A reopened section shows every tile's symbol in its first frame, also when the server has gone
+// meanwhile and the downloads of this showing fail.
+TEST(CategorySection, ReopenedTilesShowTheirSymbolsAtOnce)
+{
+    for (bool server_gone : { false, true }) {
+        SCOPED_TRACE(server_gone ? "server gone" : "server up");
+        SearchApp app;
+        app.start(with_categories(16));
+        app.open_categories();
+        app.open_home();
+        if (server_gone)
+            app.server().stop();
+        app.host().tap("CategoryButton");
+        app.host().frame();
+        auto count_tiles = [&](bool with_symbol) {
+            int n = 0;
+            for (Object* tile : app.host().scene().find_active("CategoryTile"))
+                n += !with_symbol || symbol_width(*tile) > 0 ? 1 : 0;
+            return n;
+        };
+        EXPECT_EQ(count_tiles(false), 16);
+        EXPECT_EQ(count_tiles(true), 16);
+        app.settle_downloads();
+        EXPECT_EQ(count_tiles(true), 16);
     }
 }
 

@@ -108,12 +108,12 @@ TEST(SuggestionDropDown, TappingTheEmptyFieldOpensTheWholeListAndTheBlockerClose
     app.start(sky_catalog());
     SearchableDropDown& d = app.dropdown();
 
-    // An empty field: the whole list opens, without the blocker and without turning the arrow.
+    // An empty field: the whole list opens, as the arrow opens it (blocker and turned arrow).
     app.host().tap("GirilenVeri");
     EXPECT_TRUE(list_open(d));
     EXPECT_EQ(listed(d).size(), 5u);
-    EXPECT_FALSE(d.blockerButton->object().active());
-    EXPECT_EQ(d.ddButton->object().scale().y, 1.f);
+    EXPECT_TRUE(d.blockerButton->object().active());
+    EXPECT_EQ(d.ddButton->object().scale().y, -1.f);
     app.manager().GirilenVeri->set_text("zz"); // matches nothing: the list closes
 
     // A field with text: a tap on it opens nothing.
@@ -121,10 +121,10 @@ TEST(SuggestionDropDown, TappingTheEmptyFieldOpensTheWholeListAndTheBlockerClose
     app.host().tap("GirilenVeri");
     EXPECT_FALSE(list_open(d));
 
-    // A list opened by typing closes with a tap beside it, on the blocker.
+    // A list opened by typing closes with a tap beside it (over the sections), on the blocker.
     app.manager().GirilenVeri->set_text("sky");
     ASSERT_TRUE(list_open(d));
-    app.host().tap("blockerButton");
+    app.host().tap_at_window({ 270, 700 });
     EXPECT_FALSE(list_open(d));
     EXPECT_FALSE(d.blockerButton->object().active());
     EXPECT_EQ(d.ddButton->object().scale().y, 1.f);

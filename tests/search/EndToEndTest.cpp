@@ -38,7 +38,15 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         posix_spawn_file_actions_adddup2(&actions, 1, 2);
-        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
+        // Sound on, as people run it, through SDL's dummy audio driver.
+        std::vector<std::string> env_text { "SDL_AUDIODRIVER=dummy" };
+        for (char** e = environ; *e; ++e)
+            env_text.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& e : env_text)
+            envp.push_back(e.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
             m_pid = -1;
         posix_spawn_file_actions_destroy(&actions);
     }
@@ -175,7 +183,7 @@ TEST(EndToEnd, CategoryTileFillsTheHomeGridWithAsManyPicturesAsItsCountLineSays)
     fs::path const walk = dir.write("walk.script", script);
 
     std::string const address = "http://127.0.0.1:" + port;
-    Child run({ app.string(), "--headless", "--no-sound", "--server", address, "--probe", address + "/probe", "--data-dir",
+    Child run({ app.string(), "--headless", "--server", address, "--probe", address + "/probe", "--data-dir",
                 (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--script", walk.string() },
               dir / "app.log");
     ASSERT_TRUE(run.started());

@@ -319,9 +319,10 @@ TEST(Yonetici, RefusedTokenLeavesTheServerUnchangedAndSaysSo)
     }
 }
 
-// A keyword that would break the scripts' ";" replies, or holds a control character, is refused
-// before anything changes.
-TEST(Yonetici, KeywordsTheRepliesCannotCarryAreRefused)
+// A keyword that would break the scripts' ";" replies, holds a control character or is not
+// well-formed UTF-8 is refused by the editor before anything changes, and by the server alike:
+// the two hold one rule, so the editor never writes locally what the server will not store.
+TEST(Yonetici, KeywordsTheRepliesCannotCarryAreRefusedByEditorAndServerAlike)
 {
     EditorOnServer e;
     ASSERT_TRUE(e.start());
@@ -330,18 +331,36 @@ TEST(Yonetici, KeywordsTheRepliesCannotCarryAreRefused)
     e.app.host().tap("KeyBButton");
     Resimler const before = *e.app.manager().IDILeBul(57);
     std::string const label = editor.KeyBTxt->text;
-    for (char const* keyword : { "Sea;Night", "Two\nLines", "Tab\tbed", "Next\xC2\x85Line", "Bell\x7F" }) {
-        SCOPED_TRACE(keyword);
+    auto server_status = [&](std::string const& keyword) {
+        auto request = e.app.platform().web().post_form(e.server.url() + "Sorgular/KeyB.php",
+                                                        { { "ID", "58" }, { "Keya", keyword }, { "taploadi", "Lumorafull" } },
+                                                        { { "Authorization", std::string("Bearer ") + token } });
+        EXPECT_TRUE(e.app.host().run_until([&] { return request->done(); }));
+        return request->status();
+    };
+    for (char const* keyword : { "Sea;Night", "Two\nLines", "Tab\tbed", "Next\xC2\x85Line", "Bell\x7F", "Lone\xFF",
+                                 "Cut\xC3", "\xC3(", "Over\xC0\xAFlong", "Surrogate\xED\xA0\x80" }) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(keyword)));
         e.app.host().clear_log();
         editor.GirilenDeger->set_text(keyword);
         editor.DuzenlemeBittiGuncelle();
-        EXPECT_EQ(e.app.host().log(), std::vector<std::string> { "Keyword edit not applied: a keyword cannot hold \";\" or a control character" });
+        EXPECT_EQ(e.app.host().log(),
+                  std::vector<std::string> { "Keyword edit not applied: a keyword cannot hold \";\", a control character or broken UTF-8" });
         EXPECT_EQ(*e.app.manager().IDILeBul(57), before);
         EXPECT_EQ(editor.KeyBTxt->text, label);
+        EXPECT_FALSE(Yonetici::storable(keyword));
+        EXPECT_EQ(server_status(keyword), 400);
     }
     EXPECT_FALSE(fs::exists(e.data_file("Phone.json")));
+    // What the editor lets through, the server stores.
+    for (char const* keyword : { "", "Meer und S\xC3\xBC\xC3\x9F", "\xF0\x9F\x8C\x8A Wave", "A~B" }) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(keyword)));
+        EXPECT_TRUE(Yonetici::storable(keyword));
+        EXPECT_EQ(server_status(keyword), 200);
+    }
     e.server.stop();
-    EXPECT_EQ(e.keyword_posts(), 0u);
+    // Only the test's own fourteen posts reached the server: the editor sent none.
+    EXPECT_EQ(e.keyword_posts(), 14u);
 }
 
 // Without an open picture, or when the open picture has no catalog record, nothing is applied.

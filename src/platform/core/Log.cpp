@@ -22,7 +22,20 @@ void Log::line(std::string_view text)
         m_file.flush();
     }
     m_lines.emplace_back(text);
+    if (m_lines.size() >= 2 * m_limit) {
+        std::size_t const drop = m_lines.size() - m_limit;
+        m_lines.erase(m_lines.begin(), m_lines.begin() + static_cast<std::ptrdiff_t>(drop));
+        m_dropped += drop;
+    }
 }
+
+void Log::clear()
+{
+    m_lines.clear();
+    m_dropped = 0;
+}
+
+void Log::set_limit(std::size_t limit) { m_limit = limit < 1 ? 1 : limit; }
 
 bool Log::open_file(std::filesystem::path const& path)
 {

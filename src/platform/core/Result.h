@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cassert>
+#include "platform/core/Verify.h"
 #include <utility>
 #include <variant>
 
@@ -20,14 +20,26 @@ public:
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }
 
-    T& value() { assert(ok() && "Result::value() on an error: check ok() first"); return std::get<0>(m_state); }
-    T const& value() const { assert(ok() && "Result::value() on an error: check ok() first"); return std::get<0>(m_state); }
+    T& value()
+    {
+        LUMORA_VERIFY(ok(), "Result::value() on an error: check ok() first");
+        return std::get<0>(m_state);
+    }
+    T const& value() const
+    {
+        LUMORA_VERIFY(ok(), "Result::value() on an error: check ok() first");
+        return std::get<0>(m_state);
+    }
     T& operator*() { return value(); }
     T const& operator*() const { return value(); }
     T* operator->() { return &value(); }
     T const* operator->() const { return &value(); }
 
-    E const& error() const { assert(!ok() && "Result::error() on a value: check ok() first"); return std::get<1>(m_state); }
+    E const& error() const
+    {
+        LUMORA_VERIFY(!ok(), "Result::error() on a value: check ok() first");
+        return std::get<1>(m_state);
+    }
 
 private:
     std::variant<T, E> m_state;

@@ -1,9 +1,9 @@
 #include "platform/engine/Animator.h"
 
+#include "platform/core/Verify.h"
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace lumora::engine {
 
@@ -11,7 +11,7 @@ void Animator::add_state(std::string name, double length, Pose pose) { m_states[
 
 void Animator::play(std::string const& name)
 {
-    assert(m_states.contains(name) && "Animator::play of a state that was never added");
+    LUMORA_VERIFY(m_states.contains(name), "Animator::play of a state that was never added: add_state() it first");
     m_state = name;
     m_now = scene().time();
     m_started = m_now;

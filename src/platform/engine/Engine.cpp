@@ -1,8 +1,8 @@
 #include "platform/engine/Engine.h"
 
+#include "platform/core/Verify.h"
 #include "platform/engine/Animator.h"
 
-#include <cassert>
 
 namespace lumora::engine {
 
@@ -38,9 +38,7 @@ void Engine::load_pending_scene()
     std::string name = *m_loader.m_pending;
     m_loader.m_pending.reset();
     auto it = m_loader.m_builders.find(name);
-    assert(it != m_loader.m_builders.end() && "SceneLoader::load of a scene that was never registered");
-    if (it == m_loader.m_builders.end())
-        return;
+    LUMORA_VERIFY(it != m_loader.m_builders.end(), "SceneLoader::load of a scene that was never registered: register_scene() it first");
     // Everything of the old scene goes before the new one is built.
     m_input.reset();
     m_scene.reset();

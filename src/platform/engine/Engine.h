@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/core/Verify.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
 
-#include <cassert>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -79,7 +79,8 @@ public:
     T& service() const
     {
         auto it = m_services.find(std::type_index(typeid(T)));
-        assert(it != m_services.end() && "service not provided: the host must call Engine::provide<T>() first");
+        LUMORA_VERIFY(it != m_services.end(),
+                      "service not provided: the host must call Engine::provide<T>() first, or ask find_service<T>() where it is optional");
         return *static_cast<T*>(it->second);
     }
     template<typename T>

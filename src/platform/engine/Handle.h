@@ -1,6 +1,6 @@
 #pragma once
 
-#include <cassert>
+#include "platform/core/Verify.h"
 #include <memory>
 #include <type_traits>
 
@@ -56,7 +56,7 @@ public:
     T* operator->() const
     {
         T* target = get();
-        assert(target && "Handle used after its target was destroyed: check it first");
+        LUMORA_VERIFY(target, "Handle used after its target was destroyed: check it (if (handle) ...) before using it");
         return target;
     }
     T& operator*() const { return *operator->(); }

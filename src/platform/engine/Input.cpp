@@ -21,6 +21,16 @@ char const* key_name(Key key)
         return "enter";
     case Key::Backspace:
         return "backspace";
+    case Key::Left:
+        return "left";
+    case Key::Right:
+        return "right";
+    case Key::Home:
+        return "home";
+    case Key::End:
+        return "end";
+    case Key::SelectAll:
+        return "select-all";
     }
     return "?";
 }
@@ -86,6 +96,10 @@ void Input::dispatch(Scene& scene)
         case Event::Text:
             if (InputField* f = m_focus.get())
                 f->type(e.text);
+            break;
+        case Event::Paste:
+            if (InputField* f = m_focus.get())
+                f->paste(e.text);
             break;
         }
     }
@@ -233,10 +247,32 @@ void Input::handle_key(Event const& e)
     InputField* f = m_focus.get();
     if (!f)
         return;
-    if (e.key == Key::Enter)
+    switch (e.key) {
+    case Key::Enter:
         f->enter();
-    else if (e.key == Key::Backspace)
+        break;
+    case Key::Backspace:
         f->backspace();
+        break;
+    case Key::Left:
+        f->caret_left();
+        break;
+    case Key::Right:
+        f->caret_right();
+        break;
+    case Key::Home:
+        f->set_caret(0);
+        break;
+    case Key::End:
+        f->move_caret_to_end();
+        break;
+    case Key::SelectAll:
+        f->select_all();
+        break;
+    case Key::Back:
+    case Key::Space:
+        break;
+    }
 }
 
 

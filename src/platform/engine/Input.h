@@ -14,7 +14,19 @@ class InputField;
 class Object;
 class Scene;
 
-enum class Key { Back, Space, Enter, Backspace };
+enum class Key {
+    Back,
+    Space,
+    Enter,
+    Backspace,
+    // Editing keys of the focused field: the caret one character left or right, to the start or
+    // the end; all of its text selected (Ctrl+A).
+    Left,
+    Right,
+    Home,
+    End,
+    SelectAll,
+};
 char const* key_name(Key);
 
 // Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
@@ -34,6 +46,8 @@ public:
     void key_down(Key key) { m_events.push_back({ Event::KeyDown, {}, {}, key }); }
     void key_up(Key key) { m_events.push_back({ Event::KeyUp, {}, {}, key }); }
     void text(std::string utf8) { m_events.push_back({ Event::Text, {}, {}, Key::Back, std::move(utf8) }); }
+    // Text from the clipboard for the focused field (Ctrl+V), pasted at the caret.
+    void paste(std::string utf8) { m_events.push_back({ Event::Paste, {}, {}, Key::Back, std::move(utf8) }); }
 
     // Whether the key went down during this frame's input step.
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
@@ -53,7 +67,7 @@ public:
 
 private:
     struct Event {
-        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text } kind;
+        enum Kind { PointerDown, PointerMove, PointerUp, Wheel, KeyDown, KeyUp, Text, Paste } kind;
         Vec2 position {};
         Vec2 amount {};
         Key key = Key::Back;

@@ -43,6 +43,63 @@ void InputField::set_caret(std::size_t position)
     m_all_selected = false;
 }
 
+void InputField::caret_left()
+{
+    if (m_all_selected) {
+        set_caret(0);
+        return;
+    }
+    if (m_caret == 0)
+        return;
+    std::size_t at = m_caret - 1;
+    while (at > 0 && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80)
+        --at;
+    m_caret = at;
+}
+
+void InputField::caret_right()
+{
+    if (m_all_selected) {
+        move_caret_to_end();
+        return;
+    }
+    if (m_caret >= m_text.size())
+        return;
+    std::size_t at = m_caret + 1;
+    while (at < m_text.size() && (static_cast<unsigned char>(m_text[at]) & 0xC0) == 0x80)
+        ++at;
+    m_caret = at;
+}
+
+void InputField::select_all()
+{
+    if (m_text.empty())
+        return;
+    m_all_selected = true;
+    m_caret = m_text.size();
+}
+
+void InputField::paste(std::string const& utf8)
+{
+    std::string text;
+    text.reserve(utf8.size());
+    for (char c : utf8) {
+        auto const byte = static_cast<unsigned char>(c);
+        if (!multiline && (c == '\n' || c == '\r' || c == '\t'))
+            text += ' ';
+        else if ((byte < 0x20 && c != '\n' && c != '\t') || byte == 0x7F)
+            continue;
+        else
+            text += c;
+    }
+    if (!multiline) {
+        std::size_t const first = text.find_first_not_of(' ');
+        std::size_t const last = text.find_last_not_of(' ');
+        text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    }
+    type(text);
+}
+
 void InputField::focus()
 {
     if (m_focused || !interactable)

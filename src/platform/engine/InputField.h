@@ -33,7 +33,13 @@ public:
     std::size_t caret() const { return m_caret; }
     void set_caret(std::size_t position);
     void move_caret_to_end() { set_caret(m_text.size()); }
+    // One character (a whole UTF-8 sequence) left or right; with all the text selected, the caret
+    // goes to the selection's start or end instead.
+    void caret_left();
+    void caret_right();
     bool all_selected() const { return m_all_selected; }
+    // Selects all the text: the next typing or paste replaces it, a backspace clears it.
+    void select_all();
 
     bool focused() const { return m_focused; }
     void focus();
@@ -43,6 +49,9 @@ public:
     void type(std::string const& utf8);
     void backspace();
     void enter();
+    // Clipboard text, typed at the caret. A single-line field takes one line: line breaks and tabs
+    // become spaces, other control characters go, and spaces around the text are trimmed.
+    void paste(std::string const& utf8);
 
     void on_value_changed(Handler h) { m_value_changed.push_back(std::move(h)); }
     void on_end_edit(Handler h) { m_end_edit.push_back(std::move(h)); }

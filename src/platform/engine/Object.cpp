@@ -1,9 +1,9 @@
 #include "platform/engine/Object.h"
 
+#include "platform/core/Verify.h"
 #include "platform/engine/Scene.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace lumora::engine {
 
@@ -82,8 +82,9 @@ bool Object::active() const
 
 void Object::set_parent(Object& new_parent)
 {
-    assert(&new_parent != this && !new_parent.is_descendant_of(*this) && "set_parent would make a cycle");
-    assert(m_parent && "the scene root cannot be moved");
+    LUMORA_VERIFY(&new_parent != this && !new_parent.is_descendant_of(*this),
+                  "set_parent would make a cycle: an object cannot move under itself or one of its children");
+    LUMORA_VERIFY(m_parent, "the scene root cannot be moved: move one of its children instead");
     bool was_active = active();
     // Moving counts as leaving for the trigger areas, whatever the new place.
     if (was_active)
@@ -152,7 +153,7 @@ void Object::tear_down()
 
 void Object::destroy()
 {
-    assert(m_parent && "the scene root is destroyed with its scene");
+    LUMORA_VERIFY(m_parent, "the scene root is destroyed with its scene: load another scene instead");
     if (!alive())
         return;
     if (active())

@@ -174,17 +174,20 @@ bool ScriptDriver::run(Command const& c)
             m_until = engine.time() + c.number;
         return engine.time() + 1e-9 >= m_until;
     case Command::WaitLog: {
-        auto const& lines = Log::instance().lines();
+        Log const& log = Log::instance();
         if (first) {
-            m_log_mark = lines.size();
+            m_log_mark = log.written();
             m_until = engine.time() + wait_log_limit_seconds;
             return false;
         }
-        for (std::size_t i = m_log_mark; i < lines.size(); ++i) {
-            if (lines[i].find(c.text) != std::string::npos)
+        // Marks count every line written, so lines dropped from the log's window do not shift them;
+        // a clear() starts the count again.
+        m_log_mark = std::min(m_log_mark, log.written());
+        for (std::size_t n = std::max(m_log_mark, log.dropped()); n < log.written(); ++n) {
+            if (log.lines()[n - log.dropped()].find(c.text) != std::string::npos)
                 return true;
         }
-        m_log_mark = std::min(m_log_mark, lines.size());
+        m_log_mark = log.written();
         if (engine.time() >= m_until)
             fail(c, "no log line with '" + c.text + "' within 30 s");
         return false;

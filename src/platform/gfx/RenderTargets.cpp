@@ -1,9 +1,9 @@
 #include "platform/gfx/RenderTargets.h"
 
+#include "platform/core/Verify.h"
 #include "platform/gfx/ImageOps.h"
 
 #include <algorithm>
-#include <cassert>
 
 namespace lumora::gfx {
 
@@ -32,9 +32,7 @@ RenderTexture* RenderTargets::get_temporary(int width, int height, int depth_bit
 void RenderTargets::release_temporary(RenderTexture* target)
 {
     auto found = std::find_if(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; });
-    assert(found != m_in_use.end() && "release_temporary of a target that get_temporary did not hand out");
-    if (found == m_in_use.end())
-        return;
+    LUMORA_VERIFY(found != m_in_use.end(), "release_temporary of a target that get_temporary did not hand out: release each target once");
     if (m_active == target)
         m_active = nullptr;
     std::unique_ptr<RenderTexture> released = std::move(*found);
@@ -46,8 +44,8 @@ void RenderTargets::release_temporary(RenderTexture* target)
 
 void RenderTargets::set_active(RenderTexture* target)
 {
-    assert((!target || std::any_of(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; }))
-           && "set_active with a target that is not in use: get it with get_temporary first");
+    LUMORA_VERIFY(!target || std::any_of(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; }),
+                  "set_active with a target that is not in use: get it with get_temporary first");
     m_active = target;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/json/Writer.h"
 
+#include "platform/core/Verify.h"
 #include "platform/json/NumberText.h"
 
 #include <cassert>
@@ -8,12 +9,12 @@ namespace lumora::json {
 
 void Writer::before_value()
 {
-    assert(!complete() && "Writer: one value per writer; take() the text before writing another");
+    LUMORA_VERIFY(!complete(), "Writer: one value per writer; take() the text before writing another");
     if (m_open.empty())
         return;
     Level& level = m_open.back();
     if (level.object) {
-        assert(level.after_key && "Writer: a value inside an object needs key() first");
+        LUMORA_VERIFY(level.after_key, "Writer: a value inside an object needs key() first");
         level.after_key = false;
         return;
     }
@@ -38,7 +39,7 @@ Writer& Writer::begin_array()
 
 Writer& Writer::end_array()
 {
-    assert(!m_open.empty() && !m_open.back().object && "Writer: end_array() without an open array");
+    LUMORA_VERIFY(!m_open.empty() && !m_open.back().object, "Writer: end_array() without an open array");
     if (m_open.empty() || m_open.back().object)
         return *this;
     m_out += ']';
@@ -57,8 +58,8 @@ Writer& Writer::begin_object()
 
 Writer& Writer::end_object()
 {
-    assert(!m_open.empty() && m_open.back().object && !m_open.back().after_key
-           && "Writer: end_object() without an open object, or right after a key");
+    LUMORA_VERIFY(!m_open.empty() && m_open.back().object && !m_open.back().after_key,
+                  "Writer: end_object() without an open object, or right after a key");
     if (m_open.empty() || !m_open.back().object)
         return *this;
     m_out += '}';
@@ -69,8 +70,8 @@ Writer& Writer::end_object()
 
 Writer& Writer::key(std::string_view name)
 {
-    assert(!m_open.empty() && m_open.back().object && !m_open.back().after_key
-           && "Writer: key() belongs inside an object, once before each value");
+    LUMORA_VERIFY(!m_open.empty() && m_open.back().object && !m_open.back().after_key,
+                  "Writer: key() belongs inside an object, once before each value");
     if (m_open.empty() || !m_open.back().object)
         return *this;
     Level& level = m_open.back();
@@ -118,6 +119,7 @@ Writer& Writer::null()
 Writer& Writer::number_text(std::string_view json_number)
 {
     bool const valid = is_number_text(json_number);
+    // Text from outside may land here: it is written as null, so the output stays valid JSON.
     assert(valid && "Writer: number_text() takes JSON number text such as 1.5 or -2e3");
     before_value();
     if (valid)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/PercentEncoding.h"
+
 #include <string>
 #include <string_view>
 
@@ -10,12 +12,8 @@ namespace lumora::net {
 // or without "/". An empty path gives the address with one "/" at the end.
 std::string join_address(std::string_view base, std::string_view path);
 
-// Percent-encoding of UTF-8 text: ASCII letters, digits and "-._~" stay, every other byte becomes
-// %XX with upper-case hex digits (a space is %20).
-std::string percent_encode_path_segment(std::string_view text);
-
-// A name or value of an application/x-www-form-urlencoded body: the same rule, so a space is sent
-// as %20 (never "+"), which every form decoder reads as a space.
-std::string form_encode(std::string_view text);
+// Percent-encoding lives in the toolbox; addresses use it by these names.
+using lumora::form_encode;
+using lumora::percent_encode_path_segment;
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace lumora::services {
@@ -9,6 +10,8 @@ class Clipboard {
 public:
     virtual ~Clipboard() = default;
     virtual bool set_text(std::string const& utf8) = 0;
+    // The text on the clipboard; none when it holds no text or cannot be read.
+    virtual std::optional<std::string> text() const = 0;
 };
 
 }

@@ -1,5 +1,7 @@
 #include "platform/services/DesktopPortal.h"
 
+#include <algorithm>
+
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
@@ -98,7 +100,8 @@ struct DesktopPortal::Pending {
     std::string path;
     sd_bus_slot* match = nullptr;
     sd_bus_slot* reply = nullptr;
-    double deadline = 0;
+    double deadline = 0; // for the call's own reply; the answer itself has none
+    bool accepted = false; // the call has been answered with its request object
     Done done;
     bool finished = false;
 };
@@ -149,7 +152,23 @@ bool DesktopPortal::connect(std::string& why_not)
         return false;
     }
     m_bus = bus;
+    // A request ends with the portal too: if the portal leaves the bus, no answer will come.
+    std::string owner_match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
+                                          "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
+                              + portal_name + "'";
+    sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &DesktopPortal::on_owner_change, nullptr, this);
     return true;
+}
+
+int DesktopPortal::on_owner_change(sd_bus_message* m, void* userdata, sd_bus_error*)
+{
+    auto& portal = *static_cast<DesktopPortal*>(userdata);
+    char const *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
+    if (sd_bus_message_read(m, "sss", &name, &old_owner, &new_owner) < 0 || !new_owner || *new_owner)
+        return 0;
+    for (auto& [id, pending] : portal.m_pending)
+        portal.finish(*pending, PortalStatus::Failed, "the desktop portal went away");
+    return 0;
 }
 
 void DesktopPortal::disconnect()
@@ -159,6 +178,8 @@ void DesktopPortal::disconnect()
         sd_bus_slot_unref(pending->reply);
         pending->match = pending->reply = nullptr;
     }
+    sd_bus_slot_unref(m_owner_watch);
+    m_owner_watch = nullptr;
     if (m_bus) {
         sd_bus_flush_close_unref(m_bus);
         m_bus = nullptr;
@@ -242,6 +263,8 @@ int DesktopPortal::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
         p.portal->finish(p, missing ? PortalStatus::Missing : PortalStatus::Failed, detail);
         return 0;
     }
+    // The request lives now: its answer may take as long as the user looks at the desktop's dialog.
+    p.accepted = true;
     char const* handle = nullptr;
     if (sd_bus_message_read(m, "o", &handle) >= 0 && handle && p.path != handle) {
         // An older portal chose its own object path; the answer comes from there.
@@ -295,6 +318,13 @@ void DesktopPortal::deliver()
     }
 }
 
+std::size_t DesktopPortal::awaiting_answer() const
+{
+    return static_cast<std::size_t>(std::count_if(m_pending.begin(), m_pending.end(), [](auto const& entry) {
+        return entry.second->accepted && !entry.second->finished;
+    }));
+}
+
 void DesktopPortal::poll(std::chrono::milliseconds max_wait)
 {
     if (m_bus && !m_pending.empty()) {
@@ -311,7 +341,7 @@ void DesktopPortal::poll(std::chrono::milliseconds max_wait)
     }
     double t = now();
     for (auto& [id, pending] : m_pending) {
-        if (!pending->finished && t >= pending->deadline)
+        if (!pending->finished && !pending->accepted && t >= pending->deadline)
             finish(*pending, PortalStatus::TimedOut, "no answer");
     }
     deliver();

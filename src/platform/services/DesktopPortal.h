@@ -47,9 +47,10 @@ struct PortalCall {
 // The desktop portal (org.freedesktop.portal.Desktop) over sd-bus. The connection opens on first
 // use: the session bus of the environment, or a given address. A request subscribes to the
 // Response signal of its request object before the method is called (the object path is known in
-// advance from the handle token), and is then awaited from the frame loop through poll(): the
-// answer, or the time-out (scene time when a clock is given: a first-use permission dialog of the
-// desktop takes a while), ends it. Completions always run from poll(), on the UI thread.
+// advance from the handle token), and is then awaited from the frame loop through poll(). The call
+// itself must be answered within the time-out (scene time when a clock is given); once it has
+// been, the request lives until its answer comes, however long the user takes in the desktop's
+// dialog, or until the bus goes away. Completions always run from poll(), on the UI thread.
 class DesktopPortal {
 public:
     using Done = std::function<void(PortalOutcome const&)>;
@@ -68,11 +69,14 @@ public:
     void request(PortalCall call, Done done);
     void poll(std::chrono::milliseconds max_wait = {});
     std::size_t pending() const { return m_pending.size(); }
+    // Requests whose call has been accepted and that wait for their answer.
+    std::size_t awaiting_answer() const;
 
 private:
     struct Pending;
     static int on_reply(sd_bus_message*, void*, sd_bus_error*);
     static int on_response(sd_bus_message*, void*, sd_bus_error*);
+    static int on_owner_change(sd_bus_message*, void*, sd_bus_error*);
 
     bool connect(std::string& why_not);
     void disconnect();
@@ -86,6 +90,7 @@ private:
     double m_timeout = 120;
     std::string m_address;
     sd_bus* m_bus = nullptr;
+    sd_bus_slot* m_owner_watch = nullptr;
     std::uint64_t m_next_token = 1;
     std::map<std::uint64_t, std::unique_ptr<Pending>> m_pending;
     std::vector<std::pair<Done, PortalOutcome>> m_ready;

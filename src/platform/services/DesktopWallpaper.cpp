@@ -23,13 +23,19 @@ std::string screen_words(WallpaperTarget target)
 }
 
 struct DesktopWallpaper::Job {
-    std::string what; // "background", "lockscreen", "both" or "chooser"
+    std::string what; // "background", "lockscreen", "both", "crop" or "chooser": the log's word and the file's kind
     WallpaperTarget target = WallpaperTarget::System;
     bool chooser = false;
     std::filesystem::path picture;
+    std::weak_ptr<gfx::Texture const> source;
     WallpaperPlan plan;
     std::size_t next = 0;
     std::string way;
+    // A lock-screen set followed at once by a home-screen set of the same picture (the "both"
+    // action), and that home-screen set: a desktop whose lock screen shows the background gets
+    // both screens from the second alone.
+    std::weak_ptr<Job> background;
+    bool lock_screen_too = false;
 };
 
 DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
@@ -58,7 +64,7 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
         m_notices.show("Could not set " + screen_words(target) + ": the picture cannot be encoded");
         return std::nullopt;
     }
-    auto written = m_files.write(target, *png);
+    auto written = m_files.write(what, *png);
     if (!written) {
         log_line("wallpaper " + what + ": file: " + written.error());
         m_notices.show("Could not set " + screen_words(target) + ": " + written.error());
@@ -71,13 +77,29 @@ void DesktopWallpaper::set(gfx::TextureRef const& texture, std::optional<CropHin
 {
     // The crop hint and the backup flag have no desktop counterpart: the whole picture is set,
     // and the file stays in the app's own folder.
+    start_set(texture, target, portal_name(target));
+}
+
+void DesktopWallpaper::set_cropped(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget target)
+{
+    start_set(texture, target, "crop");
+}
+
+void DesktopWallpaper::start_set(gfx::TextureRef const& texture, WallpaperTarget target, std::string const& what)
+{
     auto job = std::make_shared<Job>();
     job->target = target;
-    job->what = portal_name(target);
+    job->what = what;
+    job->source = texture;
     auto picture = write_picture(texture, target, job->what);
     if (!picture)
         return;
     job->picture = *picture;
+    auto lock = m_last_lock.lock();
+    if (target == WallpaperTarget::System && lock && texture && lock->source.lock() == texture)
+        lock->background = job;
+    if (target == WallpaperTarget::Lock)
+        m_last_lock = job;
     ask_portal(job);
 }
 
@@ -131,16 +153,21 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> job)
     DesktopKind kind = m_session().kind();
     job->way = to_string(kind);
     if (job->chooser) {
-        report(*job, job->way, "not supported",
-               "this desktop has no wallpaper chooser; the picture is at " + job->picture.string());
+        report(*job, job->way, "not supported", "this desktop has no wallpaper chooser");
         return;
     }
     job->plan = WallpaperCommands::plan(kind, job->target, job->picture);
     if (!job->plan.supported()) {
-        std::string notice = job->plan.unsupported;
-        if (kind == DesktopKind::Unknown)
-            notice += "; the picture is at " + job->picture.string();
-        report(*job, job->way, "not supported", notice);
+        auto background = job->background.lock();
+        if (kind == DesktopKind::Gnome && job->target == WallpaperTarget::Lock && background) {
+            // GNOME shows the desktop background on its lock screen: the home-screen set that
+            // follows does both.
+            background->lock_screen_too = true;
+            m_files.not_taken(job->picture);
+            log_line("wallpaper " + job->what + ": " + job->way + ": with the background (the lock screen shows it)");
+            return;
+        }
+        report(*job, job->way, "not supported", job->plan.unsupported);
         return;
     }
     run_next(job);
@@ -181,9 +208,17 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
 void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome, std::string const& notice)
 {
     log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
+    // The file the desktop shows stays; one it never took goes, so the folder is as it was.
+    bool done = outcome.starts_with("ok");
+    if (done)
+        m_files.taken(job.picture);
+    else
+        m_files.not_taken(job.picture);
+    if (done && job.lock_screen_too)
+        m_notices.show("Set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
     if (notice.empty())
         return;
-    if (outcome.starts_with("ok"))
+    if (done)
         m_notices.show("Set, but " + notice);
     else
         m_notices.show("Could not set " + screen_words(job.target) + ": " + notice);

@@ -17,7 +17,8 @@ namespace lumora::services {
 
 // Wallpapers on a Linux desktop. The picture is written as PNG into the data folder's
 // "wallpapers/", then handed to the desktop portal's Wallpaper interface by descriptor ("set-on"
-// background, lockscreen or both; the chooser with a preview). Only when there is no portal or it
+// background, lockscreen or both; the chooser with a preview; each kind of set, the crop view's and
+// the chooser's included, in files of its own, see WallpaperFiles). Only when there is no portal or it
 // lacks that interface does it fall back to the desktop's own program, chosen by the session
 // (GNOME, KDE, sway, feh on a plain X11 session); a set the user cancelled in the portal's dialog
 // stays cancelled. Every outcome is one log line, "wallpaper <target>: <way>: <outcome>", and one
@@ -32,6 +33,8 @@ public:
 
     void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
              WallpaperTarget target) override;
+    void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                     WallpaperTarget target) override;
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                       WallpaperTarget target) override;
 
@@ -40,6 +43,7 @@ public:
 private:
     struct Job;
 
+    void start_set(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
     std::optional<std::filesystem::path> write_picture(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
     void ask_portal(std::shared_ptr<Job>);
     void fall_back(std::shared_ptr<Job>);
@@ -52,6 +56,7 @@ private:
     ProcessLauncher& m_launcher;
     NoticeBoard& m_notices;
     SessionSource m_session;
+    std::weak_ptr<Job> m_last_lock; // the latest lock-screen set, while it is under way
 };
 
 }

@@ -3,6 +3,7 @@
 #include "platform/services/Clipboard.h"
 
 #include <SDL2/SDL_clipboard.h>
+#include <SDL2/SDL_stdinc.h>
 
 namespace lumora::services {
 
@@ -11,6 +12,17 @@ namespace lumora::services {
 class SdlClipboard final : public Clipboard {
 public:
     bool set_text(std::string const& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
+    std::optional<std::string> text() const override
+    {
+        if (!SDL_HasClipboardText())
+            return std::nullopt;
+        char* text = SDL_GetClipboardText();
+        if (!text)
+            return std::nullopt;
+        std::string copy(text);
+        SDL_free(text);
+        return copy;
+    }
 };
 
 }

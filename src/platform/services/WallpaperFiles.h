@@ -1,20 +1,22 @@
 #pragma once
 
 #include "platform/core/Result.h"
-#include "platform/services/WallpaperTarget.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <span>
 #include <string>
 
 namespace lumora::services {
 
 // The pictures handed to the desktop, kept in the app's data folder ("wallpapers/"): desktops read
-// the file again at login, so it must stay. Each set writes a new file under a name the desktop
-// has not seen last time ("background.png", then "background-2.png", ...; a desktop that is told
-// the same name again may keep its old copy), then removes the older files of that target, so
-// the newest file per target is the one kept.
+// the file again at login, so the one the desktop was last told about must stay. Files are kept
+// per kind ("background", "lockscreen", "chooser", "crop", ...). Each set writes a new file under a
+// name the desktop has not seen last time ("background.png", then "background-2.png", ...; a
+// desktop that is told the same name again may keep its old copy). Only once the desktop has
+// taken it do the older files of its kind go; a set that did not happen takes its own file away,
+// so the folder is as it was.
 class WallpaperFiles {
 public:
     explicit WallpaperFiles(std::filesystem::path folder)
@@ -24,10 +26,17 @@ public:
 
     std::filesystem::path const& folder() const { return m_folder; }
 
-    Result<std::filesystem::path, std::string> write(WallpaperTarget target, std::span<std::uint8_t const> png);
+    // A new file of that kind; the others stay until it is taken.
+    Result<std::filesystem::path, std::string> write(std::string const& kind, std::span<std::uint8_t const> png);
+    // The desktop now shows `file`: the other files of its kind go, except those of sets still
+    // under way (one of them may be the next the desktop takes).
+    void taken(std::filesystem::path const& file);
+    // The desktop did not take `file` (failed, cancelled, not supported): it goes.
+    void not_taken(std::filesystem::path const& file);
 
 private:
     std::filesystem::path m_folder;
+    std::map<std::filesystem::path, std::string> m_under_way; // file -> kind
 };
 
 }

@@ -23,6 +23,13 @@ public:
     virtual void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                      WallpaperTarget target)
         = 0;
+    // As set, for a picture the user cut to the screen's shape: the desktop keeps it apart from
+    // the pictures set whole.
+    virtual void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                             WallpaperTarget target)
+    {
+        set(texture, crop, allow_backup, target);
+    }
     // The system's own crop-and-set chooser.
     virtual void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                               WallpaperTarget target)

@@ -11,8 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <chrono>
+#include <optional>
+#include <set>
 
 namespace lumora::services {
 namespace {
@@ -118,9 +119,9 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
           { "[output][*][bg][\"@\"][fill]" }, "" },
         { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, "" },
         { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows; the picture is at @" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
         { "other x11 desktop", named_x11, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows; the picture is at @" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -130,7 +131,8 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
         f.settle();
 
         auto picture_file = f.file(std::string(portal_name(c.target)) + ".png");
-        ASSERT_TRUE(std::filesystem::exists(picture_file));
+        // The desktop keeps the file it was told about; a set that did not happen leaves none.
+        EXPECT_EQ(std::filesystem::exists(picture_file), c.log.find(": ok") != std::string::npos);
         std::vector<std::string> expected_log { "wallpaper " + std::string(portal_name(c.target))
                                                 + ": portal: missing (no session bus (No such file or directory))" };
         expected_log.push_back(c.log);
@@ -183,29 +185,130 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
     }
 }
 
-TEST(DesktopWallpaper, KeepsTheNewestFilePerTargetUnderANewName)
+std::vector<std::string> folder_names(std::filesystem::path const& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto const& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The file the desktop was last told about stays until a later set of its kind has succeeded;
+// only then does the older one go. A set that failed, was cancelled or is not supported leaves
+// the folder as it was. The crop view and the chooser keep files of their own.
+TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
+{
+    enum class Action { Home, Crop, Chooser };
+    struct Case {
+        char const* name;
+        char const* desktop;
+        StandInPortal::Answer portal; // Never: no portal at all
+        char const* failing_program;  // exits 1 ("" for none)
+        Action action;
+        std::vector<std::string> before, after;
+        char const* log;
+    } const cases[] = {
+        { "gnome home set", "GNOME", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
+          { "background-2.png" }, "wallpaper background: gnome: ok" },
+        { "kde program fails", "KDE", StandInPortal::Answer::Never, "plasma-apply-wallpaperimage", Action::Home,
+          { "background.png" }, { "background.png" },
+          "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 1)" },
+        { "cancelled in the portal", "GNOME", StandInPortal::Answer::Cancel, "", Action::Home, { "background.png" },
+          { "background.png" }, "wallpaper background: portal: cancelled" },
+        { "not supported", "Hyprland", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
+          { "background.png" }, "wallpaper background: desktop: not supported" },
+        { "chooser without a portal after a crop", "GNOME", StandInPortal::Answer::Never, "", Action::Chooser,
+          { "crop.png" }, { "crop.png" }, "wallpaper chooser: gnome: not supported" },
+        { "crop view", "GNOME", StandInPortal::Answer::Never, "", Action::Crop, { "background.png", "crop.png" },
+          { "background.png", "crop-2.png" }, "wallpaper crop: gnome: ok" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<StandInPortal> stand_in;
+        if (c.portal != StandInPortal::Answer::Never) {
+            stand_in.emplace(std::set<std::string> { "org.freedesktop.portal.Wallpaper" }, c.portal);
+            ASSERT_TRUE(stand_in->ready());
+        }
+        Fixture f(stand_in ? stand_in->address() : "unix:path=/nonexistent/lumora-test-bus");
+        f.session.current_desktop = c.desktop;
+        if (*c.failing_program)
+            f.programs.add(c.failing_program, 1);
+        for (auto const& name : c.before)
+            f.dir.write("data/wallpapers/" + name, "an earlier picture");
+        switch (c.action) {
+        case Action::Home: f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System); break;
+        case Action::Crop: f.wallpaper.set_cropped(picture(), std::nullopt, true, WallpaperTarget::Unspecified); break;
+        case Action::Chooser: f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified); break;
+        }
+        f.settle();
+        EXPECT_EQ(wallpaper_lines().back(), c.log);
+        EXPECT_EQ(folder_names(f.data / "wallpapers"), c.after);
+    }
+}
+
+// Sets of one kind under way side by side: whichever the desktop took last is the one kept.
+TEST(DesktopWallpaper, ASetStillUnderWayKeepsItsFile)
+{
+    TempDir dir;
+    WallpaperFiles files(dir / "wallpapers");
+    std::vector<std::uint8_t> const png { 1, 2, 3 };
+    auto first = files.write("background", png);
+    auto second = files.write("background", png);
+    ASSERT_TRUE(first && second);
+    files.taken(*second);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background-2.png", "background.png" }));
+    files.taken(*first);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background.png" }));
+    auto third = files.write("background", png);
+    ASSERT_TRUE(third);
+    files.not_taken(*third);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background.png" }));
+}
+
+// GNOME shows the desktop background on its lock screen: "both" (the lock screen, then the home
+// screen, with one picture) is one set there, and the user is told both screens have it.
+TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
+{
+    Fixture f;
+    f.session.current_desktop = "GNOME";
+    auto both = picture();
+    f.wallpaper.set(both, std::nullopt, true, WallpaperTarget::Lock);
+    f.wallpaper.set(both, std::nullopt, false, WallpaperTarget::System);
+    f.settle();
+    auto lines = wallpaper_lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "wallpaper lockscreen: gnome: with the background (the lock screen shows it)"),
+              lines.end());
+    EXPECT_EQ(lines.back(), "wallpaper background: gnome: ok");
+    EXPECT_EQ(f.notices.shown(),
+              (std::vector<std::string> { "Set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
+    EXPECT_EQ(folder_names(f.data / "wallpapers"), (std::vector<std::string> { "background.png" }));
+    EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
+
+    // The lock screen alone is still not something GNOME has.
+    f.notices.clear();
+    f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock);
+    f.settle();
+    EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
+    EXPECT_EQ(f.notices.shown(),
+              (std::vector<std::string> { "Could not set the lock screen: this desktop has no lock-screen wallpaper setting" }));
+}
+
+// The newest picture of a set, read through a render target although the texture was not readable.
+TEST(DesktopWallpaper, AnUnreadableTextureIsWrittenThroughARenderTarget)
 {
     Fixture f;
     f.session.current_desktop = "KDE";
-    f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
-    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(3, 3, 1, 2, 3)), std::nullopt, true, WallpaperTarget::Lock);
-    f.settle();
     f.wallpaper.set(gfx::make_texture(gfx::Image::filled(2, 2, 9, 9, 9), false), std::nullopt, false, WallpaperTarget::System);
     f.settle();
-
-    std::vector<std::string> names;
-    for (auto const& entry : std::filesystem::directory_iterator(f.data / "wallpapers"))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    EXPECT_EQ(names, (std::vector<std::string> { "background-2.png", "lockscreen.png" }));
-    // The newest picture, read through a render target although the texture was not readable.
-    auto bytes = store::read_file(f.file("background-2.png"));
+    auto bytes = store::read_file(f.file("background.png"));
     ASSERT_TRUE(bytes);
     auto image = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
     ASSERT_TRUE(image);
     EXPECT_EQ(image->width, 2);
     EXPECT_EQ(image->rgba[0], 9);
-    EXPECT_EQ(f.programs.calls("plasma-apply-wallpaperimage").back(), "[" + f.file("background-2.png").string() + "]");
+    EXPECT_EQ(f.programs.calls("plasma-apply-wallpaperimage").back(), "[" + f.file("background.png").string() + "]");
 }
 
 TEST(DesktopWallpaper, SwayGetsTheFileNameQuotedBecauseItParsesItAgain)
@@ -271,7 +374,7 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
     }
 }
 
-TEST(DesktopWallpaper, ACancelOrNoAnswerFromThePortalIsFinal)
+TEST(DesktopWallpaper, ACancelIsFinalAndAnAnswerIsAwaitedAsLongAsTheRequestLives)
 {
     {
         StandInPortal stand_in({ "org.freedesktop.portal.Wallpaper" }, StandInPortal::Answer::Cancel);
@@ -290,17 +393,16 @@ TEST(DesktopWallpaper, ACancelOrNoAnswerFromThePortalIsFinal)
         Fixture f(stand_in.address());
         f.session.current_desktop = "GNOME";
         f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
-        // The call has been received and answered with a request object; the answer never comes.
+        // The call has been answered with a request object; the user may look at the desktop's
+        // dialog for as long as they like, and the request waits for them.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (stand_in.calls().empty() && std::chrono::steady_clock::now() < until)
+        while (f.portal.awaiting_answer() == 0 && std::chrono::steady_clock::now() < until)
             f.portal.poll(std::chrono::milliseconds(20));
-        f.now = 119.9;
+        ASSERT_EQ(f.portal.awaiting_answer(), 1u);
+        f.now = 24 * 3600;
         f.portal.poll(std::chrono::milliseconds(50));
         EXPECT_EQ(f.portal.pending(), 1u);
         EXPECT_TRUE(wallpaper_lines().empty());
-        f.now = 120;
-        f.settle();
-        EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { "wallpaper background: portal: no answer" }));
         EXPECT_TRUE(f.programs.calls("gsettings").empty());
     }
 }

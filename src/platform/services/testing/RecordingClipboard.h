@@ -2,6 +2,8 @@
 
 #include "platform/services/Clipboard.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace lumora::services::testing {
@@ -13,6 +15,14 @@ public:
     {
         copied.push_back(utf8);
         return works;
+    }
+
+    // The last text copied, or what a test put there for a paste.
+    std::optional<std::string> text() const override
+    {
+        if (!works || copied.empty())
+            return std::nullopt;
+        return copied.back();
     }
 
     bool works = true;

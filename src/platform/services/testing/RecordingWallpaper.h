@@ -12,6 +12,7 @@ public:
     struct Call {
         bool chooser = false;
         gfx::TextureRef texture;
+        bool cropped = false;
         std::optional<CropHint> crop;
         bool allow_backup = false;
         WallpaperTarget target = WallpaperTarget::Unspecified;
@@ -20,12 +21,17 @@ public:
     void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
              WallpaperTarget target) override
     {
-        calls.push_back({ false, texture, crop, allow_backup, target });
+        calls.push_back({ false, texture, false, crop, allow_backup, target });
+    }
+    void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                     WallpaperTarget target) override
+    {
+        calls.push_back({ false, texture, true, crop, allow_backup, target });
     }
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                       WallpaperTarget target) override
     {
-        calls.push_back({ true, texture, crop, allow_backup, target });
+        calls.push_back({ true, texture, false, crop, allow_backup, target });
     }
 
     std::vector<Call> calls;

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace lumora {
+
+// Percent-encoding of UTF-8 text as one address segment: ASCII letters, digits and "-._~" stay,
+// every other byte becomes %XX with upper-case hex digits (a space is %20, a "/" is %2F).
+std::string percent_encode_path_segment(std::string_view text);
+
+// A name or value of an application/x-www-form-urlencoded body: the same rule, so a space is sent
+// as %20 (never "+"), which every form decoder reads as a space.
+std::string form_encode(std::string_view text);
+
+}

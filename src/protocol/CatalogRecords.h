@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/json/Value.h"
+#include "platform/json/Writer.h"
+#include "protocol/Resimler.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace lumora::protocol {
+
+// One catalog element read as a picture record: an object holding the seven members (any order,
+// others ignored), none null, "ID" and "BegeniSayisi" JSON integers within int32, the five texts
+// by their text form, and a positive identifier. The error says what is wrong, for the log
+// ("\"ID\" is missing").
+Result<Resimler, std::string> read_catalog_record(json::Value element);
+
+// Writes a catalog: a JSON array of one object per record, the members in the record's field
+// order, integers unquoted, compact, texts by the system's own writer rule.
+class CatalogWriter {
+public:
+    CatalogWriter() { m_writer.begin_array(); }
+
+    CatalogWriter& add(std::int32_t id, std::string_view small_url, std::string_view full_url, std::int32_t likes,
+                       std::string_view key_a, std::string_view key_b, std::string_view key_c);
+    CatalogWriter& add(Resimler const& record);
+
+    // The finished text; the writer is spent afterwards.
+    std::string take();
+
+private:
+    json::Writer m_writer;
+};
+
+std::string write_catalog(std::span<Resimler const> records);
+
+}

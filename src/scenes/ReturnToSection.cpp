@@ -1,0 +1,22 @@
+#include "scenes/ReturnToSection.h"
+
+#include "app/ReloadReturn.h"
+#include "platform/engine/Engine.h"
+
+namespace lumora::scenes {
+
+void ReturnToSection::on_start()
+{
+    auto* back = engine().find_service<ReloadReturn>();
+    if (!back)
+        return;
+    std::string const panel = back->take();
+    for (Section const& s : sections) {
+        if (s.panel == panel && s.button && panel != "Home") {
+            s.button->click();
+            return;
+        }
+    }
+}
+
+}
