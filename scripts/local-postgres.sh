@@ -49,8 +49,9 @@ local_postgres_stop() {
   local_postgres_as_owner "$LOCAL_POSTGRES_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
 }
 
-# Starts lumora-server on a free port and prints the port once /probe answers; the process id
-# lands in LUMORA_SERVER_PIDS. Arguments follow "--listen 127.0.0.1:0".
+# Starts lumora-server on a free port: the port lands in LUMORA_SERVER_PORT once the server names
+# it, the process id in LUMORA_SERVER_PIDS (call it in this shell, not in $(...), so both stay
+# set). Arguments follow "--listen 127.0.0.1:0".
 lumora_server_start() {
   local build="$1" log="$2"
   shift 2
@@ -59,7 +60,7 @@ lumora_server_start() {
   local port="" _
   for _ in $(seq 1 150); do
     port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$log" | head -n 1)
-    [[ -n "$port" ]] && { echo "$port"; return 0; }
+    [[ -n "$port" ]] && { LUMORA_SERVER_PORT="$port"; return 0; }
     sleep 0.1
   done
   cat "$log" >&2

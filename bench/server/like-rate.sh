@@ -50,8 +50,8 @@ stop_servers() {
 
 "$build/lumora-server" seed --root "$work/root" --db "$work/store.sqlite" --pictures 4 >/dev/null 2>&1
 printf '%-34s %s\n' "store, processes" "likes/s (64 clients, ${seconds} s)"
-port=$(lumora_server_start "$build" "$work/sqlite.log" --root "$work/root" --db "$work/store.sqlite" --threads 2)
-printf '%-34s %s\n' "SQLite, 1 process" "$(storm "$port")"
+lumora_server_start "$build" "$work/sqlite.log" --root "$work/root" --db "$work/store.sqlite" --threads 2
+printf '%-34s %s\n' "SQLite, 1 process" "$(storm "$LUMORA_SERVER_PORT")"
 stop_servers
 
 if ! local_postgres_start "$work/pg"; then
@@ -69,7 +69,8 @@ for commit in on off; do
   for processes in 1 2 4; do
     ports=()
     for i in $(seq 1 "$processes"); do
-      ports+=("$(lumora_server_start "$build" "$work/pg-$i.log" --root "$work/root" --db "$db" --threads 2)")
+      lumora_server_start "$build" "$work/pg-$i.log" --root "$work/root" --db "$db" --threads 2
+      ports+=("$LUMORA_SERVER_PORT")
     done
     printf '%-34s %s\n' "PostgreSQL sync=$commit, $processes proc." "$(storm "${ports[@]}")"
     stop_servers
