@@ -9,6 +9,8 @@ packages=(
   libicu-dev libturbojpeg0-dev libpng-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libsystemd-dev dbus xvfb xauth
+  clang-16 libclang-rt-16-dev
+  desktop-file-utils appstream
   postgresql libpq-dev nginx
 )
 missing=()

@@ -119,6 +119,8 @@ int main(int argc, char** argv)
 {
     // A reader that goes away must not end the server: writes then fail with EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
+    // A file-size limit must fail the write (EFBIG), not end the server.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app { "lumora-server: the Lumora catalog server. Without a command it serves (the same as 'serve')." };
     app.set_version_flag("--version", "lumora-server 0.1");

@@ -54,6 +54,17 @@ Result<std::optional<std::int64_t>, CountError> parse_count(std::optional<std::s
     return std::optional<std::int64_t> { value };
 }
 
+// A keyword a maintainer sets holds at most 64 characters (code points of valid UTF-8). An empty
+// one stays allowed: the keyword editor sends it to clear a keyword.
+bool has_keyword_length(std::string_view keyword)
+{
+    std::size_t characters = 0;
+    for (unsigned char c : keyword) {
+        characters += (c & 0xC0) != 0x80;
+    }
+    return characters <= 64;
+}
+
 Reply store_failure(StoreError error) { return error == StoreError::Busy ? service_unavailable() : server_error(); }
 
 }
@@ -80,7 +91,7 @@ QueryScripts::Script const* QueryScripts::find(std::string_view script)
 
 bool QueryScripts::knows(std::string_view script) { return find(script) != nullptr; }
 
-Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
+std::optional<Reply> QueryScripts::refusal_before_body(std::string_view name, IncomingRequest const& request) const
 {
     Script const* script = find(name);
     if (!script) {
@@ -93,6 +104,15 @@ Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
     if (script->needs_token && !m_token.accepts(request.authorization)) {
         return forbidden();
     }
+    return std::nullopt;
+}
+
+Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
+{
+    if (auto refusal = refusal_before_body(name, request)) {
+        return std::move(*refusal);
+    }
+    Script const* script = find(name);
     auto const form = FormFields::parse(request.body);
     if (!form) {
         return bad_request();
@@ -175,7 +195,7 @@ Reply QueryScripts::set_keyword(FormFields const& form, int slot)
     }
     auto const id = parse_id(form.get(protocol::fields::id));
     auto const keyword = form.get(protocol::fields::keyword);
-    if (!*set || !id || !keyword || !protocol::is_storable_keyword(*keyword)) {
+    if (!*set || !id || !keyword || !protocol::is_storable_keyword(*keyword) || !has_keyword_length(*keyword)) {
         return bad_request();
     }
     auto stored = m_store.set_keyword(**set, *id, slot, *keyword);

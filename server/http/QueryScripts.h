@@ -18,6 +18,9 @@ public:
 
     static bool knows(std::string_view script);
     Reply run(std::string_view script, IncomingRequest const& request);
+    // What run() would refuse before reading the body: an unknown script, a method other than
+    // POST, a keyword change without the token.
+    std::optional<Reply> refusal_before_body(std::string_view script, IncomingRequest const& request) const;
 
 private:
     // One script: its name, what answers it, and whether only the maintainer may call it.

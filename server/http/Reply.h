@@ -27,6 +27,7 @@ struct Reply {
     std::string etag;
     std::time_t last_modified = 0;  // 0: no Last-Modified header
     std::string allow;              // the Allow header of a 405
+    int retry_after = 0;            // seconds of a Retry-After header, 0: none
     std::variant<std::string, std::shared_ptr<std::string const>, OpenFile> body;
 
     std::uint64_t body_size() const;

@@ -2,6 +2,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
+#include <utility>
+
 namespace lumora::server {
 
 namespace {
@@ -232,6 +235,108 @@ Result<std::optional<std::int32_t>, StoreError> PostgresStore::change_likes(Pict
         return std::optional<std::int32_t> {};
     }
     return std::optional<std::int32_t> { static_cast<std::int32_t>(integer_at(changed.result.get(), 0, 0)) };
+}
+
+LikeBatch PostgresStore::change_likes_together(std::vector<LikeChange> const& changes)
+{
+    // Two batches, or a batch and a keyword change, may lock the same rows in another order; the
+    // database then ends one of them (a deadlock or serialisation failure, answered Busy), and it
+    // is simply made again.
+    LikeBatch batch;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        batch = try_likes_together(changes);
+        bool const passing = !batch.likes.empty() && !batch.likes.front() && batch.likes.front().error() == StoreError::Busy;
+        if (!passing) {
+            break;
+        }
+    }
+    return batch;
+}
+
+LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& changes)
+{
+    LikeBatch batch;
+    auto fail_all = [&](StoreError error) {
+        batch.likes.assign(changes.size(), error);
+        batch.sets.clear();
+        return batch;
+    };
+    auto connection = m_pool.acquire();
+    if (!connection) {
+        return fail_all(StoreError::Busy);
+    }
+    Transaction transaction(*connection, "BEGIN");
+    if (auto failed = transaction.error()) {
+        return fail_all(*failed);
+    }
+    auto read_version = [&](std::int64_t set_key) -> Result<SetVersion, StoreError> {
+        auto found = connection->run("version", { set_key });
+        if (found.error) {
+            return *found.error;
+        }
+        if (row_count(found.result.get()) == 0) {
+            return SetVersion {};
+        }
+        return SetVersion { integer_at(found.result.get(), 0, 0), integer_at(found.result.get(), 0, 1) };
+    };
+    std::vector<std::int64_t> changed_rows;  // per entry of batch.sets
+    for (auto const& change : changes) {
+        bool known = false;
+        for (auto const& moved : batch.sets) {
+            known = known || moved.set_key == change.set.key;
+        }
+        if (!known) {
+            auto before = read_version(change.set.key);
+            if (!before) {
+                return fail_all(before.error());
+            }
+            batch.sets.push_back({ change.set.key, *before, *before });
+            changed_rows.push_back(0);
+        }
+    }
+    // Rows in one order (set, then picture) in every batch, so two batches never wait on each other.
+    std::vector<std::size_t> order(changes.size());
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        order[i] = i;
+    }
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return std::pair(changes[a].set.key, changes[a].id) < std::pair(changes[b].set.key, changes[b].id);
+    });
+    batch.likes.assign(changes.size(), std::optional<std::int32_t> {});
+    for (auto const i : order) {
+        auto const& change = changes[i];
+        auto changed = connection->run("change_likes", { change.set.key, change.id, change.delta });
+        if (changed.error) {
+            return fail_all(*changed.error);
+        }
+        if (row_count(changed.result.get()) > 0) {
+            batch.likes[i] = std::optional<std::int32_t> { static_cast<std::int32_t>(integer_at(changed.result.get(), 0, 0)) };
+            for (std::size_t s = 0; s < batch.sets.size(); ++s) {
+                changed_rows[s] += batch.sets[s].set_key == change.set.key ? 1 : 0;
+            }
+        }
+    }
+    for (std::size_t s = 0; s < batch.sets.size(); ++s) {
+        auto after = read_version(batch.sets[s].set_key);
+        if (!after) {
+            return fail_all(after.error());
+        }
+        batch.sets[s].after = *after;
+    }
+    if (auto failed = transaction.commit()) {
+        return fail_all(*failed);
+    }
+    // Each changed row moves its set's version by one. Where it moved by more, another process
+    // changed the set between the first read and this batch's first row: that move is left out,
+    // so a cache reads the set again rather than patching this batch over a state it never saw.
+    std::vector<LikeBatch::SetMove> vouched;
+    for (std::size_t s = 0; s < batch.sets.size(); ++s) {
+        if (batch.sets[s].after.counter - batch.sets[s].before.counter == changed_rows[s]) {
+            vouched.push_back(batch.sets[s]);
+        }
+    }
+    batch.sets = std::move(vouched);
+    return batch;
 }
 
 Result<std::optional<PictureRecord>, StoreError> PostgresStore::picture(PictureSet const& set, std::int32_t id)

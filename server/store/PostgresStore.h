@@ -23,6 +23,8 @@ public:
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
     Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
                                                                  int delta) override;
+    LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
+    bool changed_by_other_processes() const override { return true; }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;
@@ -40,6 +42,7 @@ public:
     Result<int, StoreError> stored_schema_version();
 
 private:
+    LikeBatch try_likes_together(std::vector<LikeChange> const& changes);
     explicit PostgresStore(std::string const& uri, std::size_t connections);
 
     PostgresPool m_pool;

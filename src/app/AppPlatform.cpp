@@ -2,11 +2,15 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/services/UserDirs.h"
+#include "platform/store/Files.h"
 #include "platform/text/Culture.h"
 
 namespace lumora {
 
 namespace {
+
+void remove_stale_temporaries(std::filesystem::path const& data, std::string const& album);
 
 store::Folders folders_for(Settings const& settings)
 {
@@ -17,7 +21,19 @@ store::Folders folders_for(Settings const& settings)
         folders.cache = settings.cache_dir;
     if (!folders.ensure())
         log_line("Data folders could not be created: " + folders.data.string() + ", " + folders.cache.string());
+    remove_stale_temporaries(folders.data, settings.product_name);
     return folders;
+}
+
+// A write cut short by a kill leaves its temporary file beside the real one: each a full copy.
+void remove_stale_temporaries(std::filesystem::path const& data, std::string const& album)
+{
+    std::vector<std::filesystem::path> folders { data, data / "wallpapers" };
+    if (auto pictures = services::UserDirs::pictures_folder(); !pictures.empty())
+        folders.push_back(pictures / album);
+    for (auto const& folder : folders)
+        for (auto const& name : store::remove_stale_temporaries(folder))
+            log_line("Removed a temporary file left by an earlier run: " + (folder / name).string());
 }
 
 std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::filesystem::path assets_dir)
@@ -30,6 +46,7 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         settings,
         folders,
         store::PrefsStore(prefs_file),
+        store::PendingWrites(),
         store::Resources(std::move(assets_dir)),
         net::WebClient(settings.web_settings()),
         Random::from_entropy(),
@@ -52,7 +69,14 @@ AppPlatform::AppPlatform(Settings const& settings, std::filesystem::path assets_
     }
 }
 
-AppPlatform::~AppPlatform() = default;
+// The last chance for what the disk refused during the run (the user may have made room).
+AppPlatform::~AppPlatform()
+{
+    if (m_parts->pending.empty())
+        return;
+    if (std::size_t const left = m_parts->pending.retry())
+        log_line("Files still not written at quit: " + std::to_string(left));
+}
 
 void AppPlatform::install(engine::Engine& engine)
 {
@@ -60,6 +84,7 @@ void AppPlatform::install(engine::Engine& engine)
     engine.provide<Settings>(p.settings);
     engine.provide<store::Folders>(p.folders);
     engine.provide<store::PrefsStore>(p.prefs);
+    engine.provide<store::PendingWrites>(p.pending);
     engine.provide<store::Resources>(p.resources);
     engine.provide<net::WebClient>(p.web);
     engine.provide<Random>(p.random);

@@ -6,6 +6,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
 
@@ -26,6 +27,7 @@ class Engine;
 //
 //   folders    settings data_dir / cache_dir when set, else the XDG folders; created at once
 //   prefs      "prefs.json" in the data folder
+//   pending    files the disk refused, kept in memory; tried again when the platform goes
 //   resources  the assets folder given, else store::Resources::default_assets_dir()
 //   web        connect and transfer time-outs from the settings
 //   random     seeded from entropy; tests call parts().random.seed(n)
@@ -41,7 +43,7 @@ public:
     AppPlatform& operator=(AppPlatform const&) = delete;
 
     // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
-    // store::Resources, net::WebClient, Random, ReloadReturn) and registers the web client's poller, so
+    // store::PendingWrites, store::Resources, net::WebClient, Random, ReloadReturn) and registers the web client's poller, so
     // components reach them with engine().service<T>().
     void install(engine::Engine&);
 
@@ -64,6 +66,7 @@ struct AppPlatform::Parts {
     Settings settings;
     store::Folders folders;
     store::PrefsStore prefs;
+    store::PendingWrites pending;
     store::Resources resources;
     net::WebClient web;
     Random random;

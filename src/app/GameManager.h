@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RecordIndex.h"
 #include "catalog/Resimler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
@@ -12,6 +13,7 @@
 #include "protocol/Layout.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +78,8 @@ public:
 
     // --- Catalog (catalog/VeritabaniManager.cpp) and server requests (catalog/ScriptRequest.cpp) ---
     std::vector<Resimler> Orjinaldata;
+    // Orjinaldata by identifier, for IDILeBul.
+    RecordIndex OrjinaldataIndex;
     std::int32_t sayim = 0;
     std::string tabloadi;
 
@@ -273,6 +277,8 @@ private:
     std::string GalleryFileName(std::string const& ending);
     // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
     void CutCropView();
+    // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
+    void SavedNotice(std::optional<std::filesystem::path> const& file);
 
 public:
 

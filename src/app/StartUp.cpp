@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 
 #include "actions/Sesler.h"
+#include "catalog/FavouritesFile.h"
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -11,6 +12,7 @@
 #include "platform/json/WriteValue.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/store/Resources.h"
 
@@ -24,51 +26,19 @@ constexpr char const* seeded_key = "OrjinalVeri";
 constexpr char const* phone_favourites = "Favori.json";
 constexpr char const* tablet_favourites = "FavoriYatay.json";
 
-// A file that cannot be used is moved aside, never left for the next write to overwrite.
-void keep_aside(std::filesystem::path const& file, std::string const& why)
-{
-    auto moved = store::set_file_aside(file);
-    if (moved)
-        log_line("Favourites file " + file.string() + " " + why + "; kept aside as " + moved->string());
-    else
-        log_line("Favourites file " + file.string() + " " + why + " and could not be kept aside");
-}
-
-// Reads the layout's favourites into Orjinaldatabase. Each element's text form is read as a
-// decimal number, so "57" and 57 give the same identifier; an element that is not one is skipped
-// with a log line and the others are kept. A file that is not a JSON array is moved aside before
-// anything can write the favourites again, so a user's favourites are never silently erased.
+// Reads the layout's favourites into Orjinaldatabase (catalog/FavouritesFile.h says how).
 void read_favourites(GameManager& m)
 {
     char const* name = m.favourites_file();
     if (!name)
         return;
     std::filesystem::path file = m.engine().service<store::Folders>().data / name;
-    auto text = store::read_file(file);
-    if (!text) {
-        if (text.error() != store::FileError::NotFound)
-            keep_aside(file, "could not be read");
+    auto* pending = m.engine().find_service<store::PendingWrites>();
+    auto favourites = FavouritesFile::read(file, pending ? pending->kept(file) : std::nullopt);
+    if (!favourites)
         return;
-    }
-    auto document = json::Document::parse(*text);
-    if (!document) {
-        keep_aside(file, std::string("is not JSON (") + json::to_string(document.error()) + ")");
-        return;
-    }
-    if (!document->root().is_array()) {
-        keep_aside(file, "is not a JSON array");
-        return;
-    }
-    m.itemData = std::make_shared<json::Document>(std::move(*document));
-    json::Value list = m.itemData->root();
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        std::string element = list.at(i).text_form();
-        if (auto id = ScriptRequest::parse_int32(element))
-            m.Orjinaldatabase.push_back(*id);
-        else
-            log_line("Favourites file " + file.string() + ": element " + std::to_string(i) + " (" + element
-                     + ") is not a picture number; skipped");
-    }
+    m.itemData = std::move(favourites->document);
+    m.Orjinaldatabase.insert(m.Orjinaldatabase.end(), favourites->ids.begin(), favourites->ids.end());
 }
 
 // Whether the layout's favourites file is there already.

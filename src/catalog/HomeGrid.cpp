@@ -229,8 +229,7 @@ void GameManager::TekrarHizala()
 
 Resimler* GameManager::IDILeBul(std::int32_t id)
 {
-    auto found = std::find_if(Orjinaldata.begin(), Orjinaldata.end(), [id](Resimler const& r) { return r.ID == id; });
-    return found == Orjinaldata.end() ? nullptr : &*found;
+    return OrjinaldataIndex.find(Orjinaldata, id);
 }
 
 Routine GameManager::KatagoriResimleriTektekVer()

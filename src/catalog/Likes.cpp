@@ -10,8 +10,10 @@
 #include "platform/json/Writer.h"
 #include "platform/net/WebClient.h"
 #include "platform/store/Files.h"
+#include "platform/services/NoticeBoard.h"
 #include "protocol/Scripts.h"
 #include "platform/store/Folders.h"
+#include "platform/store/PendingWrites.h"
 
 #include <algorithm>
 
@@ -33,6 +35,34 @@ void remove_first(std::vector<std::int32_t>& favourites, std::int32_t id)
     auto found = std::find(favourites.begin(), favourites.end(), id);
     if (found != favourites.end())
         favourites.erase(found);
+}
+
+// What a user reads when the favourites cannot be saved.
+std::string cannot_save_notice(store::FileError error)
+{
+    switch (error) {
+    case store::FileError::DiskFull: return "Cannot save favourites: the disk is full";
+    case store::FileError::ReadOnly: return "Cannot save favourites: the disk is read-only";
+    default: return "Cannot save favourites: the file cannot be written";
+    }
+}
+
+// An atomic replace: a crash leaves the old list or the new one, never a torn file. When the disk
+// refuses it, the list stays in memory (the next write, a scene read and the quit try it again) and
+// the user is told once, at the first failure of a run of them.
+void save_favourites(Engine& engine, std::filesystem::path const& file, std::string content)
+{
+    auto* pending = engine.find_service<store::PendingWrites>();
+    bool const failing_already = pending && pending->kept(file);
+    auto written = pending ? pending->write(file, std::move(content)) : store::write_file_atomic(file, content);
+    if (written)
+        return;
+    log_line("Favourites not written: " + file.string() + " (" + store::to_string(written.error()) + ")"
+             + (pending ? "; kept in memory until the disk takes them" : ""));
+    if (failing_already)
+        return;
+    if (auto* notices = engine.find_service<services::NoticeBoard>())
+        notices->show(cannot_save_notice(written.error()));
 }
 
 }
@@ -100,10 +130,7 @@ void GameManager::FavoriyiTekrarGunclele()
     for (std::int32_t id : Orjinaldatabase)
         writer.integer(id);
     writer.end_array();
-    // An atomic replace: a crash leaves the old list or the new one, never a torn file.
-    auto written = store::write_file_atomic(folders->data / file, writer.text());
-    if (!written)
-        log_line("Favourites not written: " + (folders->data / file).string() + " (" + store::to_string(written.error()) + ")");
+    save_favourites(engine(), folders->data / file, writer.text());
 }
 
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)

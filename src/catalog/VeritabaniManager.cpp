@@ -72,6 +72,7 @@ void VeritabaniManager::VerileriOku()
     }
     if (manager.Orjinaldata.empty())
         log_line("Catalog " + URl + " gave no pictures: the catalog is empty");
+    manager.OrjinaldataIndex.rebuild(manager.Orjinaldata);
     // Fixed order: the grid before the keyword index, the count last.
     manager.ResimleriVer();
     KeyleriParcala();

@@ -7,6 +7,7 @@
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/OpacityGroup.h"
 #include "platform/engine/PointerTrigger.h"
 #include "platform/engine/Scene.h"
 #include "scenes/MainScene.h"
@@ -116,10 +117,16 @@ void build_others_panel(MainSceneParts& parts)
             manager->OtherButton();
     });
 
+    // A closing panel stays in sight for its last second but takes no more taps: a click meanwhile
+    // reaches what lies below it.
+    auto& taking = others.add<OpacityGroup>();
+    Handle<OpacityGroup> taps(&taking);
     Button& close = button(sheet, "OthersCloseButton", RectSpec::bottom_band(44, 20, 24, 24), "Close");
-    close.on_click([manager, sound] {
+    close.on_click([manager, sound, taps] {
         if (sound)
             sound->SesOynat();
+        if (taps)
+            taps->receives_taps = false;
         if (manager)
             manager->GecikmeliKapat();
     });
@@ -130,9 +137,14 @@ void build_others_panel(MainSceneParts& parts)
                            header_slot(HeaderSlot::More, parts.portrait), "\u22EE", theme::surface_raised)
                        .button;
     Handle<Object> panel_object(&others);
-    more.on_click([panel_object, sound] {
+    more.on_click([panel_object, sound, taps, manager] {
         if (sound)
             sound->SesOynat();
+        // Opened again while closing: it stays.
+        if (manager)
+            manager->cancel_call("Kapat");
+        if (taps)
+            taps->receives_taps = true;
         if (panel_object)
             panel_object->show();
     });

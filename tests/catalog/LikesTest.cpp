@@ -3,6 +3,8 @@
 #include "browse/ImageSelect.h"
 #include "browse/PictureServer.h"
 #include "platform/engine/Scene.h"
+#include "platform/services/NoticeBoard.h"
+#include "support/DiskFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -237,4 +239,39 @@ TEST(Likes, FavouritesFileIsReplacedWhole)
         files.push_back(entry.path().filename().string());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string> { "Favori.before", "Favori.json", "prefs.json" }));
+}
+
+// A like while the disk refuses the favourites file: it still reaches the server, the list stays
+// in memory (a reloaded scene shows it), the user is told once, and the file gets the list as
+// soon as the disk takes writes again, here at quit.
+TEST(Likes, ALikeTheDiskRefusesIsKeptToldOnceAndWrittenLater)
+{
+    AppHarness app;
+    installed(app, "[]", nullptr);
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 3));
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    open(app, tile_with(m, 3));
+    auto& notices = app.engine().service<services::NoticeBoard>();
+    notices.clear();
+    {
+        FileSizeLimit full(1);
+        app.host().tap("begeniButton");
+        ASSERT_TRUE(app.host().run_until([&] { return likes_done(app); }));
+        app.host().tap("begeniButton");
+        app.host().tap("begeniButton");
+        ASSERT_TRUE(app.host().run_until([&] { return likes_done(app); }));
+        EXPECT_EQ(app.dir().read("data/Favori.json"), "[]");
+        EXPECT_EQ(app.server().count("POST", "/Sorgular/BegenArt.php"), 2u);
+        EXPECT_EQ(notices.shown(), (std::vector<std::string> { "Cannot save favourites: the disk is full" }));
+        EXPECT_TRUE(app.host().logged("kept in memory"));
+
+        app.engine().scenes().load("Menu");
+        app.host().frame();
+        EXPECT_EQ(app.manager().Orjinaldatabase, (std::vector<std::int32_t> { 3 }));
+    }
+    EXPECT_EQ(app.dir().read("data/Favori.json"), "[]");
+    app.relaunch("Menu");
+    EXPECT_EQ(app.dir().read("data/Favori.json"), "[3]");
+    EXPECT_EQ(app.manager().Orjinaldatabase, (std::vector<std::int32_t> { 3 }));
 }

@@ -37,6 +37,7 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token, Back
     }
     must(store.ok(), "cannot open the store");
     m_store = std::move(*store);
+    m_sqlite = dynamic_cast<SqliteStore*>(m_store.get());
     auto phone = m_store->ensure_set("Lumora", SetKind::Phone);
     auto tablet = m_store->ensure_set("Lumora", SetKind::Tablet);
     must(phone.ok() && tablet.ok(), "cannot make the sets");
@@ -62,6 +63,8 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token, Back
     m_dir.write("secret.txt", secret);
     std::filesystem::create_symlink("../secret.txt", root() / "escape.txt");
     std::filesystem::create_symlink("OtherGames.txt", root() / "inside-link.txt");
+    std::filesystem::create_symlink("Sea.jpg", root() / "wallpaperPhotos/LumoraPhotos/Symbols/Link.jpg");
+    std::filesystem::create_symlink("../../../../secret.txt", root() / "wallpaperPhotos/LumoraPhotos/Symbols/Out.jpg");
 
     auto files = StaticFiles::open(root());
     must(files.ok(), "cannot open the root");
@@ -72,10 +75,12 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token, Back
     if (options.threads < 4) {
         options.threads = 4;
     }
-    options.access_log = [this](std::string_view line) {
-        std::lock_guard lock(m_log_mutex);
-        m_log.emplace_back(line);
-    };
+    if (!options.access_log && options.access_log_fd == 1) {
+        options.access_log = [this](std::string_view line) {
+            std::lock_guard lock(m_log_mutex);
+            m_log.emplace_back(line);
+        };
+    }
     auto server = Server::create(std::move(options), *m_router);
     must(server.ok(), "cannot listen");
     m_server = std::move(*server);

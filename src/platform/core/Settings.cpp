@@ -1,6 +1,8 @@
 #include "platform/core/Settings.h"
 
 #include "platform/net/Address.h"
+#include "platform/net/WebAddress.h"
+#include "platform/store/Files.h"
 
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
@@ -38,65 +40,25 @@ bool has_control_or_space(std::string_view text)
     });
 }
 
-// An http or https address with a host (and at most a port after it); a path may follow.
-std::string address_problem(std::string_view url)
-{
-    auto const lower_starts = [&](std::string_view prefix) {
-        return url.size() >= prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char p, char u) { return p == std::tolower(static_cast<unsigned char>(u)); });
-    };
-    std::string_view rest;
-    if (lower_starts("http://"))
-        rest = url.substr(7);
-    else if (lower_starts("https://"))
-        rest = url.substr(8);
-    else
-        return "not an http or https address";
-    if (has_control_or_space(url))
-        return "an address has no spaces or control characters";
-    std::string_view authority = rest.substr(0, rest.find_first_of("/?#"));
-    if (authority.find('@') != std::string_view::npos)
-        return "an address with a user name is not supported";
-    std::string_view host = authority;
-    std::string_view port;
-    if (host.starts_with('[')) {
-        auto close = host.find(']');
-        if (close == std::string_view::npos)
-            return "the host is not closed by \"]\"";
-        port = host.substr(close + 1);
-        host = host.substr(0, close + 1);
-        if (!port.empty() && !port.starts_with(':'))
-            return "unexpected text after the host";
-    } else if (auto colon = host.rfind(':'); colon != std::string_view::npos) {
-        port = host.substr(colon);
-        host = host.substr(0, colon);
-    }
-    if (host.empty() || host == "[]")
-        return "no host";
-    if (!port.empty()) {
-        port.remove_prefix(1);
-        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
-            || std::atoi(std::string(port).c_str()) == 0 || std::atoi(std::string(port).c_str()) > 65535)
-            return "the port is not a number from 1 to 65535";
-    }
-    return {};
-}
+// Durations are bounded so that every conversion to a clock's ticks stays in range.
+constexpr double longest_duration_seconds = 86'400;
 
 std::string positive_seconds(double value)
 {
-    return std::isfinite(value) && value > 0 ? std::string {} : "not a number of seconds above 0";
+    if (!std::isfinite(value) || value <= 0)
+        return "not a number of seconds above 0";
+    return value <= longest_duration_seconds ? std::string {} : std::string("more than a day (86400 seconds)");
 }
 
 std::vector<Entry> const& entries()
 {
     static std::vector<Entry> const table {
         { "server", "--server", "URL", "Catalog server address (http or https, may end in a path prefix)",
-          &Settings::server, [](Settings const& s) { return address_problem(s.server); } },
+          &Settings::server, [](Settings const& s) { return net::web_address_problem(s.server); } },
         { "probe", "--probe", "URL", "Connectivity probe address (default: the catalog server's /probe)",
-          &Settings::probe, [](Settings const& s) { return s.probe.empty() ? std::string {} : address_problem(s.probe); } },
+          &Settings::probe, [](Settings const& s) { return s.probe.empty() ? std::string {} : net::web_address_problem(s.probe); } },
         { "link", "--link", "URL", "Store page appended to share texts",
-          &Settings::link, [](Settings const& s) { return address_problem(s.link); } },
+          &Settings::link, [](Settings const& s) { return net::web_address_problem(s.link); } },
         { "product_name", "--product-name", "NAME", "Product name: the gallery album",
           &Settings::product_name, [](Settings const& s) {
               // The album is a folder of its own under the pictures folder.
@@ -128,13 +90,21 @@ std::vector<Entry> const& entries()
         { nullptr, "--headless", nullptr, "Run without a window", &Settings::headless },
         { nullptr, "--quit-after", "SECONDS", "Quit after this many seconds of real time",
           &Settings::quit_after, [](Settings const& s) {
-              return std::isfinite(s.quit_after) && s.quit_after >= 0 ? std::string {} : std::string("not a number of seconds of 0 or more");
+              if (!std::isfinite(s.quit_after))
+                  return std::string("not a number of seconds");
+              return s.quit_after <= longest_duration_seconds ? std::string {} : std::string("more than a day (86400 seconds)");
           } },
         { nullptr, "--script", "FILE", "Play a script of commands while the app runs", &Settings::script },
         { nullptr, "--dump-tree", nullptr, "Print the scene tree of the first main scene and quit", &Settings::dump_tree },
         { nullptr, "--screenshot", "FILE", "Write a PNG of the last drawn frame when the app quits", &Settings::screenshot },
         { nullptr, "--first-scene", "NAME", "Scene to start in", &Settings::first_scene,
           [](Settings const& s) { return s.first_scene.empty() ? std::string("empty") : std::string {}; } },
+        { nullptr, "--redraw", "WHEN", "Draw a frame when something visible changed (changes, the default) or every frame (always)",
+          &Settings::redraw, [](Settings const& s) {
+              return s.redraw == "changes" || s.redraw == "always" ? std::string {} : std::string("not one of changes, always");
+          } },
+        { nullptr, "--frame-stats", "FILE", "Write the timings of every frame to this file, and a summary when the app quits",
+          &Settings::frame_stats },
     };
     return table;
 }
@@ -165,9 +135,12 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
     if (file.empty() || !std::filesystem::exists(file, ec))
         return std::nullopt;
     std::string const where = file.string();
+    auto text = store::read_file(file);
+    if (!text)
+        return SettingsError { where + ": cannot be read (" + std::string(store::to_string(text.error())) + ")" };
     toml::table table;
     try {
-        table = toml::parse_file(where);
+        table = toml::parse(*text, where);
     } catch (toml::parse_error const& e) {
         auto const& at = e.source().begin;
         return SettingsError { where + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": "

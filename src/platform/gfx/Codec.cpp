@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace lumora::gfx {
 
@@ -23,6 +24,17 @@ bool within_picture_limits(int width, int height)
         && static_cast<std::int64_t>(width) * height <= max_picture_pixels;
 }
 
+Size fitted_size(int width, int height, Fit fit)
+{
+    if (!fit.bounded() || width <= 0 || height <= 0)
+        return { width, height };
+    double const by_width = fit.width > 0 ? static_cast<double>(fit.width) / width : 0;
+    double const by_height = fit.height > 0 ? static_cast<double>(fit.height) / height : 0;
+    double const scale = std::min(1.0, std::max(by_width, by_height));
+    auto const side = [scale](int length) { return std::clamp(static_cast<int>(std::ceil(length * scale)), 1, length); };
+    return { side(width), side(height) };
+}
+
 bool looks_like_jpeg(std::span<std::uint8_t const> bytes)
 {
     return bytes.size() >= 3 && bytes[0] == 0xFF && bytes[1] == 0xD8 && bytes[2] == 0xFF;
@@ -34,14 +46,14 @@ bool looks_like_png(std::span<std::uint8_t const> bytes)
     return bytes.size() >= signature.size() && std::equal(signature.begin(), signature.end(), bytes.begin());
 }
 
-Result<Image, CodecError> decode_image(std::span<std::uint8_t const> bytes)
+Result<Image, CodecError> decode_image(std::span<std::uint8_t const> bytes, Fit fit)
 {
     if (bytes.empty())
         return CodecError::Empty;
     if (looks_like_jpeg(bytes))
-        return decode_jpeg(bytes);
+        return decode_jpeg(bytes, fit);
     if (looks_like_png(bytes))
-        return decode_png(bytes);
+        return decode_png(bytes, fit);
     return CodecError::NotAPicture;
 }
 

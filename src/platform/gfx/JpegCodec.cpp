@@ -1,4 +1,5 @@
 #include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
 
 #include <turbojpeg.h>
 
@@ -19,9 +20,26 @@ bool well_formed(Image const& image)
     return !image.empty() && image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4;
 }
 
+// The smallest scaling factor whose picture still covers `wanted`; the factor 1/1 when none does.
+tjscalingfactor cover_factor(int width, int height, Size wanted)
+{
+    tjscalingfactor best { 1, 1 };
+    int count = 0;
+    tjscalingfactor const* factors = tjGetScalingFactors(&count);
+    for (int i = 0; factors && i < count; ++i) {
+        tjscalingfactor const f = factors[i];
+        if (f.num > f.denom)
+            continue;
+        bool const covers = TJSCALED(width, f) >= wanted.width && TJSCALED(height, f) >= wanted.height;
+        if (covers && f.num * best.denom < best.num * f.denom)
+            best = f;
+    }
+    return best;
 }
 
-Result<Image, CodecError> decode_jpeg(std::span<std::uint8_t const> bytes)
+}
+
+Result<Image, CodecError> decode_jpeg(std::span<std::uint8_t const> bytes, Fit fit)
 {
     if (bytes.empty())
         return CodecError::Empty;
@@ -42,12 +60,18 @@ Result<Image, CodecError> decode_jpeg(std::span<std::uint8_t const> bytes)
     if (!within_picture_limits(width, height))
         return CodecError::TooLarge;
 
-    Image image { width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4) };
+    Size const wanted = fitted_size(width, height, fit);
+    tjscalingfactor const factor = cover_factor(width, height, wanted);
+    int const decoded_width = TJSCALED(width, factor);
+    int const decoded_height = TJSCALED(height, factor);
+    Image image { decoded_width, decoded_height, std::vector<std::uint8_t>(static_cast<std::size_t>(decoded_width) * decoded_height * 4) };
     // TurboJPEG reports warnings (such as data that ends early) as failures too; such a picture
     // is only partly decoded, so it is refused.
-    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), image.rgba.data(), width, 0, height, TJPF_RGBA, 0) != 0)
+    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), image.rgba.data(), decoded_width, 0, decoded_height, TJPF_RGBA, 0) != 0)
         return CodecError::Corrupt;
-    return image;
+    if (decoded_width == wanted.width && decoded_height == wanted.height)
+        return image;
+    return resize(image, wanted.width, wanted.height);
 }
 
 Result<std::vector<std::uint8_t>, CodecError> encode_jpeg(Image const& image, int quality)

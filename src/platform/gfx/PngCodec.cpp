@@ -1,4 +1,5 @@
 #include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
 
 #include <png.h>
 
@@ -17,7 +18,7 @@ struct PngImage {
 
 }
 
-Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes)
+Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes, Fit fit)
 {
     if (bytes.empty())
         return CodecError::Empty;
@@ -38,7 +39,10 @@ Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes)
     Image image { width, height, std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png.image)) };
     if (!png_image_finish_read(&png.image, nullptr, image.rgba.data(), 0, nullptr))
         return CodecError::Corrupt;
-    return image;
+    Size const wanted = fitted_size(width, height, fit);
+    if (wanted.width == width && wanted.height == height)
+        return image;
+    return resize(image, wanted.width, wanted.height);
 }
 
 Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image)

@@ -5,6 +5,7 @@
 
 #include <simdjson.h>
 
+#include <algorithm>
 #include <limits>
 
 namespace lumora::json {
@@ -26,14 +27,19 @@ namespace {
 // Walks an on-demand document once, in order, and records every element in a Tree.
 class TreeBuilder {
 public:
-    TreeBuilder(detail::Tree& tree, int max_depth) : m_tree(tree), m_max_depth(max_depth) { }
+    TreeBuilder(detail::Tree& tree, int max_depth, std::size_t max_nodes)
+        : m_tree(tree)
+        , m_max_depth(max_depth)
+        , m_max_nodes(std::min<std::size_t>(max_nodes, std::numeric_limits<std::uint32_t>::max()))
+    {
+    }
 
     template<typename V>
     error_code element(V& value, int depth, std::uint32_t& index)
     {
         if (depth > m_max_depth)
             return simdjson::DEPTH_ERROR;
-        if (m_tree.nodes.size() >= std::numeric_limits<std::uint32_t>::max())
+        if (m_tree.nodes.size() >= m_max_nodes)
             return simdjson::CAPACITY;
         index = static_cast<std::uint32_t>(m_tree.nodes.size());
         m_tree.nodes.emplace_back();
@@ -127,22 +133,37 @@ private:
     template<typename V>
     error_code boolean(V& value, std::uint32_t index)
     {
-        bool flag = false;
-        if (auto error = value.get_bool().get(flag))
+        std::string_view text;
+        if (auto error = literal(value, text))
             return error;
-        set_scalar(index, flag ? Kind::True : Kind::False, {});
+        if (text != "true" && text != "false")
+            return simdjson::T_ATOM_ERROR;
+        set_scalar(index, text == "true" ? Kind::True : Kind::False, {});
         return simdjson::SUCCESS;
     }
 
+    // Read from the token itself: the parser's own check of a null root is wrong when whitespace
+    // follows it ("null " reads as not null).
     template<typename V>
     error_code null(V& value, std::uint32_t index)
     {
-        bool is_null = false;
-        if (auto error = value.is_null().get(is_null))
+        std::string_view text;
+        if (auto error = literal(value, text))
             return error;
-        if (!is_null)
+        if (text != "null")
             return simdjson::N_ATOM_ERROR;
         set_scalar(index, Kind::Null, {});
+        return simdjson::SUCCESS;
+    }
+
+    // The token as written, without the whitespace that follows it.
+    template<typename V>
+    static error_code literal(V& value, std::string_view& text)
+    {
+        if (auto error = simdjson::simdjson_result<std::string_view>(value.raw_json_token()).get(text))
+            return error;
+        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+            text.remove_suffix(1);
         return simdjson::SUCCESS;
     }
 
@@ -166,6 +187,7 @@ private:
 
     detail::Tree& m_tree;
     int m_max_depth = 0;
+    std::size_t m_max_nodes = 0;
     std::vector<std::uint32_t> m_pending;
 };
 
@@ -185,25 +207,47 @@ bool only_whitespace(std::string_view text)
     return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
 }
 
-std::string_view trimmed(std::string_view text)
+// Where a string that starts with the quote at `start` ends, one past its closing quote. The
+// parser has already checked the string, so every backslash starts a complete escape.
+std::size_t string_end(std::string_view text, std::size_t start)
 {
-    std::size_t const start = text.find_first_not_of(" \t\n\r");
-    if (start == std::string_view::npos)
-        return {};
-    std::size_t const end = text.find_last_not_of(" \t\n\r");
-    return text.substr(start, end - start + 1);
+    for (std::size_t at = start + 1; at < text.size(); ++at) {
+        if (text[at] == '\\')
+            ++at;
+        else if (text[at] == '"')
+            return at + 1;
+    }
+    return std::string_view::npos;
+}
+
+// How many characters the scalar root takes where it starts in the text.
+std::size_t scalar_length(detail::Node const& root, std::string_view text, std::size_t start)
+{
+    switch (root.kind) {
+    case Kind::True: return 4;
+    case Kind::False: return 5;
+    case Kind::Null: return 4;
+    case Kind::Number: return root.text.size();
+    case Kind::String: {
+        std::size_t const end = string_end(text, start);
+        return end == std::string_view::npos ? std::string_view::npos : end - start;
+    }
+    default: return std::string_view::npos;
+    }
 }
 
 // Whether the input ends with the root value. An array or object root leaves the iterator at the
-// end; a scalar root is one token, which must then be the whole input apart from whitespace.
+// end; a scalar root is measured from where it starts, and only whitespace may follow it (the
+// on-demand parser reads a literal's first letters only, so "nullx" would otherwise pass).
 bool nothing_after_root(ondemand::document& document, detail::Node const& root, std::string_view text)
 {
     if (root.kind == Kind::Array || root.kind == Kind::Object)
         return document.current_location().error() == simdjson::OUT_OF_BOUNDS;
-    std::string_view token;
-    if (document.raw_json_token().get(token))
+    std::size_t const start = text.find_first_not_of(" \t\n\r");
+    std::size_t const length = scalar_length(root, text, start);
+    if (length == std::string_view::npos || start + length > text.size())
         return false;
-    return trimmed(token).size() == trimmed(text).size();
+    return only_whitespace(text.substr(start + length));
 }
 
 }
@@ -246,7 +290,7 @@ Result<Document, ParseError> Document::parse(std::string_view text, ParseLimits 
     if (auto error = storage->parser.iterate(storage->input).get(document))
         return to_parse_error(error);
 
-    TreeBuilder builder(storage->tree, limits.max_depth);
+    TreeBuilder builder(storage->tree, limits.max_depth, limits.max_nodes);
     std::uint32_t root = 0;
     if (auto error = builder.element(document, 1, root))
         return to_parse_error(error);

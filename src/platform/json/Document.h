@@ -17,6 +17,9 @@ char const* to_string(ParseError error);
 struct ParseLimits {
     std::size_t max_bytes = std::size_t { 256 } << 20;
     int max_depth = 256;
+    // Every value (the root, each element, each member) is a node of about 48 bytes, so a text of
+    // many tiny values needs far more memory than its size; this bounds the tree itself.
+    std::size_t max_nodes = std::size_t { 4 } << 20;
 };
 
 // A parsed JSON text. The Document owns the parser and every buffer its Values point into, all on

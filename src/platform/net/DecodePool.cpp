@@ -3,6 +3,7 @@
 #include "platform/gfx/Codec.h"
 
 #include <algorithm>
+#include <new>
 #include <span>
 
 namespace lumora::net {
@@ -26,11 +27,11 @@ DecodePool::~DecodePool()
         t.join();
 }
 
-void DecodePool::submit(std::uint64_t id, std::string bytes, std::string label)
+void DecodePool::submit(std::uint64_t id, std::string bytes, std::string label, gfx::Fit fit)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_jobs.push_back(Job { id, std::move(bytes), std::move(label) });
+        m_jobs.push_back(Job { id, std::move(bytes), std::move(label), fit });
     }
     m_wanted.notify_one();
 }
@@ -47,6 +48,25 @@ std::vector<DecodePool::Finished> DecodePool::take_finished()
     return std::exchange(m_finished, {});
 }
 
+// A picture that needs more memory than there is fails alone; the pool and the app go on.
+DecodePool::Finished DecodePool::decode(Job job)
+{
+    Finished finished { job.id, nullptr, {} };
+    try {
+        auto const* data = reinterpret_cast<std::uint8_t const*>(job.bytes.data());
+        auto decoded = gfx::decode_image(std::span<std::uint8_t const>(data, job.bytes.size()), job.fit);
+        std::string().swap(job.bytes);
+        if (decoded.ok() && !decoded.value().empty())
+            finished.texture = gfx::make_texture(std::move(decoded.value()), true, std::move(job.label));
+        else
+            finished.error = std::string("not a picture (") + (decoded.ok() ? "empty" : gfx::to_string(decoded.error())) + ")";
+    } catch (std::bad_alloc const&) {
+        finished.texture = nullptr;
+        finished.error = "out of memory for the picture";
+    }
+    return finished;
+}
+
 void DecodePool::work()
 {
     for (;;) {
@@ -59,13 +79,7 @@ void DecodePool::work()
             job = std::move(m_jobs.front());
             m_jobs.pop_front();
         }
-        Finished finished { job.id, nullptr, {} };
-        auto const* data = reinterpret_cast<std::uint8_t const*>(job.bytes.data());
-        auto decoded = gfx::decode_image(std::span<std::uint8_t const>(data, job.bytes.size()));
-        if (decoded.ok() && !decoded.value().empty())
-            finished.texture = gfx::make_texture(std::move(decoded.value()), true, std::move(job.label));
-        else
-            finished.error = std::string("not a picture (") + (decoded.ok() ? "empty" : gfx::to_string(decoded.error())) + ")";
+        Finished finished = decode(std::move(job));
         {
             std::lock_guard lock(m_mutex);
             if (m_stopping)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/Codec.h"
 #include "platform/gfx/Texture.h"
 
 #include <condition_variable>
@@ -30,7 +31,8 @@ public:
     DecodePool(DecodePool const&) = delete;
     DecodePool& operator=(DecodePool const&) = delete;
 
-    void submit(std::uint64_t id, std::string bytes, std::string label);
+    // `fit`: the box the picture is shown in; it is decoded no larger than needed to cover it.
+    void submit(std::uint64_t id, std::string bytes, std::string label, gfx::Fit fit = {});
     // Drops a job that has not started; a running one finishes and its result is dropped by the owner.
     void cancel(std::uint64_t id);
     std::vector<Finished> take_finished();
@@ -40,8 +42,10 @@ private:
         std::uint64_t id = 0;
         std::string bytes;
         std::string label;
+        gfx::Fit fit;
     };
 
+    static Finished decode(Job job);
     void work();
 
     std::function<void()> m_wake;

@@ -22,6 +22,11 @@ WebRequestRef WebClient::get_texture(std::string url, Pairs headers)
     return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {});
 }
 
+WebRequestRef WebClient::get_texture(std::string url, gfx::Fit fit, Pairs headers)
+{
+    return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {}, fit);
+}
+
 WebRequestRef WebClient::post_form(std::string url, Pairs fields, Pairs headers)
 {
     std::string body;

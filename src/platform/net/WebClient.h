@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/gfx/Codec.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebSettings.h"
 
@@ -20,7 +21,8 @@ class WebClientCore;
 // few worker threads and delivered at a later poll. Nothing here throws or blocks, except poll()
 // with a positive max_wait, which may wait that long for activity while requests are under way.
 //
-// Requests never pass through a proxy to this machine, follow no redirects (a 3xx is an answer
+// Each reply is held to the byte limit of its kind (WebSettings): one that passes it is cut off and
+// fails with a log line. Requests never pass through a proxy to this machine, follow no redirects (a 3xx is an answer
 // like any other), and speak only http and https. Each is bounded by the connect and the transfer
 // time-out of WebSettings.
 //
@@ -36,6 +38,8 @@ public:
 
     WebRequestRef get_text(std::string url, Pairs headers = {});
     WebRequestRef get_texture(std::string url, Pairs headers = {});
+    // The picture decoded no larger than it takes to cover the box it is shown in.
+    WebRequestRef get_texture(std::string url, gfx::Fit fit, Pairs headers = {});
     // An application/x-www-form-urlencoded POST of the fields in the given order; names and values
     // are percent-encoded as form_encode() does (a space as %20).
     WebRequestRef post_form(std::string url, Pairs fields, Pairs headers = {});

@@ -1,25 +1,29 @@
 #include "platform/net/WebClientCore.h"
 
+#include "platform/core/Log.h"
+
 #include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <new>
 #include <thread>
 
 namespace lumora::net {
 
 namespace {
 
+// Saturates at a day, so a huge value never wraps into a tiny one.
 long milliseconds_or(double seconds, double fallback)
 {
     if (!std::isfinite(seconds) || seconds <= 0)
         seconds = fallback;
-    return std::max(1L, static_cast<long>(std::llround(seconds * 1000)));
+    double const milliseconds = std::clamp(seconds * 1000, 1.0, 86'400'000.0);
+    return static_cast<long>(std::llround(milliseconds));
 }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* transfer_body)
+std::string mebibytes(std::size_t bytes)
 {
-    static_cast<std::string*>(transfer_body)->append(data, size * count);
-    return size * count;
+    return std::to_string(bytes >> 20) + " MiB";
 }
 
 // A header name is a token; neither part may carry a line break that would start a header of its own.
@@ -39,6 +43,37 @@ void global_init()
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
+}
+
+// Keeps what came, unless it would pass the request's limit or memory runs out: then the body is
+// let go and returning short makes curl end the transfer at once.
+std::size_t WebClientCore::append_body(char* data, std::size_t size, std::size_t count, void* transfer)
+{
+    auto& t = *static_cast<Transfer*>(transfer);
+    std::size_t const bytes = size * count;
+    if (t.body.size() + bytes > t.max_body) {
+        t.refused = "reply larger than " + mebibytes(t.max_body);
+        std::string().swap(t.body);
+        return 0;
+    }
+    try {
+        t.body.append(data, bytes);
+    } catch (std::bad_alloc const&) {
+        t.refused = "out of memory for the reply";
+        std::string().swap(t.body);
+        return 0;
+    }
+    return bytes;
+}
+
+std::size_t WebClientCore::max_body(Kind kind) const
+{
+    switch (kind) {
+    case Kind::Text: return m_settings.max_text_bytes;
+    case Kind::Texture: return m_settings.max_picture_bytes;
+    case Kind::Form: return m_settings.max_form_reply_bytes;
+    }
+    return 0;
 }
 
 WebClientCore::WebClientCore(WebSettings settings)
@@ -77,7 +112,9 @@ std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs 
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.error);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, append_body);
-    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t.body);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+    // A reply that announces more than the limit is refused before its body comes.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds_or(m_settings.connect_timeout_seconds, 10));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds_or(m_settings.transfer_timeout_seconds, 30));
@@ -100,7 +137,7 @@ std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs 
     return {};
 }
 
-WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& headers, std::string form_body)
+WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& headers, std::string form_body, gfx::Fit fit)
 {
     std::uint64_t const id = m_next_id++;
     auto request = WebRequest::make(url, weak_from_this(), id);
@@ -108,6 +145,8 @@ WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& head
     transfer->id = id;
     transfer->request = request.get();
     transfer->kind = kind;
+    transfer->max_body = max_body(kind);
+    transfer->fit = fit;
     transfer->form_body = std::move(form_body);
     transfer->failed_to_start = configure(*transfer, url, headers);
     m_transfers.emplace(id, std::move(transfer));
@@ -218,6 +257,15 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     release_easy(t);
 
     r.m_status = status;
+    if (code == CURLE_FILESIZE_EXCEEDED)
+        t.refused = "reply larger than " + mebibytes(t.max_body);
+    if (!t.refused.empty()) {
+        log_line("web: transfer cut: " + t.refused + ": " + r.m_url);
+        r.m_error = WebError::Network;
+        r.m_error_text = t.refused;
+        r.m_body_complete = false;
+        return deliver(t.id);
+    }
     if (code != CURLE_OK) {
         r.m_error = WebError::Network;
         r.m_error_text = t.error[0] ? t.error : curl_easy_strerror(code);
@@ -234,7 +282,7 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     }
     if (t.kind == Kind::Texture) {
         t.decoding = true;
-        m_pool->submit(t.id, std::move(t.body), r.m_url);
+        m_pool->submit(t.id, std::move(t.body), r.m_url, t.fit);
         return;
     }
     r.m_text = std::move(t.body);

@@ -30,7 +30,7 @@ public:
     WebClientCore(WebClientCore const&) = delete;
     WebClientCore& operator=(WebClientCore const&) = delete;
 
-    WebRequestRef start(Kind kind, std::string url, Pairs const& headers, std::string form_body);
+    WebRequestRef start(Kind kind, std::string url, Pairs const& headers, std::string form_body, gfx::Fit fit = {});
     void poll(std::chrono::milliseconds max_wait);
     std::size_t in_flight() const { return m_transfers.size(); }
     void abort_all();
@@ -47,7 +47,11 @@ private:
         CURL* easy = nullptr; // null once the transfer ended (decoding) or when it never started
         curl_slist* headers = nullptr;
         std::string form_body;
+        gfx::Fit fit; // texture GETs: the box the picture is decoded for
         std::string body;
+        std::size_t max_body = 0;
+        // Why the body was refused while it came in ("" when it was not): too large, or no memory.
+        std::string refused;
         char error[CURL_ERROR_SIZE] = {};
         bool decoding = false;
         std::string failed_to_start; // why it could not start; delivered at the next poll
@@ -58,6 +62,8 @@ private:
     void deliver(std::uint64_t id);
     void release_easy(Transfer& transfer);
     std::string configure(Transfer& transfer, std::string const& url, Pairs const& headers);
+    std::size_t max_body(Kind kind) const;
+    static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* transfer);
 
     WebSettings m_settings;
     CURLM* m_multi = nullptr;

@@ -1,12 +1,19 @@
 #pragma once
 
+#include <cstddef>
+
 namespace lumora::net {
 
-// Time limits of every request. The transfer time-out bounds a whole request, connection included,
-// so that no request waits forever; a value that is not positive means the default.
+// Limits of every request. The transfer time-out bounds a whole request, connection included,
+// so that no request waits forever; a value that is not positive means the default. The byte
+// limits bound what one reply may hold in memory, by kind of request: a reply that passes its
+// limit is cut off there and fails, so a body that never ends costs no more than the limit.
 struct WebSettings {
     double connect_timeout_seconds = 10;
     double transfer_timeout_seconds = 30;
+    std::size_t max_text_bytes = std::size_t { 64 } << 20;    // text GETs: catalogs, link lists
+    std::size_t max_picture_bytes = std::size_t { 32 } << 20; // texture GETs, before decoding
+    std::size_t max_form_reply_bytes = std::size_t { 1 } << 20; // replies of the query scripts
 };
 
 }

@@ -71,7 +71,9 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
     if (ec)
         return "cannot create " + folder.string() + ": " + ec.message();
 
-    std::string pattern = (folder / ("." + std::string(file_name) + ".XXXXXX")).string();
+    // Named like the atomic writer's temporaries, with the process id, so that one left by a kill
+    // is known as stale at the next start.
+    std::string pattern = (folder / ("." + std::string(file_name) + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return "cannot write in " + folder.string() + ": " + error_text(errno);

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
@@ -67,6 +68,46 @@ Descriptor create_temporary(std::filesystem::path const& folder, std::filesystem
     return Descriptor(-1);
 }
 
+// Why a write failed, in the terms a user can act on.
+FileError write_error(int error)
+{
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG: return FileError::DiskFull;
+    case EROFS:
+    case EACCES:
+    case EPERM: return FileError::ReadOnly;
+    default: return FileError::WriteFailed;
+    }
+}
+
+// The process id in a temporary's name ".NAME.tmp-PID-N", or 0 when the name is not one.
+pid_t temporary_owner(std::string_view name)
+{
+    if (!name.starts_with('.'))
+        return 0;
+    std::size_t const mark = name.rfind(".tmp-");
+    if (mark == std::string_view::npos)
+        return 0;
+    std::string_view rest = name.substr(mark + 5);
+    std::size_t const dash = rest.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash > 9)
+        return 0;
+    pid_t pid = 0;
+    for (char c : rest.substr(0, dash)) {
+        if (c < '0' || c > '9')
+            return 0;
+        pid = pid * 10 + (c - '0');
+    }
+    return pid;
+}
+
+bool process_gone(pid_t pid)
+{
+    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
 // Makes the rename itself durable; a failure here does not undo a replacement that happened.
 void sync_folder(std::filesystem::path const& folder)
 {
@@ -83,18 +124,21 @@ char const* to_string(FileError error)
     case FileError::NotFound: return "not found";
     case FileError::ReadFailed: return "read failed";
     case FileError::WriteFailed: return "write failed";
+    case FileError::DiskFull: return "the disk is full";
+    case FileError::ReadOnly: return "read-only";
     }
     return "unknown";
 }
 
 Result<std::string, FileError> read_file(std::filesystem::path const& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
         return errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::ReadFailed;
     struct stat info {};
     if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
         return FileError::ReadFailed;
+    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
 
     std::string content;
     content.reserve(static_cast<std::size_t>(info.st_size));
@@ -126,20 +170,42 @@ Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        return FileError::WriteFailed;
+        return write_error(error.value());
 
     std::filesystem::path temporary;
     Descriptor fd = create_temporary(folder, path, temporary);
     if (!fd.valid())
-        return FileError::WriteFailed;
-    bool const written = write_all(fd.get(), content) && ::fsync(fd.get()) == 0;
-    bool const closed = fd.close();
-    if (!written || !closed || ::rename(temporary.c_str(), path.c_str()) != 0) {
+        return write_error(errno);
+    int problem = 0;
+    if (!write_all(fd.get(), content) || ::fsync(fd.get()) != 0)
+        problem = errno;
+    if (!fd.close() && problem == 0)
+        problem = errno;
+    if (problem == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+        problem = errno;
+    if (problem != 0) {
         ::unlink(temporary.c_str());
-        return FileError::WriteFailed;
+        return write_error(problem);
     }
     sync_folder(folder);
     return Ok {};
+}
+
+std::vector<std::string> remove_stale_temporaries(std::filesystem::path const& folder)
+{
+    std::vector<std::string> removed;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(folder, error);
+    for (; !error && entry != std::filesystem::directory_iterator(); entry.increment(error)) {
+        std::string const name = entry->path().filename().string();
+        pid_t const owner = temporary_owner(name);
+        std::error_code kind_error;
+        if (owner <= 0 || !process_gone(owner) || !entry->is_regular_file(kind_error))
+            continue;
+        if (::unlink(entry->path().c_str()) == 0)
+            removed.push_back(name);
+    }
+    return removed;
 }
 
 Result<std::filesystem::path, FileError> set_file_aside(std::filesystem::path const& path)

@@ -7,15 +7,20 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumora::store {
 
-enum class FileError { NotFound, ReadFailed, WriteFailed };
+// DiskFull and ReadOnly are the write failures a user can do something about: no space (or a
+// quota or file-size limit reached), and a folder or disk that takes no writes.
+enum class FileError { NotFound, ReadFailed, WriteFailed, DiskFull, ReadOnly };
 
 char const* to_string(FileError error);
 
 // The whole file. A missing file (or a missing folder on the way) is NotFound; anything else
-// that stops the read, a folder in its place included, is ReadFailed.
+// that stops the read, a folder, a FIFO or a device in its place included, is ReadFailed. The
+// file is opened without waiting (a FIFO with no writer would block the open) and anything but a
+// regular file is refused before it is read.
 Result<std::string, FileError> read_file(std::filesystem::path const& path);
 
 // Replaces the file as one step: the content goes to a new temporary file in the same folder,
@@ -24,6 +29,11 @@ Result<std::string, FileError> read_file(std::filesystem::path const& path);
 // as it was and the temporary file is removed.
 Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::string_view content);
 Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::span<std::uint8_t const> content);
+
+// Removes the temporary files that write_file_atomic() left in the folder when its process was
+// killed mid-write (".NAME.tmp-PID-N" whose process no longer runs); those of a live process are
+// kept. Returns the names removed.
+std::vector<std::string> remove_stale_temporaries(std::filesystem::path const& folder);
 
 // Moves a file that cannot be used out of the way instead of overwriting it, so nothing is lost:
 // to "<name>.unreadable", or "<name>.unreadable.1", ".2", ... when that exists already. Returns

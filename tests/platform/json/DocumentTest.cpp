@@ -45,9 +45,23 @@ TEST(DocumentParse, RejectsBadInputWithTheRightError)
         { "[nul]", ParseError::Syntax },
         { "[\"\xC3\"]", ParseError::Syntax },
         { "<html>Not Found</html>", ParseError::Syntax },
+        { "falsex", ParseError::Syntax },
+        { "false!", ParseError::Syntax },
+        { "nullx ", ParseError::Syntax },
+        { "null2   ", ParseError::Syntax },
+        { "true false", ParseError::Syntax },
+        { "\"a\"x", ParseError::Syntax },
+        { "\"a\\\"\" \"b\"", ParseError::Syntax },
+        { "12 ,", ParseError::Syntax },
     };
     for (auto const& c : cases)
         EXPECT_EQ(parse_error(c.text), c.error) << c.text;
+}
+
+TEST(DocumentParse, TakesAScalarRootWithWhitespaceAround)
+{
+    for (char const* text : { "null ", "null\n", " \tnull", "false", " true\r\n", "-1.5e3 ", "\"a b \\\" \"\n", "0" })
+        EXPECT_EQ(parse_error(text), std::nullopt) << text;
 }
 
 TEST(DocumentParse, BoundsDepthAndSize)
@@ -57,6 +71,10 @@ TEST(DocumentParse, BoundsDepthAndSize)
     std::string const fine = std::string(50, '[') + std::string(50, ']');
     EXPECT_EQ(parse_error(fine), std::nullopt);
     EXPECT_EQ(parse_error("[1,2,3]", ParseLimits { .max_bytes = 4 }), ParseError::TooLarge);
+    // The root and its elements are nodes: a short text of many small elements is bounded too.
+    EXPECT_EQ(parse_error("[1,2,3]", ParseLimits { .max_nodes = 4 }), std::nullopt);
+    EXPECT_EQ(parse_error("[1,2,3,4]", ParseLimits { .max_nodes = 4 }), ParseError::TooLarge);
+    EXPECT_EQ(parse_error("{\"a\":[{},{}]}", ParseLimits { .max_nodes = 3 }), ParseError::TooLarge);
 }
 
 TEST(DocumentParse, ReadsArraysMembersAndStrings)

@@ -100,28 +100,30 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
     DesktopSession unknown { "Hyprland", "", "wayland", "", "wayland-1" };
     DesktopSession named_x11 { "XFCE", "", "x11", ":0", "" };
     std::string no_lock = "this desktop has no lock-screen wallpaper setting";
+    std::string by_hand = ". The picture is saved at @; set it from your desktop's settings.";
+    std::string home = "Wallpaper set: home screen";
     FallbackCase cases[] = {
         { "gnome home", gnome, WallpaperTarget::System, "wallpaper background: gnome: ok", "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, home },
         { "gnome both", gnome, WallpaperTarget::Unspecified, "wallpaper both: gnome: ok", "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "Wallpaper set: home and lock screens" },
         { "gnome lock", gnome, WallpaperTarget::Lock, "wallpaper lockscreen: gnome: not supported", "", {},
-          "Could not set the lock screen: " + no_lock },
+          "Could not set the lock screen: " + no_lock + by_hand },
         { "kde home", kde, WallpaperTarget::System, "wallpaper background: kde: ok", "plasma-apply-wallpaperimage",
-          { "[@]" }, "" },
+          { "[@]" }, home },
         { "kde lock", kde, WallpaperTarget::Lock, "wallpaper lockscreen: kde: not supported", "", {},
-          "Could not set the lock screen: " + no_lock },
+          "Could not set the lock screen: " + no_lock + by_hand },
         { "kde both", kde, WallpaperTarget::Unspecified, "wallpaper both: kde: ok (home screen only)",
-          "plasma-apply-wallpaperimage", { "[@]" }, "Set, but the lock screen was not changed: " + no_lock },
+          "plasma-apply-wallpaperimage", { "[@]" }, "Wallpaper set, but the lock screen was not changed: " + no_lock },
         { "sway home", sway, WallpaperTarget::System, "wallpaper background: sway: ok", "swaymsg",
-          { "[output][*][bg][\"@\"][fill]" }, "" },
-        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, "" },
+          { "[output][*][bg][\"@\"][fill]" }, home },
+        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, home },
         { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
         { "other x11 desktop", named_x11, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -162,7 +164,7 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         f.settle();
         EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: ok");
-        EXPECT_TRUE(f.notices.shown().empty());
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set: home screen" }));
     }
     {
         Fixture f;
@@ -173,7 +175,9 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         EXPECT_EQ(wallpaper_lines().back(),
                   "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 3: no plasma shell)");
         ASSERT_EQ(f.notices.shown().size(), 1u);
-        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell");
+        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell. "
+                                        "The picture is saved at " + f.file("background.png").string()
+                                            + "; set it from your desktop's settings.");
     }
     {
         Fixture f;
@@ -182,6 +186,10 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: failed (gsettings not found on PATH)");
+        // In words the user can act on, never the bare "not found on PATH".
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> {
+            "No wallpaper tool found for this desktop. The picture is saved at " + f.file("background.png").string()
+            + "; install gsettings or set it from your desktop's settings." }));
     }
 }
 
@@ -282,7 +290,7 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
               lines.end());
     EXPECT_EQ(lines.back(), "wallpaper background: gnome: ok");
     EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
+              (std::vector<std::string> { "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
     EXPECT_EQ(folder_names(f.data / "wallpapers"), (std::vector<std::string> { "background.png" }));
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 
@@ -291,8 +299,9 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock);
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Could not set the lock screen: this desktop has no lock-screen wallpaper setting" }));
+    ASSERT_EQ(f.notices.shown().size(), 1u);
+    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
+        << f.notices.shown()[0];
 }
 
 // The newest picture of a set, read through a render target although the texture was not readable.

@@ -45,7 +45,10 @@ TEST(DesktopLinkOpener, OnlyWebAddressesWithAHost)
         { "http://example.org/\n", false },
         { "file:///etc/passwd", false },
         { "javascript:alert(1)", false },
-        { "HTTPS://EXAMPLE.ORG", false },
+        { "HTTPS://EXAMPLE.ORG", true },
+        { "hTtP://example.org/a", true },
+        { "http://example.org:99999/", false },
+        { "http://example.org:0/", false },
         { "-e http://x", false },
         { "", false },
     };
@@ -87,6 +90,29 @@ TEST(DesktopLinkOpener, UsesThePortalElseXdgOpenAndRefusesTheRest)
         EXPECT_EQ(calls[0].texts, (std::vector<std::string> { "", "https://store.example/other" }));
         EXPECT_EQ(programs.calls("xdg-open").size(), 1u); // only the earlier one
     }
+}
+
+// What cannot be opened is told to the user in words: a refused address, no program to open
+// links with, a file that is gone.
+TEST(DesktopLinkOpener, WhatCannotBeOpenedIsToldInANotice)
+{
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" }; // no xdg-open in it
+    ScopedEnv path("PATH", programs.path());
+    DesktopPortal portal;
+    portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
+    ProcessLauncher launcher;
+    NoticeBoard notices;
+    DesktopLinkOpener opener(portal, launcher, &notices);
+    EXPECT_FALSE(opener.open("javascript:alert(1)"));
+    EXPECT_TRUE(opener.open("https://store.example/dev"));
+    settle(portal, launcher);
+    opener.show_in_folder(dir / "gone.jpg");
+    EXPECT_EQ(notices.shown(), (std::vector<std::string> {
+                                   "Could not open the link: it is not a web address",
+                                   "Could not open the link: there is no program here to open it with; install xdg-utils",
+                                   "Could not open the link: the file is no longer there",
+                               }));
 }
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)

@@ -1,15 +1,18 @@
 #include "platform/store/Files.h"
 
+#include "support/DiskFaults.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace lumora::store {
 namespace {
 
+using lumora::testing::FileSizeLimit;
 using lumora::testing::TempDir;
 
 std::vector<std::string> names_in(std::filesystem::path const& folder)
@@ -20,28 +23,6 @@ std::vector<std::string> names_in(std::filesystem::path const& folder)
     std::sort(names.begin(), names.end());
     return names;
 }
-
-// Makes writes beyond `bytes` fail (EFBIG) for the scope: a write failure that even root meets.
-class FileSizeLimit {
-public:
-    explicit FileSizeLimit(rlim_t bytes)
-    {
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        m_old_handler = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~FileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_old_handler);
-    }
-
-private:
-    rlimit m_old {};
-    void (*m_old_handler)(int) = nullptr;
-};
 
 TEST(AtomicWrite, ReplacesTheFileAndCreatesItsFolder)
 {
@@ -66,10 +47,37 @@ TEST(AtomicWrite, AFailedWriteLeavesTheOldFileAndNoTemporary)
         FileSizeLimit limit(16);
         auto const result = write_file_atomic(path, std::string(4096, 'x'));
         ASSERT_FALSE(result.ok());
-        EXPECT_EQ(result.error(), FileError::WriteFailed);
+        EXPECT_EQ(result.error(), FileError::DiskFull);
     }
     EXPECT_EQ(read_file(path).value(), "[12,30]");
     EXPECT_EQ(names_in(dir.path()), std::vector<std::string> { "Favori.json" });
+}
+
+TEST(AtomicWrite, AFolderThatTakesNoWritesIsReadOnly)
+{
+    TempDir dir;
+    auto const folder = lumora::testing::read_only_folder(dir.path());
+    EXPECT_EQ(write_file_atomic(folder / "Favori.json", "[1]").error(), FileError::ReadOnly);
+    EXPECT_STREQ(to_string(FileError::ReadOnly), "read-only");
+    EXPECT_STREQ(to_string(FileError::DiskFull), "the disk is full");
+}
+
+TEST(StaleTemporaries, OnlyThoseOfProcessesThatAreGoneAreRemoved)
+{
+    TempDir dir;
+    std::string const dead = std::to_string(lumora::testing::dead_process_id());
+    std::string const alive = std::to_string(::getpid());
+    for (std::string const& name : std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".prefs.json.tmp-" + dead + "-0",
+                                    ".background.png.tmp-" + dead + "-a1B2c3", ".Favori.json.tmp-" + alive + "-1",
+                                    ".notes.tmp-x1-2", "Favori.json", "plain.tmp-" + dead + "-1" })
+        dir.write(name, "x");
+    auto removed = remove_stale_temporaries(dir.path());
+    std::sort(removed.begin(), removed.end());
+    EXPECT_EQ(removed, (std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".background.png.tmp-" + dead + "-a1B2c3",
+                                                    ".prefs.json.tmp-" + dead + "-0" }));
+    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { ".Favori.json.tmp-" + alive + "-1", ".notes.tmp-x1-2",
+                                                                 "Favori.json", "plain.tmp-" + dead + "-1" }));
+    EXPECT_TRUE(remove_stale_temporaries(dir / "missing").empty());
 }
 
 TEST(AtomicWrite, AFailedRenameRemovesTheTemporary)
@@ -89,6 +97,15 @@ TEST(ReadFile, TellsMissingFromUnreadable)
     EXPECT_EQ(read_file(dir / "folder/file.txt/below").error(), FileError::NotFound);
     EXPECT_EQ(read_file(dir / "folder").error(), FileError::ReadFailed);
     EXPECT_EQ(read_file(dir / "folder/file.txt").value(), "x");
+}
+
+TEST(ReadFile, AFifoOrADeviceIsRefusedWithoutWaiting)
+{
+    TempDir dir;
+    // A FIFO with no writer: a blocking open would wait for ever.
+    ASSERT_EQ(::mkfifo((dir / "Favori.json").c_str(), 0600), 0);
+    EXPECT_EQ(read_file(dir / "Favori.json").error(), FileError::ReadFailed);
+    EXPECT_EQ(read_file("/dev/zero").error(), FileError::ReadFailed);
 }
 
 TEST(SetFileAside, NumbersCopiesSoNoneIsOverwritten)
