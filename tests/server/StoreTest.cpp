@@ -103,6 +103,31 @@ TEST_P(ServerStore, PicturesAddedTogetherAreAllOrNothing)
     EXPECT_EQ(*store.add_pictures(server.phone(), { { 30, 1, { "A", "B", "C" } } }), 1u);
 }
 
+TEST_P(ServerStore, LikesStoredTogetherGiveEachItsOwnCountAndTheMoveOfEachSet)
+{
+    TestServer server;
+    auto& store = server.store();
+    auto const phone_before = *store.version(server.phone());
+    auto const tablet_before = *store.version(server.tablet());
+    auto const batch = store.change_likes_together({ { server.phone(), 1, +1 },
+                                                     { server.tablet(), 2, +1 },
+                                                     { server.phone(), 99, +1 },
+                                                     { server.phone(), 1, -1 } });
+    ASSERT_EQ(batch.likes.size(), 4u);
+    std::optional<std::int32_t> const expected[] = { 129, 10, std::nullopt, 128 };
+    for (std::size_t i = 0; i < 4; ++i) {
+        ASSERT_TRUE(batch.likes[i].ok()) << i;
+        EXPECT_EQ(*batch.likes[i], expected[i]) << i;
+    }
+    ASSERT_EQ(batch.sets.size(), 2u);
+    for (auto const& moved : batch.sets) {
+        bool const phone = moved.set_key == server.phone().key;
+        EXPECT_EQ(moved.before, phone ? phone_before : tablet_before);
+        EXPECT_EQ(moved.after.counter - moved.before.counter, phone ? 2 : 1);
+        EXPECT_EQ(moved.after, *store.version(phone ? server.phone() : server.tablet()));
+    }
+}
+
 LUMORA_ON_EVERY_BACKEND(ServerStore);
 
 TEST(ServerStoreSqlite, AFileMadeBeforeSchemaVersionsIsTakenOverAsItIs)
