@@ -28,7 +28,8 @@ struct ServeFlags {
     std::string db = "lumora.sqlite";
     std::string token_file;
     int threads = 2;
-    std::size_t db_connections = 0;  // 0: two per thread
+    std::size_t db_connections = 0;  // 0: one per thread that reaches the store
+    int store_threads = 0;           // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
 };
 
@@ -86,7 +87,11 @@ int serve(ServeFlags const& flags)
         return 1;
     }
     auto const threads = std::max(1, flags.threads);
-    auto const connections = flags.db_connections > 0 ? flags.db_connections : 2 * static_cast<std::size_t>(threads);
+    // Over the network each like waits for a commit; more threads waiting make larger batches
+    // of likes, one commit each.
+    int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
+    auto const connections = flags.db_connections > 0 ? flags.db_connections
+                                                      : static_cast<std::size_t>(store_threads + threads + 1);
     std::string why;
     auto store = open_store(flags.db, connections, why);
     if (!store) {
@@ -98,6 +103,7 @@ int serve(ServeFlags const& flags)
     options.address = listen->first;
     options.port = listen->second;
     options.threads = threads;
+    options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
     options.stop_on_signals = true;
     auto server = Server::create(options, router);
@@ -131,7 +137,9 @@ int main(int argc, char** argv)
     app.add_option("--db", serve_flags.db, "SQLite file (made when missing) or postgresql://user@host:port/dbname")
         ->capture_default_str();
     app.add_option("--db-connections", serve_flags.db_connections,
-                   "PostgreSQL connections of this process (default: two per thread)");
+                   "PostgreSQL connections of this process (default: one per thread that reaches the store)");
+    app.add_option("--store-threads", serve_flags.store_threads,
+                   "threads that wait for the store (default: 4 on SQLite, 16 on PostgreSQL)");
     app.add_option("--maintainer-token-file", serve_flags.token_file,
                    "file holding the token that keyword changes must present (else $LUMORA_MAINTAINER_TOKEN)");
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
