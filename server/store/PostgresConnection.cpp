@@ -28,7 +28,11 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(std::string cons
                                                                 std::vector<PreparedStatement> const& statements,
                                                                 std::string& why)
 {
-    pg_conn* raw = PQconnectdb(uri.c_str());
+    // A server that does not answer holds a thread at most this long, unless the URI says otherwise
+    // (its own connect_timeout comes later and wins).
+    char const* const keywords[] = { "connect_timeout", "dbname", nullptr };
+    char const* const values[] = { "5", uri.c_str(), nullptr };
+    pg_conn* raw = PQconnectdbParams(keywords, values, 1);
     std::unique_ptr<PostgresConnection> connection(new PostgresConnection(raw));
     if (raw == nullptr || PQstatus(raw) != CONNECTION_OK) {
         why = connection->last_message();
