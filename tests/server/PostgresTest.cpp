@@ -2,9 +2,14 @@
 #include "PostgresInstance.h"
 #include "TestClient.h"
 #include "TestServer.h"
+#include "server/store/PostgresStore.h"
 #include "server/store/StoreOpener.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+#include <vector>
 
 namespace lumora::server::testing {
 namespace {
@@ -23,6 +28,33 @@ TEST(ServerOnPostgres, ALostDatabaseConnectionIsAnswered503AndTheNextRequestConn
     EXPECT_EQ(client.post("/Sorgular/BegenArt.php", like).status, 503);
     EXPECT_EQ(client.post("/Sorgular/BegenArt.php", like).body, "7;");
     EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
+}
+
+TEST(ServerOnPostgres, ProcessesStartingTogetherOnAnEmptyDatabaseMakeTheSchemaOnce)
+{
+    LUMORA_REQUIRE_POSTGRES();
+    auto* postgres = PostgresInstance::shared();
+    auto const database = postgres->fresh_database();
+    std::atomic<int> opened { 0 };
+    std::vector<std::thread> starters;
+    for (int i = 0; i < 4; ++i) {
+        starters.emplace_back([&] {
+            std::string why;
+            auto store = PostgresStore::open(postgres->uri(database), 1, &why);
+            if (store.ok() && (*store)->ensure_set("Lumora", SetKind::Phone).ok()) {
+                ++opened;
+            } else {
+                ADD_FAILURE() << why;
+            }
+        });
+    }
+    for (auto& starter : starters) {
+        starter.join();
+    }
+    EXPECT_EQ(opened.load(), 4);
+    EXPECT_EQ(postgres->query_value(database, "SELECT string_agg(version::text, ',') FROM schema_version"),
+              std::to_string(PostgresStore::schema_version()));
+    EXPECT_EQ(postgres->query_value(database, "SELECT count(*) FROM picture_sets"), "1");
 }
 
 TEST(ServerOnPostgres, AServerThatCannotBeReachedIsReportedWithoutItsPassword)
