@@ -50,8 +50,9 @@ constexpr char const* k_migration_lock = "SELECT pg_advisory_xact_lock(774106021
 
 std::vector<PreparedStatement> const k_statements = {
     { "find_set", "SELECT key, collection, kind FROM picture_sets WHERE table_name = $1" },
+    // Any conflict: two processes making the same set at once collide on either unique key.
     { "insert_set", "INSERT INTO picture_sets (table_name, collection, kind) VALUES ($1, $2, $3) "
-                    "ON CONFLICT (table_name) DO NOTHING" },
+                    "ON CONFLICT DO NOTHING" },
     { "change_likes", "UPDATE pictures SET likes = LEAST(GREATEST(likes::BIGINT + $3::INTEGER, 0), 2147483647) "
                       "WHERE set_key = $1 AND id = $2 RETURNING likes" },
     { "picture", "SELECT likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 AND id = $2" },

@@ -41,10 +41,10 @@ TEST(ServerOnPostgres, ProcessesStartingTogetherOnAnEmptyDatabaseMakeTheSchemaOn
         starters.emplace_back([&] {
             std::string why;
             auto store = PostgresStore::open(postgres->uri(database), 1, &why);
-            if (store.ok() && (*store)->ensure_set("Lumora", SetKind::Phone).ok()) {
-                ++opened;
-            } else {
+            if (!store.ok()) {
                 ADD_FAILURE() << why;
+            } else if ((*store)->ensure_set("Lumora", SetKind::Phone).ok()) {
+                ++opened;
             }
         });
     }
