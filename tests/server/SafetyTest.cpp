@@ -312,7 +312,13 @@ TEST_P(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWa
         RawConnection idle(server.port());
         idle.send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
         ASSERT_EQ(raw_status(idle.read("\r\n\r\n").value_or("")), 204);
-        EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/probe"))), 204);
+        // Until the server has gone back to waiting on `idle` after its answer, `idle` is not idle
+        // yet and a newcomer is closed instead: knock until one is let in.
+        int status = 0;
+        for (int attempt = 0; attempt < 200 && status != 204; ++attempt) {
+            status = raw_status(raw_exchange(server.port(), get_request("/probe")));
+        }
+        EXPECT_EQ(status, 204);
         EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection made room";
     }
     std::string const body = "ID=1&taploadi=Lumorafull";
