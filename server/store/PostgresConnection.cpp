@@ -94,6 +94,12 @@ PostgresConnection::Outcome PostgresConnection::run(char const* name, std::vecto
 
 PostgresConnection::Outcome PostgresConnection::exec(char const* sql) { return outcome_of(PQexec(m_connection, sql)); }
 
+bool ended_by_conflict(pg_result const* result)
+{
+    char const* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    return state != nullptr && std::string_view(state).starts_with("40");
+}
+
 std::int64_t integer_at(pg_result const* result, int row, int column)
 {
     char const* text = PQgetvalue(result, row, column);

@@ -74,6 +74,10 @@ private:
     pg_conn* m_connection = nullptr;
 };
 
+// True when a failed statement was ended by a conflict with another transaction (a deadlock or a
+// serialisation failure): the database rolled it back, so making it again cannot apply it twice.
+bool ended_by_conflict(pg_result const* result);
+
 // A column of a result row as a number (0 when it is not one).
 std::int64_t integer_at(pg_result const* result, int row, int column);
 std::string_view text_at(pg_result const* result, int row, int column);

@@ -240,21 +240,20 @@ Result<std::optional<std::int32_t>, StoreError> PostgresStore::change_likes(Pict
 
 LikeBatch PostgresStore::change_likes_together(std::vector<LikeChange> const& changes)
 {
-    // Two batches, or a batch and a keyword change, may lock the same rows in another order; the
-    // database then ends one of them (a deadlock or serialisation failure, answered Busy), and it
-    // is simply made again.
+    // A batch and a keyword change may lock the same rows in another order; the database then
+    // rolls one of them back (a deadlock), and the batch is made again. Only then: a batch whose
+    // connection was lost may have committed before the loss, and made again it would count its
+    // likes twice, so it fails (503) instead.
     LikeBatch batch;
-    for (int attempt = 0; attempt < 3; ++attempt) {
-        batch = try_likes_together(changes);
-        bool const passing = !batch.likes.empty() && !batch.likes.front() && batch.likes.front().error() == StoreError::Busy;
-        if (!passing) {
-            break;
-        }
+    bool conflict = true;
+    for (int attempt = 0; attempt < 3 && conflict; ++attempt) {
+        conflict = false;
+        batch = try_likes_together(changes, conflict);
     }
     return batch;
 }
 
-LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& changes)
+LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& changes, bool& conflict)
 {
     LikeBatch batch;
     auto fail_all = [&](StoreError error) {
@@ -308,6 +307,7 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
         auto const& change = changes[i];
         auto changed = connection->run("change_likes", { change.set.key, change.id, change.delta });
         if (changed.error) {
+            conflict = connection->usable() && ended_by_conflict(changed.result.get());
             return fail_all(*changed.error);
         }
         if (row_count(changed.result.get()) > 0) {

@@ -42,7 +42,7 @@ public:
     Result<int, StoreError> stored_schema_version();
 
 private:
-    LikeBatch try_likes_together(std::vector<LikeChange> const& changes);
+    LikeBatch try_likes_together(std::vector<LikeChange> const& changes, bool& conflict);
     explicit PostgresStore(std::string const& uri, std::size_t connections);
 
     PostgresPool m_pool;

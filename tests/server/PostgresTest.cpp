@@ -30,6 +30,27 @@ TEST(ServerOnPostgres, ALostDatabaseConnectionIsAnswered503AndTheNextRequestConn
     EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
 }
 
+TEST(ServerOnPostgres, LikesWhoseConnectionWasLostFailWithoutBeingStoredAndTheNextOnesAreStored)
+{
+    LUMORA_REQUIRE_POSTGRES();
+    TestServer server({}, TestServer::token, Backend::Postgres);
+    auto& store = server.store();
+    std::vector<LikeChange> const likes { { server.phone(), 2, +1 }, { server.phone(), 3, +1 } };
+    ASSERT_TRUE(store.change_likes_together(likes).likes[0].ok());  // the pool now holds connections
+    PostgresInstance::shared()->drop_connections(server.database());
+    auto const lost = store.change_likes_together(likes);
+    ASSERT_EQ(lost.likes.size(), 2u);
+    for (auto const& outcome : lost.likes) {
+        ASSERT_FALSE(outcome.ok());
+        EXPECT_EQ(outcome.error(), StoreError::Busy);
+    }
+    EXPECT_TRUE(lost.sets.empty());
+    auto const again = store.change_likes_together(likes);
+    ASSERT_TRUE(again.likes[0].ok() && again.likes[1].ok());
+    EXPECT_EQ(*again.likes[0], 7);
+    EXPECT_EQ(*again.likes[1], 130);
+}
+
 TEST(ServerOnPostgres, ProcessesStartingTogetherOnAnEmptyDatabaseMakeTheSchemaOnce)
 {
     LUMORA_REQUIRE_POSTGRES();
