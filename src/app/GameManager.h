@@ -294,6 +294,13 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
+
+    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
+    // The file the More panel exports to and imports from ("~/" stands for the home folder).
+    Handle<engine::InputField> FavouritesPath;
+
+    void ExportFavourites();
+    void ImportFavourites();
 };
 
 }

@@ -76,10 +76,15 @@ void VeritabaniManager::VerileriOku()
     manager.ResimleriVer();
     KeyleriParcala();
     manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
-    // The popular list could not be asked for before the catalog came: the section entered
-    // meanwhile is filled now.
-    if (manager.AcikKalacakMenu && manager.AcikKalacakMenu->name == "Popular")
+    // A picture section entered before the catalog came (by the user, or by a retry's reload that
+    // comes back to it) had nothing to show: it is filled now.
+    std::string const shown = manager.AcikKalacakMenu ? manager.AcikKalacakMenu->name : std::string();
+    if (shown == "Popular")
         manager.ButtonPopilerResimleriVer();
+    else if (shown == "Random")
+        manager.ButtonRasgeleResimleriVer();
+    else if (shown == "Begenilenler")
+        manager.BegenilenResimleriGetir();
 }
 
 // The keyword index switches taps on the category button's label off while it first fills the

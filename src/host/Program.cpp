@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
 #include "platform/core/Log.h"
@@ -135,6 +136,8 @@ int run_program(int argc, char** argv)
     // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
     // instead of ending the app halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc >= 2 && std::string_view(argv[1]) == "favourites")
+        return run_favourites_command(argc - 1, argv + 1);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
