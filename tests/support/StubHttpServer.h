@@ -24,6 +24,7 @@ namespace lumora::testing {
 //     server.reply("POST", "/Sorgular/BegenArt.php", 200, "5;");
 //     server.reply("GET", "/slow.txt", StubHttpServer::Reply::text("late").after(std::chrono::milliseconds(300)));
 //     server.reply("GET", "/hang", StubHttpServer::Reply::never());
+//     server.reply("GET", "/endless", StubHttpServer::Reply::endless_chunks("1,"));
 //     server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
 //         return StubHttpServer::Reply::text(r.form_value("ID") + ";");
 //     });
@@ -74,10 +75,14 @@ public:
         // Announce this Content-Length instead of the body's, send the body, then close the
         // connection: a transfer cut off partway.
         std::optional<std::size_t> announced_length;
+        // Send the body as a chunk again and again, for ever: a reply that never ends. It stops
+        // when the client goes away or the server stops.
+        bool endless = false;
 
         static Reply text(std::string body, int status = 200);
         static Reply bytes(std::string body, std::string content_type, int status = 200);
         static Reply never();
+        static Reply endless_chunks(std::string chunk, std::string content_type = "application/json");
         Reply after(std::chrono::milliseconds wait) const;
     };
 
@@ -125,6 +130,7 @@ private:
     void accept_loop();
     void serve(Connection& connection);
     Reply answer(Request const& request);
+    void send_endlessly(int fd, Reply const& reply);
     void record(Request const& request);
     void reap_finished();
 
