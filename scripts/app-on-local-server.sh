@@ -5,9 +5,11 @@
 # and stops the server when the app has quit. Exits with the app's status.
 #   LUMORA_BUILD        the build folder (default: build)
 #   XDG_DATA_HOME       the collection is $XDG_DATA_HOME/lumora-server (default ~/.local/share)
+#   LUMORA_CALLER_DIR   the folder file names in ARGS are taken from (default: the current one)
 set -euo pipefail
+caller="${LUMORA_CALLER_DIR:-$PWD}"
 cd "$(dirname "$0")/.."
-build="${LUMORA_BUILD:-build}"
+build="$(cd "${LUMORA_BUILD:-build}" 2>/dev/null && pwd || echo "${LUMORA_BUILD:-build}")"
 for program in lumora lumora-server; do
   [[ -x "$build/$program" ]] || { echo "app-on-local-server: $build/$program is not built" >&2; exit 1; }
 done
@@ -65,5 +67,6 @@ done
 url="http://127.0.0.1:$port/"
 echo "catalog server on $url"
 status=0
-"$build/lumora" --server "$url" --probe "${url}probe" "$@" || status=$?
+# From the caller's folder, so that --screenshot shot.png lands where the user is.
+(cd "$caller" && exec "$build/lumora" --server "$url" --probe "${url}probe" "$@") || status=$?
 exit "$status"

@@ -67,7 +67,8 @@ def hill(x, centre, height, width, base):
     return base - height * (0.5 + 0.5 * math.cos(math.pi * d))
 
 
-def badge():
+def badge(size=SIZE):
+    SIZE = size
     rows = []
     for y in range(SIZE):
         row = []

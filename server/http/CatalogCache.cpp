@@ -2,11 +2,14 @@
 
 #include "server/http/CatalogFile.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace lumora::server {
 
 namespace {
+
+constexpr auto k_trust = std::chrono::seconds(1);
 
 // FNV-1a over the body: the tag changes with the content even when a store is made anew and
 // its counters start again.
@@ -19,29 +22,168 @@ std::uint64_t fingerprint(std::string const& text)
     return hash;
 }
 
+// One record's object as the catalog holds it: the catalog of that record alone, less its brackets.
+std::string piece_of(PictureSet const& set, PictureRecord const& record)
+{
+    std::string text = write_catalog(set, { record });
+    return text.substr(1, text.size() - 2);
+}
+
+}
+
+Catalog const& CatalogCache::served(Entry& entry)
+{
+    if (!entry.catalog.body) {
+        std::size_t length = 2;
+        for (auto const& piece : entry.pieces) {
+            length += piece.size() + 1;
+        }
+        std::string body;
+        body.reserve(length);
+        body += '[';
+        for (std::size_t i = 0; i < entry.pieces.size(); ++i) {
+            if (i > 0) {
+                body += ',';
+            }
+            body += entry.pieces[i];
+        }
+        body += ']';
+        entry.catalog.body = std::make_shared<std::string const>(std::move(body));
+        char tag[64];
+        std::snprintf(tag, sizeof tag, "\"c%llx-%016llx\"", static_cast<unsigned long long>(entry.version.counter),
+                      static_cast<unsigned long long>(entry.fingerprint));
+        entry.catalog.etag = tag;
+        entry.catalog.modified = static_cast<std::time_t>(entry.version.changed_at);
+    }
+    return entry.catalog;
+}
+
+void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
+{
+    entry.version = snapshot.version;
+    entry.records = std::move(snapshot.pictures);
+    entry.pieces.clear();
+    entry.pieces.reserve(entry.records.size());
+    for (auto const& record : entry.records) {
+        entry.pieces.push_back(piece_of(entry.set, record));
+    }
+    entry.catalog = {};
+    entry.fingerprint = 0;
+    entry.fingerprint = fingerprint(*served(entry).body);
+    entry.catalog = {};
+}
+
+std::optional<Catalog> CatalogCache::fresh(std::string_view table_name)
+{
+    auto const now = std::chrono::steady_clock::now();
+    std::lock_guard lock(m_mutex);
+    for (auto& [key, entry] : m_entries) {
+        if (entry.set.table_name() == table_name) {
+            if (now - entry.checked < k_trust) {
+                return served(entry);
+            }
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void CatalogCache::expire()
+{
+    std::lock_guard lock(m_mutex);
+    ++m_generation;
+    for (auto& [key, entry] : m_entries) {
+        entry.checked = {};
+    }
+}
+
+void CatalogCache::refresh()
+{
+    std::vector<PictureSet> sets;
+    {
+        std::lock_guard lock(m_mutex);
+        for (auto const& [key, entry] : m_entries) {
+            sets.push_back(entry.set);
+        }
+    }
+    for (auto const& set : sets) {
+        get(set);
+    }
+}
+
+void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const& batch)
+{
+    std::lock_guard lock(m_mutex);
+    if (batch.sets.empty()) {
+        // The store named no versions: nothing can be vouched for.
+        ++m_generation;
+        for (auto& [key, entry] : m_entries) {
+            entry.checked = {};
+        }
+        return;
+    }
+    for (auto const& moved : batch.sets) {
+        auto found = m_entries.find(moved.set_key);
+        if (found == m_entries.end()) {
+            continue;
+        }
+        auto& entry = found->second;
+        if (entry.version == moved.after) {
+            continue;  // made from the store after this batch already
+        }
+        if (entry.version != moved.before) {
+            entry.checked = {};  // changed elsewhere too: read it again
+            continue;
+        }
+        for (std::size_t i = 0; i < changes.size() && i < batch.likes.size(); ++i) {
+            auto const& change = changes[i];
+            auto const& outcome = batch.likes[i];
+            if (change.set.key != moved.set_key || !outcome || !*outcome) {
+                continue;
+            }
+            auto at = std::lower_bound(entry.records.begin(), entry.records.end(), change.id,
+                                       [](PictureRecord const& record, std::int32_t id) { return record.id < id; });
+            if (at == entry.records.end() || at->id != change.id) {
+                entry.checked = {};
+                continue;
+            }
+            at->likes = **outcome;
+            entry.pieces[static_cast<std::size_t>(at - entry.records.begin())] = piece_of(entry.set, *at);
+        }
+        entry.version = moved.after;
+        entry.catalog = {};
+    }
 }
 
 Result<Catalog, StoreError> CatalogCache::get(PictureSet const& set)
 {
+    auto checked = std::chrono::steady_clock::now();
+    std::uint64_t generation = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        generation = m_generation;
+    }
     auto version = m_store.version(set);
     if (!version) {
         return version.error();
     }
     std::lock_guard lock(m_mutex);
+    if (generation != m_generation) {
+        checked = {};
+    }
     if (auto found = m_entries.find(set.key); found != m_entries.end() && found->second.version == *version) {
-        return found->second.catalog;
+        found->second.checked = std::max(found->second.checked, checked);
+        return served(found->second);
     }
     auto snapshot = m_store.snapshot(set);
     if (!snapshot) {
         return snapshot.error();
     }
-    auto body = std::make_shared<std::string const>(write_catalog(set, snapshot->pictures));
-    char tag[64];
-    std::snprintf(tag, sizeof tag, "\"c%llx-%016llx\"", static_cast<unsigned long long>(snapshot->version.counter),
-                  static_cast<unsigned long long>(fingerprint(*body)));
-    Catalog catalog { std::move(body), tag, static_cast<std::time_t>(snapshot->version.changed_at) };
-    m_entries[set.key] = Entry { snapshot->version, catalog };
-    return catalog;
+    auto& entry = m_entries[set.key];
+    entry.set = set;
+    rebuild(entry, std::move(*snapshot));
+    entry.checked = checked;
+    return served(entry);
 }
 
 }

@@ -2,40 +2,68 @@
 
 #include "server/store/CatalogStore.h"
 
+#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace lumora::server {
 
-// A catalog as it is served: the body is shared by every response that sends it.
+// A catalog as it is served: the body is one immutable text shared by every response that
+// sends it, however many readers there are and however slowly they read.
 struct Catalog {
     std::shared_ptr<std::string const> body;
     std::string etag;
     std::time_t modified = 0;
 };
 
-// Keeps each set's catalog until the set's version moves. A request costs one version lookup;
-// the JSON is made again only for the first request after a change, so a burst of likes
-// between two catalog downloads costs one rebuild, not one per like.
+// Keeps each set's catalog until the set's version moves. The catalog is kept as one written
+// piece per picture: a like that went through this server re-writes that one piece, and the
+// next request joins the pieces (no store read, no writing of the other records). A change made
+// elsewhere (another program) moves the version by more than this server knows of, and the set
+// is read and written again in full.
 class CatalogCache {
 public:
     explicit CatalogCache(CatalogStore& store) : m_store(store) { }
 
+    // Compares with the store first.
     Result<Catalog, StoreError> get(PictureSet const& set);
+
+    // The catalog of the set with this table name when it was compared with the store less than
+    // a second ago and nothing has been changed since but through apply(): needs no store.
+    std::optional<Catalog> fresh(std::string_view table_name);
+    // Compares every cached catalog with the store (made again where the set has changed).
+    void refresh();
+    // A change went through this server that apply() was not told of: compare before serving.
+    void expire();
+    // Like changes that were committed together (see GroupedLikes).
+    void apply(std::vector<LikeChange> const& changes, LikeBatch const& batch);
 
 private:
     struct Entry {
+        PictureSet set;
         SetVersion version;
-        Catalog catalog;
+        std::vector<PictureRecord> records;  // ascending identifier
+        std::vector<std::string> pieces;     // the written object of each record
+        std::uint64_t fingerprint = 0;       // of the body as last written in full
+        Catalog catalog;                     // body empty: to be joined from the pieces
+        std::chrono::steady_clock::time_point checked;
     };
+
+    Catalog const& served(Entry& entry);
+    void rebuild(Entry& entry, SetSnapshot snapshot);
 
     CatalogStore& m_store;
     std::mutex m_mutex;  // also keeps two threads from making the same catalog at once
     std::map<std::int64_t, Entry> m_entries;
+    // Moves with every expire(): a comparison begun before a change must not vouch for after it.
+    std::uint64_t m_generation = 0;
 };
 
 }

@@ -54,6 +54,17 @@ Result<std::optional<std::int64_t>, CountError> parse_count(std::optional<std::s
     return std::optional<std::int64_t> { value };
 }
 
+// A keyword a maintainer sets holds at most 64 characters (code points of valid UTF-8). An empty
+// one stays allowed: the keyword editor sends it to clear a keyword.
+bool has_keyword_length(std::string_view keyword)
+{
+    std::size_t characters = 0;
+    for (unsigned char c : keyword) {
+        characters += (c & 0xC0) != 0x80;
+    }
+    return characters <= 64;
+}
+
 Reply store_failure(StoreError error) { return error == StoreError::Busy ? service_unavailable() : server_error(); }
 
 }
@@ -80,7 +91,7 @@ QueryScripts::Script const* QueryScripts::find(std::string_view script)
 
 bool QueryScripts::knows(std::string_view script) { return find(script) != nullptr; }
 
-Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
+std::optional<Reply> QueryScripts::refusal_before_body(std::string_view name, IncomingRequest const& request) const
 {
     Script const* script = find(name);
     if (!script) {
@@ -93,6 +104,15 @@ Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
     if (script->needs_token && !m_token.accepts(request.authorization)) {
         return forbidden();
     }
+    return std::nullopt;
+}
+
+Reply QueryScripts::run(std::string_view name, IncomingRequest const& request)
+{
+    if (auto refusal = refusal_before_body(name, request)) {
+        return std::move(*refusal);
+    }
+    Script const* script = find(name);
     auto const form = FormFields::parse(request.body);
     if (!form) {
         return bad_request();
@@ -119,14 +139,47 @@ Reply QueryScripts::change_likes(FormFields const& form, int delta)
     if (!*set || !id) {
         return bad_request();
     }
-    auto likes = m_store.change_likes(**set, *id, delta);
-    if (!likes) {
-        return store_failure(likes.error());
+    return like_reply(m_store.change_likes(**set, *id, delta));
+}
+
+Reply QueryScripts::like_reply(Result<std::optional<std::int32_t>, StoreError> const& outcome)
+{
+    if (!outcome) {
+        return store_failure(outcome.error());
     }
-    if (!*likes) {
+    if (!*outcome) {
         return Reply::text("");
     }
-    return Reply::text(protocol::like_reply(**likes));
+    return Reply::text(protocol::like_reply(**outcome));
+}
+
+std::optional<LikeChange> QueryScripts::like_change(
+    std::string_view script, IncomingRequest const& request,
+    std::function<std::optional<PictureSet>(std::string_view)> const& known_set)
+{
+    int delta = 0;
+    if (script == protocol::scripts::like) {
+        delta = +1;
+    } else if (script == protocol::scripts::unlike) {
+        delta = -1;
+    }
+    if (delta == 0 || request.method != "POST") {
+        return std::nullopt;
+    }
+    auto const form = FormFields::parse(request.body);
+    if (!form) {
+        return std::nullopt;
+    }
+    auto const name = form->get(protocol::fields::table);
+    auto const id = parse_id(form->get(protocol::fields::id));
+    if (!name || !id) {
+        return std::nullopt;
+    }
+    auto set = known_set(*name);
+    if (!set) {
+        return std::nullopt;
+    }
+    return LikeChange { std::move(*set), *id, delta };
 }
 
 Reply QueryScripts::details(FormFields const& form)
@@ -175,7 +228,7 @@ Reply QueryScripts::set_keyword(FormFields const& form, int slot)
     }
     auto const id = parse_id(form.get(protocol::fields::id));
     auto const keyword = form.get(protocol::fields::keyword);
-    if (!*set || !id || !keyword || !protocol::is_storable_keyword(*keyword)) {
+    if (!*set || !id || !keyword || !protocol::is_storable_keyword(*keyword) || !has_keyword_length(*keyword)) {
         return bad_request();
     }
     auto stored = m_store.set_keyword(**set, *id, slot, *keyword);

@@ -10,6 +10,9 @@ std::uint64_t Reply::body_size() const
     if (auto const* shared = std::get_if<std::shared_ptr<std::string const>>(&body)) {
         return *shared ? (*shared)->size() : 0;
     }
+    if (auto const* shared = std::get_if<SharedFile>(&body)) {
+        return shared->size;
+    }
     return std::get<OpenFile>(body).size;
 }
 
@@ -43,7 +46,12 @@ Reply bad_request() { return error_reply(400, "Bad Request"); }
 Reply forbidden() { return error_reply(403, "Forbidden"); }
 Reply not_found() { return error_reply(404, "Not Found"); }
 Reply server_error() { return error_reply(500, "Internal Server Error"); }
-Reply service_unavailable() { return error_reply(503, "Service Unavailable"); }
+Reply service_unavailable()
+{
+    Reply reply = error_reply(503, "Service Unavailable");
+    reply.retry_after = 1;
+    return reply;
+}
 
 Reply method_not_allowed(std::string_view allow)
 {

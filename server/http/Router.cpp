@@ -3,6 +3,7 @@
 #include "protocol/Tables.h"
 #include "protocol/Scripts.h"
 #include "server/http/EntityTag.h"
+#include "server/http/ServedFiles.h"
 
 namespace lumora::server {
 
@@ -39,7 +40,13 @@ Reply Router::handle(IncomingRequest const& request)
     auto const& segments = target.segments;
 
     if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
-        return m_scripts.run(segments[1], request);
+        auto reply = m_scripts.run(segments[1], request);
+        for (auto const& script : protocol::scripts::keyword) {
+            if (segments[1] == script) {
+                m_catalogs.expire();  // a keyword changed: the cached catalogs are compared first
+            }
+        }
+        return reply;
     }
     if (!is_read(request.method)) {
         return method_not_allowed("GET, HEAD");
@@ -53,7 +60,56 @@ Reply Router::handle(IncomingRequest const& request)
     return serve_file(request, target);
 }
 
-std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed) {
+        return bad_request();
+    }
+    auto const& target = *parsed;
+    auto const& segments = target.segments;
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
+        return std::nullopt;
+    }
+    if (!is_read(request.method)) {
+        return method_not_allowed("GET, HEAD");
+    }
+    if (segments.size() == 1 && segments[0] == "probe") {
+        return Reply::status_only(204);
+    }
+    if (auto table = catalog_table(target)) {
+        if (auto catalog = m_catalogs.fresh(*table)) {
+            return catalog_reply(request, *catalog);
+        }
+        return std::nullopt;
+    }
+    return serve_file(request, target);
+}
+
+std::optional<LikeChange> Router::like_change(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed || parsed->segments.size() != 2 || parsed->segments[0] != protocol::scripts::folder) {
+        return std::nullopt;
+    }
+    return QueryScripts::like_change(parsed->segments[1], request,
+                                     [this](std::string_view table) { return m_likes.known_set(table); });
+}
+
+std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed) {
+        return bad_request();
+    }
+    auto const& segments = parsed->segments;
+    if (segments.size() == 2 && segments[0] == protocol::scripts::folder) {
+        return m_scripts.refusal_before_body(segments[1], request);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> Router::catalog_table(RequestTarget const& target)
 {
     auto const& segments = target.segments;
     if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
@@ -68,8 +124,17 @@ std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
     if (!kind) {
         return std::nullopt;
     }
-    std::string const collection = segments[1].substr(0, segments[1].size() - std::string_view("Photos").size());
-    auto found = m_store.find_set(protocol::table_name(collection, *kind));
+    return protocol::table_name(segments[1].substr(0, segments[1].size() - std::string_view("Photos").size()), *kind);
+}
+
+std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+{
+    auto const table = catalog_table(target);
+    if (!table) {
+        return std::nullopt;
+    }
+    std::string const collection = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
+    auto found = m_store.find_set(*table);
     if (!found || !*found || found->value().collection != collection) {
         return std::nullopt;
     }
@@ -82,20 +147,28 @@ Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& se
     if (!catalog) {
         return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
     }
-    if (auto unchanged = not_modified(request, catalog->etag, catalog->modified)) {
+    return catalog_reply(request, *catalog);
+}
+
+Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catalog)
+{
+    if (auto unchanged = not_modified(request, catalog.etag, catalog.modified)) {
         return std::move(*unchanged);
     }
     Reply reply;
     reply.content_type = "application/json";
-    reply.etag = catalog->etag;
-    reply.last_modified = catalog->modified;
-    reply.body = catalog->body;
+    reply.etag = catalog.etag;
+    reply.last_modified = catalog.modified;
+    reply.body = catalog.body;
     return reply;
 }
 
 Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& target)
 {
-    auto file = m_files.open_file(target.relative_path());
+    if (!is_served_file(target.segments)) {
+        return not_found();
+    }
+    auto file = m_file_cache.open(target.relative_path());
     if (!file) {
         switch (file.error()) {
         case FileError::NotFound: return not_found();
@@ -107,10 +180,10 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
         return std::move(*unchanged);
     }
     Reply reply;
-    reply.content_type = StaticFiles::content_type(target.segments.empty() ? "" : target.segments.back());
+    reply.content_type = StaticFiles::content_type(target.segments.back());
     reply.etag = file->etag;
     reply.last_modified = file->modified;
-    reply.body = std::move(*file);
+    reply.body = SharedFile { std::move(file->fd), file->size };
     return reply;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "server/http/CatalogCache.h"
+#include "server/http/FileCache.h"
 #include "server/http/QueryScripts.h"
 #include "server/http/Reply.h"
 #include "server/http/RequestTarget.h"
 #include "server/http/StaticFiles.h"
+#include "server/store/GroupedLikes.h"
 
 namespace lumora::server {
 
@@ -14,20 +16,44 @@ namespace lumora::server {
 class Router {
 public:
     Router(CatalogStore& store, StaticFiles files, MaintainerToken token)
-        : m_store(store), m_files(std::move(files)), m_catalogs(store), m_scripts(store, std::move(token))
+        : m_store(store), m_files(std::move(files)), m_file_cache(m_files), m_catalogs(store), m_likes(store),
+          m_scripts(m_likes, std::move(token))
     {
+        // Likes are stored in batches, and each committed batch updates the cached catalogs.
+        m_likes.on_committed([this](auto const& changes, auto const& batch) { m_catalogs.apply(changes, batch); });
     }
 
+    // The whole answer; may wait for the store.
     Reply handle(IncomingRequest const& request);
+    // The answer when it needs no store (the probe, files, a catalog known to be current,
+    // refusals of the target); none when the request must go to handle().
+    std::optional<Reply> answer_at_once(IncomingRequest const& request);
+    // The answer that the header alone already decides (an unknown script, a keyword change
+    // without the token), so that a client waiting to send a body is told before it does.
+    std::optional<Reply> refusal_before_body(IncomingRequest const& request);
+    // A like or unlike that can go to the like queue as it is (see QueryScripts::like_change);
+    // its answer is then QueryScripts::like_reply of the outcome given to `done`.
+    std::optional<LikeChange> like_change(IncomingRequest const& request);
+    void submit_like(LikeChange change, std::function<void(GroupedLikes::Outcome)> done)
+    {
+        m_likes.submit(std::move(change), std::move(done));
+    }
+
+    // Compares the cached catalogs with the store; run once in a while off the connections.
+    void refresh_catalogs() { m_catalogs.refresh(); }
 
 private:
     Reply serve_catalog(IncomingRequest const& request, PictureSet const& set);
     Reply serve_file(IncomingRequest const& request, RequestTarget const& target);
     std::optional<PictureSet> catalog_set(RequestTarget const& target);
+    static std::optional<std::string> catalog_table(RequestTarget const& target);
+    Reply catalog_reply(IncomingRequest const& request, Catalog const& catalog);
 
     CatalogStore& m_store;
     StaticFiles m_files;
+    FileCache m_file_cache;
     CatalogCache m_catalogs;
+    GroupedLikes m_likes;
     QueryScripts m_scripts;
 };
 

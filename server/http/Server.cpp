@@ -1,6 +1,8 @@
 #include "server/http/Server.h"
 
+#include "server/http/AccessLog.h"
 #include "server/http/HttpDate.h"
+#include "server/http/RequestReader.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -10,13 +12,23 @@
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/this_coro.hpp>
+#include <boost/asio/thread_pool.hpp>
 #include <boost/asio/use_awaitable.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/status.hpp>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/sendfile.h>
+#include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <list>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -28,14 +40,21 @@ namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// What stop() needs to reach a connection. Touched only on the connection's strand.
-struct Connection {
-    asio::any_io_executor executor;
-    beast::tcp_stream* stream = nullptr;
-    bool idle = false;
+// One client connection. The socket, the deadline and `idle` are touched only on the
+// connection's strand; `idle_place` only under the server's connection mutex.
+struct Connection : std::enable_shared_from_this<Connection> {
+    explicit Connection(tcp::socket s) : socket(std::move(s)), watchdog(socket.get_executor()) { }
+
+    tcp::socket socket;
+    asio::steady_timer watchdog;
+    Clock::time_point deadline = Clock::time_point::max();
+    bool idle = true;
+    bool listed_idle = false;
+    std::list<std::shared_ptr<Connection>>::iterator idle_place;
 };
 
 template<typename F>
@@ -50,50 +69,87 @@ private:
     F m_f;
 };
 
-// A request that never became a complete message: the parser's error, when the client sent
-// something HTTP does not allow (as opposed to closing or going quiet).
-bool is_protocol_error(beast::error_code const& ec)
-{
-    return ec.category() == http::make_error_code(http::error::bad_target).category()
-        && ec != http::error::end_of_stream && ec != http::error::partial_message;
-}
-
-unsigned status_for_protocol_error(beast::error_code const& ec)
-{
-    if (ec == http::error::header_limit) {
-        return 431;
-    }
-    if (ec == http::error::body_limit) {
-        return 413;
-    }
-    return 400;
-}
-
 std::string_view reason_text(unsigned status)
 {
     switch (status) {
     case 413: return "Payload Too Large\n";
     case 431: return "Request Header Fields Too Large\n";
+    case 501: return "Not Implemented\n";
     default: return "Bad Request\n";
     }
 }
 
-void write_to_stdout(std::string_view line)
-{
-    static std::mutex mutex;
-    std::lock_guard lock(mutex);
-    std::fwrite(line.data(), 1, line.size(), stdout);
-    std::fputc('\n', stdout);
-    std::fflush(stdout);
-}
-
-std::optional<std::string_view> field(http::request<http::string_body> const& request, http::field name)
+std::optional<std::string_view> field(RequestReader::Request const& request, http::field name)
 {
     auto found = request.find(name);
     if (found == request.end()) {
         return std::nullopt;
     }
     return found->value();
+}
+
+IncomingRequest incoming_of(RequestReader::Request const& request)
+{
+    return IncomingRequest { request.method_string(), request.target(), field(request, http::field::if_none_match),
+                             field(request, http::field::authorization), request.body() };
+}
+
+// The Date header's text, made again once a second per thread.
+std::string const& date_now()
+{
+    thread_local std::time_t shown = 0;
+    thread_local std::string text;
+    std::time_t const now = std::time(nullptr);
+    if (now != shown) {
+        shown = now;
+        text = http_date(now);
+    }
+    return text;
+}
+
+// The status line and headers of a reply, written out in one piece.
+std::string response_head(Reply const& reply, unsigned version, bool keep_alive, std::uint64_t length,
+                          bool with_length)
+{
+    std::string head;
+    head.reserve(256);
+    head += version == 10 ? "HTTP/1.0 " : "HTTP/1.1 ";
+    head += std::to_string(reply.status);
+    head += ' ';
+    head += std::string_view(http::obsolete_reason(static_cast<http::status>(reply.status)));
+    head += "\r\nServer: lumora-server\r\nDate: ";
+    head += date_now();
+    auto add = [&head](std::string_view name, std::string_view value) {
+        head += "\r\n";
+        head += name;
+        head += ": ";
+        head += value;
+    };
+    if (!reply.content_type.empty()) {
+        add("Content-Type", reply.content_type);
+    }
+    if (!reply.etag.empty()) {
+        add("ETag", reply.etag);
+    }
+    if (reply.last_modified > 0) {
+        add("Last-Modified", http_date(reply.last_modified));
+    }
+    if (!reply.allow.empty()) {
+        add("Allow", reply.allow);
+    }
+    if (reply.retry_after > 0) {
+        add("Retry-After", std::to_string(reply.retry_after));
+    }
+    if (with_length) {
+        add("Content-Length", std::to_string(length));
+    }
+    if (!keep_alive) {
+        add("Connection", "close");
+    } else if (version == 10) {
+        add("Connection", "keep-alive");
+    }
+    head += "\r\n\r\n";
+    return head;
 }
 
 }
@@ -105,127 +161,231 @@ struct Server::Impl {
     asio::strand<asio::io_context::executor_type> control { asio::make_strand(io) };
     tcp::acceptor acceptor { control };
     asio::signal_set signals { control };
+    asio::steady_timer refresh_timer { control };
+    std::unique_ptr<asio::thread_pool> store_pool;
+    std::unique_ptr<AccessLog> access_log;
     std::atomic<bool> stopping { false };
+    std::atomic<bool> refreshing { false };
     std::atomic<std::size_t> active { 0 };
+    std::chrono::milliseconds tick { 1000 };
     std::mutex connections_mutex;
     std::set<std::shared_ptr<Connection>> connections;
+    std::list<std::shared_ptr<Connection>> idle_order;  // longest idle first
 
     Impl(ServerOptions o, Router& r) : options(std::move(o)), router(r)
     {
-        if (!options.access_log) {
-            options.access_log = write_to_stdout;
-        }
+        auto const shortest = std::min({ options.idle_timeout, options.read_timeout, options.write_timeout });
+        tick = std::clamp(shortest / 4, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
     }
 
     asio::awaitable<void> accept_loop();
-    asio::awaitable<void> session(tcp::socket socket);
-    asio::awaitable<std::uint64_t> send(beast::tcp_stream& stream, Reply& reply, unsigned version, bool head,
+    asio::awaitable<void> session(std::shared_ptr<Connection> connection);
+    asio::awaitable<void> watch(std::shared_ptr<Connection> connection);
+    asio::awaitable<bool> serve_one(Connection& connection, RequestReader& reader);
+    asio::awaitable<RequestReader::Progress> read_more(Connection& connection, RequestReader& reader);
+    asio::awaitable<Reply> route(IncomingRequest const& request);
+    asio::awaitable<std::size_t> receive(Connection& connection, asio::mutable_buffer room, beast::error_code& ec);
+    asio::awaitable<std::uint64_t> send_pieces(Connection& connection, std::string_view head, std::string_view body,
+                                               bool more, beast::error_code& ec);
+    asio::awaitable<std::uint64_t> send_file(Connection& connection, int fd, std::uint64_t size,
+                                             beast::error_code& ec);
+    asio::awaitable<std::uint64_t> send(Connection& connection, Reply& reply, unsigned version, bool head,
                                         bool keep_alive, beast::error_code& ec);
-    asio::awaitable<void> refuse(beast::tcp_stream& stream, unsigned status, unsigned version);
-    asio::awaitable<void> close_gently(beast::tcp_stream& stream);
+    asio::awaitable<void> refuse(Connection& connection, RequestReader& reader, unsigned status, Clock::time_point started);
+    asio::awaitable<void> close_gently(Connection& connection);
+    asio::awaitable<void> refresh_loop();
     void log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
-             std::chrono::steady_clock::time_point started);
+             Clock::time_point started);
+    void set_idle(Connection& connection, bool idle);
+    bool close_longest_idle();
     void begin_stop();
 };
 
-namespace {
-
-template<typename Body>
-void set_headers(http::response<Body>& response, Reply const& reply, bool keep_alive)
+void Server::Impl::set_idle(Connection& connection, bool idle)
 {
-    response.set(http::field::server, "lumora-server");
-    response.set(http::field::date, http_date(std::time(nullptr)));
-    if (!reply.content_type.empty()) {
-        response.set(http::field::content_type, reply.content_type);
+    connection.idle = idle;
+    std::lock_guard lock(connections_mutex);
+    if (idle && !connection.listed_idle) {
+        connection.idle_place = idle_order.insert(idle_order.end(), connection.shared_from_this());
+        connection.listed_idle = true;
+    } else if (!idle && connection.listed_idle) {
+        idle_order.erase(connection.idle_place);
+        connection.listed_idle = false;
     }
-    if (!reply.etag.empty()) {
-        response.set(http::field::etag, reply.etag);
-    }
-    if (reply.last_modified > 0) {
-        response.set(http::field::last_modified, http_date(reply.last_modified));
-    }
-    if (!reply.allow.empty()) {
-        response.set(http::field::allow, reply.allow);
-    }
-    response.keep_alive(keep_alive);
 }
 
-}
-
-asio::awaitable<std::uint64_t> Server::Impl::send(beast::tcp_stream& stream, Reply& reply, unsigned version,
-                                                  bool head, bool keep_alive, beast::error_code& ec)
+bool Server::Impl::close_longest_idle()
 {
-    auto const status = static_cast<http::status>(reply.status);
-    auto const size = reply.body_size();
-    stream.expires_after(options.write_timeout);
-    bool const no_body = reply.status == 204 || reply.status == 304;
-    if (head || no_body) {
-        http::response<http::empty_body> response { status, version };
-        set_headers(response, reply, keep_alive);
-        if (!no_body) {
-            response.content_length(size);
+    std::shared_ptr<Connection> chosen;
+    {
+        std::lock_guard lock(connections_mutex);
+        if (idle_order.empty()) {
+            return false;
         }
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
+        chosen = idle_order.front();
+        idle_order.pop_front();
+        chosen->listed_idle = false;
+    }
+    asio::post(chosen->socket.get_executor(), [chosen] {
+        beast::error_code ec;
+        // A request that has already arrived is served; the connection closes after it.
+        if (chosen->idle && chosen->socket.is_open() && chosen->socket.available(ec) == 0) {
+            chosen->socket.close(ec);
+        }
+    });
+    return true;
+}
+
+asio::awaitable<std::size_t> Server::Impl::receive(Connection& connection, asio::mutable_buffer room,
+                                                   beast::error_code& ec)
+{
+    // Asio's own read: it tries the socket first only when the last read did not drain it, and
+    // waits in the reactor without re-arming the descriptor (which a plain wait would do).
+    co_return co_await connection.socket.async_read_some(room, asio::redirect_error(asio::use_awaitable, ec));
+}
+
+asio::awaitable<std::uint64_t> Server::Impl::send_pieces(Connection& connection, std::string_view head,
+                                                         std::string_view body, bool more, beast::error_code& ec)
+{
+    // Header and body go out together in one sendmsg; each piece of progress restarts the write
+    // timeout, so a slow reader that keeps reading is not cut off.
+    std::uint64_t sent = 0;
+    std::uint64_t const total = head.size() + body.size();
+    connection.deadline = Clock::now() + options.write_timeout;
+    while (sent < total) {
+        iovec pieces[2];
+        int count = 0;
+        if (sent < head.size()) {
+            pieces[count++] = { const_cast<char*>(head.data() + sent), head.size() - sent };
+            if (!body.empty()) {
+                pieces[count++] = { const_cast<char*>(body.data()), body.size() };
+            }
+        } else {
+            auto const offset = sent - head.size();
+            pieces[count++] = { const_cast<char*>(body.data() + offset), body.size() - offset };
+        }
+        msghdr message {};
+        message.msg_iov = pieces;
+        message.msg_iovlen = static_cast<std::size_t>(count);
+        auto const n = ::sendmsg(connection.socket.native_handle(), &message, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
+        if (n > 0) {
+            sent += static_cast<std::uint64_t>(n);
+            connection.deadline = Clock::now() + options.write_timeout;
+            continue;
+        }
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+            ec.assign(errno, beast::system_category());
+            break;
+        }
+        co_await connection.socket.async_wait(tcp::socket::wait_write, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            break;
+        }
+    }
+    co_return sent;
+}
+
+asio::awaitable<std::uint64_t> Server::Impl::send_file(Connection& connection, int fd, std::uint64_t size,
+                                                       beast::error_code& ec)
+{
+    off_t offset = 0;
+    connection.deadline = Clock::now() + options.write_timeout;
+    while (static_cast<std::uint64_t>(offset) < size) {
+        auto const left = size - static_cast<std::uint64_t>(offset);
+        auto const n = ::sendfile(connection.socket.native_handle(), fd, &offset,
+                                  static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 30)));
+        if (n > 0) {
+            connection.deadline = Clock::now() + options.write_timeout;
+            continue;
+        }
+        if (n == 0) {
+            ec = asio::error::eof;  // the file became shorter while it was sent
+            break;
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+            ec.assign(errno, beast::system_category());
+            break;
+        }
+        co_await connection.socket.async_wait(tcp::socket::wait_write, asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            break;
+        }
+    }
+    co_return static_cast<std::uint64_t>(offset);
+}
+
+asio::awaitable<std::uint64_t> Server::Impl::send(Connection& connection, Reply& reply, unsigned version, bool head,
+                                                  bool keep_alive, beast::error_code& ec)
+{
+    auto const size = reply.body_size();
+    bool const no_body = reply.status == 204 || reply.status == 304;
+    std::string const top = response_head(reply, version, keep_alive, size, !no_body);
+    if (head || no_body) {
+        co_await send_pieces(connection, top, {}, false, ec);
         co_return 0;
     }
     if (auto* text = std::get_if<std::string>(&reply.body)) {
-        http::response<http::string_body> response { status, version };
-        set_headers(response, reply, keep_alive);
-        response.body() = std::move(*text);
-        response.prepare_payload();
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
-        co_return size;
+        auto const sent = co_await send_pieces(connection, top, *text, false, ec);
+        co_return sent > top.size() ? sent - top.size() : 0;
     }
     if (auto* shared = std::get_if<std::shared_ptr<std::string const>>(&reply.body)) {
         // The shared text outlives the write: `reply` holds it until this coroutine returns.
-        http::response<http::span_body<char const>> response { status, version };
-        set_headers(response, reply, keep_alive);
-        response.body() = { (*shared)->data(), (*shared)->size() };
-        response.prepare_payload();
-        co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
-        co_return size;
+        std::string_view const body = *shared ? std::string_view(**shared) : std::string_view();
+        auto const sent = co_await send_pieces(connection, top, body, false, ec);
+        co_return sent > top.size() ? sent - top.size() : 0;
     }
-    auto& open = std::get<OpenFile>(reply.body);
-    http::response<http::file_body> response { status, version };
-    set_headers(response, reply, keep_alive);
-    beast::file file;
-    file.native_handle(open.fd.release());
-    response.body().reset(std::move(file), ec);
+    int const fd = std::holds_alternative<SharedFile>(reply.body) ? std::get<SharedFile>(reply.body).fd->get()
+                                                                   : std::get<OpenFile>(reply.body).fd.get();
+    // MSG_MORE: the header waits for the file's first bytes and leaves in the same packet; the
+    // file goes from the page cache to the socket without being copied through us.
+    co_await send_pieces(connection, top, {}, true, ec);
     if (ec) {
         co_return 0;
     }
-    response.content_length(size);
-    co_await http::async_write(stream, response, asio::redirect_error(asio::use_awaitable, ec));
-    co_return size;
+    co_return co_await send_file(connection, fd, size, ec);
 }
 
-asio::awaitable<void> Server::Impl::close_gently(beast::tcp_stream& stream)
+asio::awaitable<void> Server::Impl::close_gently(Connection& connection)
 {
     // Shut our side, then read and drop what the client is still sending for a moment: closing
     // with unread bytes would reset the connection and the client could lose the answer.
     beast::error_code ec;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ec);
-    stream.expires_after(std::min(options.idle_timeout, std::chrono::milliseconds(2000)));
+    connection.socket.shutdown(tcp::socket::shutdown_send, ec);
+    connection.deadline = Clock::now() + std::min(options.idle_timeout, std::chrono::milliseconds(2000));
     std::vector<char> scrap(16 * 1024);
     std::size_t drained = 0;
     while (!ec && drained < 1024 * 1024) {
-        drained += co_await stream.async_read_some(asio::buffer(scrap), asio::redirect_error(asio::use_awaitable, ec));
+        auto const n = co_await receive(connection, asio::buffer(scrap), ec);
+        if (n == 0) {
+            break;
+        }
+        drained += n;
     }
-    stream.socket().close(ec);
+    connection.socket.close(ec);
 }
 
-asio::awaitable<void> Server::Impl::refuse(beast::tcp_stream& stream, unsigned status, unsigned version)
+asio::awaitable<void> Server::Impl::refuse(Connection& connection, RequestReader& reader, unsigned status,
+                                           Clock::time_point started)
 {
     Reply reply = Reply::text(std::string(reason_text(status)));
     reply.status = status;
+    auto const& request = reader.request();
     beast::error_code ec;
-    co_await send(stream, reply, version, false, false, ec);
+    auto const sent = co_await send(connection, reply, request.version() ? request.version() : 11, false, false, ec);
+    log(request.method_string(), request.target(), status, sent, started);
+    co_await close_gently(connection);
 }
 
 void Server::Impl::log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
-                       std::chrono::steady_clock::time_point started)
+                       Clock::time_point started)
 {
-    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - started);
+    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
     std::string line;
     line.reserve(method.size() + target.size() + 32);
     line += method.empty() ? std::string_view("-") : method;
@@ -237,85 +397,211 @@ void Server::Impl::log(std::string_view method, std::string_view target, unsigne
     line += std::to_string(bytes);
     line += ' ';
     line += std::to_string(elapsed.count());
-    options.access_log(line);
+    access_log->write(std::move(line));
 }
 
-asio::awaitable<void> Server::Impl::session(tcp::socket socket)
+asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
 {
-    beast::tcp_stream stream(std::move(socket));
-    auto connection = std::make_shared<Connection>();
-    connection->executor = stream.get_executor();
-    connection->stream = &stream;
+    if (auto quick = router.answer_at_once(request)) {
+        co_return std::move(*quick);
+    }
+    // Everything that waits for the store waits on the store's own threads; the connection's
+    // strand goes on serving others meanwhile. The timer is only a signal: the job cancels it
+    // (on the strand) when the reply is ready.
+    struct Pending {
+        explicit Pending(asio::any_io_executor executor) : signal(executor, Clock::time_point::max()) { }
+        asio::steady_timer signal;
+        Reply reply;
+        bool done = false;
+    };
+    auto pending = std::make_shared<Pending>(co_await asio::this_coro::executor);
+    if (auto like = router.like_change(request)) {
+        // A like waits in the like queue, not on a thread: likes that arrive together are
+        // stored together.
+        router.submit_like(std::move(*like), [pending](GroupedLikes::Outcome outcome) {
+            asio::post(pending->signal.get_executor(), [pending, reply = QueryScripts::like_reply(outcome)]() mutable {
+                pending->reply = std::move(reply);
+                pending->done = true;
+                pending->signal.cancel();
+            });
+        });
+    } else {
+        asio::post(*store_pool, [this, pending, &request] {
+        Reply reply;
+        try {
+            reply = router.handle(request);
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "lumora-server: a request failed: %s\n", e.what());
+            reply = server_error();
+        }
+        asio::post(pending->signal.get_executor(), [pending, reply = std::move(reply)]() mutable {
+            pending->reply = std::move(reply);
+            pending->done = true;
+            pending->signal.cancel();
+        });
+        });
+    }
+    while (!pending->done) {
+        beast::error_code ec;
+        co_await pending->signal.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+    }
+    co_return std::move(pending->reply);
+}
+
+asio::awaitable<RequestReader::Progress> Server::Impl::read_more(Connection& connection, RequestReader& reader)
+{
+    auto progress = reader.advance();
+    while (progress == RequestReader::Progress::NeedMore) {
+        if (!reader.request_begun() && stopping.load()) {
+            co_return progress;
+        }
+        auto const room = reader.prepare();
+        beast::error_code ec;
+        auto const n = co_await receive(connection, room, ec);
+        if (ec || n == 0) {
+            co_return progress;
+        }
+        reader.commit(n);
+        progress = reader.advance();
+    }
+    co_return progress;
+}
+
+asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestReader& reader)
+{
+    using Progress = RequestReader::Progress;
+    Clock::time_point started = Clock::now();
+    auto progress = reader.advance();
+    if (progress == Progress::NeedMore && reader.buffered() == 0) {
+        // Idle: waiting for the next request, which may be closed to make room (see accept_loop).
+        connection.deadline = Clock::now() + options.idle_timeout;
+        set_idle(connection, true);
+        beast::error_code ec;
+        auto const n = co_await receive(connection, reader.prepare(), ec);
+        set_idle(connection, false);
+        if (ec || n == 0) {
+            co_return false;
+        }
+        reader.commit(n);
+        started = Clock::now();
+    }
+    connection.deadline = started + options.read_timeout;
+    progress = co_await read_more(connection, reader);
+    if (progress == Progress::Header) {
+        auto const& request = reader.request();
+        if (beast::iequals(request[http::field::expect], "100-continue")) {
+            // A request that its header already refuses gets its answer now, not an invitation to
+            // send a body that would be refused.
+            if (auto refusal = router.refusal_before_body(incoming_of(request))) {
+                beast::error_code ec;
+                auto const sent = co_await send(connection, *refusal, request.version(), false, false, ec);
+                log(request.method_string(), request.target(), refusal->status, sent, started);
+                co_await close_gently(connection);
+                co_return false;
+            }
+            beast::error_code ec;
+            co_await send_pieces(connection, request.version() == 10 ? "HTTP/1.0 100 Continue\r\n\r\n"
+                                                                      : "HTTP/1.1 100 Continue\r\n\r\n",
+                                 {}, false, ec);
+            if (ec) {
+                co_return false;
+            }
+            connection.deadline = Clock::now() + options.read_timeout;
+        }
+        progress = co_await read_more(connection, reader);
+    }
+    if (progress == Progress::Refused) {
+        if (reader.threw()) {
+            std::fprintf(stderr, "lumora-server: a request could not be read: %s\n", reader.failure().c_str());
+        }
+        co_await refuse(connection, reader, reader.refusal(), started);
+        co_return false;
+    }
+    if (progress != Progress::Complete) {
+        co_return false;  // the client closed or went quiet before its request was whole
+    }
+
+    auto const& request = reader.request();
+    IncomingRequest const incoming = incoming_of(request);
+    Reply reply = co_await route(incoming);
+    bool const keep_alive = request.keep_alive() && !stopping.load();
+    beast::error_code ec;
+    auto const sent = co_await send(connection, reply, request.version(), request.method() == http::verb::head,
+                                    keep_alive, ec);
+    log(request.method_string(), request.target(), reply.status, sent, started);
+    reader.next();
+    co_return keep_alive && !ec;
+}
+
+asio::awaitable<void> Server::Impl::watch(std::shared_ptr<Connection> connection)
+{
+    // Closes the connection when its deadline has passed; checked every tick, so that setting a
+    // deadline costs no timer operation.
+    while (connection->socket.is_open()) {
+        connection->watchdog.expires_after(tick);
+        beast::error_code ec;
+        co_await connection->watchdog.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (!connection->socket.is_open() || ec == asio::error::operation_aborted) {
+            co_return;
+        }
+        if (Clock::now() >= connection->deadline) {
+            connection->socket.close(ec);
+            co_return;
+        }
+    }
+}
+
+asio::awaitable<void> Server::Impl::session(std::shared_ptr<Connection> connection)
+{
     {
         std::lock_guard lock(connections_mutex);
         connections.insert(connection);
     }
     ScopeExit done([&] {
-        connection->stream = nullptr;
+        beast::error_code ignored;
+        connection->socket.close(ignored);
+        connection->watchdog.cancel();
         {
             std::lock_guard lock(connections_mutex);
+            if (connection->listed_idle) {
+                idle_order.erase(connection->idle_place);
+                connection->listed_idle = false;
+            }
             connections.erase(connection);
         }
         active.fetch_sub(1);
     });
 
-    beast::flat_buffer buffer;
-    while (!stopping.load()) {
-        http::request_parser<http::string_body> parser;
-        parser.header_limit(static_cast<std::uint32_t>(options.header_limit));
-        parser.body_limit(options.body_limit);
-        beast::error_code ec;
+    beast::error_code ec;
+    connection->socket.set_option(tcp::no_delay(true), ec);
+    connection->socket.non_blocking(true, ec);
+    asio::co_spawn(connection->socket.get_executor(), watch(connection), asio::detached);
 
-        connection->idle = true;
-        stream.expires_after(options.idle_timeout);
-        co_await http::async_read_header(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-        connection->idle = false;
-        auto const started = std::chrono::steady_clock::now();
-        auto const& request = parser.get();
-
-        if (!ec && !parser.is_done()) {
-            if (beast::iequals(request[http::field::expect], "100-continue")) {
-                http::response<http::empty_body> go_on { http::status::continue_, request.version() };
-                stream.expires_after(options.write_timeout);
-                co_await http::async_write(stream, go_on, asio::redirect_error(asio::use_awaitable, ec));
-            }
-            if (!ec) {
-                stream.expires_after(options.idle_timeout);
-                co_await http::async_read(stream, buffer, parser, asio::redirect_error(asio::use_awaitable, ec));
-            }
-        }
-        if (ec) {
-            if (is_protocol_error(ec)) {
-                unsigned const status = status_for_protocol_error(ec);
-                co_await refuse(stream, status, request.version() ? request.version() : 11);
-                log(request.method_string(), request.target(), status, reason_text(status).size(), started);
-                co_await close_gently(stream);
-            }
-            co_return;
-        }
-
-        bool const head = request.method() == http::verb::head;
-        IncomingRequest incoming { request.method_string(), request.target(),
-                                   field(request, http::field::if_none_match),
-                                   field(request, http::field::authorization), request.body() };
-        Reply reply;
+    RequestReader reader(options.header_limit, options.body_limit);
+    bool failed = false;
+    for (;;) {
+        bool keep_going = false;
         try {
-            reply = router.handle(incoming);
-        } catch (std::exception const&) {
-            reply = server_error();
+            keep_going = co_await serve_one(*connection, reader);
+        } catch (std::exception const& e) {
+            std::fprintf(stderr, "lumora-server: a connection ended on an error: %s\n", e.what());
+            failed = true;
         }
-        bool const keep_alive = request.keep_alive() && !stopping.load();
-        auto const sent = co_await send(stream, reply, request.version(), head, keep_alive, ec);
-        log(request.method_string(), request.target(), reply.status, ec ? 0 : sent, started);
-        if (ec) {
-            co_return;
+        if (failed || !keep_going || !connection->socket.is_open()) {
+            break;
         }
-        if (!keep_alive) {
+        if (stopping.load() && reader.buffered() == 0) {
             break;
         }
     }
-    beast::error_code ignored;
-    stream.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    if (failed && connection->socket.is_open()) {
+        Reply reply = Reply::text("Bad Request\n");
+        reply.status = 400;
+        beast::error_code ignored;
+        co_await send(*connection, reply, 11, false, false, ignored);
+        co_await close_gently(*connection);
+    }
+    connection->socket.shutdown(tcp::socket::shutdown_send, ec);
 }
 
 asio::awaitable<void> Server::Impl::accept_loop()
@@ -333,13 +619,16 @@ asio::awaitable<void> Server::Impl::accept_loop()
             co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
             continue;
         }
-        if (active.load() >= options.max_connections) {
+        // At the cap the connection idle the longest makes room, as a browser's spare
+        // keep-alive connection would; a server full of requests under way refuses.
+        if (active.load() >= options.max_connections && !close_longest_idle()) {
             socket.close(ec);
             continue;
         }
         active.fetch_add(1);
-        auto executor = socket.get_executor();
-        asio::co_spawn(executor, session(std::move(socket)), [](std::exception_ptr failure) {
+        auto connection = std::make_shared<Connection>(std::move(socket));
+        auto executor = connection->socket.get_executor();
+        asio::co_spawn(executor, session(std::move(connection)), [](std::exception_ptr failure) {
             if (failure) {
                 try {
                     std::rethrow_exception(failure);
@@ -351,6 +640,30 @@ asio::awaitable<void> Server::Impl::accept_loop()
     }
 }
 
+asio::awaitable<void> Server::Impl::refresh_loop()
+{
+    // Once a second the cached catalogs are compared with the store on the store's threads, so
+    // that changes made by another program show up without a request waiting for the store.
+    while (!stopping.load()) {
+        refresh_timer.expires_after(std::chrono::seconds(1));
+        beast::error_code ec;
+        co_await refresh_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec || stopping.load()) {
+            co_return;
+        }
+        if (!refreshing.exchange(true)) {
+            asio::post(*store_pool, [this] {
+                try {
+                    router.refresh_catalogs();
+                } catch (std::exception const& e) {
+                    std::fprintf(stderr, "lumora-server: refreshing the catalogs failed: %s\n", e.what());
+                }
+                refreshing.store(false);
+            });
+        }
+    }
+}
+
 void Server::Impl::begin_stop()
 {
     if (stopping.exchange(true)) {
@@ -359,11 +672,15 @@ void Server::Impl::begin_stop()
     beast::error_code ec;
     acceptor.close(ec);
     signals.cancel(ec);
+    refresh_timer.cancel();
     std::lock_guard lock(connections_mutex);
     for (auto const& connection : connections) {
-        asio::post(connection->executor, [connection] {
-            if (connection->stream && connection->idle) {
-                connection->stream->cancel();
+        asio::post(connection->socket.get_executor(), [connection] {
+            beast::error_code ec;
+            // An idle connection closes now, unless a request has already arrived on it: that one
+            // is answered first (with Connection: close).
+            if (connection->idle && connection->socket.is_open() && connection->socket.available(ec) == 0) {
+                connection->socket.close(ec);
             }
         });
     }
@@ -411,6 +728,9 @@ std::uint16_t Server::port() const
 void Server::run()
 {
     auto& impl = *m_impl;
+    impl.access_log = std::make_unique<AccessLog>(impl.options.access_log, impl.options.access_log_fd,
+                                                   std::max<std::size_t>(1, impl.options.access_log_queue));
+    impl.store_pool = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(1, impl.options.store_threads)));
     if (impl.options.stop_on_signals) {
         impl.signals.async_wait([&impl](beast::error_code const& ec, int) {
             if (!ec) {
@@ -419,6 +739,7 @@ void Server::run()
         });
     }
     asio::co_spawn(impl.control, impl.accept_loop(), asio::detached);
+    asio::co_spawn(impl.control, impl.refresh_loop(), asio::detached);
     std::vector<std::thread> workers;
     for (int i = 1; i < impl.options.threads; ++i) {
         workers.emplace_back([&impl] { impl.io.run(); });
@@ -427,6 +748,8 @@ void Server::run()
     for (auto& worker : workers) {
         worker.join();
     }
+    impl.store_pool->join();
+    impl.access_log.reset();  // writes what is queued
 }
 
 void Server::stop()

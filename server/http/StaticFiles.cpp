@@ -8,7 +8,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <string>
 
 namespace lumora::server {
 
@@ -45,7 +47,14 @@ Result<StaticFiles, FileError> StaticFiles::open(std::filesystem::path const& ro
     if (fd < 0) {
         return error_of(errno);
     }
-    return StaticFiles(UniqueFd(fd));
+    std::error_code ec;
+    std::string real = std::filesystem::canonical(root, ec).string();
+    if (ec) {
+        real.clear();
+    } else if (real.empty() || real.back() != '/') {
+        real += '/';
+    }
+    return StaticFiles(UniqueFd(fd), std::move(real));
 }
 
 int StaticFiles::open_beneath(std::string const& relative) const
@@ -57,27 +66,25 @@ int StaticFiles::open_beneath(std::string const& relative) const
     return static_cast<int>(::syscall(SYS_openat2, m_root.get(), relative.c_str(), &how, sizeof how));
 }
 
-int StaticFiles::open_step_by_step(std::string const& relative) const
+int StaticFiles::open_and_check(std::string const& relative) const
 {
-    UniqueFd folder(::fcntl(m_root.get(), F_DUPFD_CLOEXEC, 0));
-    if (!folder.valid()) {
+    UniqueFd file(::openat(m_root.get(), relative.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    if (!file.valid()) {
         return -1;
     }
-    std::size_t start = 0;
-    for (;;) {
-        auto const slash = relative.find('/', start);
-        std::string const step = relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
-        if (slash == std::string::npos) {
-            return ::openat(folder.get(), step.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK | O_NOFOLLOW);
-        }
-        int const next = ::openat(folder.get(), step.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
-        if (next < 0) {
-            return -1;
-        }
-        folder.reset(next);
-        start = slash + 1;
+    // Where the opened file really is, as the kernel has it: no race between checking and opening.
+    std::string const link = "/proc/self/fd/" + std::to_string(file.get());
+    char real[PATH_MAX + 1];
+    auto const length = ::readlink(link.c_str(), real, PATH_MAX);
+    if (length <= 0 || m_real_root.empty()
+        || std::string_view(real, static_cast<std::size_t>(length)).substr(0, m_real_root.size()) != m_real_root) {
+        errno = EXDEV;
+        return -1;
     }
+    return file.release();
 }
+
+void StaticFiles::allow_openat2(bool allowed) { g_no_openat2.store(!allowed, std::memory_order_relaxed); }
 
 Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) const
 {
@@ -92,7 +99,7 @@ Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) 
         }
     }
     if (g_no_openat2.load(std::memory_order_relaxed)) {
-        fd = open_step_by_step(relative);
+        fd = open_and_check(relative);
     }
     if (fd < 0) {
         return error_of(errno);
@@ -105,11 +112,7 @@ Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) 
     if (!S_ISREG(info.st_mode)) {
         return FileError::NotFound;
     }
-    // Back to blocking reads for the file itself.
-    int const flags = ::fcntl(file.get(), F_GETFL);
-    if (flags >= 0) {
-        ::fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK);
-    }
+    // O_NONBLOCK stays: it changes nothing for a regular file.
     OpenFile open;
     open.size = static_cast<std::uint64_t>(info.st_size);
     open.modified = info.st_mtim.tv_sec;

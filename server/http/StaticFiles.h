@@ -27,8 +27,9 @@ struct OpenFile {
 
 // The folder of static files. Paths are resolved by the kernel beneath the root's descriptor
 // (openat2 with RESOLVE_BENEATH), so no "..", absolute link or symbolic link can lead out of
-// it; where openat2 is not available each step is opened with O_NOFOLLOW instead, which
-// refuses every symbolic link.
+// it; where openat2 is not available the file is opened normally and kept only when the path
+// the kernel reports for it lies beneath the root, so a link within the root works the same
+// either way and one leading out is refused either way.
 class StaticFiles {
 public:
     static Result<StaticFiles, FileError> open(std::filesystem::path const& root);
@@ -38,12 +39,16 @@ public:
 
     static std::string_view content_type(std::string_view name);
 
+    // Whether openat2 is tried at all (tests turn it off to check the other way).
+    static void allow_openat2(bool allowed);
+
 private:
-    explicit StaticFiles(UniqueFd root) : m_root(std::move(root)) { }
+    StaticFiles(UniqueFd root, std::string real_root) : m_root(std::move(root)), m_real_root(std::move(real_root)) { }
     int open_beneath(std::string const& relative) const;
-    int open_step_by_step(std::string const& relative) const;
+    int open_and_check(std::string const& relative) const;
 
     UniqueFd m_root;
+    std::string m_real_root;  // the root's canonical path, ending in "/"
 };
 
 }

@@ -19,6 +19,27 @@ struct SetSnapshot {
     std::vector<PictureRecord> pictures;  // ascending identifier
 };
 
+// One like change of a batch (see CatalogStore::change_likes_together).
+struct LikeChange {
+    PictureSet set;
+    std::int32_t id = 0;
+    int delta = 0;
+};
+
+// What a batch of like changes did: one outcome per change, in order, and for every set it
+// changed the version before and after the batch, when the store can tell them (read in the
+// batch's own transaction); a catalog cache that holds exactly `before` may apply the changes
+// itself instead of reading the set again.
+struct LikeBatch {
+    struct SetMove {
+        std::int64_t set_key = 0;
+        SetVersion before;
+        SetVersion after;
+    };
+    std::vector<Result<std::optional<std::int32_t>, StoreError>> likes;
+    std::vector<SetMove> sets;
+};
+
 // Where the collections live. Every value from a client reaches the store only as a bound
 // parameter; a table name from a request is looked up with find_set and never becomes SQL.
 // All members are safe to call from several threads at once.
@@ -33,6 +54,20 @@ public:
     // The new count, or none for an unknown picture (then nothing changes).
     virtual Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
                                                                          int delta) = 0;
+
+    // Several like changes at once, each as change_likes would make it, in one transaction where
+    // the store has them, so that a burst of likes costs one commit. Every change whose outcome
+    // is a count has been committed when this returns; none is applied without its outcome saying
+    // so. Added beside the single call: the default makes them one by one and names no versions,
+    // so a store that does not override it keeps working unchanged.
+    virtual LikeBatch change_likes_together(std::vector<LikeChange> const& changes)
+    {
+        LikeBatch batch;
+        for (auto const& change : changes) {
+            batch.likes.push_back(change_likes(change.set, change.id, change.delta));
+        }
+        return batch;
+    }
 
     virtual Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) = 0;
 

@@ -80,15 +80,24 @@ public:
         }
     }
     bool open() const { return m_open; }
+    // A commit that fails is rolled back, so that nothing of it is left half-applied (or reported
+    // as failed while it later lands).
     bool commit()
     {
         m_open = false;
-        return sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (sqlite3_exec(m_db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            return true;
+        }
+        m_error = sqlite3_errcode(m_db);
+        sqlite3_exec(m_db, "ROLLBACK", nullptr, nullptr, nullptr);
+        return false;
     }
+    int error() const { return m_error; }
 
 private:
     sqlite3* m_db = nullptr;
     bool m_open = false;
+    int m_error = SQLITE_OK;
 };
 
 }
@@ -130,6 +139,12 @@ SqliteStore::~SqliteStore()
     m_insert_picture = {};
     m_highest_id = {};
     sqlite3_close(m_db);
+}
+
+void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
+{
+    std::lock_guard lock(m_mutex);
+    sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -192,6 +207,62 @@ Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(Pictur
         return failure_of(step);
     }
     return std::optional<std::int32_t> { likes };
+}
+
+LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& changes)
+{
+    LikeBatch batch;
+    auto fail_all = [&](StoreError error) {
+        batch.likes.assign(changes.size(), error);
+        batch.sets.clear();
+        return batch;
+    };
+    std::lock_guard lock(m_mutex);
+    Transaction transaction(m_db, "BEGIN IMMEDIATE");
+    if (!transaction.open()) {
+        return fail_all((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY ? StoreError::Busy : StoreError::Failed);
+    }
+    for (auto const& change : changes) {
+        bool known = false;
+        for (auto const& moved : batch.sets) {
+            known = known || moved.set_key == change.set.key;
+        }
+        if (!known) {
+            auto before = read_version(change.set.key);
+            if (!before) {
+                return fail_all(before.error());
+            }
+            batch.sets.push_back({ change.set.key, *before, *before });
+        }
+    }
+    for (auto const& change : changes) {
+        auto& q = m_change_likes.restart().bind(1, change.set.key).bind(2, change.id).bind(3, change.delta);
+        FinishOnExit finish { q };
+        auto step = q.step();
+        if (step == SqliteStatement::Step::Done) {
+            batch.likes.push_back(std::optional<std::int32_t> {});
+            continue;
+        }
+        if (step != SqliteStatement::Step::Row) {
+            return fail_all(failure_of(step));
+        }
+        auto const likes = static_cast<std::int32_t>(q.integer(0));
+        if (run_to_end(q) != SqliteStatement::Step::Done) {
+            return fail_all(StoreError::Failed);
+        }
+        batch.likes.push_back(std::optional<std::int32_t> { likes });
+    }
+    for (auto& moved : batch.sets) {
+        auto after = read_version(moved.set_key);
+        if (!after) {
+            return fail_all(after.error());
+        }
+        moved.after = *after;
+    }
+    if (!transaction.commit()) {
+        return fail_all((transaction.error() & 0xff) == SQLITE_BUSY ? StoreError::Busy : StoreError::Failed);
+    }
+    return batch;
 }
 
 Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet const& set, std::int32_t id)

@@ -3,6 +3,7 @@
 #include "server/store/CatalogStore.h"
 #include "server/store/SqliteStatement.h"
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -21,12 +22,16 @@ public:
     static Result<std::unique_ptr<SqliteStore>, StoreError> open(std::filesystem::path const& file);
     ~SqliteStore() override;
 
+    // How long a call waits for another program's write lock before it answers Busy.
+    void set_busy_timeout(std::chrono::milliseconds timeout);
+
     SqliteStore(SqliteStore const&) = delete;
     SqliteStore& operator=(SqliteStore const&) = delete;
 
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
     Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
                                                                  int delta) override;
+    LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;

@@ -7,6 +7,7 @@
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopLinkOpener.h"
 #include "platform/services/LinkOpener.h"
+#include "platform/services/NoticeBoard.h"
 #include "platform/store/PrefsStore.h"
 
 namespace lumora {
@@ -34,6 +35,20 @@ std::string failure_of(net::WebRequest const& request)
     return {};
 }
 
+// The same, in the words of the notice.
+std::string user_words(net::WebRequest const& request)
+{
+    if (request.error() == net::WebError::None || request.error() == net::WebError::Http)
+        return "the catalog server answered HTTP " + std::to_string(request.status());
+    return "the catalog server cannot be reached; check the connection and try again";
+}
+
+void tell(engine::Engine& engine, std::string const& why)
+{
+    if (auto* notices = engine.find_service<services::NoticeBoard>())
+        notices->show("Could not open the link: " + why);
+}
+
 }
 
 void GameManager::OtherButton() { start_routine("DigeruygulamalarLinkGel", DigeruygulamalarLinkGel()); }
@@ -47,21 +62,27 @@ Routine GameManager::DigeruygulamalarLinkGel()
     co_await engine::wait_for(request);
     if (std::string failure = failure_of(*request); !failure.empty()) {
         log_line(std::string(other_apps_file) + ": not opened: " + failure);
+        tell(engine(), user_words(*request));
         co_return;
     }
     std::string link = trimmed(request->text());
     if (link.empty()) {
         log_line(std::string(other_apps_file) + ": not opened: the file is empty");
+        tell(engine(), "the catalog server gave no address");
         co_return;
     }
     if (!services::DesktopLinkOpener::is_web_address(link)) {
         log_line(std::string(other_apps_file) + ": not opened: not an http or https address with a host");
+        tell(engine(), "the catalog server gave no web address");
         co_return;
     }
+    // The opener tells the user itself when it cannot open the address.
     if (auto* opener = engine().find_service<services::LinkOpener>())
         opener->open(link);
-    else
+    else {
         log_line(std::string(other_apps_file) + ": not opened: no way to open links here");
+        tell(engine(), "there is no way to open links here");
+    }
 }
 
 void GameManager::KapatOylamaButton()

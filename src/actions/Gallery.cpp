@@ -10,7 +10,9 @@
 #include "platform/gfx/Texture2D.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/services/GalleryService.h"
+#include "platform/services/LinkOpener.h"
 #include "platform/services/NoticeBoard.h"
+#include "platform/services/UserDirs.h"
 #include "platform/services/WallpaperService.h"
 
 namespace lumora {
@@ -23,9 +25,32 @@ Routine GameManager::ScreenshotAlVeKaydet()
     gfx::TextureRef texture = ActionPicture(SelecetZoomImage.get(), "Could not save the picture");
     if (!texture)
         co_return;
-    auto answer = engine().service<services::GalleryService>().save_image(
-        texture, engine().service<Settings>().product_name, GalleryFileName(".jpg"));
+    auto& gallery = engine().service<services::GalleryService>();
+    auto answer = gallery.save_image(texture, engine().service<Settings>().product_name, GalleryFileName(".jpg"));
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
+    // A failed save has said why already.
+    if (answer == services::PermissionAnswer::Granted)
+        SavedNotice(gallery.last_saved());
+}
+
+void GameManager::SavedNotice(std::optional<std::filesystem::path> const& file)
+{
+    auto* notices = engine().find_service<services::NoticeBoard>();
+    if (!notices)
+        return;
+    if (!file) {
+        notices->show("Saved to your pictures");
+        return;
+    }
+    services::NoticeAction open_folder;
+    if (engine().find_service<services::LinkOpener>()) {
+        open_folder.label = "Open folder";
+        open_folder.run = [engine = &engine(), file = *file] {
+            if (auto* links = engine->find_service<services::LinkOpener>())
+                links->show_in_folder(file);
+        };
+    }
+    notices->show("Saved to " + services::UserDirs::shown(*file), std::move(open_folder));
 }
 
 void GameManager::ResimCekkKrip()

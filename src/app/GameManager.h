@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/RecordIndex.h"
 #include "catalog/Resimler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
@@ -12,6 +13,7 @@
 #include "protocol/Layout.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +78,8 @@ public:
 
     // --- Catalog (catalog/VeritabaniManager.cpp) and server requests (catalog/ScriptRequest.cpp) ---
     std::vector<Resimler> Orjinaldata;
+    // Orjinaldata by identifier, for IDILeBul.
+    RecordIndex OrjinaldataIndex;
     std::int32_t sayim = 0;
     std::string tabloadi;
 
@@ -114,6 +118,9 @@ public:
     // The quiet picture of a tile or viewer whose picture could not be downloaded
     // ("Images/CouldNotLoad", "Images/CouldNotLoad2"), loaded once like the loading picture.
     gfx::TextureRef CouldNotLoadTexture;
+    // Each scene picture is looked up once per scene, found or not.
+    bool loading_picture_looked_up = false;
+    bool could_not_load_looked_up = false;
     gfx::TextureRef const& CouldNotLoadPicture();
     // The loading picture, or the could-not-load one: no picture to act on (defined in actions/).
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
@@ -273,6 +280,8 @@ private:
     std::string GalleryFileName(std::string const& ending);
     // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
     void CutCropView();
+    // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
+    void SavedNotice(std::optional<std::filesystem::path> const& file);
 
 public:
 
@@ -285,6 +294,13 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
+
+    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
+    // The file the More panel exports to and imports from ("~/" stands for the home folder).
+    Handle<engine::InputField> FavouritesPath;
+
+    void ExportFavourites();
+    void ImportFavourites();
 };
 
 }

@@ -1,9 +1,13 @@
 #include "host/DesktopHost.h"
 
+#include "host/WindowPlacement.h"
 #include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+#include "platform/store/Files.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 namespace lumora::host {
 
@@ -15,6 +19,26 @@ namespace {
 // A frame after a stall (a debugger, a suspended laptop) is not allowed to jump the scene clock
 // by more than this, so timers and animations go on from where they were.
 constexpr double longest_frame_seconds = 0.25;
+// An idle app still looks at its I/O this often: completions that no routine waits for (a
+// callback's request) are handed over within this time.
+constexpr double longest_idle_wait_seconds = 0.1;
+
+SDL_Point rounded(Vec2 size) { return { static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)) }; }
+
+// SDL reads the window class from the environment when its video starts (there is no hint for
+// it); a class the user set already is kept.
+void set_window_class(std::string const& window_class)
+{
+    if (window_class.empty())
+        return;
+    setenv("SDL_VIDEO_X11_WMCLASS", window_class.c_str(), 0);
+    setenv("SDL_VIDEO_WAYLAND_WMCLASS", window_class.c_str(), 0);
+}
+
+std::string describe(SDL_Rect const& r)
+{
+    return std::to_string(r.x) + "," + std::to_string(r.y) + " " + std::to_string(r.w) + "x" + std::to_string(r.h);
+}
 
 }
 
@@ -55,19 +79,23 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
         m_renderer = std::move(*renderer);
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        set_window_class(options.window_class);
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log_line(std::string("Host: no display: ") + SDL_GetError());
             return HostError::NoVideo;
         }
         m_sdl_started = true;
-        m_window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                    static_cast<int>(size.x), static_cast<int>(size.y),
+        // Made where it fits from the start: a window moved after it was made can still be
+        // reported at its first place by the events of its making.
+        SDL_Rect place = first_place(size);
+        m_window = SDL_CreateWindow(options.title.c_str(), place.x, place.y, place.w, place.h,
                                     SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
         if (!m_window) {
             log_line(std::string("Host: no window: ") + SDL_GetError());
             return HostError::NoWindow;
         }
-        SDL_SetWindowMinimumSize(m_window, 320, 320);
+        set_icon();
+        place_window(m_engine->orientation());
         auto renderer = SdlRenderer::create_for_window(m_window, options.vsync);
         if (!renderer)
             return renderer.error();
@@ -87,7 +115,82 @@ void DesktopHost::orientation_changed(Orientation orientation)
     // The window manager may not give the size asked for: its answer comes as a size-change event,
     // and the layout follows that (asking SDL now would still tell the old size on X11).
     if (m_window)
-        SDL_SetWindowSize(m_window, static_cast<int>(size.x), static_cast<int>(size.y));
+        place_window(orientation);
+}
+
+SDL_Rect DesktopHost::first_place(Vec2 size) const
+{
+    bool portrait = m_engine->orientation() == Orientation::Portrait;
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
+        SDL_Point wanted = rounded(size);
+        return { static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x, wanted.y };
+    }
+    return WindowPlacement::fit(rounded(size), portrait ? portrait_minimum : landscape_minimum, usable, {}).rect;
+}
+
+void DesktopHost::place_window(Orientation orientation)
+{
+    bool portrait = orientation == Orientation::Portrait;
+    SDL_Point minimum = portrait ? portrait_minimum : landscape_minimum;
+    SDL_Point wanted = rounded(portrait ? m_portrait : m_landscape);
+
+    int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    SDL_Rect usable {};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0 && SDL_GetDisplayBounds(display, &usable) != 0) {
+        // Nothing known of the display: the size alone, where the window manager puts it.
+        SDL_SetWindowMinimumSize(m_window, minimum.x, minimum.y);
+        SDL_SetWindowSize(m_window, wanted.x, wanted.y);
+        return;
+    }
+    // The frame is known once the window manager has framed the window (so not before the first show).
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
+        frame = {};
+    WindowPlacement placement = WindowPlacement::fit(wanted, minimum, usable, frame);
+    // The hint reaches the window manager; it is never larger than the room there is.
+    SDL_SetWindowMinimumSize(m_window, std::min(minimum.x, placement.rect.w), std::min(minimum.y, placement.rect.h));
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+        return;
+    SDL_SetWindowSize(m_window, placement.rect.w, placement.rect.h);
+    SDL_SetWindowPosition(m_window, placement.rect.x, placement.rect.y);
+    Vec2 size { static_cast<float>(placement.rect.w), static_cast<float>(placement.rect.h) };
+    (portrait ? m_portrait : m_landscape) = size;
+    m_engine->set_orientation_sizes(m_portrait, m_landscape);
+    m_engine->set_screen_size(size.x, size.y);
+    log_line("Host: window at " + describe(placement.rect) + " on display " + std::to_string(display) + " (usable "
+             + describe(usable) + ")");
+}
+
+void DesktopHost::toggle_full_screen()
+{
+    if (!m_window)
+        return;
+    bool full = SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN;
+    if (SDL_SetWindowFullscreen(m_window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+        log_line(std::string("Host: full screen not changed: ") + SDL_GetError());
+}
+
+void DesktopHost::set_icon()
+{
+    if (m_options.icon.empty())
+        return;
+    auto bytes = store::read_file(m_options.icon);
+    if (!bytes) {
+        log_line("Host: no window icon: cannot read " + m_options.icon.string());
+        return;
+    }
+    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
+    if (!image || image->empty()) {
+        log_line("Host: no window icon: " + m_options.icon.string() + " is not a picture");
+        return;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(image->rgba.data(), image->width, image->height, 32,
+                                                              image->width * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(m_window, surface); // SDL copies the pixels
+    SDL_FreeSurface(surface);
 }
 
 void DesktopHost::window_resized()
@@ -99,6 +202,10 @@ void DesktopHost::window_resized()
     if (w <= 0 || h <= 0)
         return;
     Vec2 size { static_cast<float>(w), static_cast<float>(h) };
+    m_engine->set_screen_size(size.x, size.y);
+    // Full screen is not a size to come back to.
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
+        return;
     // The size of the window is remembered per orientation, so a scene load that sets the same
     // orientation again keeps the size the user chose.
     if (m_engine->orientation() == Orientation::Portrait)
@@ -120,6 +227,12 @@ void DesktopHost::handle_event(SDL_Event const& e)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             window_resized();
+            m_engine->request_redraw();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+            m_engine->request_redraw();
             break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (on_focus_change)
@@ -137,6 +250,11 @@ void DesktopHost::handle_event(SDL_Event const& e)
         }
         return;
     }
+    if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
+        if (!e.key.repeat)
+            toggle_full_screen();
+        return;
+    }
     m_input.handle(e);
 }
 
@@ -152,20 +270,29 @@ bool DesktopHost::frame()
     m_first_frame = false;
     m_last_frame = now;
     m_engine->step(std::min(dt, longest_frame_seconds));
-    if (m_renderer)
+    m_present_seconds = 0;
+    if (m_renderer && m_engine->drew_last_frame()) {
+        auto const began = std::chrono::steady_clock::now();
         m_renderer->present();
+        m_present_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+    }
+    if (on_frame_done)
+        on_frame_done();
     return !m_engine->quit_requested();
 }
 
-void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline)
+void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline, bool idle)
 {
     using namespace std::chrono;
-    auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    // Rounded up, so the frame after the wait does not come before a due moment.
+    auto left_now = [&] { return ceil<milliseconds>(deadline - steady_clock::now()); };
+    auto left = left_now();
     if (left.count() <= 0)
         return;
-    // Network completions and window events both end the wait early.
-    m_engine->wait_for_io(left);
-    left = duration_cast<milliseconds>(deadline - steady_clock::now());
+    // Network completions and window events both end the wait early. When idle, I/O in flight
+    // (nothing waits for it this frame) gets a short look, and window events the rest of the wait.
+    m_engine->wait_for_io(idle ? std::min(left, milliseconds(10)) : left);
+    left = left_now();
     if (left.count() > 0)
         SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
 }
@@ -178,7 +305,16 @@ void DesktopHost::run()
         auto start = std::chrono::steady_clock::now();
         if (!frame())
             break;
-        wait_until(start + period);
+        // Nothing moves: sleep until the next due moment (or an event), the frame rate's period at
+        // the least.
+        double idle = m_engine->seconds_until_next_frame();
+        if (idle <= 0) {
+            wait_until(start + period, false);
+            continue;
+        }
+        auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::min(idle, longest_idle_wait_seconds)));
+        wait_until(std::max(start + period, std::chrono::steady_clock::now() + wait), true);
     }
 }
 

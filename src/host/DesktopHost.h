@@ -9,6 +9,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -20,13 +21,18 @@ struct HostOptions {
     bool vsync = true;
     double max_fps = 60;    // frames are also paced by this where vsync does not hold them
     std::string title = "Lumora Wallpaper";
+    // The window's class, which desktops match to the desktop entry of the same name.
+    std::string window_class = "example.lumora.Lumora";
+    // The window's icon (a PNG); empty or unreadable: SDL's default.
+    std::filesystem::path icon;
 };
 
 // The desktop stand-in for the phone: a resizable SDL window (or none, headless) that the engine
 // draws into, and the frame loop on real time. The portrait layout gets a 540 x 960 window, the
-// landscape one 1280 x 800; turning the screen resizes the window, and resizing the window by hand
-// resizes the layout (in window units; a HiDPI drawable is drawn at full resolution). Focus
-// changes of the window are handed to on_focus_change.
+// landscape one 1280 x 800, each scaled down to what the display leaves usable and centred there,
+// on the first show and on every turn of the screen; resizing the window by hand resizes the
+// layout (in window units; a HiDPI drawable is drawn at full resolution), never below the size
+// the layout needs to stay legible. Focus changes of the window are handed to on_focus_change.
 class DesktopHost {
 public:
     explicit DesktopHost(engine::Engine&);
@@ -45,17 +51,31 @@ public:
     void handle_event(SDL_Event const&);
 
     std::function<void(bool focused)> on_focus_change;
+    // Called after every frame (the frame statistics).
+    std::function<void()> on_frame_done;
+    // The time the last frame took to be shown on the window (0 when it was not drawn).
+    double last_present_seconds() const { return m_present_seconds; }
 
     SdlRenderer* renderer() { return m_renderer.get(); }
     SDL_Window* window() { return m_window; }
 
     static constexpr engine::Vec2 portrait_size { 540, 960 };
     static constexpr engine::Vec2 landscape_size { 1280, 800 };
+    // Below these the header's buttons run into the title and the search field.
+    static constexpr SDL_Point portrait_minimum { 400, 560 };
+    static constexpr SDL_Point landscape_minimum { 720, 480 };
+
+    // Full screen on or off (F11).
+    void toggle_full_screen();
 
 private:
     void orientation_changed(engine::Orientation);
     void window_resized();
-    void wait_until(std::chrono::steady_clock::time_point);
+    // Fits the window to the usable area of its display and centres it there.
+    void place_window(engine::Orientation);
+    void set_icon();
+    SDL_Rect first_place(engine::Vec2 size) const;
+    void wait_until(std::chrono::steady_clock::time_point, bool idle);
 
     engine::Engine* m_engine;
     HostOptions m_options;
@@ -67,6 +87,7 @@ private:
     engine::Vec2 m_landscape = landscape_size;
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
+    double m_present_seconds = 0;
 };
 
 }

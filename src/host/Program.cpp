@@ -2,6 +2,8 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FavouritesCommand.h"
+#include "host/FrameStats.h"
 #include "host/MixerAudio.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -88,6 +90,9 @@ public:
         if (m_settings->screenshot.empty() || m_shot_taken)
             return;
         m_shot_taken = true;
+        // A frame that showed nothing new was not drawn: the picture is drawn again to be read.
+        if (!m_engine->drew_last_frame() && m_engine->scene())
+            m_renderer->draw(*m_engine->scene());
         std::string error;
         if (!m_renderer->capture(m_settings->screenshot, error)) {
             std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << error << "\n";
@@ -131,6 +136,8 @@ int run_program(int argc, char** argv)
     // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
     // instead of ending the app halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc >= 2 && std::string_view(argv[1]) == "favourites")
+        return run_favourites_command(argc - 1, argv + 1);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
@@ -161,26 +168,28 @@ int run_program(int argc, char** argv)
         script = std::move(*commands);
     }
 
-    if (!settings.headless && !display_named()) {
+    // The tree needs no window: without a display it is built by the software renderer.
+    bool headless = settings.headless || (settings.dump_tree && !display_named());
+    if (!headless && !display_named()) {
         std::cerr << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
                      "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
         return exit_host_failed;
     }
 
     // What the scene uses outlives the engine, so the scene goes first: the platform (every request
-    // its routines hold) and the sound output (its sound sources stop their channels as they go,
-    // which needs the mixer still open).
+    // its routines hold), the sound output (its sound sources stop their channels as they go,
+    // which needs the mixer still open) and the focus.
     AppPlatform platform(settings);
     services::SdlClipboard clipboard;
     std::optional<MixerAudio> audio;
     if (settings.sound)
         audio.emplace(platform.resources().folder() / "Sounds");
+    engine::AppFocus focus;
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
     if (audio)
         engine.provide<engine::AudioOutput>(*audio);
-    engine::AppFocus focus;
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {
@@ -190,9 +199,10 @@ int run_program(int argc, char** argv)
 
     DesktopHost host(engine);
     HostOptions options;
-    options.headless = settings.headless;
+    options.headless = headless;
+    options.icon = platform.resources().folder() / "Icons" / "lumora-256.png";
     if (auto opened = host.open(options); !opened) {
-        std::cerr << "lumora: cannot start the " << (settings.headless ? "headless renderer" : "window") << " ("
+        std::cerr << "lumora: cannot start the " << (headless ? "headless renderer" : "window") << " ("
                   << host_error_name(opened.error()) << "); see the log above";
         if (opened.error() == HostError::NoVideo)
             std::cerr << "; without a display, run it under `xvfb-run -a` or with --headless";
@@ -201,9 +211,22 @@ int run_program(int argc, char** argv)
     }
     host.renderer()->look = look_from_theme();
     // The crop view cuts pictures to the shape of the screen the desktop has, not the window's.
-    if (SDL_DisplayMode mode; !settings.headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
+    if (SDL_DisplayMode mode; !headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
         engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
+
+    engine.set_redraw(settings.redraw == "always" ? engine::Redraw::Always : engine::Redraw::WhenChanged);
+    FrameStats stats;
+    if (!settings.frame_stats.empty()) {
+        if (!stats.open(settings.frame_stats)) {
+            std::cerr << "lumora: cannot write the frame statistics to " << settings.frame_stats << "\n";
+            return exit_bad_settings;
+        }
+        host.on_frame_done = [&] {
+            auto const& t = engine.last_frame_times();
+            stats.record(engine.time(), t.work, t.draw, host.last_present_seconds(), engine.drew_last_frame());
+        };
+    }
 
     RunControl control(engine, settings, *host.renderer());
     if (script)
@@ -214,6 +237,8 @@ int run_program(int argc, char** argv)
     host.run();
     control.take_final_screenshot();
     engine.after_frame = nullptr;
+    host.on_frame_done = nullptr;
+    stats.close();
     return control.exit_status();
 }
 

@@ -162,6 +162,7 @@ void SdlRenderer::draw(Scene& scene)
     SDL_RenderClear(m_renderer);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 
+    m_screen = { 0, 0, screen.x, screen.y };
     Object& root = scene.root();
     for (std::size_t i = 0; i < root.child_count(); ++i)
         draw_object(root.child(i), 1, Clip {});
@@ -177,6 +178,13 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 {
     if (!o.shown())
         return;
+    // Culled against the screen and the scroll views' viewports before any component is looked
+    // at; what lies below is still visited, as it need not lie inside its parent.
+    Rect r = o.rect();
+    bool visible = !r.empty() && r.overlaps(m_screen) && (!clip.on || r.overlaps(clip.rect));
+    bool has_children = o.child_count() > 0;
+    if (!visible && !has_children)
+        return;
     if (auto* group = o.get<OpacityGroup>())
         alpha *= std::clamp(group->opacity, 0.f, 1.f);
     if (alpha <= 0.002f)
@@ -184,8 +192,6 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
     if (auto* button = o.get<Button>(); button && !button->usable)
         alpha *= look.unusable_alpha;
 
-    Rect r = o.rect();
-    bool visible = !r.empty() && (!clip.on || r.overlaps(clip.rect));
     if (visible) {
         apply_clip(clip);
         if (auto* image = o.get<ImageView>())
@@ -197,13 +203,16 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
         if (auto* field = o.get<InputField>())
             draw_field(*field, o, alpha, clip);
     }
+    if (!has_children)
+        return;
 
     Clip inner = clip;
     if (o.get<ScrollView>())
         inner = { clip.on ? clip.rect.intersect(r) : r, true };
     if (inner.on && inner.rect.empty())
         return;
-    for (std::size_t i = 0; i < o.child_count(); ++i)
+    // Of a large grid, only the cells the layout placed can reach its viewport.
+    for (std::size_t i = o.placed_begin(), end = o.placed_end(); i < end; ++i)
         draw_object(o.child(i), alpha, inner);
 }
 

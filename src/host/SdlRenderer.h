@@ -98,6 +98,7 @@ private:
     std::unique_ptr<TextCache> m_texts;
     float m_scale_x = 1, m_scale_y = 1;
     float m_screen_height = 0;
+    engine::Rect m_screen {};
     double m_time = 0;
     bool m_drawn = false;
     bool m_clip_on = false;

@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/PointerTrigger.h"
 #include "platform/services/NoticeBoard.h"
 #include "platform/services/OverlaySpinnerDialog.h"
 #include "platform/services/SheetShareService.h"
@@ -144,18 +145,42 @@ void wire_viewer_actions(MainSceneParts& parts)
 
 void build_notice(MainSceneParts& parts)
 {
-    Object& notice = card(parts.overlays, "Notice", bottom_sheet(parts.portrait, 84), theme::surface_raised);
-    // Above the viewer's bottom panel, whose controls stay in view.
+    constexpr int slots = 3;
+    constexpr float card_height = 76;
+    constexpr float gap = 8;
+    constexpr float action_width = 132;
+    float const height = slots * card_height + (slots - 1) * gap;
+    // Above the viewer's bottom panel, whose controls stay in view and clickable: the stack itself
+    // takes no taps, only its cards do.
     float const lift = viewer_bottom_height(parts.portrait);
-    notice.layout.offset_min.y += lift;
-    notice.layout.offset_max.y += lift;
-    auto* background = notice.get<ImageView>();
-    background->blocks_taps = false; // a notice never stands in the way
-    panel(notice, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
-    auto& text = label(notice, "NoticeText", RectSpec::fill(22, 8, 18, 8), "", theme::body_size - 1);
-    text.wrap = true;
+    RectSpec place = parts.portrait ? RectSpec::bottom_band(height, 12 + lift, 12, 12)
+                                    : RectSpec { { 0.5f, 0 }, { 0.5f, 0 }, { -320, 16 + lift }, { 320, 16 + lift + height } };
+    Object& notice = box(parts.overlays, "Notice", place);
     auto& overlay = notice.add<services::NoticeOverlay>();
-    overlay.text = &text;
+    Handle<services::NoticeOverlay> stack(&overlay);
+    for (int i = 0; i < slots; ++i) {
+        Object& card_object = card(notice, "NoticeCard", RectSpec::bottom_band(card_height, i * (card_height + gap)),
+                                   theme::surface_raised);
+        // A click on the card takes the notice away.
+        card_object.add<PointerTrigger>().on_click([stack, i] {
+            if (stack)
+                stack->dismiss(static_cast<std::size_t>(i));
+        });
+        Object& accent = panel(card_object, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
+        accent.get<ImageView>()->blocks_taps = false;
+        auto& text = label(card_object, "NoticeText", RectSpec::fill(22, 6, action_width + 20, 6), "", theme::body_size - 1);
+        text.wrap = true;
+        Button& action = button(card_object, "NoticeActionButton",
+                                RectSpec { { 1, 0 }, { 1, 1 }, { -action_width - 12, 14 }, { -12, -14 } }, "Open folder",
+                                theme::accent);
+        action.on_click([stack, i] {
+            if (stack)
+                stack->run_action(static_cast<std::size_t>(i));
+        });
+        action.object().hide();
+        card_object.hide();
+        overlay.slots.push_back({ &card_object, &text, &action });
+    }
     notice.hide();
     if (auto* board = parts.scene.engine().find_service<services::NoticeBoard>())
         board->attach(overlay);

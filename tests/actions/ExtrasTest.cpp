@@ -46,8 +46,8 @@ struct ExtrasApp {
 
 }
 
-// Only a good answer is opened, white space around it removed; anything else is logged once and
-// never reaches the system.
+// Only a good answer is opened, white space around it removed; anything else is logged once,
+// never reaches the system, and tells the user in a notice why the link did not open.
 TEST(OtherApps, OnlyAWebAddressFromASuccessfulRequestIsOpened)
 {
     struct Case {
@@ -55,18 +55,22 @@ TEST(OtherApps, OnlyAWebAddressFromASuccessfulRequestIsOpened)
         StubHttpServer::Reply reply;
         std::vector<std::string> opened;
         char const* why_not;
+        char const* notice;
     };
     StubHttpServer::Reply cut_off = StubHttpServer::Reply::text(maker);
     cut_off.announced_length = 4096;
+    std::string const unreachable = "the catalog server cannot be reached; check the connection and try again";
     Case const cases[] = {
-        { "good address", StubHttpServer::Reply::text(maker), { maker }, nullptr },
-        { "white space around", StubHttpServer::Reply::text(std::string("  \t") + maker + "\r\n"), { maker }, nullptr },
-        { "empty reply", StubHttpServer::Reply::text(""), {}, "the file is empty" },
-        { "server error", StubHttpServer::Reply::text(maker, 500), {}, "HTTP 500" },
-        { "redirect", StubHttpServer::Reply::text(maker, 302), {}, "HTTP 302" },
-        { "cut off", cut_off, {}, "" },
-        { "script", StubHttpServer::Reply::text("javascript:alert(1)"), {}, "not an http or https address with a host" },
-        { "local file", StubHttpServer::Reply::text("file:///etc/passwd"), {}, "not an http or https address with a host" },
+        { "good address", StubHttpServer::Reply::text(maker), { maker }, nullptr, nullptr },
+        { "white space around", StubHttpServer::Reply::text(std::string("  \t") + maker + "\r\n"), { maker }, nullptr, nullptr },
+        { "empty reply", StubHttpServer::Reply::text(""), {}, "the file is empty", "the catalog server gave no address" },
+        { "server error", StubHttpServer::Reply::text(maker, 500), {}, "HTTP 500", "the catalog server answered HTTP 500" },
+        { "redirect", StubHttpServer::Reply::text(maker, 302), {}, "HTTP 302", "the catalog server answered HTTP 302" },
+        { "cut off", cut_off, {}, "", unreachable.c_str() },
+        { "script", StubHttpServer::Reply::text("javascript:alert(1)"), {}, "not an http or https address with a host",
+          "the catalog server gave no web address" },
+        { "local file", StubHttpServer::Reply::text("file:///etc/passwd"), {}, "not an http or https address with a host",
+          "the catalog server gave no web address" },
     };
     ExtrasApp e;
     e.start();
@@ -80,9 +84,10 @@ TEST(OtherApps, OnlyAWebAddressFromASuccessfulRequestIsOpened)
         ASSERT_TRUE(e.link_request_done());
         EXPECT_EQ(e.links.opened, c.opened);
         if (c.why_not) {
-            ASSERT_EQ(e.app.host().log().size(), 1u);
+            ASSERT_EQ(e.app.host().log().size(), 2u);
             EXPECT_TRUE(e.app.host().log()[0].starts_with(std::string("OtherGames.txt: not opened: ") + c.why_not))
                 << e.app.host().log()[0];
+            EXPECT_EQ(e.app.host().log()[1], std::string("notice: Could not open the link: ") + c.notice);
         } else {
             EXPECT_EQ(e.app.host().log(), std::vector<std::string> {});
         }
@@ -114,8 +119,9 @@ TEST(RatingPrompt, RatingStopsTheQuestionAndTheBackKeyQuits)
     EXPECT_TRUE(e.app.engine().quit_requested());
 }
 
-// The panel goes one second after the close button, not before.
-TEST(OtherApps, PanelClosesOneSecondAfterTheTap)
+// The panel goes one second after the close button, not before; meanwhile it takes no taps, so a
+// click on a section button below it reaches the button at once. Opened again, it takes taps again.
+TEST(OtherApps, PanelClosesOneSecondAfterTheTapAndLetsClicksThroughMeanwhile)
 {
     ExtrasApp e;
     e.start();
@@ -123,10 +129,16 @@ TEST(OtherApps, PanelClosesOneSecondAfterTheTap)
     ASSERT_TRUE(e.app.host().exists("OthersPanel"));
     e.app.host().tap("OthersCloseButton");
     double const tapped = e.app.engine().time();
+    e.app.host().tap("PopularButton");
+    EXPECT_EQ(e.manager().MevcutIDNo, 2) << "the click under the closing panel was swallowed";
     e.app.host().advance(tapped + 0.99 - e.app.engine().time());
     EXPECT_TRUE(e.app.host().exists("OthersPanel"));
     e.app.host().advance(0.02);
     EXPECT_FALSE(e.app.host().exists("OthersPanel"));
+
+    e.app.host().tap("OtherAppsButton");
+    e.app.host().tap("HomeButton");
+    EXPECT_EQ(e.manager().MevcutIDNo, 2) << "the open panel let a click through";
 }
 
 // Quitting with a download under way ends it at once; what was changed is already on the disk.

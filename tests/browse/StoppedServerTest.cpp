@@ -110,6 +110,12 @@ TEST(StoppedServer, RetryComesBackToTheSectionThatWasShown)
         EXPECT_TRUE(app.host().object(section).active());
         EXPECT_FALSE(app.host().scene().find_any("Home")->shown());
         EXPECT_EQ(app.manager().AcikKalacakMenu->name, section);
+        if (random) {
+            int filled = 0;
+            for (auto const& cell : app.manager().RandomResimlerListe)
+                filled += cell && cell->shown() && cell->get<ImageSelect>() ? 1 : 0;
+            EXPECT_EQ(filled, 15) << "the section is filled once the catalog is in";
+        }
 
         // A later reload (a layout switch) starts at home again.
         app.manager().SahneGecYatay();

@@ -141,6 +141,9 @@ TEST(CategorySection, ReopenedTilesShowTheirSymbolsAtOnce)
         app.start(with_categories(16));
         app.open_categories();
         app.open_home();
+        // Nothing is under way when the server goes, so no failed request brings up the
+        // no-connection panel over the section buttons before the tap below.
+        app.settle_downloads();
         if (server_gone)
             app.server().stop();
         app.host().tap("CategoryButton");

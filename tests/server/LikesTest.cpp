@@ -1,8 +1,11 @@
 #include "TestClient.h"
 #include "TestServer.h"
 
+#include "server/http/CatalogFile.h"
+
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <limits>
 #include <thread>
@@ -98,6 +101,44 @@ TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
     EXPECT_NE(same.header("etag"), edited.header("etag"));
     // Nothing of the tablet set changed, so its catalog keeps its tag.
     EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").header("etag"), tablet_before);
+}
+
+// Likes from many clients at once are patched into the cached catalog record by record; what is
+// served must be exactly the catalog written afresh from the store, for both sets.
+TEST(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
+{
+    TestServer server;
+    {
+        TestClient client(server.port());
+        ASSERT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
+        ASSERT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").status, 200);
+    }
+    std::vector<std::thread> clients;
+    for (int c = 0; c < 16; ++c) {
+        clients.emplace_back([&, c] {
+            TestClient client(server.port());
+            for (int i = 0; i < 40; ++i) {
+                int const id = std::array { 1, 2, 3, 7, 99 }[static_cast<std::size_t>((c + i) % 5)];
+                std::string const table = (c + i) % 3 == 0 ? "Lumorawide" : "Lumorafull";
+                client.post(i % 4 == 3 ? "/Sorgular/BegenAzal.php" : "/Sorgular/BegenArt.php",
+                            "ID=" + std::to_string(id) + "&taploadi=" + table);
+                if (i % 10 == 0) {
+                    client.get("/WallpaperPhotos/LumoraPhotos/Phone.json");
+                }
+            }
+        });
+    }
+    for (auto& client : clients) {
+        client.join();
+    }
+    TestClient client(server.port());
+    for (auto const* set : { &server.phone(), &server.tablet() }) {
+        auto const snapshot = server.store().snapshot(*set);
+        ASSERT_TRUE(snapshot.ok());
+        std::string const path = set == &server.phone() ? "/WallpaperPhotos/LumoraPhotos/Phone.json"
+                                                         : "/WallpaperPhotos/LumoraPhotos/Tablet.json";
+        EXPECT_EQ(client.get(path).body, write_catalog(*set, snapshot->pictures)) << path;
+    }
 }
 
 }

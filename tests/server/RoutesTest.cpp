@@ -61,7 +61,7 @@ TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
           "\xFF\xD8tablet-full-1", jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/Sea.jpg", "", 200, "\xFF\xD8symbol-sea", jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/All%20Photos.jpg", "", 200, "\xFF\xD8symbol-all", jpeg },
-        { "GET", "/inside-link.txt", "", 200, "https://apps.lumora.example/", text },
+        { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/Link.jpg", "", 200, "\xFF\xD8symbol-sea", jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/Nothing.jpg", "", 404, "Not Found\n", text },
         { "GET", "/WallpaperPhotos/OtherPhotos/Phone.json", "", 404, "Not Found\n", text },
         { "POST", "/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorafull", 200, "128;Sea;Night;Blue", text },

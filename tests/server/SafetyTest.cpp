@@ -11,6 +11,7 @@
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <memory>
 #include <optional>
 #include <thread>
 
@@ -249,48 +250,6 @@ TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
     EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorafull").body, "128;Sea;Night;Blue");
 }
 
-// A socket connected to the server on 127.0.0.1, reads giving up after 10 s; closed when it goes.
-class RawConnection {
-public:
-    explicit RawConnection(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
-    {
-        timeval limit { 10, 0 };
-        ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in address {};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(port);
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    }
-    ~RawConnection() { ::close(m_fd); }
-    RawConnection(RawConnection const&) = delete;
-    RawConnection& operator=(RawConnection const&) = delete;
-
-    bool connected() const { return m_connected; }
-    void send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
-    // Reads until `until` has arrived (empty: until the server closes); none on a timeout.
-    std::optional<std::string> read(std::string const& until = "")
-    {
-        std::string got;
-        char buffer[4096];
-        while (until.empty() || got.find(until) == std::string::npos) {
-            auto const n = ::recv(m_fd, buffer, sizeof buffer, 0);
-            if (n < 0) {
-                return std::nullopt;
-            }
-            if (n == 0) {
-                break;
-            }
-            got.append(buffer, static_cast<std::size_t>(n));
-        }
-        return got;
-    }
-
-private:
-    int m_fd = -1;
-    bool m_connected = false;
-};
-
 TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
 {
     TestServer server;
@@ -341,15 +300,34 @@ TEST(ServerSafety, AClientThatSendsNothingIsClosed)
     ::close(fd);
 }
 
-TEST(ServerSafety, ConnectionsBeyondTheMaximumAreClosedAndServingGoesOn)
+TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayStays)
 {
     ServerOptions options;
     options.max_connections = 1;
     TestServer server(options);
-    TestClient holder(server.port());
-    ASSERT_EQ(holder.get("/probe").status, 204);  // keeps its connection open
-    EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "");
-    EXPECT_EQ(holder.get("/probe").status, 204);
+    {
+        RawConnection idle(server.port());
+        idle.send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
+        ASSERT_EQ(raw_status(idle.read("\r\n\r\n").value_or("")), 204);
+        EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/probe"))), 204);
+        EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection made room";
+    }
+    std::string const body = "ID=1&taploadi=Lumorafull";
+    std::string const header = "POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
+                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+    // The connections above may still be winding down on the server: try until one is let in.
+    std::unique_ptr<RawConnection> busy;
+    for (int attempt = 0; attempt < 200 && !busy; ++attempt) {
+        busy = std::make_unique<RawConnection>(server.port());
+        busy->send(header);
+        if (raw_status(busy->read("\r\n\r\n").value_or("")) != 100) {
+            busy.reset();
+        }
+    }
+    ASSERT_TRUE(busy);
+    EXPECT_EQ(raw_exchange(server.port(), get_request("/probe")), "") << "no room: the newcomer is closed";
+    busy->send(body);
+    EXPECT_TRUE(busy->read("129;").value_or("").ends_with("129;"));
 }
 
 }

@@ -103,6 +103,38 @@ HttpAnswer TestClient::post(std::string const& path, std::string const& form, st
     return answer;
 }
 
+RawConnection::RawConnection(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+{
+    timeval limit { 10, 0 };
+    ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(port);
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    m_connected = ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+}
+
+RawConnection::~RawConnection() { ::close(m_fd); }
+
+void RawConnection::send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
+
+std::optional<std::string> RawConnection::read(std::string const& until)
+{
+    std::string got;
+    char buffer[4096];
+    while (until.empty() || got.find(until) == std::string::npos) {
+        auto const n = ::recv(m_fd, buffer, sizeof buffer, 0);
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            break;
+        }
+        got.append(buffer, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
 std::string raw_exchange(std::uint16_t port, std::string const& bytes)
 {
     int const fd = ::socket(AF_INET, SOCK_STREAM, 0);

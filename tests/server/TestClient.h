@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -38,6 +39,24 @@ private:
 
     void* m_curl = nullptr;
     std::uint16_t m_port = 0;
+};
+
+// A socket connected to the server on 127.0.0.1, reads giving up after 10 s; closed when it goes.
+class RawConnection {
+public:
+    explicit RawConnection(std::uint16_t port);
+    ~RawConnection();
+    RawConnection(RawConnection const&) = delete;
+    RawConnection& operator=(RawConnection const&) = delete;
+
+    bool connected() const { return m_connected; }
+    void send(std::string const& bytes);
+    // Reads until `until` has arrived (empty: until the server closes); none on a timeout.
+    std::optional<std::string> read(std::string const& until = "");
+
+private:
+    int m_fd = -1;
+    bool m_connected = false;
 };
 
 // Sends bytes on a fresh connection to 127.0.0.1 and returns everything the server answers

@@ -48,6 +48,8 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token)
     m_dir.write("secret.txt", secret);
     std::filesystem::create_symlink("../secret.txt", root() / "escape.txt");
     std::filesystem::create_symlink("OtherGames.txt", root() / "inside-link.txt");
+    std::filesystem::create_symlink("Sea.jpg", root() / "wallpaperPhotos/LumoraPhotos/Symbols/Link.jpg");
+    std::filesystem::create_symlink("../../../../secret.txt", root() / "wallpaperPhotos/LumoraPhotos/Symbols/Out.jpg");
 
     auto files = StaticFiles::open(root());
     must(files.ok(), "cannot open the root");
@@ -58,10 +60,12 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token)
     if (options.threads < 4) {
         options.threads = 4;
     }
-    options.access_log = [this](std::string_view line) {
-        std::lock_guard lock(m_log_mutex);
-        m_log.emplace_back(line);
-    };
+    if (!options.access_log && options.access_log_fd == 1) {
+        options.access_log = [this](std::string_view line) {
+            std::lock_guard lock(m_log_mutex);
+            m_log.emplace_back(line);
+        };
+    }
     auto server = Server::create(std::move(options), *m_router);
     must(server.ok(), "cannot listen");
     m_server = std::move(*server);

@@ -15,8 +15,8 @@ namespace lumora::server::testing {
 
 // The real server on 127.0.0.1 and a free port, on its own threads, over a small collection
 // "Lumora" in a fresh folder: a store with a few pictures, their files, symbols and
-// OtherGames.txt below root/, and secret.txt beside root/ (outside it) with a symbolic link
-// root/escape.txt pointing at it. Stopped and joined when it goes.
+// OtherGames.txt below root/, and secret.txt beside root/ (outside it) with symbolic links
+// root/escape.txt and the symbol Out.jpg pointing at it; the symbol Link.jpg links to Sea.jpg. Stopped and joined when it goes.
 class TestServer {
 public:
     static constexpr char const* token = "maintainer-secret";
@@ -29,6 +29,7 @@ public:
     std::filesystem::path root() const { return m_dir / "root"; }
     std::filesystem::path const& folder() const { return m_dir.path(); }
     CatalogStore& store() { return *m_store; }
+    SqliteStore& sqlite() { return *m_store; }
     PictureSet const& phone() const { return m_phone; }
     PictureSet const& tablet() const { return m_tablet; }
 

@@ -99,6 +99,12 @@ std::vector<Entry> const& entries()
         { nullptr, "--screenshot", "FILE", "Write a PNG of the last drawn frame when the app quits", &Settings::screenshot },
         { nullptr, "--first-scene", "NAME", "Scene to start in", &Settings::first_scene,
           [](Settings const& s) { return s.first_scene.empty() ? std::string("empty") : std::string {}; } },
+        { nullptr, "--redraw", "WHEN", "Draw a frame when something visible changed (changes, the default) or every frame (always)",
+          &Settings::redraw, [](Settings const& s) {
+              return s.redraw == "changes" || s.redraw == "always" ? std::string {} : std::string("not one of changes, always");
+          } },
+        { nullptr, "--frame-stats", "FILE", "Write the timings of every frame to this file, and a summary when the app quits",
+          &Settings::frame_stats },
     };
     return table;
 }

@@ -11,7 +11,7 @@ namespace lumora {
 // The app's settings: the compiled defaults below, overridden by the settings file
 // ($XDG_CONFIG_HOME/lumora/lumora.toml, keys named like the fields), then by command-line flags
 // (--server, --connect-timeout, ...; `lumora --help` lists them). Run options (headless, script,
-// quit_after, dump_tree, screenshot, first_scene) are flags only.
+// quit_after, dump_tree, screenshot, first_scene, redraw, frame_stats) are flags only.
 struct Settings {
     // The catalog server, possibly with a path prefix (http://host:8787/lumora).
     std::string server = "http://127.0.0.1:8787/";
@@ -42,6 +42,9 @@ struct Settings {
     std::string log_file;
     std::string first_scene = "Start";
     bool sound = true;
+    // When frames are drawn: "changes" (only when something visible changed) or "always".
+    std::string redraw = "changes";
+    std::string frame_stats; // a file for one line of timings per frame, and a summary at exit
 
     std::string probe_address() const;
     net::WebSettings web_settings() const { return { connect_timeout, transfer_timeout }; }

@@ -14,6 +14,8 @@ namespace lumora::engine {
 class Animator final : public Component {
 public:
     std::string_view class_name() const override { return "Animator"; }
+    // The engine advances every active animator once a frame.
+    static constexpr bool advanced_by_engine = true;
 
     using Pose = std::function<void(float progress)>;
 

@@ -90,6 +90,7 @@ private:
     bool m_loaded = false;
     bool m_started = false;
     bool m_removed = false;
+    unsigned m_kinds = 0; // component_kind bits, set when it is added
 };
 
 }

@@ -2,7 +2,10 @@
 
 #include "platform/core/Verify.h"
 #include "platform/engine/Animator.h"
+#include "platform/engine/FrameSignature.h"
 
+#include <cmath>
+#include <limits>
 
 namespace lumora::engine {
 
@@ -49,6 +52,7 @@ void Engine::load_pending_scene()
     it->second(*m_scene);
     m_scene->update_layout();
     m_scene->finish_build();
+    m_redraw_requested = true;
 }
 
 void Engine::wait_for_io(std::chrono::milliseconds max_wait)
@@ -64,21 +68,45 @@ void Engine::request_screenshot(std::filesystem::path file, std::function<void(s
 
 void Engine::run_animators()
 {
-    for (Object* o : m_scene->objects()) {
-        if (!o->active())
-            continue;
-        for (Component* c : o->components()) {
-            if (auto* animator = dynamic_cast<Animator*>(c))
-                animator->advance(m_time);
-        }
+    auto const& animators = m_scene->components_of_kind(component_kind::advanced);
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        if (Component* c = animators[i].get(); c && c->active())
+            static_cast<Animator*>(c)->advance(m_time);
     }
     m_scene->tweens().advance(m_time);
+}
+
+double Engine::seconds_until_next_frame() const
+{
+    if (!m_scene)
+        return std::numeric_limits<double>::infinity();
+    Scene& scene = *m_scene;
+    if (m_redraw == Redraw::Always || m_drew || m_redraw_requested || m_loader.m_pending || !m_screenshots.empty()
+        || m_input.busy() || scene.tweens().count() > 0 || scene.starts_pending())
+        return 0;
+    auto const& animators = scene.components_of_kind(component_kind::advanced);
+    for (std::size_t i = 0; i < animators.size(); ++i) {
+        if (Component* c = animators[i].get(); c && c->active() && static_cast<Animator*>(c)->playing())
+            return 0;
+    }
+    bool every_frame = false;
+    double due = scene.scheduler().next_due(every_frame);
+    if (every_frame)
+        return 0;
+    if (m_caret_blinks) {
+        // The caret shows for the first 0.6 s of every second.
+        double whole = std::floor(m_time);
+        double edge = m_time - whole < 0.6 ? whole + 0.6 : whole + 1;
+        due = std::min(due, edge);
+    }
+    return std::max(0.0, due - m_time);
 }
 
 void Engine::step(double seconds)
 {
     if (!m_scene)
         return;
+    auto const began = std::chrono::steady_clock::now();
     ++m_frame;
     m_time += std::max(0.0, seconds);
     Scene& scene = *m_scene;
@@ -100,8 +128,21 @@ void Engine::step(double seconds)
     scene.scheduler().run_due();
     run_animators();
     scene.update_layout();
-    if (m_renderer)
-        m_renderer->draw(scene);
+    // Drawn when what the frame shows changed; a screenshot reads a frame drawn now.
+    FrameSignature signature = FrameSignature::of(scene);
+    m_caret_blinks = signature.caret_blinks;
+    m_drew = m_redraw == Redraw::Always || m_redraw_requested || !m_screenshots.empty() || signature.digest != m_last_digest;
+    m_times.draw = 0;
+    if (m_drew) {
+        m_redraw_requested = false;
+        m_last_digest = signature.digest;
+        ++m_frames_drawn;
+        if (m_renderer) {
+            auto const draw_began = std::chrono::steady_clock::now();
+            m_renderer->draw(scene);
+            m_times.draw = std::chrono::duration<double>(std::chrono::steady_clock::now() - draw_began).count();
+        }
+    }
     if (!m_screenshots.empty()) {
         auto shots = std::move(m_screenshots);
         m_screenshots.clear();
@@ -117,6 +158,7 @@ void Engine::step(double seconds)
     if (after_frame)
         after_frame();
     load_pending_scene();
+    m_times.work = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count() - m_times.draw;
 }
 
 }

@@ -18,6 +18,15 @@ namespace lumora::engine {
 
 enum class Orientation { Portrait, LandscapeLeft };
 
+// When a frame is drawn: only when what it shows changed, or every frame.
+enum class Redraw { WhenChanged, Always };
+
+// Where the time of the last frame went, in seconds of real time.
+struct FrameTimes {
+    double work = 0; // the frame's steps, drawing excluded
+    double draw = 0; // the renderer's drawing (0 when the frame was not drawn)
+};
+
 // Draws a scene; the desktop host provides one (the engine itself knows nothing of windows).
 class Renderer {
 public:
@@ -95,6 +104,21 @@ public:
     // Lets platform I/O make progress, waiting up to `max_wait` for it (the test host's frames).
     void wait_for_io(std::chrono::milliseconds max_wait);
 
+    // Drawing. A frame is drawn when what it shows differs from the frame drawn last (or always,
+    // with Redraw::Always); the scene's clock, routines and delayed calls run either way.
+    void set_redraw(Redraw redraw) { m_redraw = redraw; }
+    Redraw redraw() const { return m_redraw; }
+    // The next frame is drawn whatever it shows (the window was exposed or resized).
+    void request_redraw() { m_redraw_requested = true; }
+    bool drew_last_frame() const { return m_drew; }
+    std::uint64_t frames_drawn() const { return m_frames_drawn; }
+    FrameTimes const& last_frame_times() const { return m_times; }
+    // How long the host may wait before the next frame: 0 while anything moves or waits for a
+    // frame (input, a changed picture, tweens, animators, routines waiting for a frame or a
+    // condition, a blinking caret's next change, a scene to start), else the time until the next
+    // delayed call or timed routine is due (infinity when there is none).
+    double seconds_until_next_frame() const;
+
     void set_renderer(Renderer* renderer) { m_renderer = renderer; }
     Renderer* renderer() const { return m_renderer; }
     // A PNG of the next drawn frame; the callback gets an empty string, or the reason it failed.
@@ -129,6 +153,13 @@ private:
     };
     std::vector<Screenshot> m_screenshots;
     bool m_quit = false;
+    Redraw m_redraw = Redraw::WhenChanged;
+    bool m_redraw_requested = true;
+    bool m_drew = false;
+    bool m_caret_blinks = false;
+    std::uint64_t m_last_digest = 0;
+    std::uint64_t m_frames_drawn = 0;
+    FrameTimes m_times;
 };
 
 }

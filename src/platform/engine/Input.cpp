@@ -59,7 +59,22 @@ void Input::reset()
 std::vector<Object*> Input::objects_at(Scene const& scene, Vec2 position)
 {
     std::vector<Object*> out;
-    auto all = scene.objects();
+    // Every object that can be on screen, in tree order: of a large grid only the cells the last
+    // layout pass placed (the others lie outside its viewport).
+    std::vector<Object*> all;
+    std::vector<Object*> stack;
+    Object const& root = scene.root();
+    for (std::size_t i = root.placed_end(); i-- > root.placed_begin();)
+        stack.push_back(&root.child(i));
+    while (!stack.empty()) {
+        Object* o = stack.back();
+        stack.pop_back();
+        if (!o->shown())
+            continue;
+        all.push_back(o);
+        for (std::size_t i = o->placed_end(); i-- > o->placed_begin();)
+            stack.push_back(&o->child(i));
+    }
     for (auto it = all.rbegin(); it != all.rend(); ++it) {
         Object* o = *it;
         if (o->active() && o->visible_rect().contains(position) && taps_reach(*o))

@@ -53,6 +53,8 @@ public:
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
+    // Events wait, the pointer is down or a key is held: the next frame has input to handle.
+    bool busy() const { return !m_events.empty() || m_pressed || m_dragging || !m_held.empty(); }
     // Where the pointer was last seen.
     Vec2 pointer_position() const { return m_pointer_position; }
 

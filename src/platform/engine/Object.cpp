@@ -26,6 +26,10 @@ std::vector<Object*> Object::children() const
 
 std::unique_ptr<Object> Object::take_child(Object& child)
 {
+    if (child.m_shown)
+        --m_shown_children;
+    if (oversized(child.m_scale))
+        --m_oversized_children;
     // Pools hand out their first child and grids hand their cells back last first: both ends are
     // looked at before a search.
     if (m_children.front().get() == &child) {
@@ -39,16 +43,75 @@ std::unique_ptr<Object> Object::take_child(Object& child)
     return owned;
 }
 
+void Object::adopt(std::unique_ptr<Object> child)
+{
+    child->m_parent = this;
+    if (child->m_shown)
+        ++m_shown_children;
+    if (oversized(child->m_scale))
+        ++m_oversized_children;
+    child->m_position_hint = m_children.size();
+    m_children.push_back(std::move(child));
+}
+
 int Object::index_in_parent() const
 {
     if (!m_parent)
         return -1;
     auto const& siblings = m_parent->m_children;
+    // Siblings mostly keep their places (cells are appended and taken from either end): the last
+    // place found is tried first, then its neighbourhood shifted by the removals at the front.
+    if (m_position_hint < siblings.size() && siblings[m_position_hint].get() == this)
+        return static_cast<int>(m_position_hint);
     for (std::size_t i = 0; i < siblings.size(); ++i) {
-        if (siblings[i].get() == this)
+        if (siblings[i].get() == this) {
+            m_position_hint = i;
             return static_cast<int>(i);
+        }
     }
     return -1;
+}
+
+void Object::refresh_active()
+{
+    bool now = m_shown && (!m_parent || m_parent->m_active);
+    if (now == m_active)
+        return;
+    m_active = now;
+    for (auto& child : m_children)
+        child->refresh_active();
+}
+
+void Object::refresh_placement() const
+{
+    // Placed by the last pass, or asked for before: up to date. The root is placed by every pass.
+    if (!m_parent || m_placement.stamp == m_scene->layout_stamp())
+        return;
+    place_alone(const_cast<Object&>(*this));
+}
+
+bool Object::subtree_has_kinds() const
+{
+    for (auto const& c : m_components) {
+        if (c->m_kinds != 0)
+            return true;
+    }
+    for (auto const& child : m_children) {
+        if (child->subtree_has_kinds())
+            return true;
+    }
+    return false;
+}
+
+void Object::set_scale(Vec3 scale)
+{
+    if (m_parent && oversized(m_scale) != oversized(scale)) {
+        if (oversized(scale))
+            ++m_parent->m_oversized_children;
+        else
+            --m_parent->m_oversized_children;
+    }
+    m_scale = scale;
 }
 
 bool Object::is_descendant_of(Object const& ancestor) const
@@ -63,21 +126,10 @@ bool Object::is_descendant_of(Object const& ancestor) const
 Object& Object::add_child(std::string child_name)
 {
     auto child = std::make_unique<Object>(*m_scene, std::move(child_name));
-    child->m_parent = this;
+    child->m_active = m_active;
     Object& ref = *child;
-    m_children.push_back(std::move(child));
+    adopt(std::move(child));
     return ref;
-}
-
-bool Object::active() const
-{
-    if (!alive())
-        return false;
-    for (Object const* o = this; o; o = o->m_parent) {
-        if (!o->m_shown)
-            return false;
-    }
-    return true;
 }
 
 void Object::set_parent(Object& new_parent)
@@ -90,8 +142,10 @@ void Object::set_parent(Object& new_parent)
     if (was_active)
         m_scene->triggers().subtree_leaving(*this);
     std::unique_ptr<Object> self = m_parent->take_child(*this);
-    m_parent = &new_parent;
-    new_parent.m_children.push_back(std::move(self));
+    new_parent.adopt(std::move(self));
+    refresh_active();
+    if (subtree_has_kinds())
+        m_scene->kinds_moved();
     bool now_active = active();
     if (was_active != now_active)
         m_scene->active_changed(*this, now_active);
@@ -103,6 +157,13 @@ void Object::set_shown(bool shown)
         return;
     bool was_active = active();
     m_shown = shown;
+    if (m_parent) {
+        if (shown)
+            ++m_parent->m_shown_children;
+        else
+            --m_parent->m_shown_children;
+    }
+    refresh_active();
     bool now_active = active();
     if (was_active != now_active)
         m_scene->active_changed(*this, now_active);
@@ -123,6 +184,7 @@ void Object::attach(std::unique_ptr<Component> component)
     component->m_object = this;
     Component& ref = *component;
     m_components.push_back(std::move(component));
+    m_lookup.clear();
     m_scene->component_attached(ref);
 }
 
@@ -134,6 +196,7 @@ void Object::remove(Component& component)
     component.m_removed = true;
     std::unique_ptr<Component> owned = std::move(*it);
     m_components.erase(it);
+    m_lookup.clear();
     m_scene->component_removed(component, std::move(owned));
 }
 
@@ -146,8 +209,10 @@ void Object::tear_down()
         c.m_removed = true;
         std::unique_ptr<Component> owned = std::move(m_components.back());
         m_components.pop_back();
+        m_lookup.clear();
         m_scene->component_removed(c, std::move(owned));
     }
+    m_active = false;
     end_life();
 }
 

@@ -3,16 +3,42 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Handle.h"
+#include "platform/engine/Layout.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
 namespace lumora::engine {
 
 class Scene;
+
+// What the engine calls a component for beyond its lifecycle, found from its type when it is added,
+// so that a frame walks lists of exactly those (no scans, no casts).
+namespace component_kind {
+inline constexpr unsigned frame = 1;      // overrides on_frame
+inline constexpr unsigned fixed_step = 2; // overrides on_fixed_step
+inline constexpr unsigned advanced = 4;   // advanced once a frame by the engine (animators)
+
+template<typename T>
+constexpr unsigned of()
+{
+    unsigned kinds = 0;
+    if constexpr (!std::is_same_v<decltype(&T::on_frame), void (Component::*)()>)
+        kinds |= frame;
+    if constexpr (!std::is_same_v<decltype(&T::on_fixed_step), void (Component::*)()>)
+        kinds |= fixed_step;
+    if constexpr (requires { T::advanced_by_engine; })
+        kinds |= advanced;
+    return kinds;
+}
+}
 
 // A scene object: a name, a tag and a layer, shown or hidden, a parent and ordered children, a local
 // scale, a rectangle in its parent, and components. It is active in the scene when it and all its
@@ -49,35 +75,68 @@ public:
     void set_shown(bool shown);
     void show() { set_shown(true); }
     void hide() { set_shown(false); }
-    bool active() const;
+    bool active() const { return m_active && alive(); }
+    // How many children are shown, and how many are scaled beyond their own rectangle.
+    std::size_t shown_child_count() const { return m_shown_children; }
+    std::size_t oversized_child_count() const { return m_oversized_children; }
 
     // Scale, applied about the centre of the object's rectangle; scale 0 covers nothing.
     Vec3 scale() const { return m_scale; }
-    void set_scale(Vec3 scale) { m_scale = scale; }
-    void set_scale(float uniform) { m_scale = { uniform, uniform, uniform }; }
+    void set_scale(Vec3 scale);
+    void set_scale(float uniform) { set_scale(Vec3 { uniform, uniform, uniform }); }
 
     // The rectangle of the last layout pass, in screen space with every scale applied.
-    Rect rect() const { return m_rect; }
+    Rect rect() const
+    {
+        refresh_placement();
+        return m_rect;
+    }
     // The part of the screen this object can be seen (and hit) in: its scroll views' viewports.
-    Rect visible_rect() const { return m_has_clip ? m_rect.intersect(m_clip) : m_rect; }
+    Rect visible_rect() const
+    {
+        refresh_placement();
+        return m_has_clip ? m_rect.intersect(m_clip) : m_rect;
+    }
+    Rect clip_rect() const
+    {
+        refresh_placement();
+        return m_clip;
+    }
+    bool clipped() const
+    {
+        refresh_placement();
+        return m_has_clip;
+    }
 
     // Components.
     template<typename T, typename... Args>
     T& add(Args&&... args)
     {
         auto component = std::make_unique<T>(std::forward<Args>(args)...);
+        component->m_kinds = component_kind::of<T>();
         T& ref = *component;
         attach(std::move(component));
         return ref;
     }
+    // The first component that is a T. Each type is looked up once; the answer is kept until a
+    // component is added or removed.
     template<typename T>
     T* get() const
     {
-        for (auto const& c : m_components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->m_removed)
-                return typed;
+        std::type_info const* key = &typeid(T);
+        for (auto const& entry : m_lookup) {
+            if (entry.type == key)
+                return static_cast<T*>(entry.component);
         }
-        return nullptr;
+        T* found = nullptr;
+        for (auto const& c : m_components) {
+            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->m_removed) {
+                found = typed;
+                break;
+            }
+        }
+        m_lookup.push_back({ key, found });
+        return found;
     }
     template<typename T>
     bool has() const { return get<T>() != nullptr; }
@@ -94,9 +153,22 @@ public:
 
     // Used by the layout pass.
     struct Placement {
-        Rect layout_rect; // in the parent's layout space, before any scale
+        Rect layout_rect;          // in the parent's layout space, before any scale
+        LayoutTransform transform; // layout space to screen space, this object's scale included
+        std::uint64_t stamp = 0;   // the layout pass that placed it
+        // The children that pass placed; the others are placed when they are asked for.
+        std::size_t placed_begin = 0;
+        std::size_t placed_end = 0;
     };
-    Placement& placement() { return m_placement; }
+    Placement const& placement() const
+    {
+        refresh_placement();
+        return m_placement;
+    }
+    Placement& placement_for_layout() { return m_placement; }
+    // The children the last layout pass placed (all of them unless this is a large grid).
+    std::size_t placed_begin() const { return std::min(placement().placed_begin, m_children.size()); }
+    std::size_t placed_end() const { return std::min(placement().placed_end, m_children.size()); }
     void set_screen_rect(Rect rect, Rect clip, bool has_clip)
     {
         m_rect = rect;
@@ -109,6 +181,11 @@ private:
     void attach(std::unique_ptr<Component>);
     void tear_down();
     std::unique_ptr<Object> take_child(Object& child);
+    void adopt(std::unique_ptr<Object> child);
+    void refresh_active();
+    void refresh_placement() const;
+    bool subtree_has_kinds() const;
+    static bool oversized(Vec3 s) { return s.x > 1 || s.x < -1 || s.y > 1 || s.y < -1; }
 
     Scene* m_scene = nullptr;
     Object* m_parent = nullptr;
@@ -116,6 +193,15 @@ private:
     std::deque<std::unique_ptr<Object>> m_children;
     std::vector<std::unique_ptr<Component>> m_components;
     bool m_shown = true;
+    bool m_active = true; // shown, and every parent shown
+    std::size_t m_shown_children = 0;
+    std::size_t m_oversized_children = 0;
+    mutable std::size_t m_position_hint = 0; // where this object last was among its siblings
+    struct Lookup {
+        std::type_info const* type = nullptr;
+        Component* component = nullptr;
+    };
+    mutable std::vector<Lookup> m_lookup;
     Vec3 m_scale {};
     Rect m_rect {};
     Rect m_clip {};

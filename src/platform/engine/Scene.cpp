@@ -23,6 +23,8 @@ Scene::~Scene()
 
 void Scene::component_attached(Component& component)
 {
+    if (component.m_kinds != 0)
+        m_kinds_dirty = true;
     m_to_start.emplace_back(&component);
     if (m_built && component.object().active())
         load_component(component);
@@ -41,6 +43,8 @@ void Scene::load_component(Component& component)
 
 void Scene::component_removed(Component& component, std::unique_ptr<Component> owned)
 {
+    if (component.m_kinds != 0)
+        m_kinds_dirty = true;
     if (component.m_loaded) {
         m_scheduler.stop_all(component);
         m_scheduler.drop_calls(component);
@@ -74,9 +78,8 @@ void Scene::active_changed(Object& top, bool now_active)
         if (o != &top && !o->shown())
             continue;
         changed.push_back(o);
-        auto kids = o->children();
-        for (auto it = kids.rbegin(); it != kids.rend(); ++it)
-            stack.push_back(*it);
+        for (std::size_t i = o->child_count(); i-- > 0;)
+            stack.push_back(&o->child(i));
     }
     for (Object* o : changed) {
         Handle<Object> object_alive(o);
@@ -84,6 +87,8 @@ void Scene::active_changed(Object& top, bool now_active)
             Handle<Component> alive(c);
             if (!alive || !object_alive)
                 continue;
+            if (c->m_kinds != 0)
+                m_kinds_dirty = true;
             if (now_active) {
                 if (!c->m_loaded) {
                     load_component(*c);
@@ -147,31 +152,64 @@ std::vector<Object*> Scene::objects() const
     return out;
 }
 
-static std::vector<Handle<Component>> active_started_components(Scene const& scene)
+void Scene::rebuild_kind_lists()
 {
-    std::vector<Handle<Component>> out;
-    for (Object* o : scene.objects()) {
-        if (!o->active())
+    m_kinds_dirty = false;
+    m_frame_list.clear();
+    m_fixed_list.clear();
+    m_advanced_list.clear();
+    // Active objects in tree order; a hidden object's subtree is inactive and skipped whole.
+    m_walk.clear();
+    for (std::size_t i = m_root->child_count(); i-- > 0;)
+        m_walk.push_back(&m_root->child(i));
+    while (!m_walk.empty()) {
+        Object* o = m_walk.back();
+        m_walk.pop_back();
+        if (!o->shown())
             continue;
-        for (Component* c : o->components())
-            out.emplace_back(c);
+        for (auto const& c : o->m_components) {
+            if (c->m_removed || c->m_kinds == 0)
+                continue;
+            if (c->m_kinds & component_kind::frame)
+                m_frame_list.emplace_back(c.get());
+            if (c->m_kinds & component_kind::fixed_step)
+                m_fixed_list.emplace_back(c.get());
+            if (c->m_kinds & component_kind::advanced)
+                m_advanced_list.emplace_back(c.get());
+        }
+        for (std::size_t i = o->child_count(); i-- > 0;)
+            m_walk.push_back(&o->child(i));
     }
-    return out;
 }
 
+std::vector<Handle<Component>> const& Scene::components_of_kind(unsigned kind)
+{
+    if (m_kinds_dirty)
+        rebuild_kind_lists();
+    if (kind == component_kind::frame)
+        return m_frame_list;
+    if (kind == component_kind::fixed_step)
+        return m_fixed_list;
+    return m_advanced_list;
+}
+
+// The list is walked by index and not made again while it is walked (a change only marks it), so
+// a component added by a callback waits for the next walk and one removed reads as none.
 void Scene::run_fixed_step()
 {
-    for (auto const& h : active_started_components(*this)) {
-        if (Component* c = h.get(); c && c->m_started && c->active())
+    auto const& list = components_of_kind(component_kind::fixed_step);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i].get(); c && c->m_started && c->active())
             c->on_fixed_step();
     }
-    m_triggers.fixed_step();
+    m_triggers.fixed_step(m_placed_hits);
 }
 
 void Scene::run_frame_callbacks()
 {
-    for (auto const& h : active_started_components(*this)) {
-        if (Component* c = h.get(); c && c->m_started && c->active())
+    auto const& list = components_of_kind(component_kind::frame);
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        if (Component* c = list[i].get(); c && c->m_started && c->active())
             c->on_frame();
     }
 }
@@ -182,7 +220,11 @@ void Scene::collect_garbage()
     m_dead_objects.clear();
 }
 
-void Scene::update_layout() { lay_out(*m_root, m_engine->screen_rect()); }
+void Scene::update_layout()
+{
+    m_placed_hits.clear();
+    lay_out(*m_root, m_engine->screen_rect(), &m_placed_hits);
+}
 
 namespace {
 

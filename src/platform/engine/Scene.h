@@ -6,6 +6,7 @@
 #include "platform/engine/Triggers.h"
 #include "platform/engine/Tweens.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -50,6 +51,18 @@ public:
 
     // Brings the layout up to date now.
     void update_layout();
+    // Which layout pass placed an object last; the next pass's number.
+    std::uint64_t layout_stamp() const { return m_layout_stamp; }
+    std::uint64_t next_layout_stamp() { return ++m_layout_stamp; }
+    // The hit areas the last layout pass placed: every one that can overlap anything.
+    std::vector<Handle<HitArea>> const& placed_hits() const { return m_placed_hits; }
+
+    // The active components of a kind (component_kind bits) in tree order, as of the last change
+    // of the tree; entries read as none once removed.
+    std::vector<Handle<Component>> const& components_of_kind(unsigned kind);
+
+    // Components that get their start step in the next frame.
+    bool starts_pending() const { return !m_to_start.empty(); }
 
     // Engine steps.
     void finish_build();
@@ -63,9 +76,12 @@ public:
     void component_removed(Component&, std::unique_ptr<Component>);
     void object_destroyed(std::unique_ptr<Object>);
     void active_changed(Object& top, bool now_active);
+    // A subtree with components of a kind moved: the kind lists are made again before their use.
+    void kinds_moved() { m_kinds_dirty = true; }
 
 private:
     void load_component(Component&);
+    void rebuild_kind_lists();
 
     Engine* m_engine = nullptr;
     std::string m_name;
@@ -77,6 +93,13 @@ private:
     std::vector<Handle<Component>> m_to_start;
     std::vector<std::unique_ptr<Component>> m_dead_components;
     std::vector<std::unique_ptr<Object>> m_dead_objects;
+    std::uint64_t m_layout_stamp = 0;
+    std::vector<Handle<HitArea>> m_placed_hits;
+    bool m_kinds_dirty = true;
+    std::vector<Handle<Component>> m_frame_list;
+    std::vector<Handle<Component>> m_fixed_list;
+    std::vector<Handle<Component>> m_advanced_list;
+    std::vector<Object*> m_walk; // reused by the rebuild, so a frame allocates nothing
 };
 
 }

@@ -1,5 +1,8 @@
 #include "platform/engine/Scheduler.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "platform/engine/Component.h"
 
 #include <algorithm>
@@ -187,6 +190,26 @@ void Scheduler::run_due()
     --m_depth;
     if (m_depth == 0)
         sweep();
+}
+
+double Scheduler::next_due(bool& every_frame) const
+{
+    double earliest = std::numeric_limits<double>::infinity();
+    every_frame = false;
+    for (auto const& c : m_calls) {
+        if (!c->cancelled && c->owner_handle)
+            earliest = std::min(earliest, c->due);
+    }
+    for (auto const& r : m_routines) {
+        if (r->stopped || !r->owner_handle || r->routine.done())
+            continue;
+        auto const& p = r->routine.promise();
+        if (p.wait == WaitKind::Seconds)
+            earliest = std::min(earliest, p.resume_at);
+        else if (p.wait != WaitKind::Start)
+            every_frame = true;
+    }
+    return earliest;
 }
 
 void Scheduler::run_end_of_frame()

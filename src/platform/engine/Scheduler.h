@@ -51,6 +51,11 @@ public:
     void run_due();
     void run_end_of_frame();
 
+    // When something next needs a frame: the scene time of the earliest delayed call or routine
+    // waiting for time (infinity when there is none); `every_frame` is set when a routine waits
+    // for the next frame, the end of one or a condition (checked once a frame).
+    double next_due(bool& every_frame) const;
+
 private:
     struct Record {
         Component const* owner = nullptr;

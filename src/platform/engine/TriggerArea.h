@@ -2,6 +2,8 @@
 
 #include "platform/engine/Component.h"
 
+#include <cstdint>
+
 namespace lumora::engine {
 
 // A two-dimensional trigger area: the object's laid-out rectangle. Hit areas that begin or stop
@@ -20,6 +22,10 @@ public:
     std::string_view class_name() const override { return "HitArea"; }
     void on_load() override;
     void on_destroy() override;
+
+private:
+    friend class Triggers;
+    std::uint64_t m_serial = 0; // its place in the order of registration; 0 until registered
 };
 
 }

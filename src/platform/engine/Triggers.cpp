@@ -13,13 +13,24 @@ void TriggerArea::on_destroy() { scene().triggers().remove(*this); }
 void TriggerArea::on_shown()
 {
     if (scene().built())
-        scene().triggers().area_shown(*this);
+        scene().triggers().area_shown(*this, scene().placed_hits());
 }
 void HitArea::on_load() { scene().triggers().add(*this); }
 void HitArea::on_destroy() { scene().triggers().remove(*this); }
 
 void Triggers::add(TriggerArea& area) { m_areas.emplace_back(&area); }
-void Triggers::add(HitArea& hit) { m_hits.emplace_back(&hit); }
+void Triggers::add(HitArea& hit) { hit.m_serial = m_next_serial++; }
+
+std::vector<HitArea*> const& Triggers::candidates(std::vector<Handle<HitArea>> const& placed_hits)
+{
+    m_candidates.clear();
+    for (auto const& h : placed_hits) {
+        if (HitArea* hit = h.get(); hit && hit->m_serial != 0)
+            m_candidates.push_back(hit);
+    }
+    std::sort(m_candidates.begin(), m_candidates.end(), [](HitArea const* a, HitArea const* b) { return a->m_serial < b->m_serial; });
+    return m_candidates;
+}
 
 void Triggers::remove(TriggerArea& area)
 {
@@ -32,6 +43,7 @@ void Triggers::remove(TriggerArea& area)
 
 void Triggers::remove(HitArea& hit)
 {
+    hit.m_serial = 0;
     for (auto const& p : m_pairs) {
         if (p.hit_key == &hit)
             m_queue.push_back({ p.area, p.hit, false });
@@ -71,11 +83,10 @@ void Triggers::subtree_leaving(Object& top)
     }
 }
 
-void Triggers::area_shown(TriggerArea& area)
+void Triggers::area_shown(TriggerArea& area, std::vector<Handle<HitArea>> const& placed_hits)
 {
-    for (auto const& h : m_hits) {
-        HitArea* hit = h.get();
-        if (hit && !overlapping(&area, hit) && overlaps_now(area, *hit)) {
+    for (HitArea* hit : candidates(placed_hits)) {
+        if (!overlapping(&area, hit) && overlaps_now(area, *hit)) {
             m_pairs.push_back({ &area, hit, &area, hit });
             m_queue.push_back({ &area, hit, true });
         }
@@ -101,7 +112,7 @@ void Triggers::deliver(Report const& report)
     }
 }
 
-void Triggers::fixed_step()
+void Triggers::fixed_step(std::vector<Handle<HitArea>> const& placed_hits)
 {
     // Reports queued since the last step first, in the order they arose.
     auto queue = std::move(m_queue);
@@ -112,9 +123,9 @@ void Triggers::fixed_step()
     // Removed areas read as none from their removal on; they go in one sweep here rather than one
     // scan per removal (a grid can hand back thousands of cells at once).
     std::erase_if(m_areas, [](auto const& h) { return !h; });
-    std::erase_if(m_hits, [](auto const& h) { return !h; });
 
-    std::vector<Report> found;
+    std::vector<Report>& found = m_found;
+    found.clear();
     for (auto const& p : m_pairs) {
         TriggerArea* a = p.area.get();
         HitArea* h = p.hit.get();
@@ -124,16 +135,25 @@ void Triggers::fixed_step()
     for (auto const& r : found)
         erase_pair(r.area.get(), r.hit.get());
     std::erase_if(m_pairs, [](Pair const& p) { return !p.area || !p.hit; });
+    auto const& hits = candidates(placed_hits);
     for (auto const& a : m_areas) {
-        for (auto const& h : m_hits) {
-            if (!overlapping(a.get(), h.get()) && overlaps_now(*a, *h)) {
-                m_pairs.push_back({ a, h, a.get(), h.get() });
+        for (HitArea* h : hits) {
+            if (!overlapping(a.get(), h) && overlaps_now(*a, *h)) {
+                m_pairs.push_back({ a, h, a.get(), h });
                 found.push_back({ a, h, true });
             }
         }
     }
-    for (auto const& report : found)
+    // Delivering can start another step's worth of changes (a handler moving objects), so the
+    // reports are taken out of the reused list first.
+    auto reports = std::move(m_found);
+    m_found.clear();
+    for (auto const& report : reports)
         deliver(report);
+    if (m_found.capacity() < reports.capacity()) {
+        reports.clear();
+        m_found = std::move(reports);
+    }
 }
 
 }

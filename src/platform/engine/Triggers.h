@@ -2,6 +2,7 @@
 
 #include "platform/engine/Handle.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace lumora::engine {
@@ -13,6 +14,10 @@ class TriggerArea;
 // Overlap bookkeeping of one scene. At each fixed step the queued reports are delivered first, in
 // the order of the calls that caused them (showing a zone, hiding either side, moving an object),
 // then the overlap test reports pairs that began or stopped overlapping since the last test.
+//
+// The test looks only at the hit areas the last layout pass placed (the others lie outside every
+// viewport, so they overlap nothing), taken in the order the hit areas were registered, so a step
+// costs what is on screen and reports in the same order as a test of every pair would.
 class Triggers {
 public:
     void add(TriggerArea&);
@@ -24,9 +29,9 @@ public:
     // as exits.
     void subtree_leaving(Object& top);
     // A trigger area became active: every hit area already inside it enters.
-    void area_shown(TriggerArea&);
+    void area_shown(TriggerArea&, std::vector<Handle<HitArea>> const& placed_hits);
 
-    void fixed_step();
+    void fixed_step(std::vector<Handle<HitArea>> const& placed_hits);
 
 private:
     struct Pair {
@@ -45,9 +50,13 @@ private:
     void erase_pair(TriggerArea const*, HitArea const*);
     static bool overlaps_now(TriggerArea&, HitArea&);
     void deliver(Report const&);
+    // The placed hit areas that are registered, in the order they were.
+    std::vector<HitArea*> const& candidates(std::vector<Handle<HitArea>> const& placed_hits);
 
     std::vector<Handle<TriggerArea>> m_areas;
-    std::vector<Handle<HitArea>> m_hits;
+    std::uint64_t m_next_serial = 1;
+    std::vector<HitArea*> m_candidates;
+    std::vector<Report> m_found;
     std::vector<Pair> m_pairs;
     std::vector<Report> m_queue;
 };

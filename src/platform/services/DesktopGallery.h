@@ -25,7 +25,7 @@ public:
     PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
                                 std::string_view file_name) override;
 
-    std::optional<std::filesystem::path> const& last_saved() const { return m_last_saved; }
+    std::optional<std::filesystem::path> last_saved() const override { return m_last_saved; }
 
 private:
     PermissionAnswer refuse(std::string const& why);

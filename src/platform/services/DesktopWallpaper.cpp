@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
+#include "platform/services/UserDirs.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -19,6 +20,25 @@ std::string screen_words(WallpaperTarget target)
     }
     return "the wallpaper";
 }
+
+// What a set that worked changed, in the words of the notice.
+std::string target_words(WallpaperTarget target)
+{
+    switch (target) {
+    case WallpaperTarget::System: return "home screen";
+    case WallpaperTarget::Lock: return "lock screen";
+    case WallpaperTarget::Unspecified: return "home and lock screens";
+    }
+    return "home screen";
+}
+
+// The end of a failure notice: where the picture is, so the user can still set it by hand.
+std::string picture_left_at(std::filesystem::path const& picture, std::string const& what_to_do)
+{
+    return "The picture is saved at " + UserDirs::shown(picture, true) + "; " + what_to_do + ".";
+}
+
+constexpr char const* by_hand = "set it from your desktop's settings";
 
 }
 
@@ -196,6 +216,13 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
     };
     std::string why_not;
     if (!m_launcher.run(command.argv, done, &why_not)) {
+        if (required && !ProcessLauncher::find_program(program)) {
+            log_line("wallpaper " + job->what + ": " + job->way + ": failed (" + why_not + ")");
+            m_files.offered(job->picture);
+            m_notices.show("No wallpaper tool found for this desktop. "
+                           + picture_left_at(job->picture, "install " + program + " or " + by_hand));
+            return;
+        }
         if (required) {
             report(*job, job->way, "failed (" + why_not + ")", why_not);
             return;
@@ -208,20 +235,32 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
 void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome, std::string const& notice)
 {
     log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
-    // The file the desktop shows stays; one it never took goes, so the folder is as it was.
+    // The file the desktop shows stays; one it never took goes, so the folder is as it was,
+    // unless the notice below leaves it to the user to set by hand.
     bool done = outcome.starts_with("ok");
+    // A cancel was the user's own choice; anything else leaves them the picture to set by hand.
+    bool offer = !done && outcome != "cancelled" && !job.picture.empty();
     if (done)
         m_files.taken(job.picture);
+    else if (offer)
+        m_files.offered(job.picture);
     else
         m_files.not_taken(job.picture);
-    if (done && job.lock_screen_too)
-        m_notices.show("Set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
-    if (notice.empty())
+    if (done) {
+        if (!notice.empty())
+            m_notices.show("Wallpaper set, but " + notice);
+        else if (job.lock_screen_too)
+            m_notices.show("Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
+        else if (job.chooser)
+            m_notices.show("Wallpaper set");
+        else
+            m_notices.show("Wallpaper set: " + target_words(job.target));
         return;
-    if (done)
-        m_notices.show("Set, but " + notice);
-    else
-        m_notices.show("Could not set " + screen_words(job.target) + ": " + notice);
+    }
+    std::string failure = "Could not set " + screen_words(job.target) + ": " + notice;
+    if (offer)
+        failure += ". " + picture_left_at(job.picture, by_hand);
+    m_notices.show(failure);
 }
 
 }

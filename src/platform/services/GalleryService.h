@@ -3,6 +3,8 @@
 #include "platform/gfx/Texture.h"
 #include "platform/services/PermissionAnswer.h"
 
+#include <filesystem>
+#include <optional>
 #include <string_view>
 
 namespace lumora::services {
@@ -15,6 +17,8 @@ public:
     virtual PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
                                         std::string_view file_name)
         = 0;
+    // Where the last picture that was saved went, when the gallery knows it.
+    virtual std::optional<std::filesystem::path> last_saved() const { return std::nullopt; }
 };
 
 }

@@ -89,4 +89,16 @@ std::filesystem::path UserDirs::pictures_folder()
     return home.empty() ? std::filesystem::path() : home / "Pictures";
 }
 
+std::string UserDirs::shown(std::filesystem::path const& path, bool tilde)
+{
+    char const* home_value = std::getenv("HOME");
+    if (!home_value || *home_value != '/')
+        return path.string();
+    std::filesystem::path home = std::filesystem::path(home_value).lexically_normal();
+    std::filesystem::path relative = path.lexically_normal().lexically_relative(home);
+    if (relative.empty() || *relative.begin() == "..")
+        return path.string();
+    return (tilde ? "~/" : "") + relative.string();
+}
+
 }

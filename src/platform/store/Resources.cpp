@@ -82,6 +82,12 @@ std::filesystem::path Resources::default_assets_dir()
         auto const beside = program.parent_path() / "assets";
         if (std::filesystem::is_directory(beside, error))
             return beside;
+#ifdef LUMORA_ASSETS_FROM_BIN
+        // Installed: bin/lumora and share/lumora.
+        auto const installed = (program.parent_path() / LUMORA_ASSETS_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(installed, error))
+            return installed;
+#endif
     }
     return "assets";
 }

@@ -30,8 +30,9 @@ public:
     std::filesystem::path const& folder() const { return m_folder; }
 
     // $LUMORA_ASSETS when it is set and not empty (an explicit choice wins); else the folder
-    // "assets" beside the running program (/proc/self/exe), where the build copies it; else
-    // "assets" in the current folder.
+    // "assets" beside the running program (/proc/self/exe), where the build copies it; else the
+    // installed resources (share/lumora, found from the program's bin folder); else "assets" in
+    // the current folder.
     static std::filesystem::path default_assets_dir();
 
 private:

@@ -100,28 +100,30 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
     DesktopSession unknown { "Hyprland", "", "wayland", "", "wayland-1" };
     DesktopSession named_x11 { "XFCE", "", "x11", ":0", "" };
     std::string no_lock = "this desktop has no lock-screen wallpaper setting";
+    std::string by_hand = ". The picture is saved at @; set it from your desktop's settings.";
+    std::string home = "Wallpaper set: home screen";
     FallbackCase cases[] = {
         { "gnome home", gnome, WallpaperTarget::System, "wallpaper background: gnome: ok", "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, home },
         { "gnome both", gnome, WallpaperTarget::Unspecified, "wallpaper both: gnome: ok", "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "" },
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "Wallpaper set: home and lock screens" },
         { "gnome lock", gnome, WallpaperTarget::Lock, "wallpaper lockscreen: gnome: not supported", "", {},
-          "Could not set the lock screen: " + no_lock },
+          "Could not set the lock screen: " + no_lock + by_hand },
         { "kde home", kde, WallpaperTarget::System, "wallpaper background: kde: ok", "plasma-apply-wallpaperimage",
-          { "[@]" }, "" },
+          { "[@]" }, home },
         { "kde lock", kde, WallpaperTarget::Lock, "wallpaper lockscreen: kde: not supported", "", {},
-          "Could not set the lock screen: " + no_lock },
+          "Could not set the lock screen: " + no_lock + by_hand },
         { "kde both", kde, WallpaperTarget::Unspecified, "wallpaper both: kde: ok (home screen only)",
-          "plasma-apply-wallpaperimage", { "[@]" }, "Set, but the lock screen was not changed: " + no_lock },
+          "plasma-apply-wallpaperimage", { "[@]" }, "Wallpaper set, but the lock screen was not changed: " + no_lock },
         { "sway home", sway, WallpaperTarget::System, "wallpaper background: sway: ok", "swaymsg",
-          { "[output][*][bg][\"@\"][fill]" }, "" },
-        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, "" },
+          { "[output][*][bg][\"@\"][fill]" }, home },
+        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, home },
         { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
         { "other x11 desktop", named_x11, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
-          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" },
+          "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,8 +133,9 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
         f.settle();
 
         auto picture_file = f.file(std::string(portal_name(c.target)) + ".png");
-        // The desktop keeps the file it was told about; a set that did not happen leaves none.
-        EXPECT_EQ(std::filesystem::exists(picture_file), c.log.find(": ok") != std::string::npos);
+        // The desktop keeps the file it was told about; one it could not take stays for the user
+        // to set by hand, as the notice says.
+        EXPECT_TRUE(std::filesystem::exists(picture_file));
         std::vector<std::string> expected_log { "wallpaper " + std::string(portal_name(c.target))
                                                 + ": portal: missing (no session bus (No such file or directory))" };
         expected_log.push_back(c.log);
@@ -162,7 +165,7 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         f.settle();
         EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: ok");
-        EXPECT_TRUE(f.notices.shown().empty());
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set: home screen" }));
     }
     {
         Fixture f;
@@ -173,7 +176,9 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         EXPECT_EQ(wallpaper_lines().back(),
                   "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 3: no plasma shell)");
         ASSERT_EQ(f.notices.shown().size(), 1u);
-        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell");
+        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell. "
+                                        "The picture is saved at " + f.file("background.png").string()
+                                            + "; set it from your desktop's settings.");
     }
     {
         Fixture f;
@@ -182,6 +187,10 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: failed (gsettings not found on PATH)");
+        // In words the user can act on, never the bare "not found on PATH".
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> {
+            "No wallpaper tool found for this desktop. The picture is saved at " + f.file("background.png").string()
+            + "; install gsettings or set it from your desktop's settings." }));
     }
 }
 
@@ -196,8 +205,9 @@ std::vector<std::string> folder_names(std::filesystem::path const& folder)
 }
 
 // The file the desktop was last told about stays until a later set of its kind has succeeded;
-// only then does the older one go. A set that failed, was cancelled or is not supported leaves
-// the folder as it was. The crop view and the chooser keep files of their own.
+// only then does the older one go. A set that failed or is not supported never takes it away (its
+// own file stays beside it, for the user to set by hand as the notice says); a cancelled one
+// leaves the folder as it was. The crop view and the chooser keep files of their own.
 TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
 {
     enum class Action { Home, Crop, Chooser };
@@ -213,14 +223,14 @@ TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
         { "gnome home set", "GNOME", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
           { "background-2.png" }, "wallpaper background: gnome: ok" },
         { "kde program fails", "KDE", StandInPortal::Answer::Never, "plasma-apply-wallpaperimage", Action::Home,
-          { "background.png" }, { "background.png" },
+          { "background.png" }, { "background-2.png", "background.png" },
           "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 1)" },
         { "cancelled in the portal", "GNOME", StandInPortal::Answer::Cancel, "", Action::Home, { "background.png" },
           { "background.png" }, "wallpaper background: portal: cancelled" },
         { "not supported", "Hyprland", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
-          { "background.png" }, "wallpaper background: desktop: not supported" },
+          { "background-2.png", "background.png" }, "wallpaper background: desktop: not supported" },
         { "chooser without a portal after a crop", "GNOME", StandInPortal::Answer::Never, "", Action::Chooser,
-          { "crop.png" }, { "crop.png" }, "wallpaper chooser: gnome: not supported" },
+          { "crop.png" }, { "chooser.png", "crop.png" }, "wallpaper chooser: gnome: not supported" },
         { "crop view", "GNOME", StandInPortal::Answer::Never, "", Action::Crop, { "background.png", "crop.png" },
           { "background.png", "crop-2.png" }, "wallpaper crop: gnome: ok" },
     };
@@ -265,6 +275,15 @@ TEST(DesktopWallpaper, ASetStillUnderWayKeepsItsFile)
     ASSERT_TRUE(third);
     files.not_taken(*third);
     EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background.png" }));
+    // One left to the user to set by hand stays until the desktop takes a newer picture.
+    auto offered = files.write("background", png);
+    ASSERT_TRUE(offered);
+    files.offered(*offered);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background-2.png", "background.png" }));
+    auto newest = files.write("background", png);
+    ASSERT_TRUE(newest);
+    files.taken(*newest);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background-3.png" }));
 }
 
 // GNOME shows the desktop background on its lock screen: "both" (the lock screen, then the home
@@ -282,7 +301,7 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
               lines.end());
     EXPECT_EQ(lines.back(), "wallpaper background: gnome: ok");
     EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
+              (std::vector<std::string> { "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
     EXPECT_EQ(folder_names(f.data / "wallpapers"), (std::vector<std::string> { "background.png" }));
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 
@@ -291,8 +310,9 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock);
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Could not set the lock screen: this desktop has no lock-screen wallpaper setting" }));
+    ASSERT_EQ(f.notices.shown().size(), 1u);
+    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting"))
+        << f.notices.shown()[0];
 }
 
 // The newest picture of a set, read through a render target although the texture was not readable.

@@ -92,6 +92,29 @@ TEST(DesktopLinkOpener, UsesThePortalElseXdgOpenAndRefusesTheRest)
     }
 }
 
+// What cannot be opened is told to the user in words: a refused address, no program to open
+// links with, a file that is gone.
+TEST(DesktopLinkOpener, WhatCannotBeOpenedIsToldInANotice)
+{
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" }; // no xdg-open in it
+    ScopedEnv path("PATH", programs.path());
+    DesktopPortal portal;
+    portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
+    ProcessLauncher launcher;
+    NoticeBoard notices;
+    DesktopLinkOpener opener(portal, launcher, &notices);
+    EXPECT_FALSE(opener.open("javascript:alert(1)"));
+    EXPECT_TRUE(opener.open("https://store.example/dev"));
+    settle(portal, launcher);
+    opener.show_in_folder(dir / "gone.jpg");
+    EXPECT_EQ(notices.shown(), (std::vector<std::string> {
+                                   "Could not open the link: it is not a web address",
+                                   "Could not open the link: there is no program here to open it with; install xdg-utils",
+                                   "Could not open the link: the file is no longer there",
+                               }));
+}
+
 TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
 {
     TempDir dir;

@@ -25,7 +25,16 @@ public:
         return answer;
     }
 
+    // With a folder, a granted save reports itself saved as folder/album/file name.
+    std::optional<std::filesystem::path> last_saved() const override
+    {
+        if (folder.empty() || saves.empty() || answer != PermissionAnswer::Granted)
+            return std::nullopt;
+        return folder / saves.back().album / saves.back().file_name;
+    }
+
     PermissionAnswer answer = PermissionAnswer::Granted;
+    std::filesystem::path folder;
     std::vector<Save> saves;
     // Runs at each save, so a test can note the order of saves and other calls.
     std::function<void()> on_save;

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# What the idle app costs: CPU of `lumora` in a real window on Xvfb over 10 s in which nothing
+# moves, on the home grid and in the picture viewer, with frames drawn only when something
+# visible changed (the default) beside --redraw always (every frame drawn). The figures are read
+# from /proc/PID/stat (user + system time) and printed as % of one core.
+#
+#   bench/scripts/idle-cpu.sh [BUILD]     BUILD: the build folder (default: build)
+#
+# It makes a collection of 120 pictures in a temporary folder, serves it with lumora-server on
+# 127.0.0.1 and removes everything again when done.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+build="${1:-build}"
+idle_seconds=10
+for program in lumora lumora-server; do
+  [[ -x "$build/$program" ]] || { echo "idle-cpu: $build/$program is not built" >&2; exit 1; }
+done
+command -v Xvfb >/dev/null || { echo "idle-cpu: Xvfb is needed" >&2; exit 1; }
+
+work=$(mktemp -d)
+server_pid="" xvfb_pid="" app_pid=""
+cleanup() {
+  for pid in $app_pid $server_pid $xvfb_pid; do
+    kill -TERM "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+  done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+mkdir -p "$work/collection"
+"$build/lumora-server" seed --root "$work/collection/root" --db "$work/collection/lumora.sqlite" --pictures 120 >/dev/null 2>&1
+"$build/lumora-server" --listen 127.0.0.1:0 --root "$work/collection/root" --db "$work/collection/lumora.sqlite" \
+  >"$work/server.log" 2>&1 &
+server_pid=$!
+port=""
+for _ in $(seq 1 100); do
+  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$work/server.log" | head -n 1)
+  [[ -n "$port" ]] && break
+  sleep 0.1
+done
+[[ -n "$port" ]] || { echo "idle-cpu: the server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+
+# A display of its own: Xvfb names the number it took.
+exec 4<> <(:)
+Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb_pid=$!
+read -r -t 10 display_number <&4 || { echo "idle-cpu: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$display_number"
+export SDL_AUDIODRIVER=dummy
+
+ticks=$(getconf CLK_TCK)
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+
+# Runs the app with a script that brings it to the place to measure, waits there, and quits;
+# prints the % of one core it used over the idle stretch.
+measure() {
+  local redraw=$1 place=$2
+  local script="$work/$place.script"
+  {
+    echo "wait 5"
+    [[ "$place" == viewer ]] && echo "tap 120" && echo "wait 3"
+    echo "wait $((idle_seconds + 6))"
+  } >"$script"
+  local settle=7
+  [[ "$place" == viewer ]] && settle=10
+  "$build/lumora" --server "http://127.0.0.1:$port/" --probe "http://127.0.0.1:$port/probe" \
+    --data-dir "$work/data-$redraw-$place" --cache-dir "$work/cache-$redraw-$place" \
+    --redraw "$redraw" --script "$script" --log-file "$work/app-$redraw-$place.log" >/dev/null 2>&1 &
+  app_pid=$!
+  sleep "$settle"
+  local before after
+  before=$(cpu_ticks "$app_pid")
+  sleep "$idle_seconds"
+  after=$(cpu_ticks "$app_pid")
+  wait "$app_pid" || true
+  app_pid=""
+  awk -v d=$((after - before)) -v t="$ticks" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'
+}
+
+printf '%-10s %18s %18s %8s\n' "idle" "--redraw changes" "--redraw always" "ratio"
+for place in home viewer; do
+  ours=$(measure changes "$place")
+  old=$(measure always "$place")
+  ratio=$(awk -v a="$ours" -v b="$old" 'BEGIN { if (a > 0) printf "%.1fx", b / a; else print "-" }')
+  printf '%-10s %16s %% %16s %% %8s\n' "$place" "$ours" "$old" "$ratio"
+done

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstdint>
+
+namespace lumora::engine {
+
+class Scene;
+
+// A digest of what a frame of the scene shows: for every object that can be seen (shown, on the
+// screen, inside its scroll views' viewports) its rectangle and what its widgets draw with. Two
+// frames with the same digest look the same, so the second need not be drawn. The walk visits what
+// the renderer visits, no more; `caret_blinks` is set when a focused field's caret blinks, as
+// its look then changes with time alone.
+struct FrameSignature {
+    std::uint64_t digest = 0;
+    bool caret_blinks = false;
+
+    static FrameSignature of(Scene&);
+};
+
+}
