@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameManager.h"
+#include "browse/ImageSelect.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
@@ -76,11 +77,14 @@ public:
     Routine BuyukboyResmiIndir();
     void IlerlemeDurumGuncelemesi();
 
-    // The transition states and how long they take; longer than the 0.2 s and 0.3 s delayed calls
-    // of a tile paged to before it was triggered, so those always land while it is still selected.
+    // The transition states and how long they take; longer than the delayed calls of a tile paged
+    // to before it was triggered, so those always land while it is still selected.
     static constexpr char const* forward_state = "yeniGeri";
     static constexpr char const* backward_state = "ResimGecis";
     static constexpr double transition_seconds = 0.4;
+    static_assert(transition_seconds > ImageSelect::tap_delay_seconds
+                      && transition_seconds > ImageSelect::details_delay_seconds,
+                  "a page must outlast the delayed calls of the tile it pages to");
     static constexpr float full_count = 500;
 
     // "%" and the percentage with at most 7 significant digits in the current culture's number format.
