@@ -120,6 +120,14 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
     if (!store->exec(k_schema) || !store->prepare()) {
         return StoreError::Schema;
     }
+    if (sqlite3_open_v2(file.c_str(), &store->m_read_db, flags, nullptr) != SQLITE_OK) {
+        return StoreError::CannotOpen;
+    }
+    sqlite3_busy_timeout(store->m_read_db, 5000);
+    sqlite3_extended_result_codes(store->m_read_db, 1);
+    if (!store->prepare_reads()) {
+        return StoreError::Schema;
+    }
     return store;
 }
 
@@ -139,12 +147,36 @@ SqliteStore::~SqliteStore()
     m_insert_picture = {};
     m_highest_id = {};
     sqlite3_close(m_db);
+    m_read_find_set = {};
+    m_read_picture = {};
+    m_read_popular = {};
+    m_read_version = {};
+    m_read_pictures = {};
+    sqlite3_close(m_read_db);
 }
 
 void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 {
-    std::lock_guard lock(m_mutex);
-    sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+    {
+        std::lock_guard lock(m_mutex);
+        sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+    }
+    std::lock_guard lock(m_read_mutex);
+    sqlite3_busy_timeout(m_read_db, static_cast<int>(timeout.count()));
+}
+
+bool SqliteStore::prepare_reads()
+{
+    m_read_find_set = SqliteStatement(m_read_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
+    m_read_picture = SqliteStatement(m_read_db, "SELECT likes, key_a, key_b, key_c FROM pictures "
+                                                "WHERE set_key = ?1 AND id = ?2");
+    m_read_popular = SqliteStatement(m_read_db, "SELECT id FROM pictures WHERE set_key = ?1 "
+                                                "ORDER BY likes DESC, id DESC LIMIT ?2");
+    m_read_version = SqliteStatement(m_read_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
+    m_read_pictures = SqliteStatement(m_read_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures "
+                                                 "WHERE set_key = ?1 ORDER BY id");
+    return m_read_find_set.valid() && m_read_picture.valid() && m_read_popular.valid() && m_read_version.valid()
+        && m_read_pictures.valid();
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -175,8 +207,8 @@ bool SqliteStore::prepare()
 
 Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)
 {
-    std::lock_guard lock(m_mutex);
-    auto& q = m_find_set.restart().bind(1, table_name);
+    std::lock_guard lock(m_read_mutex);
+    auto& q = m_read_find_set.restart().bind(1, table_name);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
@@ -228,7 +260,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
             known = known || moved.set_key == change.set.key;
         }
         if (!known) {
-            auto before = read_version(change.set.key);
+            auto before = read_version(m_version, change.set.key);
             if (!before) {
                 return fail_all(before.error());
             }
@@ -253,7 +285,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
         batch.likes.push_back(std::optional<std::int32_t> { likes });
     }
     for (auto& moved : batch.sets) {
-        auto after = read_version(moved.set_key);
+        auto after = read_version(m_version, moved.set_key);
         if (!after) {
             return fail_all(after.error());
         }
@@ -267,8 +299,8 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
 
 Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet const& set, std::int32_t id)
 {
-    std::lock_guard lock(m_mutex);
-    auto& q = m_picture.restart().bind(1, set.key).bind(2, id);
+    std::lock_guard lock(m_read_mutex);
+    auto& q = m_read_picture.restart().bind(1, set.key).bind(2, id);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
@@ -285,9 +317,9 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
 Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet const& set,
                                                                    std::optional<std::int64_t> limit)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_read_mutex);
     // LIMIT -1 is SQLite's "no limit".
-    auto& q = m_popular.restart().bind(1, set.key).bind(2, limit.value_or(-1));
+    auto& q = m_read_popular.restart().bind(1, set.key).bind(2, limit.value_or(-1));
     FinishOnExit finish { q };
     std::vector<std::int32_t> ids;
     for (;;) {
@@ -318,9 +350,9 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     return sqlite3_changes(m_db) > 0;
 }
 
-Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
+Result<SetVersion, StoreError> SqliteStore::read_version(SqliteStatement& statement, std::int64_t set_key)
 {
-    auto& q = m_version.restart().bind(1, set_key);
+    auto& q = statement.restart().bind(1, set_key);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
@@ -334,25 +366,25 @@ Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
 
 Result<SetVersion, StoreError> SqliteStore::version(PictureSet const& set)
 {
-    std::lock_guard lock(m_mutex);
-    return read_version(set.key);
+    std::lock_guard lock(m_read_mutex);
+    return read_version(m_read_version, set.key);
 }
 
 Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_read_mutex);
     // One read transaction: the version and the rows come from the same state of the file, even
     // while another process (an import) writes to it.
-    Transaction transaction(m_db, "BEGIN DEFERRED");
+    Transaction transaction(m_read_db, "BEGIN DEFERRED");
     if (!transaction.open()) {
         return StoreError::Failed;
     }
-    auto version = read_version(set.key);
+    auto version = read_version(m_read_version, set.key);
     if (!version) {
         return version.error();
     }
     SetSnapshot snapshot { *version, {} };
-    auto& q = m_pictures.restart().bind(1, set.key);
+    auto& q = m_read_pictures.restart().bind(1, set.key);
     FinishOnExit finish { q };
     for (;;) {
         auto step = q.step();

@@ -47,11 +47,23 @@ public:
 private:
     explicit SqliteStore(sqlite3* db) : m_db(db) { }
     bool prepare();
+    bool prepare_reads();
     bool exec(char const* sql);
-    Result<SetVersion, StoreError> read_version(std::int64_t set_key);
+    static Result<SetVersion, StoreError> read_version(SqliteStatement& statement, std::int64_t set_key);
 
     sqlite3* m_db = nullptr;
     std::mutex m_mutex;
+
+    // Reads go through a second connection of their own: in WAL mode a reader never waits for a
+    // writer, so a write that waits for another program's lock holds up no catalog, details or
+    // popular list.
+    sqlite3* m_read_db = nullptr;
+    std::mutex m_read_mutex;
+    SqliteStatement m_read_find_set;
+    SqliteStatement m_read_picture;
+    SqliteStatement m_read_popular;
+    SqliteStatement m_read_version;
+    SqliteStatement m_read_pictures;
 
     SqliteStatement m_find_set;
     SqliteStatement m_insert_set;
