@@ -134,16 +134,12 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
 SqliteStore::~SqliteStore()
 {
     // Statements first: sqlite3_close refuses a connection that still has statements.
-    m_find_set = {};
     m_insert_set = {};
     m_change_likes = {};
-    m_picture = {};
-    m_popular = {};
     for (auto& statement : m_set_key) {
         statement = {};
     }
     m_version = {};
-    m_pictures = {};
     m_insert_picture = {};
     m_highest_id = {};
     sqlite3_close(m_db);
@@ -183,26 +179,19 @@ bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr
 
 bool SqliteStore::prepare()
 {
-    m_find_set = SqliteStatement(m_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
     m_insert_set = SqliteStatement(m_db, "INSERT INTO picture_sets (table_name, collection, kind) VALUES (?1, ?2, ?3) "
                                          "ON CONFLICT (table_name) DO NOTHING");
     m_change_likes = SqliteStatement(m_db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
                                            "WHERE set_key = ?1 AND id = ?2 RETURNING likes");
-    m_picture = SqliteStatement(m_db, "SELECT likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 AND id = ?2");
-    m_popular = SqliteStatement(m_db, "SELECT id FROM pictures WHERE set_key = ?1 "
-                                      "ORDER BY likes DESC, id DESC LIMIT ?2");
     m_set_key[0] = SqliteStatement(m_db, "UPDATE pictures SET key_a = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[1] = SqliteStatement(m_db, "UPDATE pictures SET key_b = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[2] = SqliteStatement(m_db, "UPDATE pictures SET key_c = ?3 WHERE set_key = ?1 AND id = ?2");
     m_version = SqliteStatement(m_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
-    m_pictures = SqliteStatement(m_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 "
-                                       "ORDER BY id");
     m_insert_picture = SqliteStatement(m_db, "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
                                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
     m_highest_id = SqliteStatement(m_db, "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = ?1");
-    return m_find_set.valid() && m_insert_set.valid() && m_change_likes.valid() && m_picture.valid()
-        && m_popular.valid() && m_set_key[0].valid() && m_set_key[1].valid() && m_set_key[2].valid()
-        && m_version.valid() && m_pictures.valid() && m_insert_picture.valid() && m_highest_id.valid();
+    return m_insert_set.valid() && m_change_likes.valid() && m_set_key[0].valid() && m_set_key[1].valid()
+        && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid();
 }
 
 Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)

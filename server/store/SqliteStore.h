@@ -15,8 +15,8 @@ namespace lumora::server {
 // The store in one SQLite file (WAL journal). All sets share one pictures table keyed by the set,
 // so a table name from a client only ever selects a row of picture_sets and never names SQL.
 // Triggers move a set's version with every change in the same statement that makes it, which
-// is what the catalog cache compares. One connection, its statements prepared once, used under
-// a mutex: each call is short, and one connection keeps a like count strictly serial.
+// is what the catalog cache compares. Writes go through one connection, its statements prepared
+// once, used under a mutex, which keeps a like count strictly serial; reads through another.
 class SqliteStore final : public CatalogStore {
 public:
     static Result<std::unique_ptr<SqliteStore>, StoreError> open(std::filesystem::path const& file);
@@ -65,14 +65,10 @@ private:
     SqliteStatement m_read_version;
     SqliteStatement m_read_pictures;
 
-    SqliteStatement m_find_set;
     SqliteStatement m_insert_set;
     SqliteStatement m_change_likes;
-    SqliteStatement m_picture;
-    SqliteStatement m_popular;
     SqliteStatement m_set_key[3];
     SqliteStatement m_version;
-    SqliteStatement m_pictures;
     SqliteStatement m_insert_picture;
     SqliteStatement m_highest_id;
 };
