@@ -7,9 +7,11 @@
 #include "server/http/CatalogFile.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
+#include "server/store/GroupedLikes.h"
 #include "server/store/SqliteStore.h"
 
 #include <benchmark/benchmark.h>
+#include <sqlite3.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -23,10 +25,10 @@ using namespace lumora::server;
 
 constexpr int k_pictures = 10000;
 
-std::vector<PictureRecord> records()
+std::vector<PictureRecord> records(int count = k_pictures)
 {
     std::vector<PictureRecord> list;
-    for (int id = 1; id <= k_pictures; ++id) {
+    for (int id = 1; id <= count; ++id) {
         list.push_back(PictureRecord { id, id * 7 % 500, Vocabulary::keywords(Vocabulary::look(SetKind::Phone, id)) });
     }
     return list;
@@ -38,13 +40,13 @@ struct BenchStore {
     std::unique_ptr<SqliteStore> store;
     PictureSet set;
 
-    BenchStore()
+    explicit BenchStore(int pictures = k_pictures)
     {
         std::string pattern = "/tmp/lumora-bench-XXXXXX";
         folder = ::mkdtemp(pattern.data());
         store = std::move(*SqliteStore::open(folder / "store.sqlite"));
         set = *store->ensure_set("Lumora", SetKind::Phone);
-        if (!store->add_pictures(set, records()))
+        if (!store->add_pictures(set, records(pictures)))
             throw std::runtime_error("the bench store took no pictures");
     }
     ~BenchStore()
@@ -102,6 +104,70 @@ void BM_Like(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Like)->Unit(benchmark::kMicrosecond);
+
+// What SQLite itself does: the like statement 100 times per transaction, nothing around it.
+void BM_RawSqliteIncrementsInBatchesOf100(benchmark::State& state)
+{
+    BenchStore bench;
+    sqlite3* db = nullptr;
+    sqlite3_open((bench.folder / "store.sqlite").c_str(), &db);
+    sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_prepare_v2(db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
+                           "WHERE set_key = ?1 AND id = ?2 RETURNING likes", -1, &update, nullptr);
+    int id = 0;
+    for (auto _ : state) {
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < 100; ++i) {
+            sqlite3_bind_int64(update, 1, bench.set.key);
+            sqlite3_bind_int(update, 2, 1 + (id++ % k_pictures));
+            sqlite3_bind_int(update, 3, 1);
+            while (sqlite3_step(update) == SQLITE_ROW) {
+            }
+            sqlite3_reset(update);
+        }
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+    sqlite3_finalize(update);
+    sqlite3_close(db);
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_RawSqliteIncrementsInBatchesOf100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The store's own batch call with 100 likes.
+void BM_LikesTogetherInBatchesOf100(benchmark::State& state)
+{
+    BenchStore bench;
+    std::vector<LikeChange> changes;
+    for (int i = 0; i < 100; ++i) {
+        changes.push_back(LikeChange { bench.set, 1 + i * 97 % k_pictures, +1 });
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(bench.store->change_likes_together(changes));
+    }
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(BM_LikesTogetherInBatchesOf100)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A like through the server's path at 100,000 pictures, then the catalog: the cache patches one
+// record and joins the pieces instead of reading and writing the whole set.
+void BM_CatalogAfterALikeAt100000Pictures(benchmark::State& state)
+{
+    BenchStore bench(100000);
+    CatalogCache cache(*bench.store);
+    GroupedLikes likes(*bench.store);
+    likes.on_committed([&](auto const& changes, auto const& batch) { cache.apply(changes, batch); });
+    cache.get(bench.set);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        likes.change_likes(bench.set, 50000, +1);
+        auto catalog = cache.get(bench.set);
+        bytes = catalog->body->size();
+        benchmark::DoNotOptimize(catalog);
+    }
+    state.counters["catalog_bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_CatalogAfterALikeAt100000Pictures)->Unit(benchmark::kMillisecond);
 
 // One phone wallpaper of each scene, drawn and encoded as the seed does.
 void BM_DrawPhoneWallpaper(benchmark::State& state)

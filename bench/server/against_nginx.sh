@@ -2,7 +2,7 @@
 # lumora-server beside nginx on the same folder, each pinned to one core, loaded by wrk:
 # a 30 KB JPEG, the catalog JSON and a 404, then likes through lumora-server beside raw SQLite
 # increments in batches of 100 (bench_server). Not part of ./check.
-#   bench/server/against_nginx.sh [BUILD_DIR] [SECONDS]
+#   bench/server/against_nginx.sh [BUILD_DIR] [SECONDS]   (ROUNDS=3 runs per figure, the best kept)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-10}
@@ -82,39 +82,64 @@ rate() {  # URL [wrk arguments...]: requests per second
     taskset -c "$load_cores" wrk -t4 -c64 -d"${seconds}s" "$@" "$url" | awk '/Requests\/sec/ { print $2 }'
 }
 
+best() {  # the highest of several figures
+    tr ' ' '\n' | sort -g | tail -1
+}
+
+# The machine may be shared: each figure is the best of ROUNDS runs, the two servers taking turns.
+rounds=${ROUNDS:-3}
 printf '%-28s %14s %14s %8s\n' "what" "lumora-server" "nginx" "ratio"
 for what in "jpeg:/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg" \
             "catalog:/$catalog" \
             "404:/WallpaperPhotos/LumoraPhotos/PhoneSmall/Missing.jpg"; do
     name=${what%%:*}
     path=${what#*:}
-    ours=$(rate "http://127.0.0.1:$port_lumora$path")
+    ours_all=""
+    theirs_all=""
+    for _ in $(seq "$rounds"); do
+        ours_all+=" $(rate "http://127.0.0.1:$port_lumora$path")"
+        if [ $have_nginx = 1 ]; then
+            theirs_all+=" $(rate "http://127.0.0.1:$port_nginx$path")"
+        fi
+    done
+    ours=$(best <<< "$ours_all")
     theirs="-"
     ratio="-"
     if [ $have_nginx = 1 ]; then
-        theirs=$(rate "http://127.0.0.1:$port_nginx$path")
+        theirs=$(best <<< "$theirs_all")
         ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
     fi
     printf '%-28s %14s %14s %8s\n' "$name (requests/s)" "$ours" "$theirs" "$ratio"
+    echo "    runs: lumora-server$ours_all; nginx$theirs_all" >&2
 done
 
-# Likes: every request one like of picture 1, from 64 connections.
+# Likes: every request one like of picture 1, from 64 connections, to a server of its own on
+# LIKE_CORES with as many connection threads.
+like_cores=${LIKE_CORES:-2,3}
+like_threads=$(awk -F, '{ print NF }' <<< "$like_cores")
+port_likes=18933
+taskset -c "$like_cores" "$build/lumora-server" --root "$work/root" --db "$work/store.sqlite" \
+    --listen 127.0.0.1:$port_likes --threads "$like_threads" >/dev/null 2>>"$work/lumora.err" &
+pids+=($!)
+wait_for $port_likes
 cat > "$work/like.lua" <<'LUA'
 wrk.method = "POST"
 wrk.body = "ID=1&taploadi=Lumorafull"
 wrk.headers["Content-Type"] = "application/x-www-form-urlencoded"
 LUA
-likes=$(rate "http://127.0.0.1:$port_lumora/Sorgular/BegenArt.php" -s "$work/like.lua")
+before=$(curl -s -d "ID=1&taploadi=Lumorafull" "http://127.0.0.1:$port_likes/Sorgular/ResimDetayliinceleme.php" | cut -d';' -f1)
+wrk_out=$(taskset -c "$load_cores" wrk -t4 -c64 -d"${seconds}s" -s "$work/like.lua" \
+              "http://127.0.0.1:$port_likes/Sorgular/BegenArt.php")
+likes=$(awk '/Requests\/sec/ { print $2 }' <<< "$wrk_out")
+sent=$(awk '/requests in/ { print $1 }' <<< "$wrk_out")
+after=$(curl -s -d "ID=1&taploadi=Lumorafull" "http://127.0.0.1:$port_likes/Sorgular/ResimDetayliinceleme.php" | cut -d';' -f1)
 raw=""
 if [ -x "$build/bench/bench_server" ]; then
     raw=$("$build/bench/bench_server" --benchmark_filter=BM_RawSqliteIncrementsInBatchesOf100 \
-              --benchmark_format=csv 2>/dev/null | awk -F, '/BM_Raw/ { print $NF == "" ? $(NF-1) : $0 }' \
-          | grep -o '[0-9.e+]*$' | head -1 || true)
+              --benchmark_format=json 2>/dev/null \
+          | python3 -c 'import json,sys; print(round(json.load(sys.stdin)["benchmarks"][0]["items_per_second"]))' \
+          || true)
 fi
-if [ -n "$raw" ]; then
-    raw=$(awk -v r="$raw" 'BEGIN { printf "%.0f", r }')
-    printf '%-28s %14s %14s %8s\n' "likes (per s)" "$likes" "raw $raw" \
-        "$(awk -v a="$likes" -v b="$raw" 'BEGIN { printf "%.2f", a / b }')"
-else
-    printf '%-28s %14s\n' "likes (per s)" "$likes"
-fi
+printf '%-28s %14s %14s %8s\n' "likes (per s)" "$likes" "${raw:+raw $raw}" \
+    "$( [ -n "$raw" ] && awk -v a="$likes" -v b="$raw" 'BEGIN { printf "%.2f", a / b }' )"
+echo "likes sent $sent, count moved by $((after - before)) (threads $like_threads on cores $like_cores)"

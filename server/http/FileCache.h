@@ -10,31 +10,30 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
-#include <variant>
 
 namespace lumora::server {
 
-// A small file's bytes kept in memory, shared by every reply that sends them.
+// A static file kept open, shared by every reply that sends it (sendfile reads it at its own
+// offset, so one descriptor serves any number of replies at once).
 struct CachedFile {
-    std::shared_ptr<std::string const> content;
+    std::shared_ptr<UniqueFd const> fd;
+    std::uint64_t size = 0;
     std::time_t modified = 0;
     std::string etag;
 };
 
-// Keeps the bytes of small static files, so that a picture served again costs no opening,
-// no stat and no reading: a reply is one write of header and body. An entry is compared with
-// the disk again when it is a second old (a changed or removed file shows within that second).
-// Bounded in size and in bytes, the least recently used entry going first; larger files are
-// handed back open, to be sent straight from the disk.
+// Keeps static files open with what their headers need, so that a picture served again costs
+// no opening and no stat: a reply is its header and one sendfile. An entry is compared with the
+// disk again when it is a second old (a changed, replaced or removed file shows within that
+// second). Bounded in open files, the least recently used going first.
 class FileCache {
 public:
-    explicit FileCache(StaticFiles const& files, std::size_t largest_file = 256 * 1024,
-                       std::size_t most_bytes = 64 * 1024 * 1024, std::size_t most_files = 8192)
-        : m_files(files), m_largest_file(largest_file), m_most_bytes(most_bytes), m_most_files(most_files)
+    explicit FileCache(StaticFiles const& files, std::size_t most_files = 512)
+        : m_files(files), m_most_files(most_files)
     {
     }
 
-    Result<std::variant<CachedFile, OpenFile>, FileError> open(std::string const& relative);
+    Result<CachedFile, FileError> open(std::string const& relative);
 
 private:
     struct Entry {
@@ -48,13 +47,10 @@ private:
     void forget(std::string const& relative);
 
     StaticFiles const& m_files;
-    std::size_t m_largest_file;
-    std::size_t m_most_bytes;
     std::size_t m_most_files;
     std::mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
     std::list<std::string> m_uses;  // most recent first
-    std::size_t m_bytes = 0;
 };
 
 }

@@ -139,14 +139,47 @@ Reply QueryScripts::change_likes(FormFields const& form, int delta)
     if (!*set || !id) {
         return bad_request();
     }
-    auto likes = m_store.change_likes(**set, *id, delta);
-    if (!likes) {
-        return store_failure(likes.error());
+    return like_reply(m_store.change_likes(**set, *id, delta));
+}
+
+Reply QueryScripts::like_reply(Result<std::optional<std::int32_t>, StoreError> const& outcome)
+{
+    if (!outcome) {
+        return store_failure(outcome.error());
     }
-    if (!*likes) {
+    if (!*outcome) {
         return Reply::text("");
     }
-    return Reply::text(protocol::like_reply(**likes));
+    return Reply::text(protocol::like_reply(**outcome));
+}
+
+std::optional<LikeChange> QueryScripts::like_change(
+    std::string_view script, IncomingRequest const& request,
+    std::function<std::optional<PictureSet>(std::string_view)> const& known_set)
+{
+    int delta = 0;
+    if (script == protocol::scripts::like) {
+        delta = +1;
+    } else if (script == protocol::scripts::unlike) {
+        delta = -1;
+    }
+    if (delta == 0 || request.method != "POST") {
+        return std::nullopt;
+    }
+    auto const form = FormFields::parse(request.body);
+    if (!form) {
+        return std::nullopt;
+    }
+    auto const name = form->get(protocol::fields::table);
+    auto const id = parse_id(form->get(protocol::fields::id));
+    if (!name || !id) {
+        return std::nullopt;
+    }
+    auto set = known_set(*name);
+    if (!set) {
+        return std::nullopt;
+    }
+    return LikeChange { std::move(*set), *id, delta };
 }
 
 Reply QueryScripts::details(FormFields const& form)

@@ -5,6 +5,7 @@
 #include "server/http/Reply.h"
 #include "server/store/CatalogStore.h"
 
+#include <functional>
 #include <string_view>
 
 namespace lumora::server {
@@ -21,6 +22,14 @@ public:
     // What run() would refuse before reading the body: an unknown script, a method other than
     // POST, a keyword change without the token.
     std::optional<Reply> refusal_before_body(std::string_view script, IncomingRequest const& request) const;
+
+    // The like change a well-formed like or unlike asks for, when its set is one `known_set` can
+    // name without the store; none for anything else (run() answers those). Lets a like wait in
+    // a queue instead of on a thread.
+    static std::optional<LikeChange> like_change(std::string_view script, IncomingRequest const& request,
+                                                 std::function<std::optional<PictureSet>(std::string_view)> const& known_set);
+    // The answer to a like or an unlike once the store has its outcome.
+    static Reply like_reply(Result<std::optional<std::int32_t>, StoreError> const& outcome);
 
 private:
     // One script: its name, what answers it, and whether only the maintainer may call it.

@@ -10,6 +10,9 @@ std::uint64_t Reply::body_size() const
     if (auto const* shared = std::get_if<std::shared_ptr<std::string const>>(&body)) {
         return *shared ? (*shared)->size() : 0;
     }
+    if (auto const* shared = std::get_if<SharedFile>(&body)) {
+        return shared->size;
+    }
     return std::get<OpenFile>(body).size;
 }
 

@@ -20,6 +20,12 @@ struct IncomingRequest {
     std::string_view body;
 };
 
+// A file that other replies may be sending at the same time: its size as it was opened.
+struct SharedFile {
+    std::shared_ptr<UniqueFd const> fd;
+    std::uint64_t size = 0;
+};
+
 // What a route answers. The body is a text of its own, a shared catalog, or an open file.
 struct Reply {
     unsigned status = 200;
@@ -28,7 +34,7 @@ struct Reply {
     std::time_t last_modified = 0;  // 0: no Last-Modified header
     std::string allow;              // the Allow header of a 405
     int retry_after = 0;            // seconds of a Retry-After header, 0: none
-    std::variant<std::string, std::shared_ptr<std::string const>, OpenFile> body;
+    std::variant<std::string, std::shared_ptr<std::string const>, OpenFile, SharedFile> body;
 
     std::uint64_t body_size() const;
 

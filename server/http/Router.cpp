@@ -86,6 +86,16 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
     return serve_file(request, target);
 }
 
+std::optional<LikeChange> Router::like_change(IncomingRequest const& request)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed || parsed->segments.size() != 2 || parsed->segments[0] != protocol::scripts::folder) {
+        return std::nullopt;
+    }
+    return QueryScripts::like_change(parsed->segments[1], request,
+                                     [this](std::string_view table) { return m_likes.known_set(table); });
+}
+
 std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
 {
     auto parsed = RequestTarget::parse(request.target);
@@ -166,20 +176,14 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
         case FileError::Unavailable: return service_unavailable();
         }
     }
-    auto const& etag = std::visit([](auto const& f) -> std::string const& { return f.etag; }, *file);
-    auto const modified = std::visit([](auto const& f) { return f.modified; }, *file);
-    if (auto unchanged = not_modified(request, etag, modified)) {
+    if (auto unchanged = not_modified(request, file->etag, file->modified)) {
         return std::move(*unchanged);
     }
     Reply reply;
     reply.content_type = StaticFiles::content_type(target.segments.back());
-    reply.etag = etag;
-    reply.last_modified = modified;
-    if (auto* cached = std::get_if<CachedFile>(&*file)) {
-        reply.body = std::move(cached->content);
-    } else {
-        reply.body = std::move(std::get<OpenFile>(*file));
-    }
+    reply.etag = file->etag;
+    reply.last_modified = file->modified;
+    reply.body = SharedFile { std::move(file->fd), file->size };
     return reply;
 }
 

@@ -31,6 +31,14 @@ public:
     // The answer that the header alone already decides (an unknown script, a keyword change
     // without the token), so that a client waiting to send a body is told before it does.
     std::optional<Reply> refusal_before_body(IncomingRequest const& request);
+    // A like or unlike that can go to the like queue as it is (see QueryScripts::like_change);
+    // its answer is then QueryScripts::like_reply of the outcome given to `done`.
+    std::optional<LikeChange> like_change(IncomingRequest const& request);
+    void submit_like(LikeChange change, std::function<void(GroupedLikes::Outcome)> done)
+    {
+        m_likes.submit(std::move(change), std::move(done));
+    }
+
     // Compares the cached catalogs with the store; run once in a while off the connections.
     void refresh_catalogs() { m_catalogs.refresh(); }
 

@@ -239,23 +239,9 @@ bool Server::Impl::close_longest_idle()
 asio::awaitable<std::size_t> Server::Impl::receive(Connection& connection, asio::mutable_buffer room,
                                                    beast::error_code& ec)
 {
-    for (;;) {
-        auto const n = ::recv(connection.socket.native_handle(), room.data(), room.size(), 0);
-        if (n >= 0) {
-            co_return static_cast<std::size_t>(n);
-        }
-        if (errno == EINTR) {
-            continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
-            ec.assign(errno, beast::system_category());
-            co_return 0;
-        }
-        co_await connection.socket.async_wait(tcp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
-        if (ec) {
-            co_return 0;
-        }
-    }
+    // Asio's own read: it tries the socket first only when the last read did not drain it, and
+    // waits in the reactor without re-arming the descriptor (which a plain wait would do).
+    co_return co_await connection.socket.async_read_some(room, asio::redirect_error(asio::use_awaitable, ec));
 }
 
 asio::awaitable<std::uint64_t> Server::Impl::send_pieces(Connection& connection, std::string_view head,
@@ -354,13 +340,15 @@ asio::awaitable<std::uint64_t> Server::Impl::send(Connection& connection, Reply&
         auto const sent = co_await send_pieces(connection, top, body, false, ec);
         co_return sent > top.size() ? sent - top.size() : 0;
     }
-    auto& file = std::get<OpenFile>(reply.body);
-    // MSG_MORE: the header waits for the file's first bytes and leaves in the same packet.
+    int const fd = std::holds_alternative<SharedFile>(reply.body) ? std::get<SharedFile>(reply.body).fd->get()
+                                                                   : std::get<OpenFile>(reply.body).fd.get();
+    // MSG_MORE: the header waits for the file's first bytes and leaves in the same packet; the
+    // file goes from the page cache to the socket without being copied through us.
     co_await send_pieces(connection, top, {}, true, ec);
     if (ec) {
         co_return 0;
     }
-    co_return co_await send_file(connection, file.fd.get(), size, ec);
+    co_return co_await send_file(connection, fd, size, ec);
 }
 
 asio::awaitable<void> Server::Impl::close_gently(Connection& connection)
@@ -427,7 +415,18 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
         bool done = false;
     };
     auto pending = std::make_shared<Pending>(co_await asio::this_coro::executor);
-    asio::post(*store_pool, [this, pending, &request] {
+    if (auto like = router.like_change(request)) {
+        // A like waits in the like queue, not on a thread: likes that arrive together are
+        // stored together.
+        router.submit_like(std::move(*like), [pending](GroupedLikes::Outcome outcome) {
+            asio::post(pending->signal.get_executor(), [pending, reply = QueryScripts::like_reply(outcome)]() mutable {
+                pending->reply = std::move(reply);
+                pending->done = true;
+                pending->signal.cancel();
+            });
+        });
+    } else {
+        asio::post(*store_pool, [this, pending, &request] {
         Reply reply;
         try {
             reply = router.handle(request);
@@ -440,7 +439,8 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
             pending->done = true;
             pending->signal.cancel();
         });
-    });
+        });
+    }
     while (!pending->done) {
         beast::error_code ec;
         co_await pending->signal.async_wait(asio::redirect_error(asio::use_awaitable, ec));
@@ -477,11 +477,12 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
         connection.deadline = Clock::now() + options.idle_timeout;
         set_idle(connection, true);
         beast::error_code ec;
-        co_await connection.socket.async_wait(tcp::socket::wait_read, asio::redirect_error(asio::use_awaitable, ec));
+        auto const n = co_await receive(connection, reader.prepare(), ec);
         set_idle(connection, false);
-        if (ec) {
+        if (ec || n == 0) {
             co_return false;
         }
+        reader.commit(n);
         started = Clock::now();
     }
     connection.deadline = started + options.read_timeout;

@@ -24,7 +24,9 @@ struct ServerOptions {
     // A reply may make no progress for this long before the connection is given up.
     std::chrono::milliseconds write_timeout { 60000 };
     int threads = 2;
-    int store_threads = 4;  // the threads that wait for the store, apart from the connections
+    // The threads that wait for the store, apart from the connections (likes have a writer of
+    // their own, see GroupedLikes).
+    int store_threads = 4;
     bool stop_on_signals = false;  // SIGINT and SIGTERM stop the server gracefully
     // Receives each access-log line without its line break, on the log's own thread; empty: the
     // lines go to `access_log_fd`.

@@ -9,7 +9,7 @@
 #include "server/seed/ProgressBar.h"
 #include "server/seed/SampleCollection.h"
 #include "server/seed/WallpaperPainter.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 
 #include <cstdio>
 #include <fstream>
@@ -105,9 +105,10 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     for (std::string line; std::getline(manifest, line);) {
         lines.push_back(std::move(line));
     }
-    auto store = SqliteStore::open(options.db);
+    std::string why;
+    auto store = open_store(options.db.string(), 2, why);
     if (!store) {
-        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        report("the store " + printable_store_name(options.db.string()) + ": " + why);
         return ImportError::Store;
     }
     auto phone = (*store)->ensure_set(options.collection, SetKind::Phone);

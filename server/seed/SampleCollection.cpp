@@ -8,7 +8,7 @@
 #include "server/seed/ProgressBar.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 
 #include <algorithm>
 #include <atomic>
@@ -210,9 +210,10 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         report("--other-apps-url: an https address with a host, for example https://apps.lumora.example/");
         return SeedError::BadAddress;
     }
-    auto store = SqliteStore::open(options.db);
+    std::string why;
+    auto store = open_store(options.db.string(), 2, why);
     if (!store) {
-        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        report("the store " + printable_store_name(options.db.string()) + ": " + why);
         return SeedError::Store;
     }
 

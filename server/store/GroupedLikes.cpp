@@ -1,63 +1,133 @@
 #include "server/store/GroupedLikes.h"
 
+#include <future>
+
 namespace lumora::server {
 
-Result<std::optional<std::int32_t>, StoreError> GroupedLikes::change_likes(PictureSet const& set, std::int32_t id,
-                                                                           int delta)
+GroupedLikes::GroupedLikes(CatalogStore& store, std::size_t largest_batch)
+    : m_store(store), m_largest_batch(largest_batch), m_writer([this] { write(); })
 {
-    Waiting mine { LikeChange { set, id, delta }, std::nullopt };
-    std::unique_lock lock(m_mutex);
-    m_waiting.push_back(&mine);
-    while (!mine.outcome) {
-        if (!m_leading) {
-            lead(lock);
-        } else {
-            m_done.wait(lock);
-        }
-    }
-    return std::move(*mine.outcome);
 }
 
-void GroupedLikes::lead(std::unique_lock<std::mutex>& lock)
+GroupedLikes::~GroupedLikes()
 {
-    m_leading = true;
-    std::vector<Waiting*> batch;
-    while (!m_waiting.empty() && batch.size() < m_largest_batch) {
-        batch.push_back(m_waiting.front());
-        m_waiting.pop_front();
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
     }
+    m_wake.notify_one();
+    m_writer.join();
+}
+
+void GroupedLikes::on_committed(Committed listener)
+{
+    std::lock_guard lock(m_mutex);
+    m_committed = std::move(listener);
+}
+
+void GroupedLikes::submit(LikeChange change, std::function<void(Outcome)> done)
+{
+    bool wake = false;
+    {
+        std::lock_guard lock(m_mutex);
+        wake = m_waiting.empty();
+        m_waiting.push_back(Waiting { std::move(change), std::move(done) });
+    }
+    if (wake) {
+        m_wake.notify_one();
+    }
+}
+
+GroupedLikes::Outcome GroupedLikes::change_likes(PictureSet const& set, std::int32_t id, int delta)
+{
+    std::promise<Outcome> promise;
+    auto outcome = promise.get_future();
+    submit(LikeChange { set, id, delta }, [&promise](Outcome result) { promise.set_value(std::move(result)); });
+    return outcome.get();
+}
+
+void GroupedLikes::write()
+{
+    std::vector<Waiting> batch;
+    for (;;) {
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [&] { return m_stopping || !m_waiting.empty(); });
+            if (m_waiting.empty()) {
+                return;
+            }
+            while (!m_waiting.empty() && batch.size() < m_largest_batch) {
+                batch.push_back(std::move(m_waiting.front()));
+                m_waiting.pop_front();
+            }
+        }
+        store_batch(batch);
+        batch.clear();
+    }
+}
+
+void GroupedLikes::store_batch(std::vector<Waiting>& batch)
+{
     std::vector<LikeChange> changes;
     changes.reserve(batch.size());
-    for (auto* waiting : batch) {
-        changes.push_back(waiting->change);
+    for (auto const& waiting : batch) {
+        changes.push_back(waiting.change);
     }
-    lock.unlock();
     LikeBatch stored;
     try {
         stored = m_store.change_likes_together(changes);
-        if (m_committed) {
-            m_committed(changes, stored);
+        Committed listener;
+        {
+            std::lock_guard lock(m_mutex);
+            listener = m_committed;
+        }
+        if (listener) {
+            listener(changes, stored);
         }
     } catch (...) {
-        // Whatever the store did is unknown: every caller hears a failure and the next one leads.
+        // Whatever the store did is unknown: every change of the batch is reported failed.
         stored.likes.assign(changes.size(), StoreError::Failed);
     }
-    lock.lock();
     for (std::size_t i = 0; i < batch.size(); ++i) {
-        batch[i]->outcome = i < stored.likes.size() ? std::move(stored.likes[i])
-                                                    : Result<std::optional<std::int32_t>, StoreError>(StoreError::Failed);
+        batch[i].done(i < stored.likes.size() ? std::move(stored.likes[i]) : Outcome(StoreError::Failed));
     }
-    m_leading = false;
-    m_done.notify_all();
 }
 
 LikeBatch GroupedLikes::change_likes_together(std::vector<LikeChange> const& changes)
 {
     auto stored = m_store.change_likes_together(changes);
-    if (m_committed) {
-        m_committed(changes, stored);
+    Committed listener;
+    {
+        std::lock_guard lock(m_mutex);
+        listener = m_committed;
+    }
+    if (listener) {
+        listener(changes, stored);
     }
     return stored;
+}
+
+Result<std::optional<PictureSet>, StoreError> GroupedLikes::find_set(std::string_view table_name)
+{
+    if (auto known = known_set(table_name)) {
+        return std::optional<PictureSet> { std::move(*known) };
+    }
+    auto found = m_store.find_set(table_name);
+    if (found && *found) {
+        std::lock_guard lock(m_sets_mutex);
+        m_sets.emplace(std::string(table_name), **found);
+    }
+    return found;
+}
+
+std::optional<PictureSet> GroupedLikes::known_set(std::string_view table_name)
+{
+    std::lock_guard lock(m_sets_mutex);
+    auto found = m_sets.find(table_name);
+    if (found == m_sets.end()) {
+        return std::nullopt;
+    }
+    return found->second;
 }
 
 }

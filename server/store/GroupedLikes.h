@@ -6,35 +6,41 @@
 #include <cstddef>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace lumora::server {
 
-// A store in front of another that turns the like changes of many threads into batches: the
-// first caller to find no batch under way takes every change waiting (its own among them),
-// stores them in one call of change_likes_together, hands each caller its own outcome and then
-// leaves; whoever still waits carries on. A caller returns only after its change is committed,
-// so nothing acknowledged can be lost. Everything else goes straight through.
+// A store in front of another that turns like changes into batches. Changes wait in a queue;
+// a writer thread of its own takes every change waiting, stores them in one call of
+// change_likes_together and then hands each its own outcome. An outcome is given only after
+// its change is committed, so nothing acknowledged can be lost. Nobody waits for the store on
+// their own thread unless they call change_likes(), which waits for its outcome. Everything
+// else goes straight through; found sets are remembered (sets are never removed), so a like
+// can name its set without asking the store.
 class GroupedLikes final : public CatalogStore {
 public:
-    // Told of every batch after it is committed, before any of its callers returns.
+    using Outcome = Result<std::optional<std::int32_t>, StoreError>;
+    // Told of every batch after it is committed, before any of its outcomes is given.
     using Committed = std::function<void(std::vector<LikeChange> const&, LikeBatch const&)>;
 
-    explicit GroupedLikes(CatalogStore& store, std::size_t largest_batch = 256)
-        : m_store(store), m_largest_batch(largest_batch)
-    {
-    }
+    explicit GroupedLikes(CatalogStore& store, std::size_t largest_batch = 1024);
+    ~GroupedLikes() override;  // stores what is queued, then ends the writer
 
-    void on_committed(Committed listener) { m_committed = std::move(listener); }
+    void on_committed(Committed listener);
 
-    Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
-                                                                 int delta) override;
+    // Queues a change; `done` gets its outcome on the writer thread.
+    void submit(LikeChange change, std::function<void(Outcome)> done);
+    // The set of this table name when it has been found before.
+    std::optional<PictureSet> known_set(std::string_view table_name);
+
+    Outcome change_likes(PictureSet const& set, std::int32_t id, int delta) override;
     LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
+    Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
 
-    Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override
-    {
-        return m_store.find_set(table_name);
-    }
+    bool changed_by_other_processes() const override { return m_store.changed_by_other_processes(); }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override
     {
         return m_store.picture(set, id);
@@ -65,18 +71,22 @@ public:
 private:
     struct Waiting {
         LikeChange change;
-        std::optional<Result<std::optional<std::int32_t>, StoreError>> outcome;
+        std::function<void(Outcome)> done;
     };
 
-    void lead(std::unique_lock<std::mutex>& lock);
+    void write();
+    void store_batch(std::vector<Waiting>& batch);
 
     CatalogStore& m_store;
     std::size_t m_largest_batch;
     Committed m_committed;
     std::mutex m_mutex;
-    std::condition_variable m_done;
-    std::deque<Waiting*> m_waiting;
-    bool m_leading = false;
+    std::condition_variable m_wake;
+    std::deque<Waiting> m_waiting;
+    bool m_stopping = false;
+    std::mutex m_sets_mutex;
+    std::map<std::string, PictureSet, std::less<>> m_sets;
+    std::thread m_writer;
 };
 
 }

@@ -2,13 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace lumora::server {
 
 namespace {
 
-constexpr char const* k_schema = R"sql(
+// Forward migrations: step N brings a file at version N-1 to N. Step 1 keeps IF NOT EXISTS so
+// that files made before the version table existed are taken over as they are. A file written
+// by a newer program (a higher version) is refused.
+char const* const k_migrations[] = {
+    R"sql(
 CREATE TABLE IF NOT EXISTS picture_sets (
     key        INTEGER PRIMARY KEY,
     table_name TEXT NOT NULL UNIQUE,
@@ -40,7 +46,9 @@ CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
     UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
     WHERE key = OLD.set_key;
 END;
-)sql";
+)sql",
+};
+constexpr int k_schema_version = static_cast<int>(std::size(k_migrations));
 
 // The failure of a step, with the database's own words for the log.
 StoreError failure_of(SqliteStatement::Step step, sqlite3* db)
@@ -119,7 +127,7 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
         || !store->exec("PRAGMA foreign_keys = ON")) {
         return StoreError { StoreError::CannotOpen, sqlite3_errmsg(db) };
     }
-    if (!store->exec(k_schema) || !store->prepare()) {
+    if (!store->migrate() || !store->prepare()) {
         return StoreError { StoreError::Schema, sqlite3_errmsg(db) };
     }
     return store;
@@ -150,6 +158,53 @@ void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+int SqliteStore::schema_version() { return k_schema_version; }
+
+std::optional<int> SqliteStore::read_schema_version()
+{
+    SqliteStatement q(m_db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!q.valid() || q.step() != SqliteStatement::Step::Row) {
+        return std::nullopt;
+    }
+    return static_cast<int>(q.integer(0));
+}
+
+Result<int, StoreError> SqliteStore::stored_schema_version()
+{
+    std::lock_guard lock(m_mutex);
+    auto version = read_schema_version();
+    if (!version) {
+        return StoreError::Failed;
+    }
+    return *version;
+}
+
+bool SqliteStore::migrate()
+{
+    // IMMEDIATE: a second process opening the same file waits here instead of migrating too.
+    Transaction transaction(m_db, "BEGIN IMMEDIATE");
+    if (!transaction.open() || !exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")) {
+        return false;
+    }
+    auto const version = read_schema_version();
+    if (!version || *version > k_schema_version) {
+        return false;
+    }
+    for (int next = *version; next < k_schema_version; ++next) {
+        if (!exec(k_migrations[next])) {
+            return false;
+        }
+    }
+    if (*version < k_schema_version) {
+        auto const record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES ("
+            + std::to_string(k_schema_version) + ")";
+        if (!exec(record.c_str())) {
+            return false;
+        }
+    }
+    return transaction.commit();
+}
 
 bool SqliteStore::prepare()
 {

@@ -43,7 +43,8 @@ public:
     AppPlatform& operator=(AppPlatform const&) = delete;
 
     // Provides every service to the engine (Settings, store::Folders, store::PrefsStore,
-    // store::PendingWrites, store::Resources, net::WebClient, Random, ReloadReturn) and registers the web client's poller, so
+    // store::PendingWrites, store::Resources, net::WebClient, Random, ReloadReturn) and registers the
+    // web client's poller, so
     // components reach them with engine().service<T>().
     void install(engine::Engine&);
 

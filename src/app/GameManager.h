@@ -31,6 +31,9 @@ class ResimOlay;
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
+namespace services {
+class ShareSheet;
+}
 
 using engine::Handle;
 using engine::Object;
@@ -129,6 +132,9 @@ public:
     // The quiet picture of a tile or viewer whose picture could not be downloaded
     // ("Images/CouldNotLoad", "Images/CouldNotLoad2"), loaded once like the loading picture.
     gfx::TextureRef CouldNotLoadTexture;
+    // Each scene picture is looked up once per scene, found or not.
+    bool loading_picture_looked_up = false;
+    bool could_not_load_looked_up = false;
     gfx::TextureRef const& CouldNotLoadPicture();
     // The loading picture, or the could-not-load one: no picture to act on (defined in actions/).
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
@@ -151,6 +157,11 @@ public:
     void SahneGecYatay();
     void SahneGecDikey();
     void GeriTusunuDenetle(); // the back key, once a frame
+    // The share sheet, which the back key closes like the other panels over the sections.
+    Handle<services::ShareSheet> share_sheet;
+    // Closes what lies over the sections, topmost first: the suggestion list, the other-apps
+    // panel, the wallpaper panel, the share sheet, the exit question. False when none was open.
+    bool CloseTopmostPanel();
     // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
     void ResimleriBirak(ObjectList const& liste);
 
@@ -302,6 +313,13 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
+
+    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
+    // The file the More panel exports to and imports from ("~/" stands for the home folder).
+    Handle<engine::InputField> FavouritesPath;
+
+    void ExportFavourites();
+    void ImportFavourites();
 };
 
 }

@@ -1,6 +1,7 @@
 // The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
 // the layout (seeded from the app's resource on the first run).
 #include "app/GameManager.h"
+#include "app/Identity.h"
 
 #include "actions/Sesler.h"
 #include "catalog/FavouritesFile.h"
@@ -106,7 +107,7 @@ void GameManager::on_load()
         engine().set_orientation(engine::Orientation::Portrait);
     else if (layout == protocol::Layout::Tablet)
         engine().set_orientation(engine::Orientation::LandscapeLeft);
-    UygulamaAdim = "Lumora";
+    UygulamaAdim = identity_word;
     OyunGorunum = layout == protocol::Layout::Phone ? "PhoneFull" : "PhoneYatay";
     OyunAdiDegistirelim(UygulamaAdim + " Wallpaper");
     if (engine().service<store::PrefsStore>().get_int(seeded_key, 0) != 0) {

@@ -4,6 +4,7 @@
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PictureFit.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/TriggerArea.h"
 #include "platform/net/Address.h"
@@ -117,7 +118,7 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
     auto* web = engine().find_service<net::WebClient>();
     if (!web)
         co_return;
-    request = web->get_texture(std::move(Url));
+    request = web->get_texture(std::move(Url), engine::picture_fit(object()));
     net::WebRequestRef pending = request;
     co_await wait_for(pending);
 

@@ -3,9 +3,11 @@
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PictureFit.h"
 #include "platform/engine/PointerTrigger.h"
 #include "platform/engine/Scene.h"
 #include "platform/net/WebClient.h"
+#include "platform/services/DesktopDisplay.h"
 #include "platform/store/PrefsStore.h"
 #include "platform/text/Culture.h"
 #include "platform/text/IcuLocale.h"
@@ -183,6 +185,29 @@ void ResimOlay::on_drag_end(Vec2 position)
     count_activity();
 }
 
+void ResimOlay::turn_page(bool next)
+{
+    if (!HareketET)
+        return;
+    if (next)
+        forward();
+    else
+        backward();
+    count_activity();
+}
+
+bool ResimOlay::on_wheel(Vec2 amount)
+{
+    // One notch of a wheel is 1; a turn needs a whole one, and a turn under way takes no more.
+    m_wheel += std::abs(amount.y) >= std::abs(amount.x) ? amount.y : -amount.x;
+    if (std::abs(m_wheel) < 1)
+        return true;
+    bool next = m_wheel < 0;
+    m_wheel = 0;
+    turn_page(next);
+    return true;
+}
+
 void ResimOlay::select(ImageSelect& tile)
 {
     Manager->SeciliResim = &tile;
@@ -326,7 +351,11 @@ Routine ResimOlay::BuyukboyResmiIndir()
     auto* web = engine().find_service<net::WebClient>();
     if (!selected || !web)
         co_return;
-    net::WebRequestRef request = web->get_texture(selected->BuyukBoyURl);
+    // The full-size picture is decoded for the screen it is shown on, never larger.
+    auto* display = engine().find_service<services::DesktopDisplay>();
+    auto const screen = display ? display->size() : std::nullopt;
+    gfx::Fit const fit = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
+    net::WebRequestRef request = web->get_texture(selected->BuyukBoyURl, fit);
     co_await wait_for(request);
     // A failed download keeps the thumbnail on screen; in place of the loading picture it shows
     // the quiet could-not-load one. Without a connection the probe shows the no-connection panel.

@@ -64,6 +64,12 @@ public:
     void on_hidden() override;
     engine::DragReply on_drag_begin(engine::Vec2 position) override;
     void on_drag_end(engine::Vec2 position) override;
+    // The wheel pages as a swipe does: down (or right) to the next picture, up to the previous.
+    bool on_wheel(engine::Vec2 amount) override;
+
+    // A page turn from the keyboard or the wheel, as a horizontal swipe makes it: to the next
+    // picture or the previous one, not while a turn is under way.
+    void turn_page(bool next);
 
     void GecikmeliKapat();
     void OrjinalResimGelsin();
@@ -97,6 +103,9 @@ private:
     void set_controls_usable(bool usable);
     void count_activity();
     void let_go_of_pictures();
+
+    // Wheel movement not yet turned into a page (a touchpad sends it in small steps).
+    float m_wheel = 0;
 };
 
 // The state-end hook of the viewer's animator: at the end of a transition state it ends the

@@ -21,14 +21,16 @@ namespace {
 
 // The scene's picture resource of a pair (the portrait one, the landscape one), loaded once into
 // `kept`; none in a scene that is neither layout.
-gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, char const* menu, char const* yatay)
+gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, bool& looked_up, char const* menu, char const* yatay)
 {
-    if (kept)
+    // Looked up once: a missing file is not looked for again by every tile.
+    if (kept || looked_up)
         return kept;
     auto layout = protocol::main_scene_layout(owner.scene().name());
     char const* resource = !layout ? nullptr : *layout == protocol::Layout::Phone ? menu : yatay;
     auto* resources = owner.engine().find_service<store::Resources>();
     if (resource && resources) {
+        looked_up = true;
         auto picture = resources->picture(resource);
         if (picture)
             kept = gfx::make_texture(std::move(*picture), true, resource);
@@ -40,12 +42,12 @@ gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, ch
 
 gfx::TextureRef const& GameManager::YukleniyorResmi()
 {
-    return scene_picture(*this, YukleniyorTexture, "Images/Yukleniyor", "Images/Yukleniyor2");
+    return scene_picture(*this, YukleniyorTexture, loading_picture_looked_up, "Images/Yukleniyor", "Images/Yukleniyor2");
 }
 
 gfx::TextureRef const& GameManager::CouldNotLoadPicture()
 {
-    return scene_picture(*this, CouldNotLoadTexture, "Images/CouldNotLoad", "Images/CouldNotLoad2");
+    return scene_picture(*this, CouldNotLoadTexture, could_not_load_looked_up, "Images/CouldNotLoad", "Images/CouldNotLoad2");
 }
 
 void GameManager::HavuzaGeriVer()

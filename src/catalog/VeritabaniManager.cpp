@@ -11,6 +11,8 @@
 #include "protocol/CatalogRecords.h"
 #include "protocol/PicturePaths.h"
 
+#include <new>
+
 namespace lumora {
 
 VeritabaniManager::VeritabaniManager() = default;
@@ -39,16 +41,25 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
     SiteGelenVeri = request->text();
-    auto parsed = json::Document::parse(SiteGelenVeri);
-    if (!parsed || !parsed->root().is_array()) {
-        Data.reset();
+    // A catalog that needs more memory than there is fails alone: the app goes on without it.
+    try {
+        m_reading = m_reader.read(SiteGelenVeri, m_read);
+    } catch (std::bad_alloc const&) {
+        m_read.clear();
+        m_read.shrink_to_fit();
+        std::string().swap(SiteGelenVeri);
+        log_line("Catalog " + URl + " gave no pictures: out of memory while reading it");
+        co_return;
+    }
+    if (m_reading.outcome != protocol::CatalogReader::Outcome::Read) {
+        m_read.clear();
         std::string cause = request->error() != net::WebError::None ? request->error_text()
-                            : !parsed                                ? std::string("not JSON (") + json::to_string(parsed.error()) + ")"
-                                                                     : std::string("not a JSON array");
+            : m_reading.outcome == protocol::CatalogReader::Outcome::NotJson
+            ? std::string("not JSON (") + json::to_string(m_reading.parse_error) + ")"
+            : std::string("not a JSON array");
         log_line("Catalog " + URl + " gave no pictures: " + cause);
         co_return;
     }
-    Data = std::make_shared<json::Document>(std::move(*parsed));
     TekseferListele = true;
     VerileriOku();
 }
@@ -58,18 +69,17 @@ void VeritabaniManager::VerileriOku()
     if (!Manager)
         return;
     GameManager& manager = *Manager;
-    manager.Orjinaldata.clear();
-    json::Value list = Data ? Data->root() : json::Value {};
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        auto record = protocol::read_catalog_record(list.at(i));
-        if (!record) {
-            // The records before a bad element stay; nothing is built from a catalog cut short.
-            log_line("Catalog " + URl + ": element " + std::to_string(i) + " " + record.error() + "; reading stopped after "
-                     + std::to_string(manager.Orjinaldata.size()) + " pictures");
-            return;
-        }
-        manager.Orjinaldata.push_back(std::move(*record));
+    // The records of the last reading (before a bad element, if there was one).
+    std::swap(manager.Orjinaldata, m_read);
+    m_read.clear();
+    if (m_reading.stopped) {
+        // The records before a bad element stay; nothing is built from a catalog cut short.
+        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " " + m_reading.problem
+                 + "; reading stopped after " + std::to_string(manager.Orjinaldata.size()) + " pictures");
+        m_reading = {};
+        return;
     }
+    m_reading = {};
     if (manager.Orjinaldata.empty())
         log_line("Catalog " + URl + " gave no pictures: the catalog is empty");
     manager.OrjinaldataIndex.rebuild(manager.Orjinaldata);
@@ -77,10 +87,15 @@ void VeritabaniManager::VerileriOku()
     manager.ResimleriVer();
     KeyleriParcala();
     manager.sayim = static_cast<std::int32_t>(manager.Orjinaldata.size());
-    // The popular list could not be asked for before the catalog came: the section entered
-    // meanwhile is filled now.
-    if (manager.AcikKalacakMenu && manager.AcikKalacakMenu->name == "Popular")
+    // A picture section entered before the catalog came (by the user, or by a retry's reload that
+    // comes back to it) had nothing to show: it is filled now.
+    std::string const shown = manager.AcikKalacakMenu ? manager.AcikKalacakMenu->name : std::string();
+    if (shown == "Popular")
         manager.ButtonPopilerResimleriVer();
+    else if (shown == "Random")
+        manager.ButtonRasgeleResimleriVer();
+    else if (shown == "Begenilenler")
+        manager.BegenilenResimleriGetir();
 }
 
 // The keyword index switches taps on the category button's label off while it first fills the

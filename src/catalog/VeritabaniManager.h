@@ -2,6 +2,8 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "protocol/CatalogReader.h"
+#include "protocol/Resimler.h"
 
 #include <cstdint>
 #include <map>
@@ -10,10 +12,6 @@
 #include <vector>
 
 namespace lumora {
-
-namespace json {
-class Document;
-}
 
 class GameManager;
 
@@ -33,7 +31,6 @@ public:
     engine::Handle<engine::Object> CatalogLoading;
     std::string URl;
     std::string SiteGelenVeri;
-    std::shared_ptr<json::Document> Data;
 
     // Keyword index (search/KeywordIndex.cpp).
     std::vector<std::string> TumKeylerListe;
@@ -49,6 +46,13 @@ public:
     void GecKapat();
     void KeyleriParcala();
     void KeySay();
+
+private:
+    // The reader keeps its parser from one catalog to the next; the records read go to the
+    // controller by a swap, so both lists keep their storage too.
+    protocol::CatalogReader m_reader;
+    protocol::CatalogReader::Reading m_reading;
+    std::vector<Resimler> m_read;
 };
 
 }

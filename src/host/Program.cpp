@@ -2,6 +2,7 @@
 
 #include "app/AppPlatform.h"
 #include "host/DesktopHost.h"
+#include "host/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
 #include "host/SdlClipboard.h"
@@ -135,6 +136,8 @@ int run_program(int argc, char** argv)
     // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
     // instead of ending the app halfway through a file.
     std::signal(SIGXFSZ, SIG_IGN);
+    if (argc >= 2 && std::string_view(argv[1]) == "favourites")
+        return run_favourites_command(argc - 1, argv + 1);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
@@ -194,6 +197,9 @@ int run_program(int argc, char** argv)
         return exit_bad_settings;
     }
 
+    // The window is made in the shape of the first layout, so it never shows in the other first.
+    if (settings.first_scene == "Yatay")
+        engine.set_orientation(engine::Orientation::LandscapeLeft);
     DesktopHost host(engine);
     HostOptions options;
     options.headless = headless;

@@ -90,6 +90,28 @@ Sesler& build_sound(MainSceneParts& parts, Object& row)
     return sesler;
 }
 
+// The favourites file line: the file's path, "Export" writes the shown layout's favourites to it,
+// "Import" merges the favourites it holds.
+void build_favourites_row(GameManager& m, Object& sheet, float from_top)
+{
+    constexpr float small = 80;
+    Object& row = box(sheet, "FavouritesRow", RectSpec::top_band(row_height, from_top, 24, 24));
+    Object& field_object = panel(row, "FavouritesPath", RectSpec::fill(0, 4, 2 * small + 16, 4), theme::surface_raised);
+    field_object.get<ImageView>()->corner_radius = theme::corner;
+    auto& field = field_object.add<InputField>();
+    field.placeholder = "Favourites file";
+    field.text_size = theme::small_size + 2;
+    field.soft_keyboard = false;
+    field.set_text_without_notify("~/lumora-favourites.json");
+    m.FavouritesPath = &field;
+    Handle<GameManager> manager(&m);
+    Button& save = button(row, "ExportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -2 * small - 8, 4 }, { -small - 8, -4 } },
+                          "Export");
+    on_click(save, manager, [](GameManager& g) { g.ExportFavourites(); });
+    Button& load = button(row, "ImportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -small, 4 }, { 0, -4 } }, "Import");
+    on_click(load, manager, [](GameManager& g) { g.ImportFavourites(); });
+}
+
 // The title line's "more" button opens `OthersPanel`: the sound toggle, the maker's other apps,
 // and a close button that takes the panel away a second later.
 void build_others_panel(MainSceneParts& parts)
@@ -100,7 +122,7 @@ void build_others_panel(MainSceneParts& parts)
     // Over the sections and the viewer but under the overlays, so the exit question, notices and
     // the spinner still come up over it.
     Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
-    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 0.5f }, 420, 290));
+    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 0.5f }, 420, 350));
     auto& title = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;
 
@@ -116,6 +138,8 @@ void build_others_panel(MainSceneParts& parts)
         if (manager)
             manager->OtherButton();
     });
+
+    build_favourites_row(m, sheet, 76 + 2 * (row_height + 8));
 
     // A closing panel stays in sight for its last second but takes no more taps: a click meanwhile
     // reaches what lies below it.

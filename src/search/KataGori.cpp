@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/PictureFit.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/net/WebClient.h"
@@ -48,13 +49,14 @@ void KataGori::show_symbol()
 engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Handle<engine::ImageView> Rawimagem)
 {
     auto& web = engine().service<net::WebClient>();
-    auto request = web.get_texture(MediaUrl);
+    gfx::Fit const fit = Rawimagem ? engine::picture_fit(Rawimagem->object()) : engine::picture_fit(object());
+    auto request = web.get_texture(MediaUrl, fit);
     co_await engine::wait_for(request);
     std::string const fallback = all_pictures_address();
     if (!delivered(*request) && MediaUrl != fallback) {
         // One fallback per showing: a server that is down or lacks the file is not asked again and
         // again while the tile stays in view.
-        request = web.get_texture(fallback);
+        request = web.get_texture(fallback, fit);
         co_await engine::wait_for(request);
     }
     if (!delivered(*request)) {

@@ -126,7 +126,17 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
                          "tap ShareButton\n"
                          "wait 0.5\n"
                          "tap ShareEmailButton\n"
-                         "wait-log Paylaşma durumu:\n";
+                         "wait-log Paylaşma durumu:\n"
+                         // Then the crop view, the chooser (none without a portal) and both screens,
+                         // once the notices that lie over the panel's buttons have gone.
+                         "wait 5.5\n"
+                         "tap WallpaperButton\n"
+                         "tap CropViewButton\n"
+                         "wait-log wallpaper crop: gnome: ok\n"
+                         "tap ChooserButton\n"
+                         "wait-log wallpaper chooser: gnome: not supported\n"
+                         "tap BothScreensButton\n"
+                         "wait-log wallpaper background: gnome: ok\n";
     fs::path script_file = dir.write("walk.script", script);
     Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--headless",
                   "--script", script_file.string() },
@@ -139,21 +149,37 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     ASSERT_EQ(app.wait(std::chrono::seconds(120)), 0) << dir.read("app.log");
     std::string log = dir.read("app.log");
 
-    // The home wallpaper: the picture's PNG in the app's data folder, handed to gsettings.
-    fs::path wallpaper = dir / "data" / "lumora" / "wallpapers" / "background.png";
-    ASSERT_TRUE(fs::exists(wallpaper)) << log;
-    std::string uri = "'file://" + wallpaper.string() + "'";
-    EXPECT_EQ(programs.calls("gsettings"),
-              (std::vector<std::string> { "[set][org.gnome.desktop.background][picture-uri][" + uri + "]",
-                                          "[set][org.gnome.desktop.background][picture-uri-dark][" + uri + "]" }));
-    auto wallpaper_bytes = lumora::store::read_file(wallpaper);
+    // The wallpapers: each picture's PNG in the app's data folder, handed to gsettings. The home
+    // set, the crop view, then "both", which GNOME has from the background alone. The first
+    // background went once the desktop had the second; the crop view's file is its own; the
+    // chooser, which this desktop does not have, left its picture for the user to set by hand.
+    fs::path wallpapers = dir / "data" / "lumora" / "wallpapers";
+    fs::path wallpaper = wallpapers / "background.png", crop = wallpapers / "crop.png", both = wallpapers / "background-2.png";
+    EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, wallpapers / "chooser.png", crop })) << log;
+    std::vector<std::string> told;
+    for (auto const& file : { wallpaper, crop, both }) {
+        std::string uri = "'file://" + file.string() + "'";
+        told.push_back("[set][org.gnome.desktop.background][picture-uri][" + uri + "]");
+        told.push_back("[set][org.gnome.desktop.background][picture-uri-dark][" + uri + "]");
+    }
+    EXPECT_EQ(programs.calls("gsettings"), told);
+    EXPECT_NE(log.find("notice: Wallpaper set for the home and lock screens"), std::string::npos) << log;
+    EXPECT_EQ(log.find("notice: Could not set the lock screen"), std::string::npos) << log;
+    auto wallpaper_bytes = lumora::store::read_file(both);
     ASSERT_TRUE(wallpaper_bytes);
     auto picture = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(wallpaper_bytes->data()), wallpaper_bytes->size() });
     ASSERT_TRUE(picture);
 
-    // The gallery: the wallpaper action's PNG copy and the save's JPEG, both of that picture.
+    // The crop view was cut from the full-size picture (the screen is as tall as the picture's shape).
+    auto crop_bytes = lumora::store::read_file(crop);
+    ASSERT_TRUE(crop_bytes);
+    auto cropped = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(crop_bytes->data()), crop_bytes->size() });
+    ASSERT_TRUE(cropped);
+    EXPECT_EQ(cropped->width, picture->width);
+
+    // The gallery: the wallpaper actions' PNG copies and the save's JPEG, all of that picture.
     auto saved = files_in(dir / "home" / "Resimler" / "Lumora");
-    ASSERT_EQ(saved.size(), 2u) << log;
+    ASSERT_EQ(saved.size(), 4u) << log;
     int png = 0, jpeg = 0;
     for (auto const& file : saved) {
         png += file.extension() == ".png";
@@ -165,7 +191,7 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         EXPECT_EQ(image->width, picture->width);
         EXPECT_EQ(image->height, picture->height);
     }
-    EXPECT_EQ(png, 1);
+    EXPECT_EQ(png, 3);
     EXPECT_EQ(jpeg, 1);
 
     // The share: the mail program got the subject, the text and the picture.

@@ -110,6 +110,12 @@ TEST(StoppedServer, RetryComesBackToTheSectionThatWasShown)
         EXPECT_TRUE(app.host().object(section).active());
         EXPECT_FALSE(app.host().scene().find_any("Home")->shown());
         EXPECT_EQ(app.manager().AcikKalacakMenu->name, section);
+        if (random) {
+            int filled = 0;
+            for (auto const& cell : app.manager().RandomResimlerListe)
+                filled += cell && cell->shown() && cell->get<ImageSelect>() ? 1 : 0;
+            EXPECT_EQ(filled, 15) << "the section is filled once the catalog is in";
+        }
 
         // A later reload (a layout switch) starts at home again.
         app.manager().SahneGecYatay();
@@ -132,8 +138,11 @@ TEST(SilentServer, ShowsTheLoadingStateAndThePanelComesDespiteSectionTaps)
     app.host().frame();
     ASSERT_TRUE(app.host().exists("CatalogLoading"));
 
+    // Taps keep coming until the panel is up (the probe times out after a second); the time limit
+    // only ends a run in which it never comes.
     bool panel = false;
-    for (int i = 0; i < 400 && !panel; ++i) {
+    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; !panel && std::chrono::steady_clock::now() < give_up; ++i) {
         app.host().tap(i % 2 ? "HomeButton" : "RandomButton");
         app.engine().wait_for_io(std::chrono::milliseconds(20));
         app.host().frame();

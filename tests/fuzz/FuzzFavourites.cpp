@@ -6,6 +6,7 @@
 #include "platform/store/Files.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdlib.h>
 #include <string>
 
@@ -31,6 +32,14 @@ std::filesystem::path const& folder()
     return *made_folder;
 }
 
+// Without the atomic writer's flush to the disk, which would make each input take milliseconds.
+bool write_plainly(std::filesystem::path const& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
@@ -40,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::filesystem::path aside = file;
     aside += ".unreadable";
     std::filesystem::remove(aside);
-    FUZZ_REQUIRE(store::write_file_atomic(file, bytes).ok());
+    FUZZ_REQUIRE(write_plainly(file, bytes));
 
     auto favourites = FavouritesFile::read(file);
     if (favourites) {

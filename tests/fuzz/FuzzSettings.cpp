@@ -6,6 +6,7 @@
 #include "platform/store/Files.h"
 
 #include <filesystem>
+#include <fstream>
 #include <stdlib.h>
 #include <string>
 
@@ -32,11 +33,19 @@ std::filesystem::path settings_file()
 
 bool duration(double seconds) { return seconds > 0 && seconds <= 86'400; }
 
+// Without the atomic writer's flush to the disk, which would make each input take milliseconds.
+bool write_plainly(std::filesystem::path const& file, std::string_view bytes)
+{
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(out.flush());
+}
+
 }
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    FUZZ_REQUIRE(store::write_file_atomic(settings_file(), fuzz::as_text(data, size)).ok());
+    FUZZ_REQUIRE(write_plainly(settings_file(), fuzz::as_text(data, size)));
     char program[] = "lumora";
     char* argv[] = { program, nullptr };
     auto settings = parse_settings(1, argv, settings_file());

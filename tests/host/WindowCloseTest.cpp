@@ -17,6 +17,9 @@ namespace fs = std::filesystem;
 
 TEST(WindowCloseTest, TheCloseButtonEndsTheAppWell)
 {
+#ifndef LUMORA_TEST_X11
+    GTEST_SKIP() << "the tests were built without the X library, which sends the close message";
+#endif
     lumora::testing::TempDir dir;
     std::string display, why_not;
     auto xvfb = start_xvfb(display, why_not, dir / "xvfb.log");

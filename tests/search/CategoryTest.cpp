@@ -143,6 +143,11 @@ TEST(CategorySection, ReopenedTilesShowTheirSymbolsAtOnce)
         app.start(with_categories(16));
         app.open_categories();
         app.open_home();
+        // Nothing is under way when the server goes (the probe of the home build has ended, every
+        // download is in), so no failed request brings up the no-connection panel over the section
+        // buttons before the tap below.
+        ASSERT_TRUE(app.host().run_until([&] { return !app.manager().routine_running("InternetKonturol"); }));
+        app.settle_downloads();
         if (server_gone)
             app.server().stop();
         app.host().tap("CategoryButton");

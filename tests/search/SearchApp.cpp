@@ -4,12 +4,14 @@
 #include "catalog/VeritabaniManager.h"
 #include "platform/gfx/Codec.h"
 #include "platform/json/Writer.h"
+#include "platform/net/WebClient.h"
 #include "platform/text/Collator.h"
 #include "search/SearchableDropDown.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <mutex>
 #include <set>
 
@@ -93,11 +95,15 @@ void SearchApp::start(std::vector<Pic> const& pictures, std::string const& scene
 
 void SearchApp::settle_downloads()
 {
-    // Downloads on 127.0.0.1 finish within a few real milliseconds; a few virtual frames with I/O
-    // waits between them hand every completion over.
-    for (int i = 0; i < 30; ++i) {
+    // Frames with I/O waits between them until no download is under way (a loaded machine may take
+    // longer than usual to decode a symbol), then a few more so every completion is handed over.
+    auto& web = m_app.engine().service<net::WebClient>();
+    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    int quiet_frames = 0;
+    while (quiet_frames < 3 && std::chrono::steady_clock::now() < give_up) {
         m_app.engine().wait_for_io(std::chrono::milliseconds(5));
         host().frame();
+        quiet_frames = web.in_flight() == 0 ? quiet_frames + 1 : 0;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -7,6 +8,8 @@
 
 namespace lumora::server::testing {
 namespace {
+
+class ServerRoutes : public BackendTest { };
 
 std::string const k_tablet_catalog
     = R"([{"ID":1,"KucukUrl":"/WallpaperPhotos/LumoraPhotos/TabletSmall/LumoraWideSmall%20(1).jpg",)"
@@ -38,7 +41,7 @@ struct RouteCase {
     std::string content_type;
 };
 
-TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
+TEST_P(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
 {
     TestServer server;
     TestClient client(server.port());
@@ -93,7 +96,7 @@ TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
     }
 }
 
-TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
+TEST_P(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
 {
     TestServer server;
     TestClient client(server.port());
@@ -136,7 +139,7 @@ TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWi
     }
 }
 
-TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
+TEST_P(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
 {
     TestServer server;
     TestClient client(server.port());
@@ -165,8 +168,10 @@ TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
     }
 }
 
+LUMORA_ON_EVERY_BACKEND(ServerRoutes);
+
 // A server that cannot start says why in the system's words, not only that it failed.
-TEST(ServerRoutes, APortInUseIsReportedWithItsCause)
+TEST(ServerStart, APortInUseIsReportedWithItsCause)
 {
     TestServer first;
     ServerOptions options;

@@ -218,6 +218,7 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
     if (!m_launcher.run(command.argv, done, &why_not)) {
         if (required && !ProcessLauncher::find_program(program)) {
             log_line("wallpaper " + job->what + ": " + job->way + ": failed (" + why_not + ")");
+            m_files.offered(job->picture);
             m_notices.show("No wallpaper tool found for this desktop. "
                            + picture_left_at(job->picture, "install " + program + " or " + by_hand));
             return;
@@ -234,10 +235,15 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
 void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome, std::string const& notice)
 {
     log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
-    // The file the desktop shows stays; one it never took goes, so the folder is as it was.
+    // The file the desktop shows stays; one it never took goes, so the folder is as it was,
+    // unless the notice below leaves it to the user to set by hand.
     bool done = outcome.starts_with("ok");
+    // A cancel was the user's own choice; anything else leaves them the picture to set by hand.
+    bool offer = !done && outcome != "cancelled" && !job.picture.empty();
     if (done)
         m_files.taken(job.picture);
+    else if (offer)
+        m_files.offered(job.picture);
     else
         m_files.not_taken(job.picture);
     if (done) {
@@ -252,8 +258,7 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
         return;
     }
     std::string failure = "Could not set " + screen_words(job.target) + ": " + notice;
-    // A cancel was the user's own choice; anything else leaves them the picture to set by hand.
-    if (outcome != "cancelled" && !job.picture.empty())
+    if (offer)
         failure += ". " + picture_left_at(job.picture, by_hand);
     m_notices.show(failure);
 }

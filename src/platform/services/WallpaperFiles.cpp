@@ -46,6 +46,8 @@ void WallpaperFiles::taken(std::filesystem::path const& file)
     }
 }
 
+void WallpaperFiles::offered(std::filesystem::path const& file) { m_under_way.erase(file); }
+
 void WallpaperFiles::not_taken(std::filesystem::path const& file)
 {
     if (m_under_way.erase(file) == 0)

@@ -15,8 +15,9 @@ namespace lumora::services {
 // per kind ("background", "lockscreen", "chooser", "crop", ...). Each set writes a new file under a
 // name the desktop has not seen last time ("background.png", then "background-2.png", ...; a
 // desktop that is told the same name again may keep its old copy). Only once the desktop has
-// taken it do the older files of its kind go; a set that did not happen takes its own file away,
-// so the folder is as it was.
+// taken it do the older files of its kind go. A set that did not happen takes its own file away,
+// so the folder is as it was, unless the user was told to set that file by hand: then it stays
+// until the desktop takes a newer picture of its kind.
 class WallpaperFiles {
 public:
     explicit WallpaperFiles(std::filesystem::path folder)
@@ -31,8 +32,11 @@ public:
     // The desktop now shows `file`: the other files of its kind go, except those of sets still
     // under way (one of them may be the next the desktop takes).
     void taken(std::filesystem::path const& file);
-    // The desktop did not take `file` (failed, cancelled, not supported): it goes.
+    // The desktop did not take `file` (cancelled, or nothing to offer the user): it goes.
     void not_taken(std::filesystem::path const& file);
+    // The desktop did not take `file`, and the user was told where it is to set it by hand: it
+    // stays until a newer file of its kind is taken.
+    void offered(std::filesystem::path const& file);
 
 private:
     std::filesystem::path m_folder;

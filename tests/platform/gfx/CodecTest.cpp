@@ -159,3 +159,39 @@ TEST(Codec, EncodersRefuseMalformedImages)
 
 }
 }
+
+namespace lumora::gfx {
+namespace {
+
+// A picture with a box is decoded just large enough to cover it, shape kept, never enlarged; a
+// JPEG gets there through the decoder's own scaling, a PNG by a resize after decoding.
+TEST(Codec, DecodesNoLargerThanTheBoxNeeds)
+{
+    Image const wide = Image::filled(4000, 1000, 90, 160, 220);
+    auto const jpeg = encode_jpeg(wide, 80).value();
+    auto const png = encode_png(Image::filled(300, 100, 10, 20, 30)).value();
+    struct Case {
+        std::vector<std::uint8_t> const* bytes;
+        Fit fit;
+        int width;
+        int height;
+    } const cases[] = {
+        { &jpeg, { 100, 100 }, 400, 100 },   // covers the box: the short side meets it
+        { &jpeg, { 200, 0 }, 200, 50 },      // only the width bounded
+        { &jpeg, {}, 4000, 1000 },           // no box: full size
+        { &png, { 30, 30 }, 90, 30 },
+        { &png, { 600, 600 }, 300, 100 },    // a box larger than the picture: its own size
+    };
+    for (auto const& c : cases) {
+        auto image = decode_image(*c.bytes, c.fit);
+        ASSERT_TRUE(image.ok());
+        EXPECT_EQ(image->width, c.width) << c.fit.width << "x" << c.fit.height;
+        EXPECT_EQ(image->height, c.height) << c.fit.width << "x" << c.fit.height;
+        EXPECT_EQ(image->rgba.size(), static_cast<std::size_t>(c.width) * c.height * 4);
+    }
+    auto small = decode_image(jpeg, { 100, 100 });
+    EXPECT_NEAR(small->pixel(200, 50)[2], 220, 12) << "the colour survives the scaling";
+}
+
+}
+}

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -213,7 +214,11 @@ TEST(WebClient, TextureGetDecodesPngAndJpeg)
 
     auto png_request = client.get_texture(server.url("pic.png"));
     auto jpeg_request = client.get_texture(server.url("pic.jpg"));
-    ASSERT_TRUE(drive(client, [&] { return png_request->done() && jpeg_request->done(); }));
+    auto boxed = client.get_texture(server.url("pic.jpg"), gfx::Fit { 8, 8 });
+    ASSERT_TRUE(drive(client, [&] { return png_request->done() && jpeg_request->done() && boxed->done(); }));
+    ASSERT_NE(boxed->texture(), nullptr);
+    EXPECT_EQ(boxed->texture()->width(), 16) << "decoded for its box";
+    EXPECT_EQ(boxed->texture()->height(), 8);
 
     for (auto const& request : { png_request, jpeg_request }) {
         EXPECT_EQ(request->error(), WebError::None) << request->url();
@@ -233,6 +238,47 @@ TEST(WebClient, TextureGetDecodesPngAndJpeg)
     EXPECT_LT(lossy->pixel(4, 8)[2], 60);
     EXPECT_LT(lossy->pixel(28, 8)[0], 60);
     EXPECT_GT(lossy->pixel(28, 8)[2], 200);
+}
+
+// Each kind of request has its own byte limit: a reply beyond it fails as a cut transfer and keeps
+// nothing of its body; one within it is delivered whole.
+TEST(WebClient, AReplyBeyondTheLimitOfItsKindIsCutOff)
+{
+    StubHttpServer server;
+    server.reply("GET", "/catalog.json", 200, std::string(5000, '1'), "application/json");
+    server.reply("GET", "/pic.png", StubHttpServer::Reply::bytes(std::string(3000, 'x'), "image/png"));
+    server.reply("POST", "/Sorgular/BegenArt.php", 200, std::string(2000, '7') + ";");
+    server.reply("GET", "/small.json", 200, "[1]", "application/json");
+    WebSettings settings;
+    settings.max_text_bytes = 4096;
+    settings.max_picture_bytes = 2048;
+    settings.max_form_reply_bytes = 1024;
+    WebClient client(settings);
+
+    std::vector<WebRequestRef> const cut { client.get_text(server.url("catalog.json")), client.get_texture(server.url("pic.png")),
+                                           client.post_form(server.url("Sorgular/BegenArt.php"), { { "ID", "1" } }) };
+    auto const fine = client.get_text(server.url("small.json"));
+    ASSERT_TRUE(drive(client, [&] { return fine->done() && std::all_of(cut.begin(), cut.end(), [](auto const& r) { return r->done(); }); }));
+    for (auto const& request : cut) {
+        EXPECT_EQ(request->error(), WebError::Network) << request->url();
+        EXPECT_TRUE(request->error_text().starts_with("reply larger than")) << request->error_text();
+        EXPECT_TRUE(request->text().empty());
+        EXPECT_FALSE(request->body_complete());
+    }
+    EXPECT_EQ(fine->error(), WebError::None);
+    EXPECT_EQ(fine->text(), "[1]");
+}
+
+// A time-out far beyond what a clock can count saturates instead of wrapping into a tiny one.
+TEST(WebClient, AHugeTimeOutIsNotATinyOne)
+{
+    StubHttpServer server;
+    server.reply("GET", "/late.txt", StubHttpServer::Reply::text("late").after(std::chrono::milliseconds(200)));
+    WebClient client(WebSettings { 1e16, 1e16 });
+    auto request = client.get_text(server.url("late.txt"));
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::None) << request->error_text();
+    EXPECT_EQ(request->text(), "late");
 }
 
 TEST(WebClient, TextureGetOfSomethingElse)

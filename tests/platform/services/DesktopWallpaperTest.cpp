@@ -133,8 +133,9 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
         f.settle();
 
         auto picture_file = f.file(std::string(portal_name(c.target)) + ".png");
-        // The desktop keeps the file it was told about; a set that did not happen leaves none.
-        EXPECT_EQ(std::filesystem::exists(picture_file), c.log.find(": ok") != std::string::npos);
+        // The desktop keeps the file it was told about; one it could not take stays for the user
+        // to set by hand, as the notice says.
+        EXPECT_TRUE(std::filesystem::exists(picture_file));
         std::vector<std::string> expected_log { "wallpaper " + std::string(portal_name(c.target))
                                                 + ": portal: missing (no session bus (No such file or directory))" };
         expected_log.push_back(c.log);
@@ -204,8 +205,9 @@ std::vector<std::string> folder_names(std::filesystem::path const& folder)
 }
 
 // The file the desktop was last told about stays until a later set of its kind has succeeded;
-// only then does the older one go. A set that failed, was cancelled or is not supported leaves
-// the folder as it was. The crop view and the chooser keep files of their own.
+// only then does the older one go. A set that failed or is not supported never takes it away (its
+// own file stays beside it, for the user to set by hand as the notice says); a cancelled one
+// leaves the folder as it was. The crop view and the chooser keep files of their own.
 TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
 {
     enum class Action { Home, Crop, Chooser };
@@ -221,14 +223,14 @@ TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
         { "gnome home set", "GNOME", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
           { "background-2.png" }, "wallpaper background: gnome: ok" },
         { "kde program fails", "KDE", StandInPortal::Answer::Never, "plasma-apply-wallpaperimage", Action::Home,
-          { "background.png" }, { "background.png" },
+          { "background.png" }, { "background-2.png", "background.png" },
           "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 1)" },
         { "cancelled in the portal", "GNOME", StandInPortal::Answer::Cancel, "", Action::Home, { "background.png" },
           { "background.png" }, "wallpaper background: portal: cancelled" },
         { "not supported", "Hyprland", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
-          { "background.png" }, "wallpaper background: desktop: not supported" },
+          { "background-2.png", "background.png" }, "wallpaper background: desktop: not supported" },
         { "chooser without a portal after a crop", "GNOME", StandInPortal::Answer::Never, "", Action::Chooser,
-          { "crop.png" }, { "crop.png" }, "wallpaper chooser: gnome: not supported" },
+          { "crop.png" }, { "chooser.png", "crop.png" }, "wallpaper chooser: gnome: not supported" },
         { "crop view", "GNOME", StandInPortal::Answer::Never, "", Action::Crop, { "background.png", "crop.png" },
           { "background.png", "crop-2.png" }, "wallpaper crop: gnome: ok" },
     };
@@ -273,6 +275,15 @@ TEST(DesktopWallpaper, ASetStillUnderWayKeepsItsFile)
     ASSERT_TRUE(third);
     files.not_taken(*third);
     EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background.png" }));
+    // One left to the user to set by hand stays until the desktop takes a newer picture.
+    auto offered = files.write("background", png);
+    ASSERT_TRUE(offered);
+    files.offered(*offered);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background-2.png", "background.png" }));
+    auto newest = files.write("background", png);
+    ASSERT_TRUE(newest);
+    files.taken(*newest);
+    EXPECT_EQ(folder_names(files.folder()), (std::vector<std::string> { "background-3.png" }));
 }
 
 // GNOME shows the desktop background on its lock screen: "both" (the lock screen, then the home
@@ -300,7 +311,7 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
     ASSERT_EQ(f.notices.shown().size(), 1u);
-    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
+    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting"))
         << f.notices.shown()[0];
 }
 

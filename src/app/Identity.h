@@ -1,0 +1,9 @@
+#pragma once
+
+namespace lumora {
+
+// The identity word of this app: its collection on the catalog server, the first word of its
+// table names and picture folders.
+inline constexpr char const* identity_word = "Lumora";
+
+}

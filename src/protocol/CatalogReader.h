@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/json/Document.h"
+#include "protocol/Resimler.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora::protocol {
+
+// Reads a whole catalog text into records by the rules of read_catalog_record: a JSON array of
+// elements, read in order, the reading stopping at the first element that is not a record.
+//
+// A well-formed catalog is read in one pass straight into the records, with a parser and buffers
+// kept from one reading to the next (the text itself is padded in place, not copied). Anything
+// unusual on the way (an element that breaks a rule, a member of a kind a record never has, a
+// syntax error) sends the text to the general reader, a parsed document read element by element,
+// which therefore decides every error and its wording.
+class CatalogReader {
+public:
+    enum class Outcome {
+        Read,     // every element read, or the reading stopped at a bad one (`stopped_at`)
+        NotJson,  // the text is not JSON (`parse_error`); nothing read
+        NotArray, // the text is JSON but not an array; nothing read
+    };
+    struct Reading {
+        Outcome outcome = Outcome::Read;
+        json::ParseError parse_error = json::ParseError::Syntax;
+        bool stopped = false;
+        std::size_t stopped_at = 0; // the bad element's index
+        std::string problem;        // what is wrong with it ("\"ID\" is missing")
+    };
+
+    CatalogReader();
+    ~CatalogReader();
+    CatalogReader(CatalogReader const&) = delete;
+    CatalogReader& operator=(CatalogReader const&) = delete;
+
+    // Fills `records` (cleared first; its storage is reused). The text's capacity may grow by the
+    // parser's padding.
+    Reading read(std::string& text, std::vector<Resimler>& records);
+
+private:
+    struct Parser;
+    std::unique_ptr<Parser> m_parser;
+};
+
+// The general reader on its own: a parsed document, element by element.
+CatalogReader::Reading read_catalog_by_document(std::string const& text, std::vector<Resimler>& records);
+
+}

@@ -1,0 +1,127 @@
+// `lumora favourites export` and `import`, run as a person runs them, against a catalog served on
+// 127.0.0.1; and the liked grid that an imported file gives.
+#include "ChildProcess.h"
+#include "support/StubHttpServer.h"
+#include "support/TempDir.h"
+
+#include "protocol/CatalogRecords.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora::host::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+// A catalog of pictures 1 to 10 for the phone set.
+class FavouritesCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        protocol::CatalogWriter catalog;
+        for (std::int32_t id = 1; id <= 10; ++id)
+            catalog.add(id, "", "", 0, "Sea", "Sky", "");
+        server.reply("GET", "/WallpaperPhotos/LumoraPhotos/Phone.json", 200, catalog.take());
+        server.reply("GET", "/probe", 204, "");
+    }
+
+    Outcome run(std::vector<std::string> args, std::string const& data)
+    {
+        std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string() };
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> flags { "--server", server.base_url(), "--probe", server.url("probe"), "--data-dir",
+                                         (dir / data).string(), "--cache-dir", (dir / "cache").string() };
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        ChildProcess::Options options;
+        options.argv = argv;
+        options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() }, { "SDL_AUDIODRIVER", "dummy" } };
+        options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
+        options.output_file = dir / "out.log";
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        if (!child)
+            return { -1, error };
+        auto status = child->wait(60s);
+        return { status.value_or(-1), dir.read("out.log") };
+    }
+
+    lumora::testing::TempDir dir;
+    lumora::testing::StubHttpServer server;
+};
+
+TEST_F(FavouritesCommand, ExportThenImportIntoAFreshFolderGivesTheSameLikedGrid)
+{
+    dir.write("a/Favori.json", "[5,3,9]");
+    std::string file = (dir / "mine.json").string();
+    Outcome exported = run({ "favourites", "export", file }, "a");
+    ASSERT_EQ(exported.status, 0) << exported.output;
+    EXPECT_EQ(dir.read("mine.json"), R"({"collection":"Lumora","set":"Phone","identifiers":[5,3,9]})");
+
+    Outcome imported = run({ "favourites", "import", file }, "b");
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    EXPECT_NE(imported.output.find("Imported 3 favourites into the Phone set"), std::string::npos) << imported.output;
+    EXPECT_EQ(dir.read("b/Favori.json"), "[5,3,9]");
+
+    // The app on the new folder shows those three in its liked section, in that order.
+    dir.write("liked.script", "wait 2\ntap LikedButton\nwait 1\ndump " + (dir / "tree.txt").string() + "\n");
+    Outcome app = run({ "--headless", "--script", (dir / "liked.script").string() }, "b");
+    ASSERT_EQ(app.status, 0) << app.output;
+    std::string tree = dir.read("tree.txt");
+    auto liked = tree.find("Begenilenler ");
+    ASSERT_NE(liked, std::string::npos) << tree;
+    std::size_t five = tree.find(" 5 shown=1 active=1", liked), three = tree.find(" 3 shown=1 active=1", liked),
+                nine = tree.find(" 9 shown=1 active=1", liked);
+    ASSERT_NE(five, std::string::npos) << tree;
+    ASSERT_NE(three, std::string::npos) << tree;
+    ASSERT_NE(nine, std::string::npos) << tree;
+    EXPECT_LT(five, three);
+    EXPECT_LT(three, nine);
+}
+
+TEST_F(FavouritesCommand, ImportMergesSkipsUnknownPicturesAndRefusesGarbageUntouched)
+{
+    dir.write("b/Favori.json", "[3,7]");
+    dir.write("theirs.json", R"({"collection":"Lumora","set":"Phone","identifiers":[7,5,42,9]})");
+    Outcome merged = run({ "favourites", "import", (dir / "theirs.json").string() }, "b");
+    ASSERT_EQ(merged.status, 0) << merged.output;
+    EXPECT_NE(merged.output.find("Imported 2 favourites (1 already there, 1 not in this collection)"),
+              std::string::npos)
+        << merged.output;
+    EXPECT_EQ(dir.read("b/Favori.json"), "[3,7,5,9]");
+
+    struct Case {
+        char const* name;
+        std::string content;
+        char const* says;
+    };
+    Case const cases[] {
+        { "garbage", "\x7f" "ELF\x02\x01 not json", "is not a favourites file: not JSON" },
+        { "another collection", R"({"collection":"Other","set":"Phone","identifiers":[1]})", "collection \"Other\"" },
+        { "a bad identifier", R"({"collection":"Lumora","set":"Phone","identifiers":[1,-4]})", "identifier 1 (-4)" },
+    };
+    for (auto const& c : cases) {
+        dir.write("bad.json", c.content);
+        Outcome refused = run({ "favourites", "import", (dir / "bad.json").string() }, "b");
+        EXPECT_EQ(refused.status, 1) << c.name << ": " << refused.output;
+        EXPECT_NE(refused.output.find(c.says), std::string::npos) << c.name << ": " << refused.output;
+        EXPECT_NE(refused.output.find("nothing was changed"), std::string::npos) << c.name;
+        EXPECT_EQ(dir.read("b/Favori.json"), "[3,7,5,9]") << c.name;
+    }
+
+    // With no catalog to check against, nothing is imported either.
+    server.reply("GET", "/WallpaperPhotos/LumoraPhotos/Phone.json", 503, "");
+    Outcome offline = run({ "favourites", "import", (dir / "theirs.json").string() }, "b");
+    EXPECT_EQ(offline.status, 1) << offline.output;
+    EXPECT_NE(offline.output.find("could not be fetched"), std::string::npos) << offline.output;
+}
+
+}
+
+}
