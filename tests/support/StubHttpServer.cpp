@@ -170,6 +170,15 @@ StubHttpServer::Reply StubHttpServer::Reply::never()
     return r;
 }
 
+StubHttpServer::Reply StubHttpServer::Reply::endless_chunks(std::string chunk, std::string content_type)
+{
+    Reply r;
+    r.body = std::move(chunk);
+    r.content_type = std::move(content_type);
+    r.endless = true;
+    return r;
+}
+
 StubHttpServer::Reply StubHttpServer::Reply::after(std::chrono::milliseconds wait) const
 {
     Reply r = *this;
@@ -591,6 +600,10 @@ void StubHttpServer::serve(Connection& c)
         }
         stop_holding();
 
+        if (reply.endless) {
+            send_endlessly(c.fd, reply);
+            return;
+        }
         bool const cut_off = reply.announced_length.has_value();
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
         bool const bodiless = has_no_body(reply.status);
@@ -607,6 +620,21 @@ void StubHttpServer::serve(Connection& c)
             out += reply.body;
         if (!send_all(c.fd, out) || !keep_alive || cut_off)
             return;
+    }
+}
+
+void StubHttpServer::send_endlessly(int fd, Reply const& reply)
+{
+    std::string const head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\nContent-Type: "
+        + reply.content_type + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    std::string chunk;
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", reply.body.size());
+    while (chunk.size() < 64 * 1024)
+        chunk += size + reply.body + "\r\n";
+    if (!send_all(fd, head))
+        return;
+    while (!m_stopping && send_all(fd, chunk)) {
     }
 }
 

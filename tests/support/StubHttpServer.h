@@ -27,6 +27,7 @@ namespace lumora::testing {
 //     auto gate = server.gate();                               // a reply held until the test says so
 //     server.reply("GET", "/held.json", StubHttpServer::Reply::text("[]").held_by(gate));
 //     ... ASSERT_TRUE(gate->wait_until_holding(1)); ... gate->open(); ...
+//     server.reply("GET", "/endless", StubHttpServer::Reply::endless_chunks("1,"));
 //     server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
 //         return StubHttpServer::Reply::text(r.form_value("ID") + ";");
 //     });
@@ -106,10 +107,14 @@ public:
         // connection: a transfer cut off partway.
         std::optional<std::size_t> announced_length;
         std::shared_ptr<Gate> gate;            // held until this gate opens (after any delay)
+        // Send the body as a chunk again and again, for ever: a reply that never ends. It stops
+        // when the client goes away or the server stops.
+        bool endless = false;
 
         static Reply text(std::string body, int status = 200);
         static Reply bytes(std::string body, std::string content_type, int status = 200);
         static Reply never();
+        static Reply endless_chunks(std::string chunk, std::string content_type = "application/json");
         Reply after(std::chrono::milliseconds wait) const;
         Reply held_by(std::shared_ptr<Gate> until_open) const;
     };
@@ -161,6 +166,7 @@ private:
     void accept_loop();
     void serve(Connection& connection);
     Reply answer(Request const& request);
+    void send_endlessly(int fd, Reply const& reply);
     void record(Request const& request);
     void reap_finished();
 
