@@ -24,10 +24,10 @@ namespace lumora::testing {
 //     server.reply("POST", "/Sorgular/BegenArt.php", 200, "5;");
 //     server.reply("GET", "/slow.txt", StubHttpServer::Reply::text("late").after(std::chrono::milliseconds(300)));
 //     server.reply("GET", "/hang", StubHttpServer::Reply::never());
-//     server.reply("GET", "/endless", StubHttpServer::Reply::endless_chunks("1,"));
 //     auto gate = server.gate();                               // a reply held until the test says so
 //     server.reply("GET", "/held.json", StubHttpServer::Reply::text("[]").held_by(gate));
 //     ... ASSERT_TRUE(gate->wait_until_holding(1)); ... gate->open(); ...
+//     server.reply("GET", "/endless", StubHttpServer::Reply::endless_chunks("1,"));
 //     server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
 //         return StubHttpServer::Reply::text(r.form_value("ID") + ";");
 //     });
@@ -106,10 +106,10 @@ public:
         // Announce this Content-Length instead of the body's, send the body, then close the
         // connection: a transfer cut off partway.
         std::optional<std::size_t> announced_length;
+        std::shared_ptr<Gate> gate;            // held until this gate opens (after any delay)
         // Send the body as a chunk again and again, for ever: a reply that never ends. It stops
         // when the client goes away or the server stops.
         bool endless = false;
-        std::shared_ptr<Gate> gate;            // held until this gate opens (after any delay)
 
         static Reply text(std::string body, int status = 200);
         static Reply bytes(std::string body, std::string content_type, int status = 200);
