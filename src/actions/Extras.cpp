@@ -6,9 +6,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
-#include "platform/services/DesktopLinkOpener.h"
-#include "platform/services/LinkOpener.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/links/DesktopLinkOpener.h"
+#include "platform/services/links/LinkOpener.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "platform/store/PrefsStore.h"
 
 namespace lumora {

@@ -9,11 +9,11 @@
 #include "platform/gfx/RenderTargets.h"
 #include "platform/gfx/Texture2D.h"
 #include "platform/services/DesktopDisplay.h"
-#include "platform/services/GalleryService.h"
-#include "platform/services/LinkOpener.h"
-#include "platform/services/NoticeBoard.h"
-#include "platform/services/UserDirs.h"
-#include "platform/services/WallpaperService.h"
+#include "platform/services/gallery/GalleryService.h"
+#include "platform/services/links/LinkOpener.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/gallery/UserDirs.h"
+#include "platform/services/wallpaper/WallpaperService.h"
 
 namespace lumora {
 

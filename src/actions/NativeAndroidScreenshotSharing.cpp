@@ -2,9 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/AndroidBridge.h"
+#include "platform/services/share/AndroidBridge.h"
 #include "platform/services/InputFocus.h"
-#include "platform/services/ScreenCapture.h"
+#include "platform/services/share/ScreenCapture.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PrefsStore.h"
 

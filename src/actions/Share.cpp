@@ -4,8 +4,8 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/TextureAccess.h"
-#include "platform/services/NoticeBoard.h"
-#include "platform/services/ShareService.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/share/ShareService.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
 

@@ -6,11 +6,11 @@
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/GalleryService.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/gallery/GalleryService.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "platform/services/PermissionService.h"
-#include "platform/services/SpinnerDialog.h"
-#include "platform/services/WallpaperService.h"
+#include "platform/services/overlays/SpinnerDialog.h"
+#include "platform/services/wallpaper/WallpaperService.h"
 
 namespace lumora {
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/UserDirs.h"
+#include "platform/services/gallery/UserDirs.h"
 #include "platform/store/Files.h"
 #include "platform/text/Culture.h"
 

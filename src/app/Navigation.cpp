@@ -4,7 +4,7 @@
 #include "browse/ImageSelect.h"
 #include "browse/MenuGecis.h"
 #include "browse/ResimOlay.h"
-#include "platform/services/ShareSheet.h"
+#include "platform/services/share/ShareSheet.h"
 #include "search/SearchableDropDown.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"

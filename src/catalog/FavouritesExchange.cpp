@@ -5,7 +5,7 @@
 #include "catalog/FavouritesTransfer.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
 

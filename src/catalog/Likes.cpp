@@ -10,7 +10,7 @@
 #include "platform/json/Writer.h"
 #include "platform/net/WebClient.h"
 #include "platform/store/Files.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "protocol/Scripts.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PendingWrites.h"

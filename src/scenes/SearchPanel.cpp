@@ -7,7 +7,7 @@
 #include "platform/engine/PointerTrigger.h"
 #include "platform/engine/RichTextLabel.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/services/OnScreenKeyboard.h"
+#include "platform/services/overlays/OnScreenKeyboard.h"
 #include "scenes/SceneKit.h"
 #include "search/KeyClikt.h"
 #include "search/KeyboardController.h"

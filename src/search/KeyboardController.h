@@ -3,7 +3,7 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/OpacityGroup.h"
-#include "platform/services/OnScreenKeyboard.h"
+#include "platform/services/overlays/OnScreenKeyboard.h"
 
 #include <string>
 

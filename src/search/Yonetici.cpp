@@ -10,7 +10,7 @@
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
 #include "protocol/CatalogRecords.h"

@@ -6,7 +6,7 @@
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/services/ShareSheet.h"
+#include "platform/services/share/ShareSheet.h"
 #include "search/SearchableDropDown.h"
 
 namespace lumora::testing {

@@ -5,7 +5,7 @@
 #include "RecordingLinkOpener.h"
 
 #include "platform/engine/TextLabel.h"
-#include "platform/services/NoticeOverlay.h"
+#include "platform/services/overlays/NoticeOverlay.h"
 #include "support/ScopedEnv.h"
 
 namespace lumora::testing {

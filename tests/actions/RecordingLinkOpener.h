@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/LinkOpener.h"
+#include "platform/services/links/LinkOpener.h"
 
 #include <string>
 #include <vector>

@@ -2,7 +2,7 @@
 // a document into them and rebuilds the liked grid on screen; a bad file changes nothing.
 #include "browse/PictureServer.h"
 #include "platform/engine/Engine.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 
 #include <gtest/gtest.h>
 

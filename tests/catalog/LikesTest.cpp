@@ -3,7 +3,7 @@
 #include "browse/ImageSelect.h"
 #include "browse/PictureServer.h"
 #include "platform/engine/Scene.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "support/DiskFaults.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // argument or hide where it goes.
 #include "FuzzCheck.h"
 #include "platform/net/WebAddress.h"
-#include "platform/services/DesktopLinkOpener.h"
+#include "platform/services/links/DesktopLinkOpener.h"
 
 #include <algorithm>
 #include <cctype>

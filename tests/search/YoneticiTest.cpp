@@ -9,7 +9,7 @@
 #include "platform/engine/Scene.h"
 #include "platform/json/Document.h"
 #include "platform/net/WebClient.h"
-#include "platform/services/NoticeBoard.h"
+#include "platform/services/overlays/NoticeBoard.h"
 #include "search/CatalogServer.h"
 #include "search/KeyClikt.h"
 #include "search/Yonetici.h"

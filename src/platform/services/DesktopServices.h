@@ -1,21 +1,21 @@
 #pragma once
 
 #include "platform/gfx/RenderTargets.h"
-#include "platform/services/AndroidBridge.h"
+#include "platform/services/share/AndroidBridge.h"
 #include "platform/services/InputFocus.h"
 #include "platform/services/DesktopDisplay.h"
-#include "platform/services/DesktopGallery.h"
-#include "platform/services/DesktopLinkOpener.h"
-#include "platform/services/DesktopPortal.h"
-#include "platform/services/DesktopWallpaper.h"
-#include "platform/services/HostActivity.h"
-#include "platform/services/NoticeBoard.h"
-#include "platform/services/OverlaySpinnerDialog.h"
-#include "platform/services/ProcessLauncher.h"
+#include "platform/services/gallery/DesktopGallery.h"
+#include "platform/services/links/DesktopLinkOpener.h"
+#include "platform/services/portal/DesktopPortal.h"
+#include "platform/services/wallpaper/DesktopWallpaper.h"
+#include "platform/services/share/HostActivity.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/overlays/OverlaySpinnerDialog.h"
+#include "platform/services/links/ProcessLauncher.h"
 #include "platform/services/SettingPermissionService.h"
-#include "platform/services/SheetShareService.h"
-#include "platform/services/UserDirs.h"
-#include "platform/services/ShareTargets.h"
+#include "platform/services/share/SheetShareService.h"
+#include "platform/services/gallery/UserDirs.h"
+#include "platform/services/share/ShareTargets.h"
 
 #include <filesystem>
 

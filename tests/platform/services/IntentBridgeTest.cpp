@@ -1,5 +1,5 @@
 #include "platform/core/Log.h"
-#include "platform/services/AndroidBridge.h"
+#include "platform/services/share/AndroidBridge.h"
 #include "platform/services/testing/RecordingShare.h"
 
 #include <gtest/gtest.h>

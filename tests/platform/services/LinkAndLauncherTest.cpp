@@ -1,7 +1,7 @@
 #include "StandInPortal.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/DesktopLinkOpener.h"
+#include "platform/services/links/DesktopLinkOpener.h"
 #include "platform/services/testing/StandInPrograms.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/gfx/Codec.h"
-#include "platform/services/ScreenCapture.h"
+#include "platform/services/share/ScreenCapture.h"
 #include "platform/store/Files.h"
 #include "support/TempDir.h"
 

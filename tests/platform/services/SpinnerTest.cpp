@@ -1,6 +1,6 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/TestHost.h"
-#include "platform/services/OverlaySpinnerDialog.h"
+#include "platform/services/overlays/OverlaySpinnerDialog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 // file is always the old content or the new, never torn, empty or missing, and the temporaries a
 // kill leaves are gone after the next start's clean-up.
 #include "platform/json/Document.h"
-#include "platform/services/NewFile.h"
-#include "platform/services/WallpaperFiles.h"
+#include "platform/services/gallery/NewFile.h"
+#include "platform/services/wallpaper/WallpaperFiles.h"
 #include "platform/store/Files.h"
 #include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"

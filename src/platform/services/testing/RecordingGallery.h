@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/GalleryService.h"
+#include "platform/services/gallery/GalleryService.h"
 
 #include <string>
 #include <vector>

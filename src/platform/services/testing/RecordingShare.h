@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/ShareService.h"
+#include "platform/services/share/ShareService.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/services/WallpaperService.h"
+#include "platform/services/wallpaper/WallpaperService.h"
 
 #include <vector>
 

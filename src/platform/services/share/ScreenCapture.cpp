@@ -1,0 +1,48 @@
+#include "platform/services/share/ScreenCapture.h"
+
+#include "platform/engine/Engine.h"
+#include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
+#include "platform/store/Files.h"
+
+#include <algorithm>
+
+namespace lumora::services {
+
+Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::filesystem::path const& file, int scale)
+{
+    engine::Renderer* renderer = engine.renderer();
+    if (!renderer)
+        return std::string("nothing draws the screen here");
+    std::error_code ec;
+    if (!file.parent_path().empty())
+        std::filesystem::create_directories(file.parent_path(), ec);
+    std::filesystem::path temporary = file;
+    temporary += ".capture";
+    std::string error;
+    if (!renderer->capture(temporary, error)) {
+        std::filesystem::remove(temporary, ec);
+        return error.empty() ? std::string("the renderer could not capture") : error;
+    }
+    if (std::max(scale, 1) == 1) {
+        std::filesystem::rename(temporary, file, ec);
+        if (ec) {
+            std::filesystem::remove(temporary, ec);
+            return "cannot write " + file.string();
+        }
+        return Ok {};
+    }
+    auto bytes = store::read_file(temporary);
+    std::filesystem::remove(temporary, ec);
+    if (!bytes)
+        return std::string("the capture cannot be read back");
+    auto image = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
+    if (!image)
+        return std::string("the capture is not a picture");
+    auto png = gfx::encode_png(gfx::resize(*image, image->width * scale, image->height * scale));
+    if (!png || !store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
+        return "cannot write " + file.string();
+    return Ok {};
+}
+
+}

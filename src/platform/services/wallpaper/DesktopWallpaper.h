@@ -1,0 +1,62 @@
+#pragma once
+
+#include "platform/engine/Handle.h"
+#include "platform/gfx/RenderTargets.h"
+#include "platform/services/portal/DesktopPortal.h"
+#include "platform/services/portal/DesktopSession.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/links/ProcessLauncher.h"
+#include "platform/services/wallpaper/WallpaperCommands.h"
+#include "platform/services/wallpaper/WallpaperFiles.h"
+#include "platform/services/wallpaper/WallpaperService.h"
+
+#include <functional>
+#include <memory>
+
+namespace lumora::services {
+
+// Wallpapers on a Linux desktop. The picture is written as PNG into the data folder's
+// "wallpapers/", then handed to the desktop portal's Wallpaper interface by descriptor ("set-on"
+// background, lockscreen or both; the chooser with a preview; each kind of set, the crop view's and
+// the chooser's included, in files of its own, see WallpaperFiles). Only when there is no portal or it
+// lacks that interface does it fall back to the desktop's own program, chosen by the session
+// (GNOME, KDE, sway, feh on a plain X11 session); a set the user cancelled in the portal's dialog
+// stays cancelled. Every outcome is one log line, "wallpaper <target>: <way>: <outcome>", and one
+// that is not "ok" is also a notice saying why.
+class DesktopWallpaper final : public WallpaperService, public engine::Tracked {
+public:
+    using SessionSource = std::function<DesktopSession()>;
+
+    DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
+                     ProcessLauncher& launcher, NoticeBoard& notices,
+                     SessionSource session = &DesktopSession::from_environment);
+
+    void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+             WallpaperTarget target) override;
+    void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                     WallpaperTarget target) override;
+    void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                      WallpaperTarget target) override;
+
+    WallpaperFiles const& files() const { return m_files; }
+
+private:
+    struct Job;
+
+    void start_set(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
+    std::optional<std::filesystem::path> write_picture(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
+    void ask_portal(std::shared_ptr<Job>);
+    void fall_back(std::shared_ptr<Job>);
+    void run_next(std::shared_ptr<Job>);
+    void report(Job const&, std::string const& way, std::string const& outcome, std::string const& notice);
+
+    WallpaperFiles m_files;
+    gfx::RenderTargets& m_targets;
+    DesktopPortal& m_portal;
+    ProcessLauncher& m_launcher;
+    NoticeBoard& m_notices;
+    SessionSource m_session;
+    std::weak_ptr<Job> m_last_lock; // the latest lock-screen set, while it is under way
+};
+
+}

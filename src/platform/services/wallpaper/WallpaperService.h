@@ -1,0 +1,39 @@
+#pragma once
+
+#include "platform/gfx/Texture.h"
+#include "platform/services/wallpaper/WallpaperTarget.h"
+
+#include <optional>
+
+namespace lumora::services {
+
+// The part of the picture that should stay visible when the system crops it.
+struct CropHint {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// Sets wallpapers. Nothing is reported back to the caller: a desktop that could not do it says so
+// itself (a log line and a notice).
+class WallpaperService {
+public:
+    virtual ~WallpaperService() = default;
+    virtual void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                     WallpaperTarget target)
+        = 0;
+    // As set, for a picture the user cut to the screen's shape: the desktop keeps it apart from
+    // the pictures set whole.
+    virtual void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                             WallpaperTarget target)
+    {
+        set(texture, crop, allow_backup, target);
+    }
+    // The system's own crop-and-set chooser.
+    virtual void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
+                              WallpaperTarget target)
+        = 0;
+};
+
+}
