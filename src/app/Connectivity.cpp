@@ -19,6 +19,8 @@ bool probe_failed(net::WebRequest const& request) { return request.network_error
 void show_no_connection(GameManager& m, net::WebRequest const& failed_probe)
 {
     log_line(failed_probe.error_text());
+    if (m.OfflineBrowsing)
+        return m.StillOffline();
     if (m.InternetYokPanel)
         m.InternetYokPanel->show();
     if (m.HomeResimKonum)
