@@ -7,7 +7,7 @@
 #include "server/http/StaticFiles.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 
 #include <CLI/CLI.hpp>
 
@@ -28,6 +28,8 @@ struct ServeFlags {
     std::string db = "lumora.sqlite";
     std::string token_file;
     int threads = 2;
+    std::size_t db_connections = 0;  // 0: one per thread that reaches the store
+    int store_threads = 0;           // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
 };
 
@@ -60,6 +62,16 @@ std::optional<std::pair<std::string, std::uint16_t>> split_listen(std::string co
 
 void complain(std::string const& text) { std::fprintf(stderr, "lumora-server: %s\n", text.c_str()); }
 
+std::string why_not_opened(FileError error)
+{
+    switch (error) {
+    case FileError::NotFound: return "it is missing or not a folder";
+    case FileError::Forbidden: return "permission denied";
+    case FileError::Unavailable: return "the system refused to open it";
+    }
+    return "unknown error";
+}
+
 int serve(ServeFlags const& flags)
 {
     auto const listen = split_listen(flags.listen);
@@ -81,25 +93,34 @@ int serve(ServeFlags const& flags)
     }
     auto files = StaticFiles::open(flags.root);
     if (!files) {
-        complain("the static folder " + flags.root + " cannot be opened");
+        complain("the static folder " + flags.root + " cannot be opened: " + why_not_opened(files.error()));
         return 1;
     }
-    auto store = SqliteStore::open(flags.db);
+    auto const threads = std::max(1, flags.threads);
+    // Over the network each like waits for a commit; more threads waiting make larger batches
+    // of likes, one commit each.
+    int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
+    auto const connections = flags.db_connections > 0 ? flags.db_connections
+                                                      : static_cast<std::size_t>(store_threads + threads + 1);
+    std::string why;
+    auto store = open_store(flags.db, connections, why);
     if (!store) {
-        complain("the store " + flags.db + ": " + std::string(describe(store.error())));
+        complain("the store " + printable_store_name(flags.db) + ": " + why);
         return 1;
     }
     Router router(**store, std::move(*files), std::move(token));
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
-    options.threads = std::max(1, flags.threads);
+    options.threads = threads;
+    options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
     options.stop_on_signals = true;
     auto server = Server::create(options, router);
     if (!server) {
+        std::string const why = server.error().cause ? ": " + server.error().cause.message() : std::string();
         complain(server.error() == ServerError::BadAddress ? "--listen: not an IP address: " + listen->first
-                                                           : "cannot listen on " + flags.listen);
+                                                           : "cannot listen on " + flags.listen + why);
         return 1;
     }
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
@@ -124,7 +145,12 @@ int main(int argc, char** argv)
     ServeFlags serve_flags;
     app.add_option("--listen", serve_flags.listen, "address and port to listen on")->capture_default_str();
     app.add_option("--root", serve_flags.root, "folder of the static files")->capture_default_str();
-    app.add_option("--db", serve_flags.db, "SQLite store (made when missing)")->capture_default_str();
+    app.add_option("--db", serve_flags.db, "SQLite file (made when missing) or postgresql://user@host:port/dbname")
+        ->capture_default_str();
+    app.add_option("--db-connections", serve_flags.db_connections,
+                   "PostgreSQL connections of this process (default: one per thread that reaches the store)");
+    app.add_option("--store-threads", serve_flags.store_threads,
+                   "threads that wait for the store (default: 4 on SQLite, 16 on PostgreSQL)");
     app.add_option("--maintainer-token-file", serve_flags.token_file,
                    "file holding the token that keyword changes must present (else $LUMORA_MAINTAINER_TOKEN)");
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
@@ -136,7 +162,7 @@ int main(int argc, char** argv)
     SeedOptions seed_options;
     auto* seed_command = app.add_subcommand("seed", "make a sample collection drawn by code (idempotent)");
     seed_command->add_option("--root", seed_options.root, "folder of the static files")->required();
-    seed_command->add_option("--db", seed_options.db, "SQLite store")->required();
+    seed_command->add_option("--db", seed_options.db, "SQLite file or postgresql:// URI")->required();
     seed_command->add_option("--collection", seed_options.collection, "collection word (letters and digits)")
         ->capture_default_str();
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
@@ -149,7 +175,7 @@ int main(int argc, char** argv)
     ImportOptions import_options;
     auto* import_command = app.add_subcommand("import", "add pictures listed in a CSV manifest");
     import_command->add_option("--root", import_options.root, "folder of the static files")->required();
-    import_command->add_option("--db", import_options.db, "SQLite store")->required();
+    import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->required();
     import_command->add_option("--collection", import_options.collection, "collection word")->required();
     import_command->add_option("--manifest", import_options.manifest,
                                "CSV file: path,KeyA,KeyB,KeyC per line (JPEG or PNG of any size)")

@@ -10,6 +10,7 @@
 //   build/bench/bench_frames [--frames N]
 #include "MenuApp.h"
 
+
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ScrollView.h"
@@ -17,9 +18,35 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <atomic>
+#include <new>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+
+// Every allocation of the program is counted, so a steady frame can be seen to make none.
+namespace {
+std::atomic<std::uint64_t> g_allocations { 0 };
+bool g_in_frame = false;
+}
+
+// A place to stop a debugger at an allocation made by a measured frame.
+extern "C" __attribute__((noinline)) void lumora_bench_allocation_in_frame() { asm volatile(""); }
+
+void* operator new(std::size_t size)
+{
+    ++g_allocations;
+    if (g_in_frame)
+        lumora_bench_allocation_in_frame();
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); } // NOLINT: pairs with the operator new above
 
 namespace {
 
@@ -91,6 +118,8 @@ struct Row {
     Figures ours, sdl;
     double rebuild_ms = 0;
     std::size_t tiles = 0;
+    double allocations_per_frame = 0;
+    double allocations_per_still_frame = 0;
 };
 
 Row measure(int pictures, int frames)
@@ -109,14 +138,11 @@ Row measure(int pictures, int frames)
         app.step();
     }
     row.rebuild_ms = figures(rebuilds).median;
+    if (std::getenv("LUMORA_BENCH_REBUILDS_ONLY"))
+        return row;
 
-    // Every tile revealed, as the walker does one by one; the grid shown as with a connection (the
-    // probe found none, as nothing listens).
+    // Every tile revealed, as the walker does one by one.
     engine::Object* grid = app.engine->scene()->find_any("HomeResimKonum");
-    app.manager->stop_routines("InternetKonturol");
-    grid->show();
-    if (engine::Object* panel = app.engine->scene()->find_any("InternetYokPanel"))
-        panel->hide();
     for (std::size_t i = 0; i < grid->child_count(); ++i)
         grid->child(i).set_scale(1);
     auto* scroll = app.engine->scene()->find_any("HomeScroll")->get<engine::ScrollView>();
@@ -128,21 +154,35 @@ Row measure(int pictures, int frames)
     std::vector<Tile> tiles;
     std::vector<double> ours, sdl;
     float offset = 0, direction = 1;
+    std::uint64_t allocations = 0;
+    tiles.reserve(256);
     for (int f = 0; f < frames; ++f) {
         // Scrolls down 3,000 units and back, 12 a frame.
         offset += 12 * direction;
         if (offset > 3000 || offset < 0)
             direction = -direction;
         scroll->set_offset(offset);
+        std::uint64_t const allocations_before = g_allocations;
         auto began = Clock::now();
+        g_in_frame = true;
         app.step();
+        g_in_frame = false;
         ours.push_back(ms_since(began));
+        allocations += g_allocations - allocations_before;
         visible_tiles(*grid, viewport, tiles);
         row.tiles = std::max(row.tiles, tiles.size());
         began = Clock::now();
         plain.draw(tiles);
         sdl.push_back(ms_since(began));
     }
+    row.allocations_per_frame = static_cast<double>(allocations) / frames;
+    // Then still: what a frame costs when nothing is scrolled (the last downloads settled first).
+    for (int f = 0; f < 120; ++f)
+        app.step();
+    std::uint64_t const still_before = g_allocations;
+    for (int f = 0; f < 60; ++f)
+        app.step();
+    row.allocations_per_still_frame = static_cast<double>(g_allocations - still_before) / 60;
     row.ours = figures(ours);
     row.sdl = figures(sdl);
     return row;
@@ -164,11 +204,13 @@ int main(int argc, char** argv)
         rows.push_back(measure(n, frames));
 
     std::printf("A frame of \"Menu\" while the home grid scrolls (software renderer, 540x960, %d frames), ms\n", frames);
-    std::printf("%10s %12s %10s %12s %10s %14s %6s\n", "pictures", "ours median", "ours p95", "SDL median", "SDL p95",
-                "median ratio", "tiles");
+    std::printf("%10s %12s %10s %12s %10s %14s %6s %12s %12s\n", "pictures", "ours median", "ours p95", "SDL median", "SDL p95",
+                "median ratio", "tiles", "allocs/frame", "still frame");
     for (auto const& r : rows)
-        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu\n", r.pictures, r.ours.median, r.ours.p95, r.sdl.median,
-                    r.sdl.p95, r.ours.median / r.sdl.median, r.tiles);
+        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median, r.ours.p95,
+                    r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
+                    r.allocations_per_still_frame);
+    std::printf("(allocations of a scrolling frame: the downloads of tiles coming into view and their first look-ups)\n");
     std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n\n", rows[2].ours.median / rows[0].ours.median);
 
     std::printf("The home grid rebuilt with every picture, ms (median of 5)\n");

@@ -1,8 +1,9 @@
 #pragma once
 
 // The app on its "Menu" scene with a catalog of N pictures in memory, on a folder of its own, drawn
-// by the headless (software) renderer. The catalog server is an address on 127.0.0.1 where nothing
-// listens; no picture is fetched, so every tile shows the loading picture.
+// by the headless (software) renderer. The catalog server is a stand-in on 127.0.0.1 that answers
+// every request with an empty 204: the connectivity probe succeeds, the catalog and the pictures
+// bring nothing, so every tile keeps the picture it shows while loading.
 #include "app/AppPlatform.h"
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
@@ -12,15 +13,67 @@
 #include "platform/engine/Scene.h"
 #include "scenes/Scenes.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <thread>
 
 namespace lumora::bench {
 
+// Answers every request on a loopback port with "204 No Content" and closes the connection.
+class EmptyServer {
+public:
+    EmptyServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        ::listen(m_socket, 64);
+        socklen_t length = sizeof address;
+        ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length);
+        m_port = ntohs(address.sin_port);
+        m_thread = std::thread([this] { serve(); });
+    }
+    ~EmptyServer()
+    {
+        m_stop = true;
+        ::shutdown(m_socket, SHUT_RDWR);
+        ::close(m_socket);
+        m_thread.join();
+    }
+    std::string address() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/"; }
+
+private:
+    void serve()
+    {
+        while (!m_stop) {
+            int client = ::accept(m_socket, nullptr, nullptr);
+            if (client < 0)
+                continue;
+            char buffer[4096];
+            (void)::recv(client, buffer, sizeof buffer, 0);
+            static char const reply[] = "HTTP/1.1 204 No Content\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            (void)::send(client, reply, sizeof reply - 1, MSG_NOSIGNAL);
+            ::close(client);
+        }
+    }
+    int m_socket = -1;
+    int m_port = 0;
+    std::atomic<bool> m_stop { false };
+    std::thread m_thread;
+};
+
 struct MenuApp {
+    EmptyServer server;
     std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lumora-bench-menu-" + std::to_string(::getpid()));
     std::unique_ptr<AppPlatform> platform;
     std::unique_ptr<engine::Engine> engine;
@@ -30,7 +83,7 @@ struct MenuApp {
     explicit MenuApp(int pictures, bool draw)
     {
         Settings settings;
-        settings.server = "http://127.0.0.1:9/";
+        settings.server = server.address();
         settings.data_dir = (folder / "data").string();
         settings.cache_dir = (folder / "cache").string();
         settings.locale = "en-US";
@@ -51,7 +104,7 @@ struct MenuApp {
         step();
         engine::Object* hub = engine->scene()->find_any("GameManager");
         manager = hub->get<GameManager>();
-        // The catalog request fails at once (nothing listens); the catalog is then put in by hand.
+        // The catalog request brings nothing; the catalog is then put in by hand.
         while (hub->get<VeritabaniManager>()->routine_running("SiteVeriGelsin")) {
             engine->wait_for_io(std::chrono::milliseconds(10));
             step();

@@ -15,6 +15,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 #include <unistd.h>
 
@@ -45,7 +46,8 @@ struct BenchStore {
         folder = ::mkdtemp(pattern.data());
         store = std::move(*SqliteStore::open(folder / "store.sqlite"));
         set = *store->ensure_set("Lumora", SetKind::Phone);
-        store->add_pictures(set, records(pictures));
+        if (!store->add_pictures(set, records(pictures)))
+            throw std::runtime_error("the bench store took no pictures");
     }
     ~BenchStore()
     {
@@ -73,7 +75,8 @@ void BM_CatalogAfterALike(benchmark::State& state)
     BenchStore bench;
     CatalogCache cache(*bench.store);
     for (auto _ : state) {
-        bench.store->change_likes(bench.set, 5000, +1);
+        if (!bench.store->change_likes(bench.set, 5000, +1))
+            state.SkipWithError("change_likes failed");
         auto catalog = cache.get(bench.set);
         benchmark::DoNotOptimize(catalog);
     }
@@ -84,7 +87,8 @@ void BM_CatalogUnchanged(benchmark::State& state)
 {
     BenchStore bench;
     CatalogCache cache(*bench.store);
-    cache.get(bench.set);
+    if (!cache.get(bench.set))
+        state.SkipWithError("the catalog was not made");
     for (auto _ : state) {
         auto catalog = cache.get(bench.set);
         benchmark::DoNotOptimize(catalog);

@@ -2,7 +2,7 @@
 # lumora-server beside nginx on the same folder, each pinned to one core, loaded by wrk:
 # a 30 KB JPEG, the catalog JSON and a 404, then likes through lumora-server beside raw SQLite
 # increments in batches of 100 (bench_server). Not part of ./check.
-#   bench/server/against_nginx.sh [BUILD_DIR] [SECONDS]
+#   bench/server/against_nginx.sh [BUILD_DIR] [SECONDS]   (ROUNDS=3 runs per figure, the best kept)
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-10}
@@ -82,20 +82,35 @@ rate() {  # URL [wrk arguments...]: requests per second
     taskset -c "$load_cores" wrk -t4 -c64 -d"${seconds}s" "$@" "$url" | awk '/Requests\/sec/ { print $2 }'
 }
 
+best() {  # the highest of several figures
+    tr ' ' '\n' | sort -g | tail -1
+}
+
+# The machine may be shared: each figure is the best of ROUNDS runs, the two servers taking turns.
+rounds=${ROUNDS:-3}
 printf '%-28s %14s %14s %8s\n' "what" "lumora-server" "nginx" "ratio"
 for what in "jpeg:/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg" \
             "catalog:/$catalog" \
             "404:/WallpaperPhotos/LumoraPhotos/PhoneSmall/Missing.jpg"; do
     name=${what%%:*}
     path=${what#*:}
-    ours=$(rate "http://127.0.0.1:$port_lumora$path")
+    ours_all=""
+    theirs_all=""
+    for _ in $(seq "$rounds"); do
+        ours_all+=" $(rate "http://127.0.0.1:$port_lumora$path")"
+        if [ $have_nginx = 1 ]; then
+            theirs_all+=" $(rate "http://127.0.0.1:$port_nginx$path")"
+        fi
+    done
+    ours=$(best <<< "$ours_all")
     theirs="-"
     ratio="-"
     if [ $have_nginx = 1 ]; then
-        theirs=$(rate "http://127.0.0.1:$port_nginx$path")
+        theirs=$(best <<< "$theirs_all")
         ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.2f", a / b }')
     fi
     printf '%-28s %14s %14s %8s\n' "$name (requests/s)" "$ours" "$theirs" "$ratio"
+    echo "    runs: lumora-server$ours_all; nginx$theirs_all" >&2
 done
 
 # Likes: every request one like of picture 1, from 64 connections, to a server of its own on

@@ -48,6 +48,9 @@ Catalog const& CatalogCache::served(Entry& entry)
             body += entry.pieces[i];
         }
         body += ']';
+        // The tag is the version and a fingerprint of the very bytes served: the same data gives
+        // the same tag whether it was patched here or read afresh, in this process or another.
+        entry.fingerprint = fingerprint(body);
         entry.catalog.body = std::make_shared<std::string const>(std::move(body));
         char tag[64];
         std::snprintf(tag, sizeof tag, "\"c%llx-%016llx\"", static_cast<unsigned long long>(entry.version.counter),
@@ -68,13 +71,13 @@ void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
         entry.pieces.push_back(piece_of(entry.set, record));
     }
     entry.catalog = {};
-    entry.fingerprint = 0;
-    entry.fingerprint = fingerprint(*served(entry).body);
-    entry.catalog = {};
 }
 
 std::optional<Catalog> CatalogCache::fresh(std::string_view table_name)
 {
+    if (m_store.changed_by_other_processes()) {
+        return std::nullopt;  // another process may have changed it a moment ago
+    }
     auto const now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
     for (auto& [key, entry] : m_entries) {
@@ -106,8 +109,9 @@ void CatalogCache::refresh()
             sets.push_back(entry.set);
         }
     }
+    // A set that cannot be made now keeps its old catalog; the next request tries again.
     for (auto const& set : sets) {
-        get(set);
+        (void)get(set);
     }
 }
 

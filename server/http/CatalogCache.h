@@ -36,7 +36,8 @@ public:
     Result<Catalog, StoreError> get(PictureSet const& set);
 
     // The catalog of the set with this table name when it was compared with the store less than
-    // a second ago and nothing has been changed since but through apply(): needs no store.
+    // a second ago and nothing has been changed since but through apply(): needs no store. Never
+    // where other processes change the store too: there each answer is compared first.
     std::optional<Catalog> fresh(std::string_view table_name);
     // Compares every cached catalog with the store (made again where the set has changed).
     void refresh();
@@ -51,7 +52,7 @@ private:
         SetVersion version;
         std::vector<PictureRecord> records;  // ascending identifier
         std::vector<std::string> pieces;     // the written object of each record
-        std::uint64_t fingerprint = 0;       // of the body as last written in full
+        std::uint64_t fingerprint = 0;       // of the body as last joined
         Catalog catalog;                     // body empty: to be joined from the pieces
         std::chrono::steady_clock::time_point checked;
     };

@@ -1,6 +1,6 @@
 #include "server/http/FormFields.h"
 
-#include "server/http/RequestTarget.h"
+#include "platform/core/PercentEncoding.h"
 
 namespace lumora::server {
 
@@ -19,15 +19,12 @@ std::optional<FormFields> FormFields::parse(std::string_view body)
             continue;
         }
         auto const equals = pair.find('=');
-        std::string name;
-        std::string value;
-        if (!percent_decode(pair.substr(0, equals), true, name)) {
+        auto name = percent_decode(pair.substr(0, equals), true);
+        auto value = percent_decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
+        if (!name || !value) {
             return std::nullopt;
         }
-        if (equals != std::string_view::npos && !percent_decode(pair.substr(equals + 1), true, value)) {
-            return std::nullopt;
-        }
-        form.m_fields.emplace_back(std::move(name), std::move(value));
+        form.m_fields.emplace_back(std::move(*name), std::move(*value));
     }
     return form;
 }

@@ -1,5 +1,7 @@
 #include "server/http/MaintainerToken.h"
 
+#include "platform/core/Trim.h"
+
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -7,19 +9,6 @@
 namespace lumora::server {
 
 namespace {
-
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && is_space(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && is_space(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool equal_in_constant_time(std::string_view given, std::string_view expected)
 {
@@ -49,7 +38,7 @@ bool equal_ignoring_case(std::string_view a, std::string_view b)
 
 }
 
-MaintainerToken::MaintainerToken(std::string_view token) : m_token(trimmed(token)) { }
+MaintainerToken::MaintainerToken(std::string_view token) : m_token(trim(token)) { }
 
 Result<MaintainerToken, TokenError> MaintainerToken::from_file(std::filesystem::path const& file)
 {
@@ -75,12 +64,12 @@ bool MaintainerToken::accepts(std::optional<std::string_view> authorization) con
     if (!configured() || !authorization) {
         return false;
     }
-    std::string_view value = trimmed(*authorization);
+    std::string_view value = trim(*authorization);
     auto const space = value.find(' ');
     if (space == std::string_view::npos || !equal_ignoring_case(value.substr(0, space), "Bearer")) {
         return false;
     }
-    return equal_in_constant_time(trimmed(value.substr(space + 1)), m_token);
+    return equal_in_constant_time(trim(value.substr(space + 1)), m_token);
 }
 
 }

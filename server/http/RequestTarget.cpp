@@ -1,50 +1,8 @@
 #include "server/http/RequestTarget.h"
 
+#include "platform/core/PercentEncoding.h"
+
 namespace lumora::server {
-
-namespace {
-
-int hex_value(char c)
-{
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
-}
-
-bool percent_decode(std::string_view text, bool plus_is_space, std::string& out)
-{
-    out.clear();
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char const c = text[i];
-        if (c == '%') {
-            if (i + 2 >= text.size()) {
-                return false;
-            }
-            int const high = hex_value(text[i + 1]);
-            int const low = hex_value(text[i + 2]);
-            if (high < 0 || low < 0) {
-                return false;
-            }
-            out += static_cast<char>(high * 16 + low);
-            i += 2;
-        } else if (c == '+' && plus_is_space) {
-            out += ' ';
-        } else {
-            out += c;
-        }
-    }
-    return true;
-}
 
 std::string RequestTarget::relative_path() const
 {
@@ -80,10 +38,11 @@ Result<RequestTarget, TargetError> RequestTarget::parse(std::string_view raw)
         if (encoded.empty()) {
             continue;
         }
-        std::string segment;
-        if (!percent_decode(encoded, false, segment)) {
+        auto decoded = percent_decode(encoded, false);
+        if (!decoded) {
             return TargetError::BadEscape;
         }
+        std::string segment = std::move(*decoded);
         for (char c : segment) {
             if (c == '/') {
                 return TargetError::EncodedSeparator;

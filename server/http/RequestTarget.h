@@ -30,7 +30,5 @@ struct RequestTarget {
     static Result<RequestTarget, TargetError> parse(std::string_view raw);
 };
 
-// Decodes "%XX" escapes (and "+" as a space when `plus_is_space`); false for a broken escape.
-bool percent_decode(std::string_view text, bool plus_is_space, std::string& out);
 
 }

@@ -695,7 +695,7 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
     beast::error_code ec;
     auto const address = asio::ip::make_address(impl->options.address, ec);
     if (ec) {
-        return ServerError::BadAddress;
+        return ServerError(ServerError::BadAddress, ec);
     }
     tcp::endpoint const endpoint(address, impl->options.port);
     impl->acceptor.open(endpoint.protocol(), ec);
@@ -709,7 +709,7 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
         impl->acceptor.listen(asio::socket_base::max_listen_connections, ec);
     }
     if (ec) {
-        return ServerError::CannotListen;
+        return ServerError(ServerError::CannotListen, ec);
     }
     if (impl->options.stop_on_signals) {
         impl->signals.add(SIGINT, ec);

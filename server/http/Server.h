@@ -6,10 +6,23 @@
 
 #include <cstdint>
 #include <memory>
+#include <system_error>
 
 namespace lumora::server {
 
-enum class ServerError { BadAddress, CannotListen };
+// Why the server could not start: the kind, and the system's error ("Address already in use",
+// "Permission denied") for the message. Compares and switches as its kind.
+struct ServerError {
+    enum class Kind { BadAddress, CannotListen };
+    static constexpr Kind BadAddress = Kind::BadAddress;
+    static constexpr Kind CannotListen = Kind::CannotListen;
+
+    ServerError(Kind error_kind, std::error_code error_cause = {}) : kind(error_kind), cause(error_cause) { }
+    operator Kind() const { return kind; }
+
+    Kind kind = Kind::CannotListen;
+    std::error_code cause;
+};
 
 // HTTP/1.1 with keep-alive over Boost.Beast: one coroutine per connection on its own strand,
 // a fixed number of threads running them. Every connection has a deadline on each read and

@@ -1,15 +1,15 @@
 #include "server/seed/Importer.h"
 
+#include "platform/core/FileWrites.h"
 #include "platform/gfx/Codec.h"
 #include "platform/gfx/ImageOps.h"
 #include "server/core/Keyword.h"
 #include "server/core/PicturePaths.h"
-#include "server/seed/FileWriter.h"
 #include "server/seed/ManifestLine.h"
 #include "server/seed/ProgressBar.h"
 #include "server/seed/SampleCollection.h"
 #include "server/seed/WallpaperPainter.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 
 #include <cstdio>
 #include <fstream>
@@ -49,7 +49,7 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
 bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
 {
     auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
 }
 
 // Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape.
@@ -105,9 +105,10 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     for (std::string line; std::getline(manifest, line);) {
         lines.push_back(std::move(line));
     }
-    auto store = SqliteStore::open(options.db);
+    std::string why;
+    auto store = open_store(options.db.string(), 2, why);
     if (!store) {
-        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        report("the store " + printable_store_name(options.db.string()) + ": " + why);
         return ImportError::Store;
     }
     auto phone = (*store)->ensure_set(options.collection, SetKind::Phone);
@@ -119,7 +120,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     auto highest_phone = (*store)->highest_id(*phone);
     auto highest_tablet = (*store)->highest_id(*tablet);
     if (!highest_phone || !highest_tablet) {
-        report("the store: " + std::string(describe(StoreError::Failed)));
+        report("the store: " + describe(!highest_phone ? highest_phone.error() : highest_tablet.error()));
         return ImportError::Store;
     }
     std::int64_t next_id = static_cast<std::int64_t>(std::max(*highest_phone, *highest_tablet)) + 1;
@@ -209,7 +210,9 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     auto const all_photos = options.root / PicturePaths::all_photos_symbol(options.collection);
     std::error_code ec;
     if (summary.imported > 0 && !std::filesystem::exists(all_photos, ec)) {
-        write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol);
+        if (!write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol)) {
+            report("cannot write the all-pictures symbol " + all_photos.string());
+        }
     }
     return summary;
 }

@@ -1,14 +1,14 @@
 #include "server/seed/SampleCollection.h"
 
+#include "platform/core/FileWrites.h"
 #include "platform/gfx/Codec.h"
 #include "platform/gfx/ImageOps.h"
 #include "server/core/Keyword.h"
 #include "server/core/PicturePaths.h"
-#include "server/seed/FileWriter.h"
 #include "server/seed/ProgressBar.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 
 #include <algorithm>
 #include <atomic>
@@ -57,7 +57,7 @@ bool is_file(std::filesystem::path const& file)
 bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
 {
     auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
 }
 
 class Seeder {
@@ -154,7 +154,7 @@ bool write_other_apps(SeedOptions const& options)
         return true;
     }
     // The whole content is the address: the app opens exactly what it reads.
-    return write_file_atomically(file, std::string_view(options.other_apps_url)).ok();
+    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644).ok();
 }
 
 }
@@ -210,9 +210,10 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         report("--other-apps-url: an https address with a host, for example https://apps.lumora.example/");
         return SeedError::BadAddress;
     }
-    auto store = SqliteStore::open(options.db);
+    std::string why;
+    auto store = open_store(options.db.string(), 2, why);
     if (!store) {
-        report("the store " + options.db.string() + ": " + std::string(describe(store.error())));
+        report("the store " + printable_store_name(options.db.string()) + ": " + why);
         return SeedError::Store;
     }
 

@@ -69,6 +69,10 @@ public:
         return batch;
     }
 
+    // True where other processes serve the same data (several servers on one database): a cached
+    // catalog is then compared with the store before every answer, never trusted for a while.
+    virtual bool changed_by_other_processes() const { return false; }
+
     virtual Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) = 0;
 
     // Identifiers by like count, highest first, ties by the higher identifier; `limit` none for all.

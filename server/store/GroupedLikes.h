@@ -40,6 +40,7 @@ public:
     LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
 
+    bool changed_by_other_processes() const override { return m_store.changed_by_other_processes(); }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override
     {
         return m_store.picture(set, id);

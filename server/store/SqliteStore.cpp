@@ -2,13 +2,19 @@
 
 #include <sqlite3.h>
 
+#include <iterator>
 #include <limits>
+#include <string>
 
 namespace lumora::server {
 
 namespace {
 
-constexpr char const* k_schema = R"sql(
+// Forward migrations: step N brings a file at version N-1 to N. Step 1 keeps IF NOT EXISTS so
+// that files made before the version table existed are taken over as they are. A file written
+// by a newer program (a higher version) is refused.
+char const* const k_migrations[] = {
+    R"sql(
 CREATE TABLE IF NOT EXISTS picture_sets (
     key        INTEGER PRIMARY KEY,
     table_name TEXT NOT NULL UNIQUE,
@@ -40,11 +46,14 @@ CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
     UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
     WHERE key = OLD.set_key;
 END;
-)sql";
+)sql",
+};
+constexpr int k_schema_version = static_cast<int>(std::size(k_migrations));
 
-StoreError failure_of(SqliteStatement::Step step)
+// The failure of a step, with the database's own words for the log.
+StoreError failure_of(SqliteStatement::Step step, sqlite3* db)
 {
-    return step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed;
+    return { step == SqliteStatement::Step::Busy ? StoreError::Busy : StoreError::Failed, sqlite3_errmsg(db) };
 }
 
 SetKind kind_of(std::string_view text) { return text == "wide" ? SetKind::Tablet : SetKind::Phone; }
@@ -107,18 +116,19 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
     sqlite3* db = nullptr;
     int const flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(file.c_str(), &db, flags, nullptr) != SQLITE_OK) {
+        StoreError error { StoreError::CannotOpen, db ? sqlite3_errmsg(db) : "out of memory" };
         sqlite3_close(db);
-        return StoreError::CannotOpen;
+        return error;
     }
     std::unique_ptr<SqliteStore> store(new SqliteStore(db));
     sqlite3_busy_timeout(db, 5000);
     sqlite3_extended_result_codes(db, 1);
     if (!store->exec("PRAGMA journal_mode = WAL") || !store->exec("PRAGMA synchronous = NORMAL")
         || !store->exec("PRAGMA foreign_keys = ON")) {
-        return StoreError::CannotOpen;
+        return StoreError { StoreError::CannotOpen, sqlite3_errmsg(db) };
     }
-    if (!store->exec(k_schema) || !store->prepare()) {
-        return StoreError::Schema;
+    if (!store->migrate() || !store->prepare()) {
+        return StoreError { StoreError::Schema, sqlite3_errmsg(db) };
     }
     return store;
 }
@@ -148,6 +158,53 @@ void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+
+int SqliteStore::schema_version() { return k_schema_version; }
+
+std::optional<int> SqliteStore::read_schema_version()
+{
+    SqliteStatement q(m_db, "SELECT COALESCE(MAX(version), 0) FROM schema_version");
+    if (!q.valid() || q.step() != SqliteStatement::Step::Row) {
+        return std::nullopt;
+    }
+    return static_cast<int>(q.integer(0));
+}
+
+Result<int, StoreError> SqliteStore::stored_schema_version()
+{
+    std::lock_guard lock(m_mutex);
+    auto version = read_schema_version();
+    if (!version) {
+        return StoreError::Failed;
+    }
+    return *version;
+}
+
+bool SqliteStore::migrate()
+{
+    // IMMEDIATE: a second process opening the same file waits here instead of migrating too.
+    Transaction transaction(m_db, "BEGIN IMMEDIATE");
+    if (!transaction.open() || !exec("CREATE TABLE IF NOT EXISTS schema_version (version INTEGER NOT NULL)")) {
+        return false;
+    }
+    auto const version = read_schema_version();
+    if (!version || *version > k_schema_version) {
+        return false;
+    }
+    for (int next = *version; next < k_schema_version; ++next) {
+        if (!exec(k_migrations[next])) {
+            return false;
+        }
+    }
+    if (*version < k_schema_version) {
+        auto const record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES ("
+            + std::to_string(k_schema_version) + ")";
+        if (!exec(record.c_str())) {
+            return false;
+        }
+    }
+    return transaction.commit();
+}
 
 bool SqliteStore::prepare()
 {
@@ -183,7 +240,7 @@ Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_
         return std::optional<PictureSet> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<PictureSet> { PictureSet { q.integer(0), std::string(q.text(1)), kind_of(q.text(2)) } };
 }
@@ -199,12 +256,12 @@ Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(Pictur
         return std::optional<std::int32_t> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     auto const likes = static_cast<std::int32_t>(q.integer(0));
     step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return std::optional<std::int32_t> { likes };
 }
@@ -240,17 +297,17 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
         FinishOnExit finish { q };
         auto step = q.step();
         if (step == SqliteStatement::Step::Done) {
-            batch.likes.push_back(std::optional<std::int32_t> {});
+            batch.likes.emplace_back(std::optional<std::int32_t> {});
             continue;
         }
         if (step != SqliteStatement::Step::Row) {
-            return fail_all(failure_of(step));
+            return fail_all(failure_of(step, m_db));
         }
         auto const likes = static_cast<std::int32_t>(q.integer(0));
         if (run_to_end(q) != SqliteStatement::Step::Done) {
             return fail_all(StoreError::Failed);
         }
-        batch.likes.push_back(std::optional<std::int32_t> { likes });
+        batch.likes.emplace_back(std::optional<std::int32_t> { likes });
     }
     for (auto& moved : batch.sets) {
         auto after = read_version(moved.set_key);
@@ -275,7 +332,7 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
         return std::optional<PictureRecord> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
                            { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
@@ -296,7 +353,7 @@ Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet co
             return ids;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         ids.push_back(static_cast<std::int32_t>(q.integer(0)));
     }
@@ -313,7 +370,7 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     FinishOnExit finish { q };
     auto step = run_to_end(q);
     if (step != SqliteStatement::Step::Done) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return sqlite3_changes(m_db) > 0;
 }
@@ -327,7 +384,7 @@ Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
         return SetVersion {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return SetVersion { q.integer(0), q.integer(1) };
 }
@@ -360,7 +417,7 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
             break;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         snapshot.pictures.push_back(PictureRecord {
             static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),
@@ -380,7 +437,7 @@ Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collecti
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
     }
     auto found = find_set(name);
@@ -414,7 +471,7 @@ Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
         FinishOnExit finish { q };
         auto step = run_to_end(q);
         if (step != SqliteStatement::Step::Done) {
-            return failure_of(step);
+            return failure_of(step, m_db);
         }
         added += static_cast<std::size_t>(sqlite3_changes(m_db));
     }
@@ -431,7 +488,7 @@ Result<std::int32_t, StoreError> SqliteStore::highest_id(PictureSet const& set)
     FinishOnExit finish { q };
     auto step = q.step();
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step);
+        return failure_of(step, m_db);
     }
     return static_cast<std::int32_t>(q.integer(0));
 }

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 struct sqlite3;
 
@@ -44,10 +45,16 @@ public:
                                                 std::vector<PictureRecord> const& pictures) override;
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
 
+    // The schema version this program writes and the one the file holds.
+    static int schema_version();
+    Result<int, StoreError> stored_schema_version();
+
 private:
     explicit SqliteStore(sqlite3* db) : m_db(db) { }
     bool prepare();
     bool exec(char const* sql);
+    bool migrate();
+    std::optional<int> read_schema_version();
     Result<SetVersion, StoreError> read_version(std::int64_t set_key);
 
     sqlite3* m_db = nullptr;

@@ -2,6 +2,7 @@
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
@@ -15,15 +16,6 @@ namespace lumora {
 namespace {
 
 constexpr char const* other_apps_file = "OtherGames.txt";
-
-std::string trimmed(std::string const& text)
-{
-    auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return text.substr(first, last - first + 1);
-}
 
 // Why a finished request gives no address to open, or "" when it does.
 std::string failure_of(net::WebRequest const& request)
@@ -65,7 +57,7 @@ Routine GameManager::DigeruygulamalarLinkGel()
         tell(engine(), user_words(*request));
         co_return;
     }
-    std::string link = trimmed(request->text());
+    std::string link(trim(request->text()));
     if (link.empty()) {
         log_line(std::string(other_apps_file) + ": not opened: the file is empty");
         tell(engine(), "the catalog server gave no address");

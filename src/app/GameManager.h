@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace lumora {
@@ -30,6 +31,9 @@ class ResimOlay;
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
+namespace services {
+class ShareSheet;
+}
 
 using engine::Handle;
 using engine::Object;
@@ -106,6 +110,16 @@ public:
     void ResimleriVer();
     void IlkOlusumElle();
     void TekrarHizala();
+    // The same for any grid's bar: the layout brought up to date, the bar to the top, the layout again.
+    void TekrarHizala(Handle<engine::ScrollBar> const& bar);
+    // The next identifier from `next` on that has a catalog record, `next` moved past it, and its
+    // place in `ids`; an identifier without one is passed over with a log line naming the grid
+    // ("Popular picture 7 is not in the catalog; passed over"). None when the list is used up.
+    struct KnownRecord {
+        Resimler const* record = nullptr;
+        std::size_t position = 0;
+    };
+    KnownRecord next_known_record(std::vector<std::int32_t> const& ids, std::size_t& next, std::string_view grid);
     Resimler* IDILeBul(std::int32_t id);
     Routine KatagoriResimleriTektekVer();
     // The catalog loader of this scene, whose keyword index feeds the keyword lists.
@@ -143,6 +157,11 @@ public:
     void SahneGecYatay();
     void SahneGecDikey();
     void GeriTusunuDenetle(); // the back key, once a frame
+    // The share sheet, which the back key closes like the other panels over the sections.
+    Handle<services::ShareSheet> share_sheet;
+    // Closes what lies over the sections, topmost first: the suggestion list, the other-apps
+    // panel, the wallpaper panel, the share sheet, the exit question. False when none was open.
+    bool CloseTopmostPanel();
     // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
     void ResimleriBirak(ObjectList const& liste);
 

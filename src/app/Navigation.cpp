@@ -4,6 +4,8 @@
 #include "browse/ImageSelect.h"
 #include "browse/MenuGecis.h"
 #include "browse/ResimOlay.h"
+#include "platform/services/ShareSheet.h"
+#include "search/SearchableDropDown.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/store/PrefsStore.h"
@@ -82,9 +84,38 @@ void GameManager::GeriButtons()
         ResimDetayMenu->hide();
 }
 
+bool GameManager::CloseTopmostPanel()
+{
+    if (SearchableDropDown* list = ListeAramaScript.get(); list && !list->isContentHidden && list->blockerButton) {
+        list->blockerButton->click();
+        return true;
+    }
+    if (OthersPanel && OthersPanel->active()) {
+        cancel_call("Kapat");
+        Kapat();
+        return true;
+    }
+    if (wallpaperUI && wallpaperUI->active()) {
+        wallpaperUI->hide();
+        return true;
+    }
+    if (services::ShareSheet* sheet = share_sheet.get(); sheet && sheet->is_open()) {
+        sheet->cancel();
+        return true;
+    }
+    if (KapatSorMenu && KapatSorMenu->active()) {
+        KapatSorMenu->hide();
+        return true;
+    }
+    return false;
+}
+
 void GameManager::GeriTusunuDenetle()
 {
     if (!engine().input().went_down(Key::Back))
+        return;
+    // The back key takes away what lies over the sections first, one press each.
+    if (CloseTopmostPanel())
         return;
     bool viewer_open = ResimDetayMenu && ResimDetayMenu->active();
     if (!viewer_open) {

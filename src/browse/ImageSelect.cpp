@@ -312,8 +312,8 @@ void ImageSelect::DetayVerileriISLE()
 void ImageSelect::TetikleVerTikla()
 {
     Tetiklen();
-    call_later("ResmeTikla", 0.2, [this] { ResmeTikla(); });
-    call_later("DetayGelsin", 0.3, [this] { DetayGelsin(); });
+    call_later("ResmeTikla", tap_delay_seconds, [this] { ResmeTikla(); });
+    call_later("DetayGelsin", details_delay_seconds, [this] { DetayGelsin(); });
 }
 
 Object& make_tile_cell(Object& parent)

@@ -83,6 +83,9 @@ public:
     // The routine kinds, which restart rather than run side by side.
     static constexpr std::string_view thumbnail_routine = "KucukBoyResmiIndir";
     static constexpr std::string_view details_routine = "DetaylariOlustur";
+    // The delayed calls of a tile paged to before it was triggered: its tap, then its details.
+    static constexpr double tap_delay_seconds = 0.2;
+    static constexpr double details_delay_seconds = 0.3;
 
     // The tile of a pool cell that a grid refills, added when the cell has none.
     static ImageSelect& of_cell(engine::Object& cell);

@@ -64,22 +64,10 @@ void GameManager::PopulerResimleriOlusturYeni()
         Object* cell = PopilerResimlerListe[i].get();
         if (!cell)
             continue;
-        Resimler const* record = nullptr;
-        std::size_t position = 0; // of the identifier in the reply
-        while (!record && next < count) {
-            position = next;
-            std::int32_t id = PopilerMevcutResimIDListem[next++];
-            record = IDILeBul(id);
-            if (!record)
-                log_line("Popular picture " + std::to_string(id) + " is not in the catalog; passed over");
-        }
+        auto const [record, position] = next_known_record(PopilerMevcutResimIDListem, next, "Popular");
         if (!record) {
-            if (i + 1 == PopilerResimlerListe.size()) {
-                scene().update_layout();
-                if (PopilerBars)
-                    PopilerBars->set_value(1);
-                scene().update_layout();
-            }
+            if (i + 1 == PopilerResimlerListe.size())
+                TekrarHizala(PopilerBars);
             cell->hide();
             continue;
         }

@@ -73,19 +73,10 @@ void GameManager::RandomResimleriOlusturYeni()
         Object* cell = RandomResimlerListe[i].get();
         if (!cell)
             continue;
-        Resimler const* record = nullptr;
-        while (!record && next < RasgeleMevcutResimIDListem.size()) {
-            std::int32_t id = RasgeleMevcutResimIDListem[next++];
-            record = IDILeBul(id);
-            if (!record)
-                log_line("Random picture " + std::to_string(id) + " is not in the catalog; passed over");
-        }
+        Resimler const* record = next_known_record(RasgeleMevcutResimIDListem, next, "Random").record;
         if (!record) {
             if (!bar_to_top) {
-                scene().update_layout();
-                if (RandomBars)
-                    RandomBars->set_value(1);
-                scene().update_layout();
+                TekrarHizala(RandomBars);
                 bar_to_top = true;
             }
             // An empty cell carries no tile, so paging in the viewer ends at the last filled one.

@@ -186,6 +186,29 @@ void ResimOlay::on_drag_end(Vec2 position)
     count_activity();
 }
 
+void ResimOlay::turn_page(bool next)
+{
+    if (!HareketET)
+        return;
+    if (next)
+        forward();
+    else
+        backward();
+    count_activity();
+}
+
+bool ResimOlay::on_wheel(Vec2 amount)
+{
+    // One notch of a wheel is 1; a turn needs a whole one, and a turn under way takes no more.
+    m_wheel += std::abs(amount.y) >= std::abs(amount.x) ? amount.y : -amount.x;
+    if (std::abs(m_wheel) < 1)
+        return true;
+    bool next = m_wheel < 0;
+    m_wheel = 0;
+    turn_page(next);
+    return true;
+}
+
 void ResimOlay::select(ImageSelect& tile)
 {
     Manager->SeciliResim = &tile;

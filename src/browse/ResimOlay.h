@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/GameManager.h"
+#include "browse/ImageSelect.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
@@ -63,6 +64,12 @@ public:
     void on_hidden() override;
     engine::DragReply on_drag_begin(engine::Vec2 position) override;
     void on_drag_end(engine::Vec2 position) override;
+    // The wheel pages as a swipe does: down (or right) to the next picture, up to the previous.
+    bool on_wheel(engine::Vec2 amount) override;
+
+    // A page turn from the keyboard or the wheel, as a horizontal swipe makes it: to the next
+    // picture or the previous one, not while a turn is under way.
+    void turn_page(bool next);
 
     void GecikmeliKapat();
     void OrjinalResimGelsin();
@@ -70,11 +77,14 @@ public:
     Routine BuyukboyResmiIndir();
     void IlerlemeDurumGuncelemesi();
 
-    // The transition states and how long they take; longer than the 0.2 s and 0.3 s delayed calls
-    // of a tile paged to before it was triggered, so those always land while it is still selected.
+    // The transition states and how long they take; longer than the delayed calls of a tile paged
+    // to before it was triggered, so those always land while it is still selected.
     static constexpr char const* forward_state = "yeniGeri";
     static constexpr char const* backward_state = "ResimGecis";
     static constexpr double transition_seconds = 0.4;
+    static_assert(transition_seconds > ImageSelect::tap_delay_seconds
+                      && transition_seconds > ImageSelect::details_delay_seconds,
+                  "a page must outlast the delayed calls of the tile it pages to");
     static constexpr float full_count = 500;
 
     // "%" and the percentage with at most 7 significant digits in the current culture's number format.
@@ -93,6 +103,9 @@ private:
     void set_controls_usable(bool usable);
     void count_activity();
     void let_go_of_pictures();
+
+    // Wheel movement not yet turned into a page (a touchpad sends it in small steps).
+    float m_wheel = 0;
 };
 
 // The state-end hook of the viewer's animator: at the end of a transition state it ends the

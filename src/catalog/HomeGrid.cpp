@@ -196,12 +196,8 @@ void GameManager::ResimleriVer()
         tile.SelectedMenu = ResimDetayMenu;
         ++Miktar;
 
-        if (i + 1 == IDAnaListe.size()) {
-            scene().update_layout();
-            if (Bars)
-                Bars->set_value(1);
-            scene().update_layout();
-        }
+        if (i + 1 == IDAnaListe.size())
+            TekrarHizala();
     }
     Miktar = -1;
     restart_routine("KatagoriResimleriTektekVer", KatagoriResimleriTektekVer());
@@ -221,12 +217,27 @@ void GameManager::IlkOlusumElle()
     ResimleriVer();
 }
 
-void GameManager::TekrarHizala()
+void GameManager::TekrarHizala() { TekrarHizala(Bars); }
+
+void GameManager::TekrarHizala(Handle<engine::ScrollBar> const& bar)
 {
     scene().update_layout();
-    if (Bars)
-        Bars->set_value(1);
+    if (bar)
+        bar->set_value(1);
     scene().update_layout();
+}
+
+GameManager::KnownRecord GameManager::next_known_record(std::vector<std::int32_t> const& ids, std::size_t& next,
+                                                        std::string_view grid)
+{
+    while (next < ids.size()) {
+        std::size_t const position = next;
+        std::int32_t const id = ids[next++];
+        if (Resimler const* record = IDILeBul(id))
+            return { record, position };
+        log_line(std::string(grid) + " picture " + std::to_string(id) + " is not in the catalog; passed over");
+    }
+    return {};
 }
 
 Resimler* GameManager::IDILeBul(std::int32_t id)
@@ -243,10 +254,7 @@ Routine GameManager::KatagoriResimleriTektekVer()
             co_return;
         OBjes = AnaResimlerListe[static_cast<std::size_t>(Miktar)];
         if (Miktar == 0) {
-            scene().update_layout();
-            if (Bars)
-                Bars->set_value(1);
-            scene().update_layout();
+            TekrarHizala();
             if (TetikleyiciObje)
                 TetikleyiciObje->show();
         }

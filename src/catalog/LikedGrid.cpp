@@ -80,10 +80,7 @@ void GameManager::BegenilenResmiOlustur(std::int32_t sirano)
     view.corner_radius = 8;
 
     cell.set_scale(1);
-    scene().update_layout();
-    if (BegenilenBars)
-        BegenilenBars->set_value(1);
-    scene().update_layout();
+    TekrarHizala(BegenilenBars);
     tile.begenilenResim = true;
 }
 

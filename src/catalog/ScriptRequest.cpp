@@ -1,6 +1,7 @@
 #include "catalog/ScriptRequest.h"
 
 #include "platform/core/Settings.h"
+#include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "protocol/Scripts.h"
@@ -63,11 +64,7 @@ std::vector<std::string> ScriptRequest::split_reply(std::string_view reply) { re
 
 std::optional<std::int32_t> ScriptRequest::parse_int32(std::string_view piece)
 {
-    auto is_space = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; };
-    while (!piece.empty() && is_space(piece.front()))
-        piece.remove_prefix(1);
-    while (!piece.empty() && is_space(piece.back()))
-        piece.remove_suffix(1);
+    piece = trim(piece);
     // from_chars takes a minus but not a plus; a plus is dropped here so "+5" reads as 5.
     if (!piece.empty() && piece.front() == '+') {
         piece.remove_prefix(1);

@@ -12,6 +12,8 @@
 #include "protocol/CatalogRecords.h"
 #include "protocol/PicturePaths.h"
 
+#include <new>
+
 namespace lumora {
 
 VeritabaniManager::VeritabaniManager() = default;
@@ -40,7 +42,16 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
     SiteGelenVeri = request->text();
-    m_reading = m_reader.read(SiteGelenVeri, m_read);
+    // A catalog that needs more memory than there is fails alone: the app goes on without it.
+    try {
+        m_reading = m_reader.read(SiteGelenVeri, m_read);
+    } catch (std::bad_alloc const&) {
+        m_read.clear();
+        m_read.shrink_to_fit();
+        std::string().swap(SiteGelenVeri);
+        log_line("Catalog " + URl + " gave no pictures: out of memory while reading it");
+        co_return;
+    }
     if (m_reading.outcome != protocol::CatalogReader::Outcome::Read) {
         m_read.clear();
         std::string cause = request->error() != net::WebError::None ? request->error_text()

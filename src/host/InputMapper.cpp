@@ -4,9 +4,51 @@
 #include "platform/engine/Engine.h"
 #include "platform/services/Clipboard.h"
 
+#include <optional>
+
 namespace lumora::host {
 
 using engine::Key;
+
+namespace {
+
+std::optional<Key> key_of(SDL_Keysym const& keysym)
+{
+    bool ctrl = keysym.mod & KMOD_CTRL;
+    bool shift = keysym.mod & KMOD_SHIFT;
+    if (ctrl) {
+        switch (keysym.sym) {
+        case SDLK_f: return Key::Find;
+        case SDLK_q: return Key::Quit;
+        default: return std::nullopt;
+        }
+    }
+    switch (keysym.sym) {
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK: return Key::Back;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER: return Key::Enter;
+    case SDLK_BACKSPACE: return Key::Backspace;
+    case SDLK_SPACE: return Key::Space;
+    case SDLK_LEFT: return Key::Left;
+    case SDLK_RIGHT: return Key::Right;
+    case SDLK_UP: return Key::Up;
+    case SDLK_DOWN: return Key::Down;
+    case SDLK_PAGEUP: return Key::PageUp;
+    case SDLK_PAGEDOWN: return Key::PageDown;
+    case SDLK_HOME: return Key::Home;
+    case SDLK_END: return Key::End;
+    case SDLK_TAB: return shift ? Key::BackTab : Key::Tab;
+    default: return std::nullopt;
+    }
+}
+
+bool repeats(Key key)
+{
+    return key != Key::Back && key != Key::Enter && key != Key::Space && key != Key::Find && key != Key::Quit;
+}
+
+}
 
 void InputMapper::pointer(Uint32 type, float window_x, float window_y)
 {
@@ -105,36 +147,21 @@ bool InputMapper::handle(SDL_Event const& e)
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP: {
+        // Ctrl+V, Ctrl+A and the caret keys first: the field's editing keys.
         if (editing_key(e.type, e.key))
             return true;
-        Key key;
-        switch (e.key.keysym.sym) {
-        case SDLK_ESCAPE:
-        case SDLK_AC_BACK:
-            key = Key::Back;
-            break;
-        case SDLK_RETURN:
-        case SDLK_KP_ENTER:
-            key = Key::Enter;
-            break;
-        case SDLK_BACKSPACE:
-            key = Key::Backspace;
-            break;
-        case SDLK_SPACE:
-            key = Key::Space;
-            break;
-        default:
+        auto key = key_of(e.key.keysym);
+        if (!key)
             return false;
-        }
-        // Holding Backspace deletes on; a held Back or Enter counts once.
-        if (e.key.repeat && key != Key::Backspace)
+        // Held keys that move go on (Backspace, arrows, pages, Tab); a held Back or Enter counts once.
+        if (e.key.repeat && !repeats(*key))
             return true;
         if (e.type == SDL_KEYDOWN) {
             if (e.key.repeat)
-                input.key_up(key);
-            input.key_down(key);
+                input.key_up(*key);
+            input.key_down(*key);
         } else {
-            input.key_up(key);
+            input.key_up(*key);
         }
         return true;
     }

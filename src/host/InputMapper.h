@@ -12,8 +12,10 @@ namespace lumora::host {
 
 // Turns SDL's window events into the engine's raw input: the left mouse button and the first
 // finger become pointer down/move/up (the engine itself tells taps from drags), the wheel scrolls,
-// Escape (and the Android back key) is Back, Enter, Backspace and Space are keys, typed text goes
-// to the focused field, and so do the editing keys (Ctrl+V, Ctrl+A, Left, Right, Home, End). Window positions (y down) become screen positions (y up).
+// Escape (and the Android back key) is Back; Enter, Backspace, Space, the arrows, Page Up/Down,
+// Home, End and Tab (Shift+Tab: BackTab) are keys; Ctrl+F is Find and Ctrl+Q is Quit; typed text
+// goes to the focused field, and so do the editing keys (Ctrl+V, Ctrl+A, Left, Right, Home, End).
+// Window positions (y down) become screen positions (y up).
 class InputMapper {
 public:
     explicit InputMapper(engine::Engine& engine) : m_engine(&engine) { }

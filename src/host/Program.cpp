@@ -5,11 +5,11 @@
 #include "host/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
+#include "host/SdlClipboard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/AppFocus.h"
 #include "platform/services/DesktopDisplay.h"
-#include "platform/services/SdlClipboard.h"
 
 #include <SDL2/SDL_video.h>
 #include "platform/engine/AudioOutput.h"
@@ -180,7 +180,7 @@ int run_program(int argc, char** argv)
     // its routines hold), the sound output (its sound sources stop their channels as they go,
     // which needs the mixer still open) and the focus.
     AppPlatform platform(settings);
-    services::SdlClipboard clipboard;
+    SdlClipboard clipboard;
     std::optional<MixerAudio> audio;
     if (settings.sound)
         audio.emplace(platform.resources().folder() / "Sounds");
@@ -197,6 +197,9 @@ int run_program(int argc, char** argv)
         return exit_bad_settings;
     }
 
+    // The window is made in the shape of the first layout, so it never shows in the other first.
+    if (settings.first_scene == "Yatay")
+        engine.set_orientation(engine::Orientation::LandscapeLeft);
     DesktopHost host(engine);
     HostOptions options;
     options.headless = headless;

@@ -146,10 +146,9 @@ void wire_viewer_actions(MainSceneParts& parts)
 void build_notice(MainSceneParts& parts)
 {
     constexpr int slots = 3;
-    constexpr float card_height = 76;
-    constexpr float gap = 8;
+    constexpr float card_height = 64; // the shortest; a longer text makes its card taller
     constexpr float action_width = 132;
-    float const height = slots * card_height + (slots - 1) * gap;
+    float const height = 320;
     // Above the viewer's bottom panel, whose controls stay in view and clickable: the stack itself
     // takes no taps, only its cards do.
     float const lift = viewer_bottom_height(parts.portrait);
@@ -159,8 +158,7 @@ void build_notice(MainSceneParts& parts)
     auto& overlay = notice.add<services::NoticeOverlay>();
     Handle<services::NoticeOverlay> stack(&overlay);
     for (int i = 0; i < slots; ++i) {
-        Object& card_object = card(notice, "NoticeCard", RectSpec::bottom_band(card_height, i * (card_height + gap)),
-                                   theme::surface_raised);
+        Object& card_object = card(notice, "NoticeCard", RectSpec::bottom_band(card_height), theme::surface_raised);
         // A click on the card takes the notice away.
         card_object.add<PointerTrigger>().on_click([stack, i] {
             if (stack)
@@ -168,7 +166,7 @@ void build_notice(MainSceneParts& parts)
         });
         Object& accent = panel(card_object, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
         accent.get<ImageView>()->blocks_taps = false;
-        auto& text = label(card_object, "NoticeText", RectSpec::fill(22, 6, action_width + 20, 6), "", theme::body_size - 1);
+        auto& text = label(card_object, "NoticeText", RectSpec::fill(22, 6, action_width + 20, 6), "", theme::small_size + 1);
         text.wrap = true;
         Button& action = button(card_object, "NoticeActionButton",
                                 RectSpec { { 1, 0 }, { 1, 1 }, { -action_width - 12, 14 }, { -12, -14 } }, "Open folder",
@@ -181,6 +179,7 @@ void build_notice(MainSceneParts& parts)
         card_object.hide();
         overlay.slots.push_back({ &card_object, &text, &action });
     }
+    overlay.min_card_height = card_height;
     notice.hide();
     if (auto* board = parts.scene.engine().find_service<services::NoticeBoard>())
         board->attach(overlay);
@@ -190,6 +189,7 @@ void build_share_sheet(MainSceneParts& parts)
 {
     Object& scrim = panel(parts.overlays, "ShareSheet", RectSpec::fill(), theme::scrim);
     auto& sheet = scrim.add<services::ShareSheet>();
+    parts.manager.share_sheet = &sheet;
     Object& body = card(scrim, "Card", bottom_sheet(parts.portrait, 440));
 
     auto& title = label(body, "ShareTitle", RectSpec::top_band(40, 18, 24, 24), "Share", theme::title_size);
@@ -268,11 +268,12 @@ gfx::TextureRef store_picture(Scene& scene)
 void build_action_panels(MainSceneParts& parts)
 {
     parts.manager.PlayStoreSimge = store_picture(parts.scene);
+    // The notices under the panels that answer them: the wallpaper panel and the share sheet stay
+    // whole and clickable over a notice, and the spinner over everything.
+    build_notice(parts);
     build_wallpaper_panel(parts);
     build_header_buttons(parts);
     wire_viewer_actions(parts);
-    // Topmost last: the notice, then the share sheet, then the spinner over everything.
-    build_notice(parts);
     build_share_sheet(parts);
     build_spinner(parts);
 }

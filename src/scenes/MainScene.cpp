@@ -97,6 +97,7 @@ void build_main_scene(Scene& scene, bool portrait)
         manager.InternetYokPanel->set_parent(viewer_layer);
     build_extras(parts);
     build_action_panels(parts);
+    build_keyboard(parts);
 }
 
 }

@@ -62,5 +62,6 @@ void build_random_popular(MainSceneParts&);      // SectionGrids.cpp
 void build_swipe_bar(MainSceneParts&);           // SwipeBar.cpp
 void build_action_panels(MainSceneParts&);       // ActionPanels.cpp
 void build_extras(MainSceneParts&);              // Extras.cpp
+void build_keyboard(MainSceneParts&);            // Keyboard.cpp: the desktop's keys and the focus ring
 
 }

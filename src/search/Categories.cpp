@@ -88,11 +88,7 @@ void GameManager::KategoriSirala()
         AllPhotoObjeA->show();
     if (AllPhotoObjeB)
         AllPhotoObjeB->show();
-    engine::Scene& here = scene();
-    here.update_layout();
-    if (KategoriBars)
-        KategoriBars->set_value(1);
-    here.update_layout();
+    TekrarHizala(KategoriBars);
 }
 
 }

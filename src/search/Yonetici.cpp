@@ -5,6 +5,7 @@
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
@@ -28,15 +29,6 @@ namespace {
 constexpr char const* replacement = "\xEF\xBF\xBD";
 
 constexpr char const* slot_names[] = { "KeyA", "KeyB", "KeyC" };
-
-std::string trimmed(std::string_view text)
-{
-    auto first = text.find_first_not_of(" \t\r\n\f\v");
-    if (first == std::string_view::npos)
-        return {};
-    auto last = text.find_last_not_of(" \t\r\n\f\v");
-    return std::string(text.substr(first, last - first + 1));
-}
 
 bool succeeded(net::WebRequest const& request)
 {
@@ -75,7 +67,7 @@ void Yonetici::read_token()
                  + "), so the server will refuse keyword changes");
         return;
     }
-    m_token = trimmed(*content);
+    m_token = trim(*content);
     if (m_token.empty())
         log_line("Keyword editor: the maintainer token file " + file + " is empty, so the server will refuse keyword changes");
 }

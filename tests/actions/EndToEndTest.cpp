@@ -6,6 +6,7 @@
 #include "platform/gfx/Codec.h"
 #include "platform/services/testing/StandInPrograms.h"
 #include "platform/store/Files.h"
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,12 @@
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
-#include <regex>
 #include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
 using lumora::services::testing::StandInPrograms;
+using lumora::testing::ServerProcess;
 using lumora::testing::TempDir;
 
 namespace {
@@ -79,28 +80,6 @@ struct Program {
         }
         return -1;
     }
-
-    // The port the server names on standard error ("listening on 127.0.0.1 port N").
-    std::string port(std::chrono::seconds limit)
-    {
-        std::string seen;
-        std::regex const listening(R"(listening on 127\.0\.0\.1 port (\d+))");
-        auto until = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < until) {
-            pollfd p { stderr_fd, POLLIN, 0 };
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char buffer[512];
-            ssize_t n = ::read(stderr_fd, buffer, sizeof buffer);
-            if (n <= 0)
-                break;
-            seen.append(buffer, static_cast<std::size_t>(n));
-            std::smatch m;
-            if (std::regex_search(seen, m, listening))
-                return m[1];
-        }
-        return {};
-    }
 };
 
 std::vector<fs::path> files_in(fs::path const& folder)
@@ -121,16 +100,15 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         ASSERT_TRUE(fs::exists(binaries / program)) << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
     TempDir dir;
     fs::path root = dir / "root", db = dir / "lumora.sqlite";
-    {
-        Program seed({ (binaries / "lumora-server").string(), "seed", "--root", root.string(), "--db", db.string(), "--pictures", "12" },
-                     {}, dir / "seed.log", false);
-        ASSERT_EQ(seed.wait(std::chrono::seconds(120)), 0) << dir.read("seed.log");
-    }
-    Program server({ (binaries / "lumora-server").string(), "--listen", "127.0.0.1:0", "--root", root.string(), "--db", db.string() },
-                   {}, dir / "server.log", true);
-    std::string port = server.port(std::chrono::seconds(15));
-    ASSERT_FALSE(port.empty()) << "lumora-server named no port";
-    std::string url = "http://127.0.0.1:" + port + "/";
+    ASSERT_EQ(ServerProcess::seed(root, db, 12, dir / "seed.log"), 0) << dir.read("seed.log");
+    ServerProcess::Options serve;
+    serve.root = root;
+    serve.db = db;
+    serve.access_log = dir / "server.log";
+    std::string why;
+    auto server = ServerProcess::serve(serve, why);
+    ASSERT_TRUE(server) << why;
+    std::string url = server->url();
 
     StandInPrograms programs(dir / "bin");
     programs.add("gsettings");

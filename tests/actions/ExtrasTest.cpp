@@ -95,7 +95,8 @@ TEST(OtherApps, OnlyAWebAddressFromASuccessfulRequestIsOpened)
 }
 
 // The exit question until the user rates; the rate button stores it, opens the same address and
-// leaves the panel up; from then on the back key quits, in this run and the next.
+// leaves the panel up; the back key takes the question away, and from then on quits, in this run
+// and the next.
 TEST(RatingPrompt, RatingStopsTheQuestionAndTheBackKeyQuits)
 {
     ExtrasApp e;
@@ -110,6 +111,9 @@ TEST(RatingPrompt, RatingStopsTheQuestionAndTheBackKeyQuits)
     EXPECT_EQ(e.links.opened, std::vector<std::string> { maker });
     EXPECT_TRUE(e.app.host().exists("KapatSorMenu"));
 
+    e.app.host().key(engine::Key::Back);
+    EXPECT_FALSE(e.app.host().exists("KapatSorMenu"));
+    EXPECT_FALSE(e.app.engine().quit_requested());
     e.app.host().key(engine::Key::Back);
     EXPECT_TRUE(e.app.engine().quit_requested());
 
@@ -152,7 +156,8 @@ TEST(Quit, EndsDownloadsAndKeepsWhatWasStored)
     ASSERT_TRUE(e.app.host().run_until([&] { return e.app.server().count("/OtherGames.txt") == 1; }));
     EXPECT_EQ(e.app.platform().web().in_flight(), 1u);
 
-    e.app.host().key(engine::Key::Back);
+    e.app.host().key(engine::Key::Back); // closes the other-apps panel
+    e.app.host().key(engine::Key::Back); // the exit question
     e.app.host().tap("QuitButton");
     EXPECT_TRUE(e.app.engine().quit_requested());
     EXPECT_EQ(e.app.platform().web().in_flight(), 0u);

@@ -40,6 +40,7 @@ TEST(Notices, SaveSaysWhereThePictureWentAndOpensItsFolder)
     std::string const name = a.gallery.saves[0].file_name;
     EXPECT_EQ(a.notices(), (std::vector<std::string> { "Saved to Pictures/Lumora/" + name }));
     EXPECT_EQ(cards(a.host()), (std::vector<std::string> { "Saved to Pictures/Lumora/" + name }));
+    EXPECT_EQ(a.desktop().notices.actions(), (std::vector<std::string> { "Open folder" }));
 
     a.host().tap("NoticeActionButton");
     EXPECT_EQ(links.folders_shown, (std::vector<std::filesystem::path> { "/home/someone/Pictures/Lumora/" + name }));

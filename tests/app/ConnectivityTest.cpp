@@ -130,7 +130,8 @@ TEST(Connectivity, RetryReloadsTheSceneOnlyOnceOnline)
 TEST(Connectivity, OneProbeAndOneRetryAtATime)
 {
     AppHarness app;
-    app.server().reply("GET", AppHarness::probe_path, StubHttpServer::Reply::text("down", 500).after(std::chrono::milliseconds(200)));
+    auto answers = StubHttpServer::gate();
+    app.server().reply("GET", AppHarness::probe_path, StubHttpServer::Reply::text("down", 500).held_by(answers));
     app.start("Menu");
     app.host().frame();
     GameManager& m = app.manager();
@@ -138,6 +139,7 @@ TEST(Connectivity, OneProbeAndOneRetryAtATime)
         m.NetKonturolEt();
         m.NetKonturolManuel();
     }
+    answers->open();
     ASSERT_TRUE(app.settle());
     EXPECT_EQ(lines_with(app, "HTTP 500"), 2u);
     EXPECT_TRUE(panel_shown(app));

@@ -169,8 +169,9 @@ TEST(PopularGrid, AsksOncePerSceneAndOnlyOnceTheCatalogHasCome)
 {
     AppHarness app;
     std::string const catalog = catalog_of(one_to(20));
+    auto catalog_gate = StubHttpServer::gate();
     app.server().reply("GET", AppHarness::catalog_path("Menu"),
-                       StubHttpServer::Reply::bytes(catalog, "application/json").after(std::chrono::milliseconds(300)));
+                       StubHttpServer::Reply::bytes(catalog, "application/json").held_by(catalog_gate));
     app.server().reply("POST", script, 200, "7;3;");
     app.start("Menu");
     app.host().frame();
@@ -180,6 +181,7 @@ TEST(PopularGrid, AsksOncePerSceneAndOnlyOnceTheCatalogHasCome)
     // Entered before the catalog: nothing is asked and nothing is latched.
     m.ButtonPopilerResimleriVer();
     EXPECT_FALSE(m.PopilerTeksefer);
+    catalog_gate->open();
     ASSERT_TRUE(app.settle());
     ASSERT_EQ(m.sayim, 20);
     EXPECT_EQ(app.server().count("POST", script), 0u);

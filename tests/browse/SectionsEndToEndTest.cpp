@@ -3,6 +3,7 @@
 // dumps show it after each step.
 #include "catalog/ScriptRequest.h"
 #include "platform/net/WebClient.h"
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -170,16 +171,6 @@ std::vector<std::string> server_ranking(std::string const& server)
     return ids;
 }
 
-std::optional<int> listening_port(fs::path const& log)
-{
-    std::regex const shape(R"(listening on 127\.0\.0\.1 port (\d+))");
-    std::smatch m;
-    std::string text = read_text(log);
-    if (std::regex_search(text, m, shape))
-        return std::stoi(m[1]);
-    return std::nullopt;
-}
-
 TEST(SectionsEndToEnd, PopularRandomTwiceAndSwipesBackToHome)
 {
     fs::path const server_program = binaries / "lumora-server";
@@ -191,21 +182,14 @@ TEST(SectionsEndToEnd, PopularRandomTwiceAndSwipesBackToHome)
     fs::path const root = dir / "collection" / "root";
     fs::path const db = dir / "collection" / "lumora.sqlite";
     fs::create_directories(root.parent_path());
-    {
-        Program seed({ server_program, "seed", "--root", root, "--db", db, "--pictures", std::to_string(pictures) },
-                     dir / "seed.log", {});
-        ASSERT_TRUE(seed.started());
-        ASSERT_EQ(seed.wait(120s), 0) << read_text(dir / "seed.log");
-    }
-    Program server({ server_program, "--listen", "127.0.0.1:0", "--root", root, "--db", db }, dir / "server.log", {});
-    ASSERT_TRUE(server.started());
-    std::optional<int> port;
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; !port && std::chrono::steady_clock::now() < deadline;) {
-        std::this_thread::sleep_for(20ms);
-        port = listening_port(dir / "server.log");
-    }
-    ASSERT_TRUE(port) << read_text(dir / "server.log");
-    std::string const address = "http://127.0.0.1:" + std::to_string(*port) + "/";
+    ASSERT_EQ(ServerProcess::seed(root, db, pictures, dir / "seed.log"), 0) << read_text(dir / "seed.log");
+    ServerProcess::Options options;
+    options.root = root;
+    options.db = db;
+    std::string why;
+    auto server = ServerProcess::serve(options, why);
+    ASSERT_TRUE(server) << why;
+    std::string const address = server->url();
     auto const ranking = server_ranking(address);
     ASSERT_EQ(ranking.size(), static_cast<std::size_t>(pictures));
 

@@ -138,8 +138,11 @@ TEST(SilentServer, ShowsTheLoadingStateAndThePanelComesDespiteSectionTaps)
     app.host().frame();
     ASSERT_TRUE(app.host().exists("CatalogLoading"));
 
+    // Taps keep coming until the panel is up (the probe times out after a second); the time limit
+    // only ends a run in which it never comes.
     bool panel = false;
-    for (int i = 0; i < 400 && !panel; ++i) {
+    auto const give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int i = 0; !panel && std::chrono::steady_clock::now() < give_up; ++i) {
         app.host().tap(i % 2 ? "HomeButton" : "RandomButton");
         app.engine().wait_for_io(std::chrono::milliseconds(20));
         app.host().frame();

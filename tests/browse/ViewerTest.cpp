@@ -136,9 +136,10 @@ TEST(Viewer, LateDetailsOfAPagedAwayPictureStayOffScreen)
     AppHarness app;
     app.serve_catalog("Menu", catalog_of(3));
     serve_pictures(app.server());
-    serve_details(app.server(), [](std::int32_t id) {
+    auto late = StubHttpServer::gate();
+    serve_details(app.server(), [late](std::int32_t id) {
         if (id == 2)
-            return StubHttpServer::Reply::text("999;Late;Late;Late").after(600ms);
+            return StubHttpServer::Reply::text("999;Late;Late;Late").held_by(late);
         std::string n = std::to_string(id);
         return StubHttpServer::Reply::text(std::to_string(100 + id) + ";A" + n + ";B" + n + ";C" + n);
     });
@@ -156,6 +157,7 @@ TEST(Viewer, LateDetailsOfAPagedAwayPictureStayOffScreen)
     ASSERT_TRUE(app.host().run_until([&] { return !selected(app).routine_running(ImageSelect::details_routine); }));
     EXPECT_EQ(m.KeyA->text, "A3");
 
+    late->open();
     ASSERT_TRUE(app.host().run_until([&] { return !slow.routine_running(ImageSelect::details_routine); }));
     EXPECT_EQ(slow.BegeniSayisi, 999);
     EXPECT_EQ(slow._KeyA, "Late");

@@ -39,9 +39,9 @@ public:
     }
     void on_frame() override
     {
-        for (Key k : { Key::Back, Key::Enter, Key::Space, Key::Backspace }) {
-            if (engine().input().went_down(k))
-                log->push_back(std::string("key ") + key_name(k));
+        for (int k = 0; k <= static_cast<int>(Key::Quit); ++k) {
+            if (engine().input().went_down(static_cast<Key>(k)))
+                log->push_back(std::string("key ") + key_name(static_cast<Key>(k)));
         }
     }
 };
@@ -190,6 +190,15 @@ TEST_F(InputMapperTest, KeysAndTextReachTheEngine)
         { "space", { key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE) }, { "key space" } },
         { "other keys", { key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYUP, SDLK_a) }, {} },
         { "held escape counts once", { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true) }, { "key back" } },
+        { "arrows and pages", { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_PAGEDOWN), key(SDL_KEYDOWN, SDLK_END) },
+          { "key left", "key pagedown", "key end" } },
+        { "a held arrow goes on", { key(SDL_KEYDOWN, SDLK_DOWN, true) }, { "key down" } },
+        { "a held escape does not", { key(SDL_KEYDOWN, SDLK_ESCAPE, true) }, {} },
+        { "tab and shift+tab", { key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT) },
+          { "key tab", "key shift+tab" } },
+        { "ctrl+f finds, ctrl+q quits", { key(SDL_KEYDOWN, SDLK_f, false, KMOD_LCTRL), key(SDL_KEYDOWN, SDLK_q, false, KMOD_RCTRL) },
+          { "key find", "key quit" } },
+        { "other ctrl keys", { key(SDL_KEYDOWN, SDLK_x, false, KMOD_LCTRL) }, {} },
     };
     for (auto const& c : cases) {
         log.clear();

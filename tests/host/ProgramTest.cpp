@@ -75,12 +75,13 @@ TEST(ProgramTest, ExitStatusesSayWhatWentWrong)
     }
 }
 
-// --dump-tree prints the first main scene's tree alone and quits; --screenshot with --quit-after
-// writes the last frame as a PNG of the window's size.
+// --dump-tree prints the first main scene's tree alone and quits, with no display to open a window
+// on (it needs none); --screenshot with --quit-after writes the last frame as a PNG of the window's
+// size.
 TEST(ProgramTest, DumpTreeAndScreenshot)
 {
     lumora::testing::TempDir dir;
-    Outcome dump = run_lumora(dir, { "--headless", "--dump-tree" });
+    Outcome dump = run_lumora(dir, { "--dump-tree" });
     ASSERT_EQ(dump.status, 0) << dump.output;
     EXPECT_EQ(dump.output.rfind("Canvas shown=1 active=1 rect=0,0,540,960", 0), 0u) << dump.output.substr(0, 300);
     EXPECT_NE(dump.output.find("OyunAdiTxt shown=1 active=1"), std::string::npos);

@@ -5,6 +5,7 @@
 // viewer showing the tapped picture.
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 #include "platform/gfx/Codec.h"
@@ -193,31 +194,16 @@ protected:
 TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture)
 {
     fs::path root = dir / "root", db = dir / "lumora.sqlite";
-    ASSERT_EQ(run_to_end({ (binaries / "lumora-server").string(), "seed", "--root", root.string(), "--db", db.string(), "--pictures", "120" },
-                         {}, dir / "seed.log", 120s),
-              0)
-        << dir.read("seed.log");
+    ASSERT_EQ(lumora::testing::ServerProcess::seed(root, db, 120, dir / "seed.log"), 0) << dir.read("seed.log");
 
-    ChildProcess::Options serve;
-    serve.argv = { (binaries / "lumora-server").string(), "--listen", "127.0.0.1:0", "--root", root.string(), "--db", db.string() };
-    serve.stderr_to_pipe = true;
-    serve.output_file = dir / "server.log";
+    lumora::testing::ServerProcess::Options serve;
+    serve.root = root;
+    serve.db = db;
+    serve.access_log = dir / "server.log";
     std::string error;
-    auto server = ChildProcess::start(serve, error);
+    auto server = lumora::testing::ServerProcess::serve(serve, error);
     ASSERT_TRUE(server) << error;
-    std::string port;
-    std::regex const listening(R"(listening on 127\.0\.0\.1 port (\d+))");
-    while (auto line = server->read_line(15s)) {
-        std::smatch m;
-        if (std::regex_search(*line, m, listening)) {
-            port = m[1];
-            break;
-        }
-    }
-    ASSERT_FALSE(port.empty()) << "lumora-server named no port";
-    // The server ignores SIGPIPE: once the port is known its stderr may go nowhere.
-    server->close_pipes();
-    std::string url = "http://127.0.0.1:" + port + "/";
+    std::string url = server->url();
 
     std::string display, why_not;
     auto xvfb = start_xvfb(display, why_not, dir / "xvfb.log");

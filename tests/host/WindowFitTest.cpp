@@ -99,10 +99,15 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
     SDL_Rect usable {};
     ASSERT_EQ(SDL_GetDisplayUsableBounds(0, &usable), 0) << SDL_GetError();
     SDL_Event e;
-    auto check = [&](char const* when, double layout_shape) {
+    auto check = [&](char const* when, double layout_shape, SDL_Point minimum) {
         while (SDL_PollEvent(&e))
             host.handle_event(e);
         SDL_Rect placed = window_rect(host.window());
+        // The size hint the window manager gets: the layout's minimum, never more than there is room for.
+        SDL_Point hint {};
+        SDL_GetWindowMinimumSize(host.window(), &hint.x, &hint.y);
+        EXPECT_EQ(hint.x, std::min(minimum.x, placed.w)) << when;
+        EXPECT_EQ(hint.y, std::min(minimum.y, placed.h)) << when;
         EXPECT_TRUE(inside(placed, usable)) << when << ": window " << text(placed) << ", usable " << text(usable);
         // Centred, to a pixel.
         EXPECT_LE(std::abs((placed.x - usable.x) - (usable.x + usable.w - placed.x - placed.w)), 1) << when << ": " << text(placed);
@@ -114,11 +119,11 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
         EXPECT_EQ(engine.screen_size().x, placed.w) << when;
         EXPECT_EQ(engine.screen_size().y, placed.h) << when;
     };
-    check("first show", 540.0 / 960);
+    check("first show", 540.0 / 960, DesktopHost::portrait_minimum);
     engine.set_orientation(Orientation::LandscapeLeft);
-    check("after the switch to landscape", 1280.0 / 800);
+    check("after the switch to landscape", 1280.0 / 800, DesktopHost::landscape_minimum);
     engine.set_orientation(Orientation::Portrait);
-    check("after the switch back", 540.0 / 960);
+    check("after the switch back", 540.0 / 960, DesktopHost::portrait_minimum);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WindowFitTest,

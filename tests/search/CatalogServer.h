@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 #include <cstddef>
@@ -9,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-#include <sys/types.h>
 
 namespace lumora::testing {
 
@@ -33,7 +33,7 @@ public:
     CatalogServer(CatalogServer const&) = delete;
     CatalogServer& operator=(CatalogServer const&) = delete;
 
-    bool running() const { return m_pid > 0 && !m_url.empty(); }
+    bool running() const { return m_server.has_value(); }
     std::string const& error() const { return m_error; }
     // "http://127.0.0.1:PORT/".
     std::string const& url() const { return m_url; }
@@ -50,8 +50,7 @@ private:
     void start(std::optional<std::string> const& token);
 
     TempDir m_dir;
-    pid_t m_pid = -1;
-    int m_stderr = -1;
+    std::optional<ServerProcess> m_server;
     std::string m_url;
     std::string m_error;
 };

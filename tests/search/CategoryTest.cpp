@@ -95,12 +95,14 @@ TEST(CategorySection, AllPicturesCountReadsZeroBeforeTheCatalogAndTheCatalogSize
 {
     SearchApp app;
     auto pictures = with_categories(2);
+    auto catalog_gate = StubHttpServer::gate();
     app.server().reply("GET", AppHarness::catalog_path("Menu"),
-                       StubHttpServer::Reply::bytes(catalog_json(pictures), "application/json").after(std::chrono::milliseconds(400)));
+                       StubHttpServer::Reply::bytes(catalog_json(pictures), "application/json").held_by(catalog_gate));
     app.harness().start("Menu");
     app.host().frames(2);
     app.host().tap("CategoryButton");
     EXPECT_EQ(line(*app.manager().AllPhotoObjeB, 1), "0 Wallpapers");
+    catalog_gate->open();
     ASSERT_TRUE(app.harness().settle());
     app.settle_downloads();
     // Tiles that come into view while the section is on screen are filled first: each asks for
@@ -143,8 +145,10 @@ TEST(CategorySection, ReopenedTilesShowTheirSymbolsAtOnce)
         app.start(with_categories(16));
         app.open_categories();
         app.open_home();
-        // Nothing is under way when the server goes, so no failed request brings up the
-        // no-connection panel over the section buttons before the tap below.
+        // Nothing is under way when the server goes (the probe of the home build has ended, every
+        // download is in), so no failed request brings up the no-connection panel over the section
+        // buttons before the tap below.
+        ASSERT_TRUE(app.host().run_until([&] { return !app.manager().routine_running("InternetKonturol"); }));
         app.settle_downloads();
         if (server_gone)
             app.server().stop();

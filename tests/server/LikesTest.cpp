@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -14,7 +15,9 @@
 namespace lumora::server::testing {
 namespace {
 
-TEST(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
+class ServerLikes : public BackendTest { };
+
+TEST_P(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
 {
     ServerOptions options;
     options.threads = 4;
@@ -40,7 +43,7 @@ TEST(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
               "6405;Forest;Green;Calm");
 }
 
-TEST(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
+TEST_P(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
 {
     TestServer server;
     auto& store = server.store();
@@ -70,7 +73,7 @@ TEST(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
     EXPECT_FALSE(unknown->has_value());
 }
 
-TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
+TEST_P(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
 {
     TestServer server;
     TestClient client(server.port());
@@ -105,7 +108,7 @@ TEST(ServerLikes, TheCatalogShowsLikesAndKeywordChangesWithANewTag)
 
 // Likes from many clients at once are patched into the cached catalog record by record; what is
 // served must be exactly the catalog written afresh from the store, for both sets.
-TEST(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
+TEST_P(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
 {
     TestServer server;
     {
@@ -140,6 +143,8 @@ TEST(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
         EXPECT_EQ(client.get(path).body, write_catalog(*set, snapshot->pictures)) << path;
     }
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerLikes);
 
 }
 }

@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -7,6 +8,8 @@
 
 namespace lumora::server::testing {
 namespace {
+
+class ServerRoutes : public BackendTest { };
 
 std::string const k_tablet_catalog
     = R"([{"ID":1,"KucukUrl":"/WallpaperPhotos/LumoraPhotos/TabletSmall/LumoraWideSmall%20(1).jpg",)"
@@ -38,7 +41,7 @@ struct RouteCase {
     std::string content_type;
 };
 
-TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
+TEST_P(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
 {
     TestServer server;
     TestClient client(server.port());
@@ -93,7 +96,7 @@ TEST(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
     }
 }
 
-TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
+TEST_P(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWith304)
 {
     TestServer server;
     TestClient client(server.port());
@@ -136,7 +139,7 @@ TEST(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequestsWi
     }
 }
 
-TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
+TEST_P(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
 {
     TestServer server;
     TestClient client(server.port());
@@ -163,6 +166,25 @@ TEST(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
         EXPECT_EQ(parts[3], expected[i][2]);
         EXPECT_EQ(parts[4], expected[i][3]);
     }
+}
+
+LUMORA_ON_EVERY_BACKEND(ServerRoutes);
+
+// A server that cannot start says why in the system's words, not only that it failed.
+TEST(ServerStart, APortInUseIsReportedWithItsCause)
+{
+    TestServer first;
+    ServerOptions options;
+    options.address = "127.0.0.1";
+    options.port = first.port();
+    auto files = StaticFiles::open(first.root());
+    ASSERT_TRUE(files);
+    Router router(first.store(), std::move(*files), MaintainerToken());
+    auto second = Server::create(options, router);
+    ASSERT_FALSE(second);
+    EXPECT_EQ(second.error(), ServerError::CannotListen);
+    EXPECT_EQ(second.error().cause, std::errc::address_in_use);
+    EXPECT_NE(second.error().cause.message().find("in use"), std::string::npos) << second.error().cause.message();
 }
 
 }

@@ -1,3 +1,4 @@
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 
@@ -17,6 +18,8 @@
 
 namespace lumora::server::testing {
 namespace {
+
+class ServerSafety : public BackendTest { };
 
 std::string get_request(std::string const& target)
 {
@@ -41,7 +44,7 @@ std::string visible_state(TestClient& client)
     return state;
 }
 
-TEST(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
+TEST_P(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
 {
     TestServer server;
     std::string const outside = server.folder().string();  // an absolute path, e.g. /tmp/lumora-test-ab12
@@ -80,7 +83,7 @@ TEST(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
     EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/OtherGames.txt"))), 200);
 }
 
-TEST(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
+TEST_P(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
 {
     TestServer server;
     TestClient client(server.port());
@@ -128,7 +131,7 @@ TEST(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
     EXPECT_EQ(visible_state(client), before);
 }
 
-TEST(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
+TEST_P(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
 {
     TestServer server;
     TestClient client(server.port());
@@ -155,7 +158,7 @@ TEST(ServerSafety, PopularListTakesAtMostTheCountAskedFor)
     }
 }
 
-TEST(ServerSafety, KeywordChangesNeedTheMaintainerToken)
+TEST_P(ServerSafety, KeywordChangesNeedTheMaintainerToken)
 {
     TestServer server;
     TestClient client(server.port());
@@ -192,7 +195,7 @@ TEST(ServerSafety, KeywordChangesNeedTheMaintainerToken)
     EXPECT_EQ(visible_state(client), before);
 }
 
-TEST(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
+TEST_P(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
 {
     lumora::testing::TempDir dir;
     auto const file = dir.write("token", "  s3cret\n");
@@ -221,7 +224,7 @@ TEST(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
     EXPECT_FALSE(MaintainerToken::from_file(dir / "missing").ok());
 }
 
-TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
+TEST_P(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
 {
     TestServer server;
     TestClient client(server.port());
@@ -250,7 +253,7 @@ TEST(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
     EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorafull").body, "128;Sea;Night;Blue");
 }
 
-TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
+TEST_P(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
 {
     TestServer server;
     // One connection idle between two requests, one whose request has begun (its header read,
@@ -280,7 +283,7 @@ TEST(ServerSafety, StoppingLetsARequestUnderWayFinishAndClosesIdleConnections)
     EXPECT_EQ((*stored)->likes, 129);
 }
 
-TEST(ServerSafety, AClientThatSendsNothingIsClosed)
+TEST_P(ServerSafety, AClientThatSendsNothingIsClosed)
 {
     ServerOptions options;
     options.idle_timeout = std::chrono::milliseconds(200);
@@ -300,7 +303,7 @@ TEST(ServerSafety, AClientThatSendsNothingIsClosed)
     ::close(fd);
 }
 
-TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayStays)
+TEST_P(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayStays)
 {
     ServerOptions options;
     options.max_connections = 1;
@@ -309,7 +312,13 @@ TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayS
         RawConnection idle(server.port());
         idle.send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
         ASSERT_EQ(raw_status(idle.read("\r\n\r\n").value_or("")), 204);
-        EXPECT_EQ(raw_status(raw_exchange(server.port(), get_request("/probe"))), 204);
+        // Until the server has gone back to waiting on `idle` after its answer, `idle` is not idle
+        // yet and a newcomer is closed instead: knock until one is let in.
+        int status = 0;
+        for (int attempt = 0; attempt < 200 && status != 204; ++attempt) {
+            status = raw_status(raw_exchange(server.port(), get_request("/probe")));
+        }
+        EXPECT_EQ(status, 204);
         EXPECT_EQ(idle.read(), std::optional<std::string>("")) << "the idle connection made room";
     }
     std::string const body = "ID=1&taploadi=Lumorafull";
@@ -329,6 +338,8 @@ TEST(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWayS
     busy->send(body);
     EXPECT_TRUE(busy->read("129;").value_or("").ends_with("129;"));
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerSafety);
 
 }
 }

@@ -1,10 +1,12 @@
+#include "BackendTest.h"
+#include "PostgresInstance.h"
 #include "platform/gfx/Codec.h"
 #include "server/core/PicturePaths.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
-#include "server/store/SqliteStore.h"
+#include "server/store/StoreOpener.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -100,12 +102,31 @@ TEST(ServerSeed, NeighbouringPicturesDifferClearlyInMeanColourAndEachIsDrawnTheS
     }
 }
 
-TEST(ServerSeed, MakesACollectionOnceAndASecondRunChangesNothing)
+// The seed and the import write to either store.
+class ServerSeedAndImport : public testing::BackendTest {
+protected:
+    // A SQLite file in `dir` or a fresh PostgreSQL database.
+    std::filesystem::path store_location(lumora::testing::TempDir const& dir)
+    {
+        if (backend() == testing::Backend::Sqlite) {
+            return dir / "store.sqlite";
+        }
+        auto* postgres = testing::PostgresInstance::shared();
+        return postgres->uri(postgres->fresh_database());
+    }
+    static Result<std::unique_ptr<CatalogStore>, StoreError> open(std::filesystem::path const& db)
+    {
+        std::string why;
+        return open_store(db.string(), 2, why);
+    }
+};
+
+TEST_P(ServerSeedAndImport, MakesACollectionOnceAndASecondRunChangesNothing)
 {
     lumora::testing::TempDir dir;
     SeedOptions options;
     options.root = dir / "root";
-    options.db = dir / "store.sqlite";
+    options.db = store_location(dir);
     options.pictures = 3;
     options.threads = 2;
     std::vector<std::string> reports;
@@ -137,7 +158,7 @@ TEST(ServerSeed, MakesACollectionOnceAndASecondRunChangesNothing)
             EXPECT_EQ(picture->height, expected.height);
         }
     }
-    auto store = SqliteStore::open(options.db);
+    auto store = open(options.db);
     ASSERT_TRUE(store.ok());
     for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
         auto set = (*store)->find_set(std::string("Lumora") + std::string(table_suffix(kind)));
@@ -204,12 +225,12 @@ TEST(ServerSeed, RefusesACollectionWordOrOtherAppsAddressThatCannotBeUsed)
     EXPECT_FALSE(std::filesystem::exists(dir / "root"));
 }
 
-TEST(ServerImport, AddsGoodLinesUnderTheNextIdentifiersAndReportsEachBadLine)
+TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReportsEachBadLine)
 {
     lumora::testing::TempDir dir;
     SeedOptions seed;
     seed.root = dir / "root";
-    seed.db = dir / "store.sqlite";
+    seed.db = store_location(dir);
     seed.pictures = 2;
     seed.threads = 1;
     ASSERT_TRUE(seed_collection(seed, [](std::string const&) { }).ok());
@@ -243,7 +264,7 @@ TEST(ServerImport, AddsGoodLinesUnderTheNextIdentifiersAndReportsEachBadLine)
             << reports[static_cast<std::size_t>(line - 2)];
     }
 
-    auto store = SqliteStore::open(seed.db);
+    auto store = open(seed.db);
     ASSERT_TRUE(store.ok());
     for (auto const table : { "Lumorafull", "Lumorawide" }) {
         auto set = (*store)->find_set(table);
@@ -266,6 +287,8 @@ TEST(ServerImport, AddsGoodLinesUnderTheNextIdentifiersAndReportsEachBadLine)
     EXPECT_NEAR(mean[1], 160, 4);
     EXPECT_TRUE(read_picture(seed.root / PicturePaths::symbol_file("Lumora", "Harbour Lights")).has_value());
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerSeedAndImport);
 
 }
 }

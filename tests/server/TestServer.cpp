@@ -1,5 +1,8 @@
 #include "TestServer.h"
 
+#include "PostgresInstance.h"
+#include "server/store/StoreOpener.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -18,11 +21,23 @@ void must(bool ok, char const* what)
 
 }
 
-TestServer::TestServer(ServerOptions options, std::string maintainer_token)
+TestServer::TestServer(ServerOptions options, std::string maintainer_token, Backend backend)
 {
-    auto store = SqliteStore::open(m_dir / "store.sqlite");
+    m_db = (m_dir / "store.sqlite").string();
+    if (backend == Backend::Postgres) {
+        auto* postgres = PostgresInstance::shared();
+        must(postgres != nullptr, "no PostgreSQL");
+        m_database = postgres->fresh_database();
+        m_db = postgres->uri(m_database);
+    }
+    std::string why;
+    auto store = open_store(m_db, 8, why);
+    if (!store) {
+        std::fprintf(stderr, "TestServer: %s\n", why.c_str());
+    }
     must(store.ok(), "cannot open the store");
     m_store = std::move(*store);
+    m_sqlite = dynamic_cast<SqliteStore*>(m_store.get());
     auto phone = m_store->ensure_set("Lumora", SetKind::Phone);
     auto tablet = m_store->ensure_set("Lumora", SetKind::Tablet);
     must(phone.ok() && tablet.ok(), "cannot make the sets");

@@ -15,7 +15,14 @@
 #include <cstdlib>
 #include <exception>
 
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
 namespace lumora::testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
 
 namespace {
 
@@ -28,15 +35,6 @@ bool iequals(std::string_view a, std::string_view b)
         && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
-}
-
-std::string_view trim(std::string_view s)
-{
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t'))
-        s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
-        s.remove_suffix(1);
-    return s;
 }
 
 int hex_value(char c)
@@ -109,7 +107,6 @@ bool send_all(int fd, std::string_view data)
 // One accepted connection and the thread that serves it.
 struct StubHttpServer::Connection {
     int fd = -1;
-    std::string buffer; // bytes read and not yet used
     std::thread thread;
     std::atomic<bool> finished { false };
 };
@@ -173,10 +170,26 @@ StubHttpServer::Reply StubHttpServer::Reply::never()
     return r;
 }
 
+StubHttpServer::Reply StubHttpServer::Reply::endless_chunks(std::string chunk, std::string content_type)
+{
+    Reply r;
+    r.body = std::move(chunk);
+    r.content_type = std::move(content_type);
+    r.endless = true;
+    return r;
+}
+
 StubHttpServer::Reply StubHttpServer::Reply::after(std::chrono::milliseconds wait) const
 {
     Reply r = *this;
     r.delay = wait;
+    return r;
+}
+
+StubHttpServer::Reply StubHttpServer::Reply::held_by(std::shared_ptr<Gate> until_open) const
+{
+    Reply r = *this;
+    r.gate = std::move(until_open);
     return r;
 }
 
@@ -369,44 +382,147 @@ void StubHttpServer::accept_loop()
 
 namespace {
 
-enum class Wait { Data, Gone, Timeout };
+// A blocking read stream over the connection's socket for Beast's parser. A read also ends when
+// the server stops (the wake descriptor), and `gone` then tells that the client or the server
+// ended the connection, not a malformed request.
+struct SocketStream {
+    int fd = -1;
+    int wake_fd = -1;
+    std::atomic<bool> const* stopping = nullptr;
+    bool gone = false;
 
-// Waits for bytes from the client, up to `timeout_ms` (-1: no limit), reading them into the buffer.
-// Gone: the client closed the connection, or the server is stopping.
-Wait read_more(int fd, int wake_fd, std::string& buffer, int timeout_ms, std::atomic<bool> const& stopping)
-{
-    for (;;) {
-        if (stopping)
-            return Wait::Gone;
-        pollfd fds[2] = { { fd, POLLIN, 0 }, { wake_fd, POLLIN, 0 } };
-        int ready = ::poll(fds, 2, timeout_ms);
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready < 0 || stopping || (fds[1].revents & POLLIN))
-            return Wait::Gone;
-        if (ready == 0)
-            return Wait::Timeout;
-        char chunk[16 * 1024];
-        ssize_t got = ::recv(fd, chunk, sizeof chunk, 0);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0)
-            return Wait::Gone;
-        buffer.append(chunk, static_cast<std::size_t>(got));
-        return Wait::Data;
+    template<typename Buffers>
+    std::size_t read_some(Buffers const& buffers, beast::error_code& ec)
+    {
+        ec = {};
+        for (auto it = asio::buffer_sequence_begin(buffers); it != asio::buffer_sequence_end(buffers); ++it) {
+            asio::mutable_buffer buffer = *it;
+            if (buffer.size() == 0)
+                continue;
+            std::size_t got = receive(buffer.data(), buffer.size(), -1);
+            if (got == 0)
+                ec = asio::error::eof;
+            return got;
+        }
+        return 0;
     }
+
+    template<typename Buffers>
+    std::size_t read_some(Buffers const& buffers)
+    {
+        beast::error_code ec;
+        std::size_t got = read_some(buffers, ec);
+        if (ec)
+            throw beast::system_error(ec);
+        return got;
+    }
+
+    // Waits up to `timeout_ms` (-1: no limit) for bytes, also for `extra_fd` (-1: none) to become
+    // readable. 0 bytes: gone, timed out (`timed_out`) or `extra_fd` ready (`extra_ready`).
+    std::size_t receive(void* into, std::size_t size, int timeout_ms, int extra_fd = -1, bool* timed_out = nullptr,
+                        bool* extra_ready = nullptr)
+    {
+        for (;;) {
+            if (stopping->load()) {
+                gone = true;
+                return 0;
+            }
+            pollfd fds[3] = { { fd, POLLIN, 0 }, { wake_fd, POLLIN, 0 }, { extra_fd, POLLIN, 0 } };
+            int ready = ::poll(fds, extra_fd >= 0 ? 3 : 2, timeout_ms);
+            if (ready < 0 && errno == EINTR)
+                continue;
+            if (ready < 0 || stopping->load() || (fds[1].revents & POLLIN)) {
+                gone = true;
+                return 0;
+            }
+            if (ready == 0) {
+                if (timed_out)
+                    *timed_out = true;
+                return 0;
+            }
+            if (extra_fd >= 0 && (fds[2].revents & POLLIN) && !(fds[0].revents & (POLLIN | POLLHUP | POLLERR))) {
+                if (extra_ready)
+                    *extra_ready = true;
+                return 0;
+            }
+            ssize_t got = ::recv(fd, into, size, 0);
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                gone = true;
+                return 0;
+            }
+            return static_cast<std::size_t>(got);
+        }
+    }
+};
+
+// Reads what the client sends while its reply waits into the parser's buffer (a pipelined
+// request), so the wait notices a client that goes away. False when it went.
+bool read_while_waiting(SocketStream& stream, beast::flat_buffer& buffer, int timeout_ms, int extra_fd, bool& timed_out,
+                        bool& extra_ready)
+{
+    auto space = buffer.prepare(16 * 1024);
+    std::size_t got = stream.receive(space.data(), space.size(), timeout_ms, extra_fd, &timed_out, &extra_ready);
+    buffer.commit(got);
+    return !stream.gone;
 }
 
+}
+
+StubHttpServer::Gate::Gate() : m_fd(::eventfd(0, EFD_CLOEXEC)) { }
+
+StubHttpServer::Gate::~Gate()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+void StubHttpServer::Gate::open()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_open)
+            return;
+        m_open = true;
+    }
+    // Never read back: the descriptor stays readable, so every waiter, present and later, passes.
+    std::uint64_t one = 1;
+    [[maybe_unused]] auto written = ::write(m_fd, &one, sizeof one);
+    m_changed.notify_all();
+}
+
+bool StubHttpServer::Gate::is_open() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_open;
+}
+
+std::size_t StubHttpServer::Gate::holding() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_holding;
+}
+
+bool StubHttpServer::Gate::wait_until_holding(std::size_t n, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, timeout, [&] { return m_holding >= n; });
+}
+
+void StubHttpServer::Gate::hold(int change)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_holding = static_cast<std::size_t>(static_cast<long>(m_holding) + change);
+    }
+    m_changed.notify_all();
 }
 
 void StubHttpServer::serve(Connection& c)
 {
-    auto const fill_to = [&](std::size_t n) {
-        while (c.buffer.size() < n)
-            if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
-                return false;
-        return true;
-    };
+    SocketStream stream { c.fd, m_wake_fd, &m_stopping };
+    beast::flat_buffer buffer;
     auto const fail = [&](int status) {
         std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason_phrase(status)
             + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
@@ -414,125 +530,80 @@ void StubHttpServer::serve(Connection& c)
     };
 
     for (;;) {
-        // The head: request line and headers.
-        std::size_t head_end;
-        while ((head_end = c.buffer.find("\r\n\r\n")) == std::string::npos) {
-            if (c.buffer.size() > max_head_bytes)
-                return fail(431);
-            if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
-                return;
-        }
-        std::string head = c.buffer.substr(0, head_end);
-        c.buffer.erase(0, head_end + 4);
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(max_head_bytes);
+        parser.body_limit(max_body_bytes);
+        beast::error_code ec;
+        http::read_header(stream, buffer, parser, ec);
+        if (stream.gone || ec == http::error::end_of_stream)
+            return;
+        if (ec)
+            return fail(ec == http::error::header_limit ? 431 : 400);
+        if (iequals(parser.get()[http::field::expect], "100-continue"))
+            send_all(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
+        http::read(stream, buffer, parser, ec);
+        if (stream.gone)
+            return;
+        if (ec)
+            return fail(ec == http::error::body_limit ? 413 : 400);
 
+        auto const& message = parser.get();
         Request request;
-        std::string_view lines = head;
-        auto line_end = lines.find("\r\n");
-        std::string_view request_line = lines.substr(0, line_end);
-        lines = line_end == std::string_view::npos ? std::string_view {} : lines.substr(line_end + 2);
-        auto sp1 = request_line.find(' ');
-        auto sp2 = request_line.rfind(' ');
-        if (sp1 == std::string_view::npos || sp2 == sp1)
-            return fail(400);
-        request.method = std::string(request_line.substr(0, sp1));
-        request.target = std::string(request_line.substr(sp1 + 1, sp2 - sp1 - 1));
-        std::string_view version = request_line.substr(sp2 + 1);
-        if (request.target.empty() || version.substr(0, 5) != "HTTP/")
-            return fail(400);
+        request.method = std::string(message.method_string());
+        request.target = std::string(message.target());
         auto q = request.target.find('?');
         request.path = request.target.substr(0, q);
         request.query = q == std::string::npos ? std::string {} : request.target.substr(q + 1);
-        while (!lines.empty()) {
-            auto end = lines.find("\r\n");
-            std::string_view line = lines.substr(0, end);
-            lines = end == std::string_view::npos ? std::string_view {} : lines.substr(end + 2);
-            auto colon = line.find(':');
-            if (colon == std::string_view::npos || colon == 0)
-                return fail(400);
-            request.headers.emplace_back(std::string(line.substr(0, colon)), std::string(trim(line.substr(colon + 1))));
-        }
-
-        bool keep_alive = version == "HTTP/1.1" ? !iequals(request.header("Connection"), "close")
-                                                : iequals(request.header("Connection"), "keep-alive");
-        if (iequals(request.header("Expect"), "100-continue"))
-            send_all(c.fd, "HTTP/1.1 100 Continue\r\n\r\n");
-
-        // The body: chunked or by Content-Length.
-        if (iequals(request.header("Transfer-Encoding"), "chunked")) {
-            for (;;) {
-                std::size_t size_end;
-                while ((size_end = c.buffer.find("\r\n")) == std::string::npos) {
-                    if (c.buffer.size() > max_head_bytes)
-                        return fail(400);
-                    if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
-                        return;
-                }
-                char* parsed_end = nullptr;
-                std::string size_text = c.buffer.substr(0, size_end);
-                unsigned long long size = std::strtoull(size_text.c_str(), &parsed_end, 16);
-                if (parsed_end == size_text.c_str() || size > max_body_bytes || request.body.size() + size > max_body_bytes)
-                    return fail(size > max_body_bytes ? 413 : 400);
-                c.buffer.erase(0, size_end + 2);
-                if (size == 0) {
-                    // Trailers, if any, end with an empty line.
-                    std::size_t trailer_end;
-                    while ((trailer_end = c.buffer.find("\r\n")) != 0) {
-                        if (trailer_end != std::string::npos) {
-                            c.buffer.erase(0, trailer_end + 2);
-                            continue;
-                        }
-                        if (read_more(c.fd, m_wake_fd, c.buffer, -1, m_stopping) != Wait::Data)
-                            return;
-                    }
-                    c.buffer.erase(0, 2);
-                    break;
-                }
-                if (!fill_to(size + 2))
-                    return;
-                request.body.append(c.buffer, 0, size);
-                c.buffer.erase(0, size + 2);
-            }
-        } else if (auto length_text = request.header("Content-Length"); !length_text.empty()) {
-            if (!std::all_of(length_text.begin(), length_text.end(), [](char ch) { return ch >= '0' && ch <= '9'; })
-                || length_text.size() > 12)
-                return fail(400);
-            std::size_t length = std::stoull(length_text);
-            if (length > max_body_bytes)
-                return fail(413);
-            if (!fill_to(length))
-                return;
-            request.body = c.buffer.substr(0, length);
-            c.buffer.erase(0, length);
-        }
+        for (auto const& field : message)
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        request.body = message.body();
+        bool const keep_alive = message.keep_alive();
 
         record(request);
         Reply reply = answer(request);
 
-        if (reply.never_answer || reply.delay.count() > 0) {
-            // Wait, noticing when the client goes away meanwhile.
-            auto const deadline = std::chrono::steady_clock::now() + reply.delay;
-            for (;;) {
-                int timeout_ms = -1;
-                if (!reply.never_answer) {
-                    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-                    if (left.count() <= 0)
-                        break;
+        // The delay first, then the gate; a client that goes away meanwhile is counted.
+        auto const deadline = std::chrono::steady_clock::now() + reply.delay;
+        bool held = false;
+        auto const stop_holding = [&] {
+            if (held)
+                reply.gate->hold(-1);
+            held = false;
+        };
+        for (;;) {
+            int timeout_ms = -1;
+            int gate_fd = -1;
+            if (!reply.never_answer) {
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                if (left.count() > 0) {
                     timeout_ms = static_cast<int>(left.count());
-                }
-                Wait w = read_more(c.fd, m_wake_fd, c.buffer, timeout_ms, m_stopping);
-                if (w == Wait::Gone) {
-                    if (!m_stopping) {
-                        std::lock_guard lock(m_mutex);
-                        ++m_abandoned;
-                    }
-                    m_changed.notify_all();
-                    return;
-                }
-                if (w == Wait::Timeout)
+                } else if (reply.gate && !reply.gate->is_open()) {
+                    gate_fd = reply.gate->m_fd;
+                    if (!held)
+                        reply.gate->hold(+1);
+                    held = true;
+                } else {
                     break;
+                }
+            }
+            bool timed_out = false;
+            bool gate_opened = false;
+            if (!read_while_waiting(stream, buffer, timeout_ms, gate_fd, timed_out, gate_opened)) {
+                stop_holding();
+                if (!m_stopping) {
+                    std::lock_guard lock(m_mutex);
+                    ++m_abandoned;
+                }
+                m_changed.notify_all();
+                return;
             }
         }
+        stop_holding();
 
+        if (reply.endless) {
+            send_endlessly(c.fd, reply);
+            return;
+        }
         bool const cut_off = reply.announced_length.has_value();
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\n";
         bool const bodiless = has_no_body(reply.status);
@@ -549,6 +620,21 @@ void StubHttpServer::serve(Connection& c)
             out += reply.body;
         if (!send_all(c.fd, out) || !keep_alive || cut_off)
             return;
+    }
+}
+
+void StubHttpServer::send_endlessly(int fd, Reply const& reply)
+{
+    std::string const head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\nContent-Type: "
+        + reply.content_type + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    std::string chunk;
+    char size[32];
+    std::snprintf(size, sizeof size, "%zx\r\n", reply.body.size());
+    while (chunk.size() < 64 * 1024)
+        chunk += size + reply.body + "\r\n";
+    if (!send_all(fd, head))
+        return;
+    while (!m_stopping && send_all(fd, chunk)) {
     }
 }
 

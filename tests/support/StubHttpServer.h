@@ -24,6 +24,10 @@ namespace lumora::testing {
 //     server.reply("POST", "/Sorgular/BegenArt.php", 200, "5;");
 //     server.reply("GET", "/slow.txt", StubHttpServer::Reply::text("late").after(std::chrono::milliseconds(300)));
 //     server.reply("GET", "/hang", StubHttpServer::Reply::never());
+//     auto gate = server.gate();                               // a reply held until the test says so
+//     server.reply("GET", "/held.json", StubHttpServer::Reply::text("[]").held_by(gate));
+//     ... ASSERT_TRUE(gate->wait_until_holding(1)); ... gate->open(); ...
+//     server.reply("GET", "/endless", StubHttpServer::Reply::endless_chunks("1,"));
 //     server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
 //         return StubHttpServer::Reply::text(r.form_value("ID") + ";");
 //     });
@@ -39,8 +43,9 @@ namespace lumora::testing {
 // The server runs on its own threads (one per connection, so a reply that waits never holds up
 // another) and stops in its destructor, closing every connection. Every member function is safe to
 // call from any thread. Handlers are called one at a time on a connection thread: they need no lock
-// of their own for state they share with each other, but must not block (use Reply::after() for a
-// slow reply) and must not call back into the server.
+// of their own for state they share with each other, but must not block (use Reply::held_by() for
+// a reply that waits for the test, Reply::after() for a slow one) and must not call back into the
+// server. Requests are read by Boost.Beast's parser.
 //
 // Keep-alive is honoured, so a client may send many requests over one connection. "Expect:
 // 100-continue" is answered, request bodies with Content-Length or chunked encoding are read.
@@ -64,6 +69,33 @@ public:
         std::string form_value(std::string_view name) const;
     };
 
+    // Holds replies back until the test opens it; once open, it lets every held and later reply
+    // through. A test orders events by what it releases, never by how long it waits.
+    class Gate {
+    public:
+        Gate();
+        ~Gate();
+        Gate(Gate const&) = delete;
+        Gate& operator=(Gate const&) = delete;
+
+        void open();
+        bool is_open() const;
+        // How many replies wait at the gate now.
+        std::size_t holding() const;
+        // Waits (real time) until n replies wait at the gate; false when the time ran out first.
+        bool wait_until_holding(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(10)) const;
+
+    private:
+        friend class StubHttpServer;
+        void hold(int change);
+
+        int m_fd = -1; // an eventfd, readable once the gate is open
+        mutable std::mutex m_mutex;
+        mutable std::condition_variable m_changed;
+        std::size_t m_holding = 0;
+        bool m_open = false;
+    };
+
     struct Reply {
         int status = 200;
         std::string body;
@@ -74,11 +106,17 @@ public:
         // Announce this Content-Length instead of the body's, send the body, then close the
         // connection: a transfer cut off partway.
         std::optional<std::size_t> announced_length;
+        std::shared_ptr<Gate> gate;            // held until this gate opens (after any delay)
+        // Send the body as a chunk again and again, for ever: a reply that never ends. It stops
+        // when the client goes away or the server stops.
+        bool endless = false;
 
         static Reply text(std::string body, int status = 200);
         static Reply bytes(std::string body, std::string content_type, int status = 200);
         static Reply never();
+        static Reply endless_chunks(std::string chunk, std::string content_type = "application/json");
         Reply after(std::chrono::milliseconds wait) const;
+        Reply held_by(std::shared_ptr<Gate> until_open) const;
     };
 
     using Handler = std::function<Reply(Request const&)>;
@@ -87,6 +125,9 @@ public:
     ~StubHttpServer();
     StubHttpServer(StubHttpServer const&) = delete;
     StubHttpServer& operator=(StubHttpServer const&) = delete;
+
+    // A new closed gate for Reply::held_by().
+    static std::shared_ptr<Gate> gate() { return std::make_shared<Gate>(); }
 
     int port() const { return m_port; }
     // "http://127.0.0.1:PORT", without a "/" at the end.
@@ -125,6 +166,7 @@ private:
     void accept_loop();
     void serve(Connection& connection);
     Reply answer(Request const& request);
+    void send_endlessly(int fd, Reply const& reply);
     void record(Request const& request);
     void reap_finished();
 

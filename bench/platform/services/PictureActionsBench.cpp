@@ -39,7 +39,8 @@ void ReadableCopyWithMipChain(benchmark::State& state)
         targets.blit(*full_size(), *temporary);
         targets.set_active(temporary);
         Texture2D copy(1080, 1920, true);
-        copy.read_pixels(targets, 0, 0, 1080, 1920, 0, 0);
+        if (!copy.read_pixels(targets, 0, 0, 1080, 1920, 0, 0))
+            state.SkipWithError("read_pixels failed");
         copy.apply();
         targets.set_active(nullptr);
         targets.release_temporary(temporary);

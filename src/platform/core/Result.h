@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Verify.h"
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -12,10 +13,18 @@ struct Ok { };
 // The outcome of an operation at an edge (I/O, parsing, server input): a value or an error.
 // Errors are values here, never exceptions across the frame loop.
 template<typename T, typename E>
-class Result {
+class [[nodiscard]] Result {
 public:
     Result(T value) : m_state(std::in_place_index<0>, std::move(value)) { }
     Result(E error) : m_state(std::in_place_index<1>, std::move(error)) { }
+    // An error given by what its type is made from (an error's kind), so `return Error::Kind;`
+    // reads as it does for a plain enum.
+    template<typename G>
+        requires(!std::is_same_v<std::remove_cvref_t<G>, E> && !std::is_same_v<std::remove_cvref_t<G>, T>
+                 && std::is_constructible_v<E, G> && !std::is_constructible_v<T, G>)
+    Result(G&& error) : m_state(std::in_place_index<1>, E(std::forward<G>(error)))
+    {
+    }
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

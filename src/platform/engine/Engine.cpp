@@ -123,6 +123,9 @@ void Engine::step(double seconds)
         m_fixed_time += fixed_step_seconds;
         scene.run_fixed_step();
     }
+    // A frame that handles input is drawn whatever the digest says: what input changes on screen
+    // is not always a widget's state (a focus mark the host draws, say).
+    bool const had_input = m_input.busy();
     m_input.dispatch(scene);
     scene.run_frame_callbacks();
     scene.scheduler().run_due();
@@ -131,7 +134,8 @@ void Engine::step(double seconds)
     // Drawn when what the frame shows changed; a screenshot reads a frame drawn now.
     FrameSignature signature = FrameSignature::of(scene);
     m_caret_blinks = signature.caret_blinks;
-    m_drew = m_redraw == Redraw::Always || m_redraw_requested || !m_screenshots.empty() || signature.digest != m_last_digest;
+    m_drew = m_redraw == Redraw::Always || m_redraw_requested || had_input || !m_screenshots.empty()
+        || signature.digest != m_last_digest;
     m_times.draw = 0;
     if (m_drew) {
         m_redraw_requested = false;

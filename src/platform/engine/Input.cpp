@@ -13,26 +13,34 @@ namespace lumora::engine {
 char const* key_name(Key key)
 {
     switch (key) {
-    case Key::Back:
-        return "back";
-    case Key::Space:
-        return "space";
-    case Key::Enter:
-        return "enter";
-    case Key::Backspace:
-        return "backspace";
-    case Key::Left:
-        return "left";
-    case Key::Right:
-        return "right";
-    case Key::Home:
-        return "home";
-    case Key::End:
-        return "end";
-    case Key::SelectAll:
-        return "select-all";
+    case Key::Back: return "back";
+    case Key::Space: return "space";
+    case Key::Enter: return "enter";
+    case Key::Backspace: return "backspace";
+    case Key::Left: return "left";
+    case Key::Right: return "right";
+    case Key::Up: return "up";
+    case Key::Down: return "down";
+    case Key::PageUp: return "pageup";
+    case Key::PageDown: return "pagedown";
+    case Key::Home: return "home";
+    case Key::End: return "end";
+    case Key::Tab: return "tab";
+    case Key::BackTab: return "shift+tab";
+    case Key::Find: return "find";
+    case Key::Quit: return "quit";
+    case Key::SelectAll: return "select-all";
     }
     return "?";
+}
+
+std::optional<Key> key_named(std::string_view name)
+{
+    for (int k = 0; k <= static_cast<int>(Key::SelectAll); ++k) {
+        if (name == key_name(static_cast<Key>(k)))
+            return static_cast<Key>(k);
+    }
+    return std::nullopt;
 }
 
 void Input::set_focus(InputField* field)
@@ -208,7 +216,7 @@ void Input::begin_drag(Scene& scene)
     }
 }
 
-void Input::tap(Scene& scene, Vec2 position)
+Object* Input::tap_handler_at(Scene const& scene, Vec2 position)
 {
     // The topmost tap target under the pointer, then the nearest handler in its parent chain.
     Object* target = nullptr;
@@ -219,14 +227,17 @@ void Input::tap(Scene& scene, Vec2 position)
             break;
         }
     }
-    Object* handler = nullptr;
     for (Object* o = target; o && o->parent(); o = o->parent()) {
         auto comps = o->components();
-        if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->handles_tap(); })) {
-            handler = o;
-            break;
-        }
+        if (std::any_of(comps.begin(), comps.end(), [](Component* c) { return c->handles_tap(); }))
+            return o;
     }
+    return nullptr;
+}
+
+void Input::tap(Scene& scene, Vec2 position)
+{
+    Object* handler = tap_handler_at(scene, position);
     // A tap anywhere but on the focused field ends its edit, unless what was tapped keeps it going.
     auto keeps_focus = [](Object* o) {
         for (; o; o = o->parent()) {
@@ -286,6 +297,14 @@ void Input::handle_key(Event const& e)
         break;
     case Key::Back:
     case Key::Space:
+    case Key::Up:
+    case Key::Down:
+    case Key::PageUp:
+    case Key::PageDown:
+    case Key::Tab:
+    case Key::BackTab:
+    case Key::Find:
+    case Key::Quit:
         break;
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Handle.h"
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,20 +15,31 @@ class InputField;
 class Object;
 class Scene;
 
+// Keys the engine passes on. Left, Right, Home and End also edit the focused field (the caret one
+// character left or right, to the start or the end), SelectAll (Ctrl+A) selects all of its text.
+// Find and Quit are the desktop's shortcuts for them (Ctrl+F, Ctrl+Q); BackTab is Shift+Tab.
 enum class Key {
     Back,
     Space,
     Enter,
     Backspace,
-    // Editing keys of the focused field: the caret one character left or right, to the start or
-    // the end; all of its text selected (Ctrl+A).
     Left,
     Right,
+    Up,
+    Down,
+    PageUp,
+    PageDown,
     Home,
     End,
+    Tab,
+    BackTab,
+    Find,
+    Quit,
     SelectAll,
 };
 char const* key_name(Key);
+// The key of a name key_name gives, if any.
+std::optional<Key> key_named(std::string_view name);
 
 // Raw input for the engine, positions in screen space (origin bottom left, y up). The host and the
 // script driver post events; once a frame the engine turns them into taps, drags, wheel steps, key
@@ -49,8 +61,10 @@ public:
     // Text from the clipboard for the focused field (Ctrl+V), pasted at the caret.
     void paste(std::string utf8) { m_events.push_back({ Event::Paste, {}, {}, Key::Back, std::move(utf8) }); }
 
-    // Whether the key went down during this frame's input step.
+    // Whether the key went down during this frame's input step, and how often (a script, or a
+    // slow frame, can press a key more than once in one step).
     bool went_down(Key key) const { return m_down_this_frame.contains(key); }
+    int presses(Key key) const { return static_cast<int>(m_down_this_frame.count(key)); }
     bool held(Key key) const { return m_held.contains(key); }
     bool dragging() const { return m_dragging; }
     // Events wait, the pointer is down or a key is held: the next frame has input to handle.
@@ -66,6 +80,9 @@ public:
 
     // Objects under a point that can receive pointer input, topmost first.
     static std::vector<Object*> objects_at(Scene const&, Vec2 position);
+    // The object whose handlers a tap at that point reaches: the topmost tap target there, then
+    // the nearest handler in its parent chain; none when a tap there does nothing.
+    static Object* tap_handler_at(Scene const&, Vec2 position);
 
 private:
     struct Event {
@@ -83,7 +100,7 @@ private:
     void move_pointer(Scene&, Vec2 position);
 
     std::vector<Event> m_events;
-    std::set<Key> m_down_this_frame;
+    std::multiset<Key> m_down_this_frame;
     std::set<Key> m_held;
     Handle<InputField> m_focus;
     bool m_pressed = false;

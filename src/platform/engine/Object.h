@@ -130,7 +130,15 @@ public:
         }
         T* found = nullptr;
         for (auto const& c : m_components) {
-            if (auto* typed = dynamic_cast<T*>(c.get()); typed && !c->m_removed) {
+            if (c->m_removed)
+                continue;
+            // A final class is matched by its exact type, without a cast through the hierarchy.
+            if constexpr (std::is_final_v<T>) {
+                if (typeid(*c) == typeid(T)) {
+                    found = static_cast<T*>(c.get());
+                    break;
+                }
+            } else if (auto* typed = dynamic_cast<T*>(c.get())) {
                 found = typed;
                 break;
             }

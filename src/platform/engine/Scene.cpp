@@ -3,7 +3,9 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/Layout.h"
 
+#include <array>
 #include <charconv>
+#include <span>
 
 namespace lumora::engine {
 
@@ -69,7 +71,11 @@ void Scene::active_changed(Object& top, bool now_active)
     if (!now_active)
         m_triggers.subtree_leaving(top);
     // Visit the part of the subtree whose activity changed: below `top`, objects hidden themselves
-    // keep their state.
+    // keep their state. A single object (a grid cell, mostly) needs no list of them.
+    if (top.child_count() == 0) {
+        activity_changed_on(top, now_active);
+        return;
+    }
     std::vector<Object*> changed;
     std::vector<Object*> stack { &top };
     while (!stack.empty()) {
@@ -81,27 +87,45 @@ void Scene::active_changed(Object& top, bool now_active)
         for (std::size_t i = o->child_count(); i-- > 0;)
             stack.push_back(&o->child(i));
     }
-    for (Object* o : changed) {
-        Handle<Object> object_alive(o);
-        for (Component* c : o->components()) {
-            Handle<Component> alive(c);
-            if (!alive || !object_alive)
-                continue;
-            if (c->m_kinds != 0)
-                m_kinds_dirty = true;
-            if (now_active) {
-                if (!c->m_loaded) {
-                    load_component(*c);
-                } else if (c->active()) {
-                    c->on_shown();
-                }
-                if (!c->m_started)
-                    m_to_start.emplace_back(c);
-            } else {
-                m_scheduler.stop_all(*c);
-                if (c->m_loaded)
-                    c->on_hidden();
+    for (Object* o : changed)
+        activity_changed_on(*o, now_active);
+}
+
+void Scene::activity_changed_on(Object& o, bool now_active)
+{
+    Handle<Object> object_alive(o);
+    // The components as they are now: a step below may add or remove some. Most objects have a
+    // few, kept without a heap list.
+    constexpr std::size_t few = 8;
+    std::array<Component*, few> inline_list {};
+    std::vector<Component*> long_list;
+    std::span<Component*> list;
+    if (o.m_components.size() <= few) {
+        for (std::size_t i = 0; i < o.m_components.size(); ++i)
+            inline_list[i] = o.m_components[i].get();
+        list = { inline_list.data(), o.m_components.size() };
+    } else {
+        long_list = o.components();
+        list = long_list;
+    }
+    for (Component* c : list) {
+        Handle<Component> alive(c);
+        if (!alive || !object_alive || c->m_removed)
+            continue;
+        if (c->m_kinds != 0)
+            m_kinds_dirty = true;
+        if (now_active) {
+            if (!c->m_loaded) {
+                load_component(*c);
+            } else if (c->active()) {
+                c->on_shown();
             }
+            if (!c->m_started)
+                m_to_start.emplace_back(c);
+        } else {
+            m_scheduler.stop_all(*c);
+            if (c->m_loaded)
+                c->on_hidden();
         }
     }
 }

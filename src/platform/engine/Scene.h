@@ -81,6 +81,7 @@ public:
 
 private:
     void load_component(Component&);
+    void activity_changed_on(Object&, bool now_active);
     void rebuild_kind_lists();
 
     Engine* m_engine = nullptr;

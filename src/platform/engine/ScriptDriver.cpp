@@ -102,8 +102,9 @@ Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std:
             c.dx = static_cast<float>(*dx);
             c.dy = static_cast<float>(*dy);
         } else if (verb == "key") {
-            if (rest != "back" && rest != "space" && rest != "enter")
-                return bad("key takes back, space or enter");
+            if (!key_named(rest))
+                return bad("key takes back, space, enter, backspace, left, right, up, down, pageup, pagedown, home, "
+                           "end, tab, shift+tab, find or quit");
             c.kind = Command::Key;
             c.text = std::string(rest);
         } else if (verb == "screenshot" || verb == "dump") {
@@ -223,7 +224,7 @@ bool ScriptDriver::run(Command const& c)
         return false;
     }
     case Command::Key: {
-        Key key = c.text == "back" ? Key::Back : c.text == "space" ? Key::Space : Key::Enter;
+        Key key = key_named(c.text).value_or(Key::Enter);
         engine.input().key_down(key);
         engine.input().key_up(key);
         m_input_pending = true;

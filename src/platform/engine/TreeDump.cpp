@@ -4,6 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/ReadableName.h"
 #include "platform/engine/TextLabel.h"
 
 #include <charconv>
@@ -72,6 +73,8 @@ void dump_object(Object const& o, int depth, float screen_height, std::string& o
             extras += " text=" + dump_quoted(field->text());
         else if (auto* button = dynamic_cast<Button*>(c))
             extras += std::string(" usable=") + (button->usable ? "1" : "0");
+        else if (auto* readable = dynamic_cast<ReadableName*>(c))
+            extras += " readable=" + dump_quoted(readable->text);
         else if (auto* image = dynamic_cast<ImageView*>(c); image && image->texture)
             extras += " texture=" + std::to_string(image->texture->width()) + "," + std::to_string(image->texture->height());
     }

@@ -19,7 +19,7 @@ struct ParseLimits {
     int max_depth = 256;
     // Every value (the root, each element, each member) is a node of about 48 bytes, so a text of
     // many tiny values needs far more memory than its size; this bounds the tree itself.
-    std::size_t max_nodes = std::size_t { 4 } << 20;
+    std::size_t max_nodes = std::size_t { 1 } << 20;
 };
 
 // A parsed JSON text. The Document owns the parser and every buffer its Values point into, all on

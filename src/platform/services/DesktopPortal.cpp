@@ -94,6 +94,14 @@ char const* to_string(PortalStatus status)
     return "failed";
 }
 
+// sd-bus calls these; as the portal's friend they reach its requests.
+struct PortalCallbacks {
+    using Pending = DesktopPortal::Pending;
+    static int on_reply(sd_bus_message*, void*, sd_bus_error*);
+    static int on_response(sd_bus_message*, void*, sd_bus_error*);
+    static int on_owner_change(sd_bus_message*, void*, sd_bus_error*);
+};
+
 struct DesktopPortal::Pending {
     DesktopPortal* portal = nullptr;
     std::uint64_t id = 0;
@@ -156,11 +164,11 @@ bool DesktopPortal::connect(std::string& why_not)
     std::string owner_match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                           "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
                               + portal_name + "'";
-    sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &DesktopPortal::on_owner_change, nullptr, this);
+    sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &PortalCallbacks::on_owner_change, nullptr, this);
     return true;
 }
 
-int DesktopPortal::on_owner_change(sd_bus_message* m, void* userdata, sd_bus_error*)
+int PortalCallbacks::on_owner_change(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto& portal = *static_cast<DesktopPortal*>(userdata);
     char const *name = nullptr, *old_owner = nullptr, *new_owner = nullptr;
@@ -207,7 +215,7 @@ void DesktopPortal::subscribe(Pending& pending, std::string const& path)
     pending.match = nullptr;
     pending.path = path;
     int r = sd_bus_match_signal_async(m_bus, &pending.match, nullptr, path.c_str(), request_interface, "Response",
-                                      &DesktopPortal::on_response, nullptr, &pending);
+                                      &PortalCallbacks::on_response, nullptr, &pending);
     if (r < 0)
         finish(pending, PortalStatus::Failed, "cannot subscribe to the answer (" + errno_text(r) + ")");
 }
@@ -240,14 +248,14 @@ void DesktopPortal::request(PortalCall call, Done done)
         r = append_call(message, call);
     if (r >= 0) {
         auto usec = static_cast<std::uint64_t>(m_timeout * 1e6);
-        r = sd_bus_call_async(m_bus, &p.reply, message, &DesktopPortal::on_reply, &p, usec);
+        r = sd_bus_call_async(m_bus, &p.reply, message, &PortalCallbacks::on_reply, &p, usec);
     }
     sd_bus_message_unref(message);
     if (r < 0)
         finish(p, PortalStatus::Failed, "cannot call " + call.method + " (" + errno_text(r) + ")");
 }
 
-int DesktopPortal::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
+int PortalCallbacks::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto& p = *static_cast<Pending*>(userdata);
     if (p.finished)
@@ -273,7 +281,7 @@ int DesktopPortal::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
     return 0;
 }
 
-int DesktopPortal::on_response(sd_bus_message* m, void* userdata, sd_bus_error*)
+int PortalCallbacks::on_response(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     auto& p = *static_cast<Pending*>(userdata);
     if (p.finished)

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <systemd/sd-bus.h>
-
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -12,7 +10,10 @@
 #include <variant>
 #include <vector>
 
-
+// sd-bus's types, named here so that only the portal's own source sees the sd-bus header.
+struct sd_bus;
+struct sd_bus_message;
+struct sd_bus_slot;
 
 namespace lumora::services {
 
@@ -74,9 +75,8 @@ public:
 
 private:
     struct Pending;
-    static int on_reply(sd_bus_message*, void*, sd_bus_error*);
-    static int on_response(sd_bus_message*, void*, sd_bus_error*);
-    static int on_owner_change(sd_bus_message*, void*, sd_bus_error*);
+    // sd-bus's callbacks, defined beside the calls that register them.
+    friend struct PortalCallbacks;
 
     bool connect(std::string& why_not);
     void disconnect();

@@ -1,5 +1,7 @@
 #include "platform/services/NewFile.h"
 
+#include "platform/core/FileWrites.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,19 +14,6 @@ namespace lumora::services {
 namespace {
 
 std::string error_text(int error) { return std::strerror(error); }
-
-bool write_all(int fd, std::span<std::uint8_t const> bytes)
-{
-    while (!bytes.empty()) {
-        ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        bytes = bytes.subspan(static_cast<std::size_t>(n));
-    }
-    return true;
-}
 
 // Puts the temporary file under `target` unless that name is taken: a hard link where the file
 // system has them, else a rename that refuses to replace.
@@ -78,7 +67,7 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
     if (fd < 0)
         return "cannot write in " + folder.string() + ": " + error_text(errno);
     std::filesystem::path temporary = pattern;
-    bool written = write_all(fd, bytes) && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
+    bool written = write_all(fd, bytes).ok() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     int write_error = errno;
     if (::close(fd) != 0 && written) {
         written = false;

@@ -31,6 +31,14 @@ public:
     };
     // Bottom first.
     std::vector<Slot> slots;
+    // Each card is as tall as its text needs, never less than this; the cards stack upwards with
+    // `gap` between them, from the bottom of the overlay's object.
+    float min_card_height = 64;
+    float gap = 8;
+    // Room around the text inside a card, top and bottom together.
+    float text_padding = 20;
+    // Room the text leaves on its left, and on its right without and with an action button.
+    float text_left = 22, text_right = 18, text_right_with_action = 152;
 
     void present(std::string const& message, NoticeAction action = {});
     // The notice in that slot goes (a click on its card).
@@ -49,6 +57,7 @@ private:
 
     void remove(std::uint64_t id);
     void refresh();
+    float card_height(Slot const&, std::string const& text, bool with_action) const;
     static std::string call_name(std::uint64_t id) { return "CloseNotice" + std::to_string(id); }
 
     // Newest last.

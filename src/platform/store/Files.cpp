@@ -1,72 +1,19 @@
 #include "platform/store/Files.h"
 
-#include <atomic>
+#include "platform/core/FileWrites.h"
+#include "platform/core/UniqueFd.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <utility>
+#include <system_error>
 
 namespace lumora::store {
 
 namespace {
-
-// Closes a descriptor once; close() is checked where it matters (after writing).
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) { }
-    ~Descriptor() { close(); }
-    Descriptor(Descriptor&& other) noexcept : m_fd(std::exchange(other.m_fd, -1)) { }
-    Descriptor(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor const&) = delete;
-    Descriptor& operator=(Descriptor&&) = delete;
-
-    int get() const { return m_fd; }
-    bool valid() const { return m_fd >= 0; }
-    bool close()
-    {
-        if (m_fd < 0)
-            return true;
-        int const result = ::close(m_fd);
-        m_fd = -1;
-        return result == 0;
-    }
-
-private:
-    int m_fd = -1;
-};
-
-bool write_all(int fd, std::span<std::uint8_t const> content)
-{
-    std::size_t done = 0;
-    while (done < content.size()) {
-        ssize_t const written = ::write(fd, content.data() + done, content.size() - done);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(written);
-    }
-    return true;
-}
-
-// A name no other writer uses: the process id and a counter, created with O_EXCL.
-Descriptor create_temporary(std::filesystem::path const& folder, std::filesystem::path const& target, std::filesystem::path& temporary)
-{
-    static std::atomic<unsigned> counter { 0 };
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        std::string const name = "." + target.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-            + std::to_string(counter.fetch_add(1));
-        temporary = folder / name;
-        Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (fd.valid() || errno != EEXIST)
-            return fd;
-    }
-    return Descriptor(-1);
-}
 
 // Why a write failed, in the terms a user can act on.
 FileError write_error(int error)
@@ -74,11 +21,11 @@ FileError write_error(int error)
     switch (error) {
     case ENOSPC:
     case EDQUOT:
-    case EFBIG: return FileError::DiskFull;
+    case EFBIG: return FileError(FileError::DiskFull, error);
     case EROFS:
     case EACCES:
-    case EPERM: return FileError::ReadOnly;
-    default: return FileError::WriteFailed;
+    case EPERM: return FileError(FileError::ReadOnly, error);
+    default: return FileError(FileError::WriteFailed, error);
     }
 }
 
@@ -108,36 +55,33 @@ bool process_gone(pid_t pid)
     return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
 }
 
-// Makes the rename itself durable; a failure here does not undo a replacement that happened.
-void sync_folder(std::filesystem::path const& folder)
-{
-    Descriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.valid())
-        ::fsync(fd.get());
 }
 
-}
-
-char const* to_string(FileError error)
+std::string to_string(FileError const& error)
 {
-    switch (error) {
-    case FileError::NotFound: return "not found";
-    case FileError::ReadFailed: return "read failed";
-    case FileError::WriteFailed: return "write failed";
+    std::string text = "unknown";
+    switch (error.kind) {
+    case FileError::NotFound: text = "not found"; break;
+    case FileError::ReadFailed: text = "read failed"; break;
+    case FileError::WriteFailed: text = "write failed"; break;
     case FileError::DiskFull: return "the disk is full";
     case FileError::ReadOnly: return "read-only";
     }
-    return "unknown";
+    if (error.code != 0)
+        text += " (" + std::generic_category().message(error.code) + ")";
+    return text;
 }
 
 Result<std::string, FileError> read_file(std::filesystem::path const& path)
 {
-    Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
-        return errno == ENOENT || errno == ENOTDIR ? FileError::NotFound : FileError::ReadFailed;
+        return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound) : FileError(FileError::ReadFailed, errno);
     struct stat info {};
-    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return FileError::ReadFailed;
+    if (::fstat(fd.get(), &info) != 0)
+        return FileError(FileError::ReadFailed, errno);
+    if (!S_ISREG(info.st_mode))
+        return FileError(FileError::ReadFailed, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
     ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
 
     std::string content;
@@ -148,7 +92,7 @@ Result<std::string, FileError> read_file(std::filesystem::path const& path)
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            return FileError::ReadFailed;
+            return FileError(FileError::ReadFailed, errno);
         }
         if (got == 0)
             break;
@@ -164,30 +108,10 @@ Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::
 
 Result<Ok, FileError> write_file_atomic(std::filesystem::path const& path, std::span<std::uint8_t const> content)
 {
-    if (path.filename().empty())
-        return FileError::WriteFailed;
-    std::filesystem::path const folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        return write_error(error.value());
-
-    std::filesystem::path temporary;
-    Descriptor fd = create_temporary(folder, path, temporary);
-    if (!fd.valid())
-        return write_error(errno);
-    int problem = 0;
-    if (!write_all(fd.get(), content) || ::fsync(fd.get()) != 0)
-        problem = errno;
-    if (!fd.close() && problem == 0)
-        problem = errno;
-    if (problem == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
-        problem = errno;
-    if (problem != 0) {
-        ::unlink(temporary.c_str());
-        return write_error(problem);
-    }
-    sync_folder(folder);
+    // The toolbox's writer names its temporaries ".NAME.tmp-PID-N", which remove_stale_temporaries() knows.
+    auto written = write_file_atomically(path, content);
+    if (!written)
+        return write_error(written.error().code);
     return Ok {};
 }
 
@@ -221,14 +145,14 @@ Result<std::filesystem::path, FileError> set_file_aside(std::filesystem::path co
         if (errno == ENOENT)
             return FileError::NotFound;
         if (errno != EINVAL)
-            return FileError::WriteFailed;
+            return FileError(FileError::WriteFailed, errno);
         // A file system without RENAME_NOREPLACE: check, then rename.
         std::error_code error;
         if (std::filesystem::exists(std::filesystem::symlink_status(aside, error)))
             continue;
         if (::rename(path.c_str(), aside.c_str()) == 0)
             return aside;
-        return errno == ENOENT ? FileError::NotFound : FileError::WriteFailed;
+        return errno == ENOENT ? FileError(FileError::NotFound) : FileError(FileError::WriteFailed, errno);
     }
     return FileError::WriteFailed;
 }

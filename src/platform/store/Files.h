@@ -11,11 +11,27 @@
 
 namespace lumora::store {
 
-// DiskFull and ReadOnly are the write failures a user can do something about: no space (or a
-// quota or file-size limit reached), and a folder or disk that takes no writes.
-enum class FileError { NotFound, ReadFailed, WriteFailed, DiskFull, ReadOnly };
+// Why a file could not be used: the kind the callers act on and the system's errno (0 when there
+// is none), so a log line can say "write failed (Input/output error)". Compares and switches as
+// its kind. DiskFull and ReadOnly are the write failures a user can do something about: no space
+// (or a quota or file-size limit reached), and a folder or disk that takes no writes.
+struct FileError {
+    enum class Kind { NotFound, ReadFailed, WriteFailed, DiskFull, ReadOnly };
+    static constexpr Kind NotFound = Kind::NotFound;
+    static constexpr Kind ReadFailed = Kind::ReadFailed;
+    static constexpr Kind WriteFailed = Kind::WriteFailed;
+    static constexpr Kind DiskFull = Kind::DiskFull;
+    static constexpr Kind ReadOnly = Kind::ReadOnly;
 
-char const* to_string(FileError error);
+    FileError(Kind error_kind, int error_code = 0) : kind(error_kind), code(error_code) { }
+    operator Kind() const { return kind; }
+
+    Kind kind = ReadFailed;
+    int code = 0;
+};
+
+// "write failed", with the system's reason when there is one: "write failed (Input/output error)".
+std::string to_string(FileError const& error);
 
 // The whole file. A missing file (or a missing folder on the way) is NotFound; anything else
 // that stops the read, a folder, a FIFO or a device in its place included, is ReadFailed. The

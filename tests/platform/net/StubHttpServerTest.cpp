@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 
 using lumora::testing::StubHttpServer;
 
@@ -107,4 +108,36 @@ TEST(StubHttpServer, ReadsLargeBodiesSentWithExpectContinue)
     EXPECT_EQ(fetch(server.url("big"), body.c_str()).body, std::to_string(body.size()));
 }
 
+}
+
+// A gated reply waits until the test opens the gate, and the gate lets later replies through at
+// once; stopping the server ends a reply still held. No timing margins involved.
+TEST(StubHttpServer, AGateHoldsRepliesUntilTheTestOpensIt)
+{
+    StubHttpServer server;
+    auto gate = StubHttpServer::gate();
+    server.reply("GET", "/held.txt", StubHttpServer::Reply::text("released").held_by(gate));
+
+    Answer first;
+    std::thread client([&] { first = fetch(server.url("held.txt")); });
+    ASSERT_TRUE(gate->wait_until_holding(1));
+    EXPECT_EQ(server.count("/held.txt"), 1u);
+    EXPECT_TRUE(first.body.empty());
+    gate->open();
+    client.join();
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.body, "released");
+    EXPECT_EQ(gate->holding(), 0u);
+
+    Answer later = fetch(server.url("held.txt"));
+    EXPECT_EQ(later.body, "released");
+
+    auto closed = StubHttpServer::gate();
+    server.reply("GET", "/abandoned.txt", StubHttpServer::Reply::text("never seen").held_by(closed));
+    Answer given_up;
+    std::thread impatient([&] { given_up = fetch(server.url("abandoned.txt")); });
+    ASSERT_TRUE(closed->wait_until_holding(1));
+    server.stop();
+    impatient.join();
+    EXPECT_EQ(given_up.status, 0);
 }

@@ -58,8 +58,8 @@ TEST(AtomicWrite, AFolderThatTakesNoWritesIsReadOnly)
     TempDir dir;
     auto const folder = lumora::testing::read_only_folder(dir.path());
     EXPECT_EQ(write_file_atomic(folder / "Favori.json", "[1]").error(), FileError::ReadOnly);
-    EXPECT_STREQ(to_string(FileError::ReadOnly), "read-only");
-    EXPECT_STREQ(to_string(FileError::DiskFull), "the disk is full");
+    EXPECT_EQ(to_string(FileError::ReadOnly), "read-only");
+    EXPECT_EQ(to_string(FileError::DiskFull), "the disk is full");
 }
 
 TEST(StaleTemporaries, OnlyThoseOfProcessesThatAreGoneAreRemoved)

@@ -5,11 +5,10 @@
 #include <SDL2/SDL_clipboard.h>
 #include <SDL2/SDL_stdinc.h>
 
-namespace lumora::services {
+namespace lumora::host {
 
-// The clipboard through SDL, for the host (which links SDL) to provide to the engine.
-// Header only, so the platform library itself does not need SDL.
-class SdlClipboard final : public Clipboard {
+// The clipboard through SDL, which the host provides to the engine as the services' Clipboard.
+class SdlClipboard final : public services::Clipboard {
 public:
     bool set_text(std::string const& utf8) override { return SDL_SetClipboardText(utf8.c_str()) == 0; }
     std::optional<std::string> text() const override
