@@ -51,7 +51,7 @@ void GameManager::BrowseSavedPictures()
     ListeKonturol("Hepsi");
 }
 
-// A probe or a retry failed again while browsing offline: the saved pictures stay on screen.
+// A retry failed while browsing offline: the saved pictures stay on screen.
 void GameManager::StillOffline()
 {
     if (OfflineBarText)
