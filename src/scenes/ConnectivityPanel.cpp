@@ -32,12 +32,12 @@ std::string no_connection_text(Scene& scene)
            + ". Check your connection, then try again.";
 }
 
-// A band under the title line while the saved pictures are browsed offline, with a retry that
+// A band along the bottom while the saved pictures are browsed offline (the search stays in reach), with a retry that
 // reloads the scene once the server answers.
 void build_offline_bar(MainSceneParts& parts)
 {
     GameManager& manager = parts.manager;
-    Object& bar = panel(parts.overlays, "OfflineBar", RectSpec::top_band(44, theme::header_height), theme::surface_raised);
+    Object& bar = panel(parts.overlays, "OfflineBar", RectSpec::bottom_band(52), theme::surface_raised);
     auto& text = label(bar, "OfflineBarText", RectSpec::fill(16, 0, 120, 0), "Offline", theme::small_size, Align::Start,
                        theme::text_muted);
     Button& retry = button(bar, "OfflineRetryButton", RectSpec::box({ 1, 0.5f }, 96, 32, { -60, 0 }), "Retry", theme::accent);
