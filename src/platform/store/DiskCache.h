@@ -55,7 +55,8 @@ public:
     std::size_t entry_count() const { return m_entries.size(); }
     std::filesystem::path const& folder() const { return m_folder; }
 
-    // The hash that names a blob: 64-bit FNV-1a, as 16 hex digits.
+    // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
+    // digits. It finds damage, not forgeries: the bytes come from our own server.
     static std::string hash_name(std::string_view bytes);
 
 private:
