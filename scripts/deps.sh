@@ -12,6 +12,7 @@ packages=(
   clang-16 libclang-rt-16-dev
   desktop-file-utils appstream
   postgresql libpq-dev nginx
+  libx11-dev
 )
 missing=()
 for p in "${packages[@]}"; do

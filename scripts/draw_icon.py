@@ -4,7 +4,7 @@
   Icons/lumora-48.png, Icons/lumora-128.png, Icons/lumora-256.png   the badge at those sizes
   Icons/lumora.svg                                                   the same shapes as a vector
 
-The window shows lumora-256.png; the install puts all four in the hicolor icon theme.
+The window shows lumora-128.png; the install puts all four in the hicolor icon theme.
 Only the standard library is used: python3 scripts/draw_icon.py [assets-folder]
 """
 

@@ -157,10 +157,12 @@ void BM_CatalogAfterALikeAt100000Pictures(benchmark::State& state)
     CatalogCache cache(*bench.store);
     GroupedLikes likes(*bench.store);
     likes.on_committed([&](auto const& changes, auto const& batch) { cache.apply(changes, batch); });
-    cache.get(bench.set);
+    if (!cache.get(bench.set))
+        throw std::runtime_error("the bench catalog could not be read");
     std::size_t bytes = 0;
     for (auto _ : state) {
-        likes.change_likes(bench.set, 50000, +1);
+        if (!likes.change_likes(bench.set, 50000, +1))
+            throw std::runtime_error("the bench like was not stored");
         auto catalog = cache.get(bench.set);
         bytes = catalog->body->size();
         benchmark::DoNotOptimize(catalog);

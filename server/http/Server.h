@@ -24,13 +24,19 @@ struct ServerError {
     std::error_code cause;
 };
 
-// HTTP/1.1 with keep-alive over Boost.Beast: one coroutine per connection on its own strand,
-// a fixed number of threads running them. Every connection has a deadline on each read and
-// write; requests that break the limits are answered (400, 413, 431) and the connection
-// closed, and nothing a client sends can end the process.
+// HTTP/1.1 with keep-alive on Boost.Asio: one coroutine per connection on its own strand, a
+// fixed number of threads running them. Requests are read by a RequestReader (Beast's parser
+// inside bounds of our own) and answered straight on the socket: header and body in one write,
+// files with sendfile. A connection has one deadline, checked by a watchdog: the idle wait for
+// the next request, the time a request under way may take, and the write timeout restarted by
+// each piece of progress. Work that waits for the store runs on store threads of its own (likes
+// in their queue), never on these threads; the access log has a thread of its own. Whatever a
+// client sends is answered or refused within the connection; nothing it sends can end the
+// process.
 //
-// stop() is graceful: no new connections, idle ones are closed, requests under way finish and
-// their connections close after the reply; run() returns when the last one has.
+// stop() is graceful: no new connections, idle ones are closed (after answering a request that
+// has already arrived), requests under way finish and their connections close after the reply;
+// run() returns when the last one has.
 class Server {
 public:
     static Result<std::unique_ptr<Server>, ServerError> create(ServerOptions options, Router& router);

@@ -160,19 +160,6 @@ void Canvas::band(float nx, float ny, float from, float to, Colour colour, float
     }
 }
 
-void Canvas::tint_rows(int top, Colour tint, float strength)
-{
-    for (int y = std::max(0, top); y < m_height; ++y) {
-        float const t = strength * static_cast<float>(y - top) / static_cast<float>(std::max(1, m_height - top));
-        for (int x = 0; x < m_width; ++x) {
-            Colour& p = at(x, y);
-            p.r *= 1 - t + t * tint.r;
-            p.g *= 1 - t + t * tint.g;
-            p.b *= 1 - t + t * tint.b;
-        }
-    }
-}
-
 gfx::Image Canvas::finish(std::uint64_t seed, float vignette) const
 {
     gfx::Image image { m_width, m_height, std::vector<std::uint8_t>(static_cast<std::size_t>(m_width) * m_height * 4) };

@@ -40,8 +40,6 @@ public:
     void fill_below(std::vector<float> const& heights, Colour colour, float alpha, float shade);
     // A band between two parallel lines (normal nx, ny; offsets in pixels), blended by `alpha`.
     void band(float nx, float ny, float from, float to, Colour colour, float alpha);
-    // Multiplies each row below `top` by a tint, stronger towards the bottom (water, haze).
-    void tint_rows(int top, Colour tint, float strength);
 
     Colour& at(int x, int y) { return m_pixels[static_cast<std::size_t>(y) * m_width + x]; }
 

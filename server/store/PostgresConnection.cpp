@@ -70,11 +70,15 @@ PostgresConnection::Outcome PostgresConnection::outcome_of(pg_result* raw)
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return { std::move(result), std::nullopt };
     }
+    // The database's own words go with the error, for the log.
+    char const* primary = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
+    std::string detail = primary != nullptr ? primary : last_message();
     if (!usable()) {
-        return { std::move(result), StoreError::Busy };
+        return { std::move(result), StoreError(StoreError::Busy, std::move(detail)) };
     }
     char const* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;
-    return { std::move(result), passing_failure(state) ? StoreError::Busy : StoreError::Failed };
+    auto const kind = passing_failure(state) ? StoreError::Busy : StoreError::Failed;
+    return { std::move(result), StoreError(kind, std::move(detail)) };
 }
 
 PostgresConnection::Outcome PostgresConnection::run(char const* name, std::vector<Parameter> const& parameters)

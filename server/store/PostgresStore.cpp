@@ -158,6 +158,11 @@ PostgresStore::PostgresStore(std::string const& uri, std::size_t connections)
 
 int PostgresStore::schema_version() { return k_schema_version; }
 
+StoreError PostgresStore::no_connection() const
+{
+    return StoreError(StoreError::Busy, "no connection to the database: " + m_pool.last_failure());
+}
+
 Result<std::unique_ptr<PostgresStore>, StoreError> PostgresStore::open(std::string const& uri, std::size_t connections,
                                                                        std::string* why)
 {
@@ -190,7 +195,7 @@ Result<int, StoreError> PostgresStore::stored_schema_version()
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("schema_version", {});
     if (found.error) {
@@ -207,7 +212,7 @@ Result<std::optional<PictureSet>, StoreError> PostgresStore::find_set(std::strin
     }
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("find_set", { table_name });
     if (found.error) {
@@ -226,7 +231,7 @@ Result<std::optional<std::int32_t>, StoreError> PostgresStore::change_likes(Pict
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto changed = connection->run("change_likes", { set.key, id, delta });
     if (changed.error) {
@@ -263,7 +268,7 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
     };
     auto connection = m_pool.acquire();
     if (!connection) {
-        return fail_all(StoreError::Busy);
+        return fail_all(no_connection());
     }
     Transaction transaction(*connection, "BEGIN");
     if (auto failed = transaction.error()) {
@@ -344,7 +349,7 @@ Result<std::optional<PictureRecord>, StoreError> PostgresStore::picture(PictureS
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("picture", { set.key, id });
     if (found.error) {
@@ -365,7 +370,7 @@ Result<std::vector<std::int32_t>, StoreError> PostgresStore::popular(PictureSet 
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("popular", { set.key, limit ? Parameter(*limit) : Parameter::none() });
     if (found.error) {
@@ -388,7 +393,7 @@ Result<bool, StoreError> PostgresStore::set_keyword(PictureSet const& set, std::
     }
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     // One statement: the keyword and the set's version (moved by the trigger) commit together.
     auto changed = connection->run(k_set_keyword[slot], { set.key, id, keyword });
@@ -402,7 +407,7 @@ Result<SetVersion, StoreError> PostgresStore::version(PictureSet const& set)
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("version", { set.key });
     if (found.error) {
@@ -418,7 +423,7 @@ Result<SetSnapshot, StoreError> PostgresStore::snapshot(PictureSet const& set)
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     // One snapshot of the database for both reads: the rows are exactly those of the version.
     Transaction transaction(*connection, "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
@@ -458,7 +463,7 @@ Result<PictureSet, StoreError> PostgresStore::ensure_set(std::string_view collec
     {
         auto connection = m_pool.acquire();
         if (!connection) {
-            return StoreError::Busy;
+            return no_connection();
         }
         auto inserted = connection->run("insert_set", { name, collection, table_suffix(kind) });
         if (inserted.error) {
@@ -481,7 +486,7 @@ Result<std::size_t, StoreError> PostgresStore::add_pictures(PictureSet const& se
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     Transaction transaction(*connection, "BEGIN");
     if (auto failed = transaction.error()) {
@@ -506,7 +511,7 @@ Result<std::int32_t, StoreError> PostgresStore::highest_id(PictureSet const& set
 {
     auto connection = m_pool.acquire();
     if (!connection) {
-        return StoreError::Busy;
+        return no_connection();
     }
     auto found = connection->run("highest_id", { set.key });
     if (found.error) {

@@ -42,6 +42,7 @@ public:
     Result<int, StoreError> stored_schema_version();
 
 private:
+    StoreError no_connection() const;
     LikeBatch try_likes_together(std::vector<LikeChange> const& changes, bool& conflict);
     explicit PostgresStore(std::string const& uri, std::size_t connections);
 

@@ -130,31 +130,59 @@ Result<std::unique_ptr<SqliteStore>, StoreError> SqliteStore::open(std::filesyst
     if (!store->migrate() || !store->prepare()) {
         return StoreError { StoreError::Schema, sqlite3_errmsg(db) };
     }
+    if (sqlite3_open_v2(file.c_str(), &store->m_read_db, flags, nullptr) != SQLITE_OK) {
+        return StoreError::CannotOpen;
+    }
+    sqlite3_busy_timeout(store->m_read_db, 5000);
+    sqlite3_extended_result_codes(store->m_read_db, 1);
+    if (!store->prepare_reads()) {
+        return StoreError::Schema;
+    }
     return store;
 }
 
 SqliteStore::~SqliteStore()
 {
     // Statements first: sqlite3_close refuses a connection that still has statements.
-    m_find_set = {};
     m_insert_set = {};
     m_change_likes = {};
-    m_picture = {};
-    m_popular = {};
     for (auto& statement : m_set_key) {
         statement = {};
     }
     m_version = {};
-    m_pictures = {};
     m_insert_picture = {};
     m_highest_id = {};
     sqlite3_close(m_db);
+    m_read_find_set = {};
+    m_read_picture = {};
+    m_read_popular = {};
+    m_read_version = {};
+    m_read_pictures = {};
+    sqlite3_close(m_read_db);
 }
 
 void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 {
-    std::lock_guard lock(m_mutex);
-    sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+    {
+        std::lock_guard lock(m_mutex);
+        sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
+    }
+    std::lock_guard lock(m_read_mutex);
+    sqlite3_busy_timeout(m_read_db, static_cast<int>(timeout.count()));
+}
+
+bool SqliteStore::prepare_reads()
+{
+    m_read_find_set = SqliteStatement(m_read_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
+    m_read_picture = SqliteStatement(m_read_db, "SELECT likes, key_a, key_b, key_c FROM pictures "
+                                                "WHERE set_key = ?1 AND id = ?2");
+    m_read_popular = SqliteStatement(m_read_db, "SELECT id FROM pictures WHERE set_key = ?1 "
+                                                "ORDER BY likes DESC, id DESC LIMIT ?2");
+    m_read_version = SqliteStatement(m_read_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
+    m_read_pictures = SqliteStatement(m_read_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures "
+                                                 "WHERE set_key = ?1 ORDER BY id");
+    return m_read_find_set.valid() && m_read_picture.valid() && m_read_popular.valid() && m_read_version.valid()
+        && m_read_pictures.valid();
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -208,39 +236,32 @@ bool SqliteStore::migrate()
 
 bool SqliteStore::prepare()
 {
-    m_find_set = SqliteStatement(m_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
     m_insert_set = SqliteStatement(m_db, "INSERT INTO picture_sets (table_name, collection, kind) VALUES (?1, ?2, ?3) "
                                          "ON CONFLICT (table_name) DO NOTHING");
     m_change_likes = SqliteStatement(m_db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
                                            "WHERE set_key = ?1 AND id = ?2 RETURNING likes");
-    m_picture = SqliteStatement(m_db, "SELECT likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 AND id = ?2");
-    m_popular = SqliteStatement(m_db, "SELECT id FROM pictures WHERE set_key = ?1 "
-                                      "ORDER BY likes DESC, id DESC LIMIT ?2");
     m_set_key[0] = SqliteStatement(m_db, "UPDATE pictures SET key_a = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[1] = SqliteStatement(m_db, "UPDATE pictures SET key_b = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[2] = SqliteStatement(m_db, "UPDATE pictures SET key_c = ?3 WHERE set_key = ?1 AND id = ?2");
     m_version = SqliteStatement(m_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
-    m_pictures = SqliteStatement(m_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = ?1 "
-                                       "ORDER BY id");
     m_insert_picture = SqliteStatement(m_db, "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
                                              "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
     m_highest_id = SqliteStatement(m_db, "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = ?1");
-    return m_find_set.valid() && m_insert_set.valid() && m_change_likes.valid() && m_picture.valid()
-        && m_popular.valid() && m_set_key[0].valid() && m_set_key[1].valid() && m_set_key[2].valid()
-        && m_version.valid() && m_pictures.valid() && m_insert_picture.valid() && m_highest_id.valid();
+    return m_insert_set.valid() && m_change_likes.valid() && m_set_key[0].valid() && m_set_key[1].valid()
+        && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid();
 }
 
 Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)
 {
-    std::lock_guard lock(m_mutex);
-    auto& q = m_find_set.restart().bind(1, table_name);
+    std::lock_guard lock(m_read_mutex);
+    auto& q = m_read_find_set.restart().bind(1, table_name);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
         return std::optional<PictureSet> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step, m_db);
+        return failure_of(step, m_read_db);
     }
     return std::optional<PictureSet> { PictureSet { q.integer(0), std::string(q.text(1)), kind_of(q.text(2)) } };
 }
@@ -285,7 +306,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
             known = known || moved.set_key == change.set.key;
         }
         if (!known) {
-            auto before = read_version(change.set.key);
+            auto before = read_version(m_version, m_db, change.set.key);
             if (!before) {
                 return fail_all(before.error());
             }
@@ -310,7 +331,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
         batch.likes.emplace_back(std::optional<std::int32_t> { likes });
     }
     for (auto& moved : batch.sets) {
-        auto after = read_version(moved.set_key);
+        auto after = read_version(m_version, m_db, moved.set_key);
         if (!after) {
             return fail_all(after.error());
         }
@@ -324,15 +345,15 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
 
 Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet const& set, std::int32_t id)
 {
-    std::lock_guard lock(m_mutex);
-    auto& q = m_picture.restart().bind(1, set.key).bind(2, id);
+    std::lock_guard lock(m_read_mutex);
+    auto& q = m_read_picture.restart().bind(1, set.key).bind(2, id);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
         return std::optional<PictureRecord> {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step, m_db);
+        return failure_of(step, m_read_db);
     }
     PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
                            { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
@@ -342,9 +363,9 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
 Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet const& set,
                                                                    std::optional<std::int64_t> limit)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_read_mutex);
     // LIMIT -1 is SQLite's "no limit".
-    auto& q = m_popular.restart().bind(1, set.key).bind(2, limit.value_or(-1));
+    auto& q = m_read_popular.restart().bind(1, set.key).bind(2, limit.value_or(-1));
     FinishOnExit finish { q };
     std::vector<std::int32_t> ids;
     for (;;) {
@@ -353,7 +374,7 @@ Result<std::vector<std::int32_t>, StoreError> SqliteStore::popular(PictureSet co
             return ids;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step, m_db);
+            return failure_of(step, m_read_db);
         }
         ids.push_back(static_cast<std::int32_t>(q.integer(0)));
     }
@@ -375,41 +396,41 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     return sqlite3_changes(m_db) > 0;
 }
 
-Result<SetVersion, StoreError> SqliteStore::read_version(std::int64_t set_key)
+Result<SetVersion, StoreError> SqliteStore::read_version(SqliteStatement& statement, sqlite3* db, std::int64_t set_key)
 {
-    auto& q = m_version.restart().bind(1, set_key);
+    auto& q = statement.restart().bind(1, set_key);
     FinishOnExit finish { q };
     auto step = q.step();
     if (step == SqliteStatement::Step::Done) {
         return SetVersion {};
     }
     if (step != SqliteStatement::Step::Row) {
-        return failure_of(step, m_db);
+        return failure_of(step, db);
     }
     return SetVersion { q.integer(0), q.integer(1) };
 }
 
 Result<SetVersion, StoreError> SqliteStore::version(PictureSet const& set)
 {
-    std::lock_guard lock(m_mutex);
-    return read_version(set.key);
+    std::lock_guard lock(m_read_mutex);
+    return read_version(m_read_version, m_read_db, set.key);
 }
 
 Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
 {
-    std::lock_guard lock(m_mutex);
+    std::lock_guard lock(m_read_mutex);
     // One read transaction: the version and the rows come from the same state of the file, even
     // while another process (an import) writes to it.
-    Transaction transaction(m_db, "BEGIN DEFERRED");
+    Transaction transaction(m_read_db, "BEGIN DEFERRED");
     if (!transaction.open()) {
         return StoreError::Failed;
     }
-    auto version = read_version(set.key);
+    auto version = read_version(m_read_version, m_read_db, set.key);
     if (!version) {
         return version.error();
     }
     SetSnapshot snapshot { *version, {} };
-    auto& q = m_pictures.restart().bind(1, set.key);
+    auto& q = m_read_pictures.restart().bind(1, set.key);
     FinishOnExit finish { q };
     for (;;) {
         auto step = q.step();
@@ -417,7 +438,7 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
             break;
         }
         if (step != SqliteStatement::Step::Row) {
-            return failure_of(step, m_db);
+            return failure_of(step, m_read_db);
         }
         snapshot.pictures.push_back(PictureRecord {
             static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),

@@ -16,8 +16,8 @@ namespace lumora::server {
 // The store in one SQLite file (WAL journal). All sets share one pictures table keyed by the set,
 // so a table name from a client only ever selects a row of picture_sets and never names SQL.
 // Triggers move a set's version with every change in the same statement that makes it, which
-// is what the catalog cache compares. One connection, its statements prepared once, used under
-// a mutex: each call is short, and one connection keeps a like count strictly serial.
+// is what the catalog cache compares. Writes go through one connection, its statements prepared
+// once, used under a mutex, which keeps a like count strictly serial; reads through another.
 class SqliteStore final : public CatalogStore {
 public:
     static Result<std::unique_ptr<SqliteStore>, StoreError> open(std::filesystem::path const& file);
@@ -52,22 +52,30 @@ public:
 private:
     explicit SqliteStore(sqlite3* db) : m_db(db) { }
     bool prepare();
+    bool prepare_reads();
     bool exec(char const* sql);
     bool migrate();
     std::optional<int> read_schema_version();
-    Result<SetVersion, StoreError> read_version(std::int64_t set_key);
+    static Result<SetVersion, StoreError> read_version(SqliteStatement& statement, sqlite3* db, std::int64_t set_key);
 
     sqlite3* m_db = nullptr;
     std::mutex m_mutex;
 
-    SqliteStatement m_find_set;
+    // Reads go through a second connection of their own: in WAL mode a reader never waits for a
+    // writer, so a write that waits for another program's lock holds up no catalog, details or
+    // popular list.
+    sqlite3* m_read_db = nullptr;
+    std::mutex m_read_mutex;
+    SqliteStatement m_read_find_set;
+    SqliteStatement m_read_picture;
+    SqliteStatement m_read_popular;
+    SqliteStatement m_read_version;
+    SqliteStatement m_read_pictures;
+
     SqliteStatement m_insert_set;
     SqliteStatement m_change_likes;
-    SqliteStatement m_picture;
-    SqliteStatement m_popular;
     SqliteStatement m_set_key[3];
     SqliteStatement m_version;
-    SqliteStatement m_pictures;
     SqliteStatement m_insert_picture;
     SqliteStatement m_highest_id;
 };

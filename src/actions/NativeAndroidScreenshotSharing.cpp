@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/AndroidBridge.h"
-#include "platform/services/AppFocus.h"
+#include "platform/services/InputFocus.h"
 #include "platform/services/ScreenCapture.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PrefsStore.h"
@@ -14,7 +14,7 @@ using services::AndroidValue;
 
 void NativeAndroidScreenshotSharing::on_load()
 {
-    if (auto* focus = engine().find_service<services::AppFocus>()) {
+    if (auto* focus = engine().find_service<services::InputFocus>()) {
         isFocus = focus->has_focus();
         focus->subscribe(life_token(), [this](bool focused) { OnApplicationFocus(focused); });
     }

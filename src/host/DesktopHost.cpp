@@ -94,12 +94,14 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
             log_line(std::string("Host: no window: ") + SDL_GetError());
             return HostError::NoWindow;
         }
-        set_icon();
-        place_window(m_engine->orientation());
         auto renderer = SdlRenderer::create_for_window(m_window, options.vsync);
         if (!renderer)
             return renderer.error();
         m_renderer = std::move(*renderer);
+        // After the renderer: making it may make the X window again, which drops its icon and
+        // size hints.
+        set_icon();
+        place_window(m_engine->orientation());
         SDL_StartTextInput();
         window_resized();
     }

@@ -203,7 +203,8 @@ int run_program(int argc, char** argv)
     DesktopHost host(engine);
     HostOptions options;
     options.headless = headless;
-    options.icon = platform.resources().folder() / "Icons" / "lumora-256.png";
+    // 128 px: a 256 px icon is more than one X request can carry without the big-requests extension.
+    options.icon = platform.resources().folder() / "Icons" / "lumora-128.png";
     if (auto opened = host.open(options); !opened) {
         std::cerr << "lumora: cannot start the " << (headless ? "headless renderer" : "window") << " ("
                   << host_error_name(opened.error()) << "); see the log above";

@@ -55,13 +55,13 @@ void build_connectivity_panel(MainSceneParts&);  // ConnectivityPanel.cpp
 void build_home_section(MainSceneParts&);        // HomeSection.cpp
 void build_viewer(MainSceneParts&);              // ViewerPanel.cpp
 void build_liked_section(MainSceneParts&);       // LikedSection.cpp
-void build_navigation(MainSceneParts&);          // Navigation.cpp: section buttons, back key, exit question
+void build_navigation(MainSceneParts&);          // SectionButtons.cpp: section buttons, back key, exit question
 void build_category_section(MainSceneParts&);    // CategorySection.cpp
 void build_search_panel(MainSceneParts&);        // SearchPanel.cpp
 void build_random_popular(MainSceneParts&);      // SectionGrids.cpp
 void build_swipe_bar(MainSceneParts&);           // SwipeBar.cpp
 void build_action_panels(MainSceneParts&);       // ActionPanels.cpp
-void build_extras(MainSceneParts&);              // Extras.cpp
+void build_extras(MainSceneParts&);              // ExtrasPanel.cpp
 void build_keyboard(MainSceneParts&);            // Keyboard.cpp: the desktop's keys and the focus ring
 
 }

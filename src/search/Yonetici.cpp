@@ -16,6 +16,7 @@
 #include "protocol/CatalogRecords.h"
 #include "protocol/Keyword.h"
 #include "protocol/Layout.h"
+#include "protocol/Scripts.h"
 
 #include <optional>
 
@@ -29,6 +30,9 @@ namespace {
 constexpr char const* replacement = "\xEF\xBF\xBD";
 
 constexpr char const* slot_names[] = { "KeyA", "KeyB", "KeyC" };
+// A slot's script is its name and ".php": the names the server dispatches on.
+static_assert(protocol::scripts::keyword[0] == "KeyA.php" && protocol::scripts::keyword[1] == "KeyB.php"
+              && protocol::scripts::keyword[2] == "KeyC.php");
 
 bool succeeded(net::WebRequest const& request)
 {

@@ -7,6 +7,8 @@
 #include "host/WindowPlacement.h"
 #include "platform/engine/Engine.h"
 
+#include "XWindowView.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -38,6 +40,8 @@ SDL_Rect window_rect(SDL_Window* window)
 }
 
 double shape(SDL_Rect const& r) { return static_cast<double>(r.w) / r.h; }
+
+std::filesystem::path fs_icon() { return std::filesystem::path(LUMORA_SOURCE_DIR) / "assets" / "Icons" / "lumora-128.png"; }
 
 }
 
@@ -94,6 +98,7 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
     DesktopHost host(engine);
     HostOptions options;
     options.vsync = false;
+    options.icon = fs_icon();
     ASSERT_TRUE(host.open(options).ok());
 
     SDL_Rect usable {};
@@ -120,6 +125,13 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
         EXPECT_EQ(engine.screen_size().y, placed.h) << when;
     };
     check("first show", 540.0 / 960, DesktopHost::portrait_minimum);
+    // The window manager is told the class the desktop entry names, the minimum and the icon.
+    XWindowView told = XWindowView::of(host.window());
+    EXPECT_EQ(told.res_class, "example.lumora.Lumora");
+    EXPECT_EQ(told.res_name, "example.lumora.Lumora");
+    EXPECT_EQ(told.min_w, DesktopHost::portrait_minimum.x);
+    EXPECT_EQ(told.min_h, std::min(DesktopHost::portrait_minimum.y, usable.h));
+    EXPECT_EQ(told.icon_width, 128);
     engine.set_orientation(Orientation::LandscapeLeft);
     check("after the switch to landscape", 1280.0 / 800, DesktopHost::landscape_minimum);
     engine.set_orientation(Orientation::Portrait);

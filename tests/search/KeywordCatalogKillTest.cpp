@@ -34,7 +34,7 @@ TEST(KillWhileWriting, KeywordEditorsCatalogFileIsOldOrNew)
     };
     ASSERT_TRUE(store::write_file_atomic(file, catalog(0)));
     testing::kill_while_writing(
-        200, [&](std::int64_t n) { store::write_file_atomic(file, catalog(n)); },
+        200, [&](std::int64_t n) { (void)store::write_file_atomic(file, catalog(n)); },
         [&](std::int64_t last) {
             auto text = store::read_file(file);
             ASSERT_TRUE(text.ok());

@@ -116,6 +116,9 @@ TEST(ServerHostileClients, AHeldWriteLockStallsOnlyWhatNeedsTheStore)
     TestClient client(server.port());
     ASSERT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
 
+    std::vector<std::string> const bearer { std::string("Authorization: Bearer ") + TestServer::token };
+    ASSERT_EQ(client.post("/Sorgular/KeyA.php", "ID=2&taploadi=Lumorawide&Keya=Night", bearer).body, "OK;");
+
     sqlite3* other = nullptr;
     ASSERT_EQ(sqlite3_open((server.folder() / "store.sqlite").c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -140,6 +143,10 @@ TEST(ServerHostileClients, AHeldWriteLockStallsOnlyWhatNeedsTheStore)
         EXPECT_EQ(raw_status(raw_exchange(server.port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 204);
         EXPECT_EQ(client.get("/wallpaperPhotos/LumoraPhotos/Symbols/Sea.jpg").status, 200);
     }
+    // Reads need no write lock: a catalog that must be compared with the store (a keyword
+    // changed before the lock was taken) and a picture's details are answered too.
+    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").status, 200);
+    EXPECT_EQ(client.post("/Sorgular/ResimDetayliinceleme.php", "ID=1&taploadi=Lumorawide").body, "3;Sea;Dune;Gold");
     sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     for (auto& liker : likers) {

@@ -20,7 +20,6 @@ void Animator::play(std::string const& name)
         pose(0);
 }
 
-double Animator::state_time() const { return m_now - m_started; }
 
 void Animator::advance(double now)
 {

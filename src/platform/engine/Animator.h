@@ -23,7 +23,6 @@ public:
     void play(std::string const& name);
     std::string const& state() const { return m_state; }
     bool playing() const { return !m_state.empty() && !m_ended; }
-    double state_time() const;
 
     void on_state_end(std::function<void(std::string const&)> hook) { m_state_end = std::move(hook); }
 

@@ -16,7 +16,6 @@ public:
     bool usable = true;
 
     void on_click(std::function<void()> handler) { m_handlers.push_back(std::move(handler)); }
-    void clear_handlers() { m_handlers.clear(); }
     // Runs the handlers as a tap would.
     void click() { on_tap({}); }
 

@@ -19,7 +19,5 @@ public:
 bool taps_reach(Object const&);
 // Whether controls on this object respond: every group above it is interactable.
 bool interactable_here(Object const&);
-// The product of the opacities of the groups above it.
-float opacity_here(Object const&);
 
 }

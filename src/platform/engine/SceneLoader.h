@@ -17,7 +17,6 @@ public:
     void register_scene(std::string name, SceneBuilder builder) { m_builders[std::move(name)] = std::move(builder); }
     bool has(std::string const& name) const { return m_builders.contains(name); }
     void load(std::string name) { m_pending = std::move(name); }
-    std::string const& active_name() const { return m_active; }
     std::optional<std::string> const& pending() const { return m_pending; }
 
 private:

@@ -76,11 +76,6 @@ bool Scheduler::running(Component const& owner, std::string_view kind) const
     });
 }
 
-std::size_t Scheduler::routine_count() const
-{
-    return static_cast<std::size_t>(std::count_if(m_routines.begin(), m_routines.end(), [](auto const& r) { return !r->stopped; }));
-}
-
 void Scheduler::resume(Record& record)
 {
     if (record.stopped || record.running || record.routine.done())

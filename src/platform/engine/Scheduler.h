@@ -39,7 +39,6 @@ public:
     void stop(Component const& owner, std::string_view kind);
     void stop_all(Component const& owner);
     bool running(Component const& owner, std::string_view kind) const;
-    std::size_t routine_count() const;
 
     void call_later(Component& owner, std::string_view name, double seconds, std::function<void()> operation);
     void cancel_call(Component const& owner, std::string_view name);

@@ -35,13 +35,6 @@ bool interactable_here(Object const& object)
     return interactable;
 }
 
-float opacity_here(Object const& object)
-{
-    float opacity = 1;
-    for_each_group(object, [&](OpacityGroup const& g) { opacity *= g.opacity; });
-    return opacity;
-}
-
 void Button::on_tap(Vec2)
 {
     if (!usable || !interactable_here(object()))

@@ -21,7 +21,7 @@ void DesktopServices::install(engine::Engine& engine)
 {
     engine.provide<gfx::RenderTargets>(render_targets);
     engine.provide<NoticeBoard>(notices);
-    engine.provide<AppFocus>(focus);
+    engine.provide<InputFocus>(focus);
     engine.provide<DesktopDisplay>(display);
     engine.provide<DesktopPortal>(portal);
     engine.provide<ProcessLauncher>(launcher);

@@ -2,7 +2,7 @@
 
 #include "platform/gfx/RenderTargets.h"
 #include "platform/services/AndroidBridge.h"
-#include "platform/services/AppFocus.h"
+#include "platform/services/InputFocus.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/services/DesktopGallery.h"
 #include "platform/services/DesktopLinkOpener.h"
@@ -48,7 +48,7 @@ public:
 
     gfx::RenderTargets render_targets;
     NoticeBoard notices;
-    AppFocus focus;
+    InputFocus focus;
     DesktopDisplay display;
     DesktopPortal portal;
     ProcessLauncher launcher;

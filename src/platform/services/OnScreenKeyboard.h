@@ -42,7 +42,6 @@ public:
     // for an in-app grid.
     void show(bool visible, bool second = false);
     bool visible() const;
-    bool shifted() const { return m_shift; }
 
     // The key grid is made here, once.
     void on_load() override;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/engine/Handle.h"
-#include "platform/services/AppFocus.h"
+#include "platform/services/InputFocus.h"
 #include "platform/services/Clipboard.h"
 #include "platform/services/NoticeBoard.h"
 #include "platform/services/ShareService.h"
@@ -16,7 +16,7 @@ namespace lumora::services {
 // Cancel or a target that failed (with a notice saying why), Unknown when the sheet went away.
 class SheetShareService final : public ShareService, public engine::Tracked {
 public:
-    SheetShareService(AppFocus& focus, ShareTargets& targets, NoticeBoard& notices)
+    SheetShareService(InputFocus& focus, ShareTargets& targets, NoticeBoard& notices)
         : m_focus(focus)
         , m_targets(targets)
         , m_notices(notices)
@@ -30,12 +30,12 @@ public:
     void share(ShareRequest request) override;
 
     // From the sheet.
-    AppFocus& focus() { return m_focus; }
+    InputFocus& focus() { return m_focus; }
     void perform(ShareTarget target, ShareRequest request);
     static void finish(ShareRequest const& request, ShareResult result, std::string const& target);
 
 private:
-    AppFocus& m_focus;
+    InputFocus& m_focus;
     ShareTargets& m_targets;
     NoticeBoard& m_notices;
     std::function<Clipboard*()> m_clipboard;

@@ -63,7 +63,7 @@ TEST(KillWhileWriting, FavouritesFileIsOldOrNew)
     fs::path const file = dir / "Favori.json";
     ASSERT_TRUE(store::write_file_atomic(file, favourites(0)));
     int const landed = testing::kill_while_writing(
-        rounds, [&](std::int64_t n) { store::PendingWrites().write(file, favourites(n)); },
+        rounds, [&](std::int64_t n) { (void)store::PendingWrites().write(file, favourites(n)); },
         [&](std::int64_t last) {
             auto text = store::read_file(file);
             ASSERT_TRUE(text.ok()) << "missing after the write of " << last;
@@ -145,7 +145,7 @@ TEST(KillWhileWriting, GalleryFilesAreWholeOrAbsent)
     TempDir dir;
     fs::path const album = dir / "Pictures/Lumora";
     testing::kill_while_writing(
-        rounds, [&](std::int64_t n) { services::NewFile::write(album, "Lumora-" + std::to_string(n) + ".png", picture_bytes(n)); },
+        rounds, [&](std::int64_t n) { (void)services::NewFile::write(album, "Lumora-" + std::to_string(n) + ".png", picture_bytes(n)); },
         [&](std::int64_t last) {
             EXPECT_TRUE(fs::exists(album / ("Lumora-" + std::to_string(last) + ".png")));
             expect_clean_after_start(album);

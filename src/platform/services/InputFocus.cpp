@@ -1,33 +1,33 @@
-#include "platform/services/AppFocus.h"
+#include "platform/services/InputFocus.h"
 
 #include <algorithm>
 
 namespace lumora::services {
 
-void AppFocus::set_window_focus(bool focused)
+void InputFocus::set_window_focus(bool focused)
 {
     bool before = has_focus();
     m_window = focused;
     changed(before);
 }
 
-void AppFocus::take()
+void InputFocus::take()
 {
     bool before = has_focus();
     ++m_taken;
     changed(before);
 }
 
-void AppFocus::give_back()
+void InputFocus::give_back()
 {
     bool before = has_focus();
     m_taken = std::max(0, m_taken - 1);
     changed(before);
 }
 
-void AppFocus::subscribe(std::weak_ptr<void> owner, Hook hook) { m_hooks.push_back({ std::move(owner), std::move(hook) }); }
+void InputFocus::subscribe(std::weak_ptr<void> owner, Hook hook) { m_hooks.push_back({ std::move(owner), std::move(hook) }); }
 
-void AppFocus::changed(bool before)
+void InputFocus::changed(bool before)
 {
     bool now = has_focus();
     if (now == before)

@@ -9,7 +9,7 @@ namespace lumora::services {
 // Whether the app has the input focus: its window has it and no sheet of the app's own (the share
 // sheet) has taken it. The window's focus comes from the host (through engine::AppFocus); hooks
 // hear every change of the two together.
-class AppFocus {
+class InputFocus {
 public:
     using Hook = std::function<void(bool has_focus)>;
 

@@ -122,7 +122,8 @@ void build_others_panel(MainSceneParts& parts)
     // Over the sections and the viewer but under the overlays, so the exit question, notices and
     // the spinner still come up over it.
     Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
-    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 0.5f }, 420, 350));
+    // Near the top, so the notices its buttons bring up, which stack from the bottom, never cover it.
+    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, 350, { 0, -80 - 350 / 2 }));
     auto& title = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;
 
