@@ -2,6 +2,7 @@
 // frame, a PNG copy into the gallery, then the wallpaper service (save first, then set). The three
 // direct actions also show a spinner for one second.
 #include "app/GameManager.h"
+#include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
@@ -11,6 +12,7 @@
 #include "platform/services/PermissionService.h"
 #include "platform/services/overlays/SpinnerDialog.h"
 #include "platform/services/wallpaper/WallpaperService.h"
+#include "platform/store/DiskCache.h"
 
 namespace lumora {
 
@@ -20,6 +22,20 @@ using services::WallpaperTarget;
 namespace {
 
 constexpr char const* storage_permission = "android.permission.WRITE_EXTERNAL_STORAGE";
+
+// The picture of a wallpaper that is set stays in the disk cache while it is the wallpaper, so it
+// can be shown (and set again) without the server. The chooser may set either screen.
+void pin_wallpaper(GameManager& m, bool home, bool lock)
+{
+    auto* cache = m.engine().find_service<store::DiskCache>();
+    ImageSelect* picture = m.SeciliResim.get();
+    if (!cache || !picture || picture->BuyukBoyURl.empty())
+        return;
+    if (home)
+        cache->set_pinned("wallpaper-home", { picture->BuyukBoyURl });
+    if (lock)
+        cache->set_pinned("wallpaper-lock", { picture->BuyukBoyURl });
+}
 
 }
 
@@ -98,6 +114,7 @@ Routine GameManager::SaveThenSet(WallpaperStep step)
         wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified);
         break;
     }
+    pin_wallpaper(*this, step != WallpaperStep::Lock, step != WallpaperStep::Home);
 }
 
 gfx::TextureRef GameManager::ActionPicture(engine::ImageView const* view, std::string const& refused)

@@ -48,6 +48,7 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         store::PrefsStore(prefs_file),
         store::PendingWrites(),
         store::Resources(std::move(assets_dir)),
+        store::DiskCache(folders.cache, static_cast<std::uint64_t>(settings.cache_mb * 1024 * 1024)),
         net::WebClient(settings.web_settings()),
         Random::from_entropy(),
         services::DesktopServices({ .data_folder = folders.data,
@@ -62,6 +63,7 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
 AppPlatform::AppPlatform(Settings const& settings, std::filesystem::path assets_dir)
     : m_parts(make_parts(settings, std::move(assets_dir)))
 {
+    m_parts->web.use_cache(&m_parts->cache);
     // The setting overrides the environment's culture for sorting and case alike.
     if (!settings.locale.empty()) {
         std::string tag = text::locale_tag(settings.locale);
@@ -86,6 +88,7 @@ void AppPlatform::install(engine::Engine& engine)
     engine.provide<store::PrefsStore>(p.prefs);
     engine.provide<store::PendingWrites>(p.pending);
     engine.provide<store::Resources>(p.resources);
+    engine.provide<store::DiskCache>(p.cache);
     engine.provide<net::WebClient>(p.web);
     engine.provide<Random>(p.random);
     engine.provide<ReloadReturn>(p.reload_return);

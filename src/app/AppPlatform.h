@@ -5,6 +5,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopServices.h"
+#include "platform/store/DiskCache.h"
 #include "platform/store/Folders.h"
 #include "platform/store/PendingWrites.h"
 #include "platform/store/PrefsStore.h"
@@ -29,7 +30,8 @@ class Engine;
 //   prefs      "prefs.json" in the data folder
 //   pending    files the disk refused, kept in memory; tried again when the platform goes
 //   resources  the assets folder given, else store::Resources::default_assets_dir()
-//   web        connect and transfer time-outs from the settings
+//   cache      the cache folder, holding at most the setting cache_mb
+//   web        connect and transfer time-outs from the settings; its cached GETs use the cache
 //   random     seeded from entropy; tests call parts().random.seed(n)
 // The `locale` setting, when set, becomes the current text culture (collation and casing).
 //
@@ -69,6 +71,8 @@ struct AppPlatform::Parts {
     store::PrefsStore prefs;
     store::PendingWrites pending;
     store::Resources resources;
+    // Downloaded pictures and catalogs, kept between runs; the web client's cached GETs use it.
+    store::DiskCache cache;
     net::WebClient web;
     Random random;
     // Wallpaper, gallery, share, permission, spinner, links, notices, focus, intent bridge.

@@ -19,6 +19,9 @@ bool probe_failed(net::WebRequest const& request) { return request.network_error
 void show_no_connection(GameManager& m, net::WebRequest const& failed_probe)
 {
     log_line(failed_probe.error_text());
+    // The saved pictures stay on screen: the offline bar already says why.
+    if (m.OfflineBrowsing)
+        return;
     if (m.InternetYokPanel)
         m.InternetYokPanel->show();
     if (m.HomeResimKonum)
@@ -61,6 +64,8 @@ Routine GameManager::InternetKonturolButton()
     co_await engine::wait_for(request);
     if (probe_failed(*request)) {
         show_no_connection(*this, *request);
+        if (OfflineBrowsing)
+            StillOffline();
         co_return;
     }
     std::string const& scene_name = engine().active_scene_name();

@@ -5,6 +5,7 @@
 
 #include "actions/Sesler.h"
 #include "catalog/FavouritesFile.h"
+#include "catalog/FavouritePins.h"
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -40,6 +41,7 @@ void read_favourites(GameManager& m)
         return;
     m.itemData = std::move(favourites->document);
     m.Orjinaldatabase.insert(m.Orjinaldatabase.end(), favourites->ids.begin(), favourites->ids.end());
+    FavouritePins::update(m);
 }
 
 // Whether the layout's favourites file is there already.

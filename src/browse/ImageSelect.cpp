@@ -1,6 +1,7 @@
 #include "browse/ImageSelect.h"
 
 #include "browse/ResimOlay.h"
+#include "catalog/CacheUse.h"
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
@@ -118,7 +119,7 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
     auto* web = engine().find_service<net::WebClient>();
     if (!web)
         co_return;
-    request = web->get_texture(std::move(Url), engine::picture_fit(object()));
+    request = web->get_texture_cached(std::move(Url), engine::picture_fit(object()), CacheUse::pictures);
     net::WebRequestRef pending = request;
     co_await wait_for(pending);
 

@@ -1,6 +1,7 @@
 #include "browse/ResimOlay.h"
 
 #include "browse/ImageSelect.h"
+#include "catalog/CacheUse.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"
@@ -355,7 +356,7 @@ Routine ResimOlay::BuyukboyResmiIndir()
     auto* display = engine().find_service<services::DesktopDisplay>();
     auto const screen = display ? display->size() : std::nullopt;
     gfx::Fit const fit = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
-    net::WebRequestRef request = web->get_texture(selected->BuyukBoyURl, fit);
+    net::WebRequestRef request = web->get_texture_cached(selected->BuyukBoyURl, fit, CacheUse::pictures);
     co_await wait_for(request);
     // A failed download keeps the thumbnail on screen; in place of the loading picture it shows
     // the quiet could-not-load one. Without a connection the probe shows the no-connection panel.

@@ -2,6 +2,7 @@
 // and its file, and the server's like counter), and the like request.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
+#include "catalog/FavouritePins.h"
 #include "catalog/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -131,6 +132,7 @@ void GameManager::FavoriyiTekrarGunclele()
         writer.integer(id);
     writer.end_array();
     save_favourites(engine(), folders->data / file, writer.text());
+    FavouritePins::update(*this);
 }
 
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)

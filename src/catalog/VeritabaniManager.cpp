@@ -1,6 +1,7 @@
 #include "catalog/VeritabaniManager.h"
 
 #include "app/GameManager.h"
+#include "catalog/CacheUse.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
@@ -28,7 +29,7 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
                             protocol::PicturePaths::catalog_address(Manager->UygulamaAdim,
                                                                     protocol::layout_of_scene(engine().active_scene_name())));
     log_line(URl);
-    auto request = engine().service<net::WebClient>().get_text(URl);
+    auto request = engine().service<net::WebClient>().get_text_cached(URl, CacheUse::catalog);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();

@@ -32,6 +32,24 @@ std::string no_connection_text(Scene& scene)
            + ". Check your connection, then try again.";
 }
 
+// A band along the bottom while the saved pictures are browsed offline (the search stays in reach), with a retry that
+// reloads the scene once the server answers.
+void build_offline_bar(MainSceneParts& parts)
+{
+    GameManager& manager = parts.manager;
+    Object& bar = panel(parts.overlays, "OfflineBar", RectSpec::bottom_band(52), theme::surface_raised);
+    auto& text = label(bar, "OfflineBarText", RectSpec::fill(16, 0, 120, 0), "Offline", theme::small_size, Align::Start,
+                       theme::text_muted);
+    Button& retry = button(bar, "OfflineRetryButton", RectSpec::box({ 1, 0.5f }, 96, 32, { -60, 0 }), "Retry", theme::accent);
+    retry.on_click([m = Handle<GameManager>(&manager)] {
+        if (m)
+            m->NetKonturolManuel();
+    });
+    bar.hide();
+    manager.OfflineBar = &bar;
+    manager.OfflineBarText = &text;
+}
+
 }
 
 // The no-connection panel: a dimmed screen with a card that says what is wrong and offers a retry.
@@ -42,7 +60,7 @@ void build_connectivity_panel(MainSceneParts& parts)
     GameManager& manager = parts.manager;
     Object& panel_object = panel(parts.overlays, "InternetYokPanel", RectSpec::fill(0, 0, 0, theme::header_height), theme::scrim);
     float card_width = parts.portrait ? 440 : 520;
-    Object& sheet = card(panel_object, "Card", RectSpec::box({ 0.5f, 0.5f }, card_width, 300));
+    Object& sheet = card(panel_object, "Card", RectSpec::box({ 0.5f, 0.5f }, card_width, 360));
 
     panel(sheet, "Accent", RectSpec::box({ 0.5f, 1 }, 56, 4, { 0, -22 }), theme::accent).get<ImageView>()->corner_radius = 2;
     auto& title = label(sheet, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size,
@@ -60,8 +78,17 @@ void build_connectivity_panel(MainSceneParts& parts)
             m->NetKonturolManuel();
     });
 
+    // What the disk cache kept from earlier runs can be looked at without the server.
+    Button& saved = button(sheet, "BrowseSavedButton", RectSpec::bottom_band(48, 96, 96, 96), "Browse saved pictures",
+                           theme::surface_raised);
+    saved.on_click([m = Handle<GameManager>(&manager)] {
+        if (m)
+            m->BrowseSavedPictures();
+    });
+
     panel_object.hide();
     manager.InternetYokPanel = &panel_object;
+    build_offline_bar(parts);
     // The category section is the panel a failed probe hides; its builder may name a finer one.
     if (!manager.Katagoriy)
         manager.Katagoriy = &parts.category;

@@ -1,4 +1,5 @@
 #include "search/KataGori.h"
+#include "catalog/CacheUse.h"
 
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
@@ -50,13 +51,13 @@ engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Hand
 {
     auto& web = engine().service<net::WebClient>();
     gfx::Fit const fit = Rawimagem ? engine::picture_fit(Rawimagem->object()) : engine::picture_fit(object());
-    auto request = web.get_texture(MediaUrl, fit);
+    auto request = web.get_texture_cached(MediaUrl, fit, CacheUse::pictures);
     co_await engine::wait_for(request);
     std::string const fallback = all_pictures_address();
     if (!delivered(*request) && MediaUrl != fallback) {
         // One fallback per showing: a server that is down or lacks the file is not asked again and
         // again while the tile stays in view.
-        request = web.get_texture(fallback, fit);
+        request = web.get_texture_cached(fallback, fit, CacheUse::pictures);
         co_await engine::wait_for(request);
     }
     if (!delivered(*request)) {

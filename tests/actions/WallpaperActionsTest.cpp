@@ -190,3 +190,29 @@ TEST(WallpaperActions, NoPictureOrTheLoadingPictureIsNeverSavedOrSet)
         EXPECT_EQ(a.manager().KripilanResim->texture, nullptr);
     }
 }
+
+// The picture set as a wallpaper stays in the disk cache while it is the wallpaper of its screen.
+TEST(WallpaperActions, TheWallpapersPictureIsPinnedInTheCacheForItsScreen)
+{
+    ActionApp a(3);
+    a.open_picture();
+    std::string const first = a.manager().SeciliResim->BuyukBoyURl;
+    a.choose("BothScreensButton");
+    a.host().advance(1);
+    auto& cache = a.app.platform().parts().cache;
+    EXPECT_TRUE(cache.pinned(first));
+    EXPECT_TRUE(cache.contains(first)) << "the full-size picture came through the cache";
+
+    // Another picture on the home screen only: the lock screen's stays pinned.
+    a.manager().GeriButtons();
+    a.host().frame();
+    ImageSelect& second = tile_at(a.manager().AnaResimlerListe, 1);
+    a.host().tap(second.object());
+    ASSERT_TRUE(a.host().run_until([&] { return !a.manager().OlayScript->routine_running("BuyukboyResmiIndir"); }));
+    a.choose("HomeScreenButton");
+    a.host().advance(1);
+    ASSERT_NE(second.BuyukBoyURl, first);
+    EXPECT_EQ(a.manager().SeciliResim->BuyukBoyURl, second.BuyukBoyURl);
+    EXPECT_TRUE(cache.pinned(second.BuyukBoyURl));
+    EXPECT_TRUE(cache.pinned(first));
+}

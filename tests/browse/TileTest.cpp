@@ -74,6 +74,8 @@ TEST(Tile, BuildsItsAddressesFromTheIdentifierAndLayout)
 TEST(Tile, ZoneLoadsOnEnterFreesOnLeaveAndReloadsOnReturn)
 {
     AppHarness app;
+    // What is checked is that the tile asks again; the disk cache would answer it without a request.
+    app.settings().cache_mb = 0;
     ASSERT_TRUE(start_with_pictures(app, "Menu", 30));
     GameManager& m = app.manager();
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));

@@ -108,6 +108,8 @@ TEST(Viewer, DragAnglesDecideThePage)
 TEST(Viewer, PagingFetchesTheNeighbourAheadButNeverPositionZero)
 {
     AppHarness app;
+    // What is checked is that the viewer asks again; the disk cache would answer it without a request.
+    app.settings().cache_mb = 0;
     open_grid(app, 5);
     GameManager& m = app.manager();
     auto count_of = [&](std::size_t position) { return app.server().count(thumbnail_of(tile_at(m.AnaResimlerListe, position).ImageNO)); };

@@ -117,6 +117,8 @@ TEST(CategorySection, AllPicturesCountReadsZeroBeforeTheCatalogAndTheCatalogSize
 TEST(CategorySection, EveryOpeningDownloadsAgainScrollsToTheTopAndHoldsNoMoreSymbols)
 {
     SearchApp app;
+    // What is checked is that every opening asks again; the disk cache would answer it without a request.
+    app.harness().settings().cache_mb = 0;
     app.start(with_categories(12));
     app.open_categories();
     long const open = gfx::Texture::alive();

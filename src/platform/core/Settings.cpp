@@ -73,6 +73,11 @@ std::vector<Entry> const& entries()
           } },
         { "data_dir", "--data-dir", "DIR", "Data folder (default: $XDG_DATA_HOME/lumora)", &Settings::data_dir },
         { "cache_dir", "--cache-dir", "DIR", "Cache folder (default: $XDG_CACHE_HOME/lumora)", &Settings::cache_dir },
+        { "cache_mb", "--cache-mb", "MIB", "Most the cache of downloaded pictures may hold, in MiB (default: 500)",
+          &Settings::cache_mb, [](Settings const& s) {
+              return std::isfinite(s.cache_mb) && s.cache_mb >= 0 && s.cache_mb <= 1'048'576
+                  ? std::string {} : std::string("not a size from 0 to 1048576 MiB");
+          } },
         { "connect_timeout", "--connect-timeout", "SECONDS", "Longest wait for a connection",
           &Settings::connect_timeout, [](Settings const& s) { return positive_seconds(s.connect_timeout); } },
         { "transfer_timeout", "--transfer-timeout", "SECONDS", "Longest time a request may take",

@@ -27,6 +27,8 @@ struct Settings {
     // Empty means the XDG folders.
     std::string data_dir;
     std::string cache_dir;
+    // The most the disk cache of downloaded pictures and catalogs may hold, in MiB; 0 keeps nothing.
+    double cache_mb = 500;
     double connect_timeout = 10;
     double transfer_timeout = 30;
     // What the permission service answers: Granted, Denied or ShouldAsk.

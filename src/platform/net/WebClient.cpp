@@ -27,6 +27,19 @@ WebRequestRef WebClient::get_texture(std::string url, gfx::Fit fit, Pairs header
     return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {}, fit);
 }
 
+WebRequestRef WebClient::get_text_cached(std::string url, std::chrono::seconds fresh_for)
+{
+    return m_core->start_cached(WebClientCore::Kind::Text, std::move(url), {}, fresh_for);
+}
+
+WebRequestRef WebClient::get_texture_cached(std::string url, gfx::Fit fit, std::chrono::seconds fresh_for)
+{
+    return m_core->start_cached(WebClientCore::Kind::Texture, std::move(url), fit, fresh_for);
+}
+
+void WebClient::use_cache(store::DiskCache* cache) { m_core->use_cache(cache); }
+store::DiskCache* WebClient::cache() const { return m_core->cache(); }
+
 WebRequestRef WebClient::post_form(std::string url, Pairs fields, Pairs headers)
 {
     std::string body;

@@ -11,6 +11,10 @@
 #include <utility>
 #include <vector>
 
+namespace lumora::store {
+class DiskCache;
+}
+
 namespace lumora::net {
 
 class WebClientCore;
@@ -40,6 +44,18 @@ public:
     WebRequestRef get_texture(std::string url, Pairs headers = {});
     // The picture decoded no larger than it takes to cover the box it is shown in.
     WebRequestRef get_texture(std::string url, gfx::Fit fit, Pairs headers = {});
+    // GETs whose replies are kept in the disk cache (use_cache): a kept copy is handed over at once,
+    // with no request, and from_cache() says so; once the copy is older than fresh_for it is
+    // also checked with the server in the background (If-None-Match with its ETag), and a changed
+    // reply replaces it for the next use. Without a kept copy the reply is fetched, and kept when
+    // it came whole with a 2xx status (a picture only once it decodes). Without a cache these are
+    // plain GETs.
+    WebRequestRef get_text_cached(std::string url, std::chrono::seconds fresh_for);
+    WebRequestRef get_texture_cached(std::string url, gfx::Fit fit, std::chrono::seconds fresh_for);
+    // The cache must outlive the client, or be detached with null first.
+    void use_cache(store::DiskCache* cache);
+    store::DiskCache* cache() const;
+
     // An application/x-www-form-urlencoded POST of the fields in the given order; names and values
     // are percent-encoded as form_encode() does (a space as %20).
     WebRequestRef post_form(std::string url, Pairs fields, Pairs headers = {});

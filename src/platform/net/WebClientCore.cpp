@@ -1,6 +1,7 @@
 #include "platform/net/WebClientCore.h"
 
 #include "platform/core/Log.h"
+#include "platform/store/DiskCache.h"
 
 #include <algorithm>
 #include <cmath>
@@ -153,6 +154,89 @@ WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& head
     return request;
 }
 
+WebRequestRef WebClientCore::start_cached(Kind kind, std::string url, gfx::Fit fit, std::chrono::seconds fresh_for)
+{
+    if (!m_cache)
+        return start(kind, std::move(url), {}, {}, fit);
+    auto hit = m_cache->find(url);
+    if (!hit) {
+        auto request = start(kind, url, {}, {}, fit);
+        m_transfers.at(request->m_id)->keep_reply = true;
+        return request;
+    }
+    WebRequestRef request;
+    Transfer& t = add_transfer(kind, url, request, fit);
+    t.from_disk = true;
+    request->m_from_cache = true;
+    if (kind == Kind::Texture) {
+        t.decoding = true;
+        m_pool->submit(t.id, std::move(hit->bytes), url, fit);
+    } else {
+        t.body = std::move(hit->bytes);
+        t.served = true;
+    }
+    if (std::time(nullptr) - hit->validated >= fresh_for.count())
+        revalidate(kind, url, hit->etag);
+    return request;
+}
+
+WebClientCore::Transfer& WebClientCore::add_transfer(Kind kind, std::string const& url, WebRequestRef& request, gfx::Fit fit)
+{
+    std::uint64_t const id = m_next_id++;
+    request = WebRequest::make(url, weak_from_this(), id);
+    auto transfer = std::make_unique<Transfer>();
+    transfer->id = id;
+    transfer->request = request.get();
+    transfer->kind = kind;
+    transfer->max_body = max_body(kind);
+    transfer->fit = fit;
+    return *m_transfers.emplace(id, std::move(transfer)).first->second;
+}
+
+// Asks the server whether the kept copy is still current; a changed reply replaces it for the
+// next use. Nothing waits for the answer.
+void WebClientCore::revalidate(Kind kind, std::string const& url, std::string const& etag)
+{
+    WebRequestRef request;
+    Transfer& t = add_transfer(Kind::Text, url, request, {});
+    t.max_body = max_body(kind);
+    t.revalidation = request;
+    Pairs headers;
+    if (!etag.empty())
+        headers.emplace_back("If-None-Match", etag);
+    t.failed_to_start = configure(t, url, headers);
+}
+
+void WebClientCore::finish_revalidation(Transfer& t, long status, std::string etag)
+{
+    std::string const& url = t.request->m_url;
+    if (status == 304)
+        m_cache->confirm(url);
+    else if (status >= 200 && status < 300)
+        m_cache->store(url, t.body, std::move(etag));
+}
+
+// A kept copy that is not a picture after all: forget it and fetch the picture instead.
+void WebClientCore::refetch(Transfer& t)
+{
+    log_line("web: the kept copy is not a picture, fetching it again: " + t.request->m_url);
+    m_cache->remove(t.request->m_url);
+    t.decoding = false;
+    t.from_disk = false;
+    t.keep_reply = true;
+    t.request->m_from_cache = false;
+    t.failed_to_start = configure(t, t.request->m_url, {});
+}
+
+std::string WebClientCore::reply_etag(CURL* easy) const
+{
+    curl_header* header = nullptr;
+    if (curl_easy_header(easy, "ETag", 0, CURLH_HEADER, -1, &header) != CURLHE_OK || !header || !header->value)
+        return {};
+    std::string value = header->value;
+    return value.find_first_of("\r\n") == std::string::npos ? value : std::string();
+}
+
 void WebClientCore::release_easy(Transfer& t)
 {
     if (t.easy) {
@@ -218,6 +302,19 @@ bool WebClientCore::harvest()
         any = true;
     }
 
+    std::vector<std::uint64_t> served;
+    for (auto const& [id, t] : m_transfers)
+        if (t->served)
+            served.push_back(id);
+    for (auto id : served) {
+        auto& t = *m_transfers.at(id);
+        t.request->m_status = 200;
+        t.request->m_text = std::move(t.body);
+        t.request->m_body_complete = true;
+        deliver(id);
+        any = true;
+    }
+
     int left = 0;
     while (CURLMsg* message = curl_multi_info_read(m_multi, &left)) {
         if (message->msg != CURLMSG_DONE)
@@ -237,7 +334,16 @@ bool WebClientCore::harvest()
         WebRequest& r = *it->second->request;
         if (finished.texture) {
             r.m_texture = std::move(finished.texture);
+            if (it->second->from_disk) {
+                r.m_status = 200;
+                r.m_body_complete = true;
+            }
+        } else if (it->second->from_disk) {
+            refetch(*it->second);
+            continue;
         } else {
+            if (it->second->keep_reply)
+                m_cache->remove(r.m_url);
             r.m_error = WebError::Data;
             r.m_error_text = finished.error;
         }
@@ -254,6 +360,7 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t announced = -1;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    std::string etag = t.keep_reply || t.revalidation ? reply_etag(t.easy) : std::string();
     release_easy(t);
 
     r.m_status = status;
@@ -274,12 +381,20 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
         return deliver(t.id);
     }
     r.m_body_complete = announced < 0 || static_cast<curl_off_t>(t.body.size()) == announced;
+    if (t.revalidation) {
+        if (r.m_body_complete)
+            finish_revalidation(t, status, std::move(etag));
+        return deliver(t.id);
+    }
+    bool const keep = t.keep_reply && m_cache && r.m_body_complete && status >= 200 && status < 300;
     if (status >= 400) {
         r.m_error = WebError::Http;
         r.m_error_text = "HTTP " + std::to_string(status);
         r.m_text = std::move(t.body);
         return deliver(t.id);
     }
+    if (keep)
+        m_cache->store(r.m_url, t.body, std::move(etag));
     if (t.kind == Kind::Texture) {
         t.decoding = true;
         m_pool->submit(t.id, std::move(t.body), r.m_url, t.fit);

@@ -7,12 +7,17 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+namespace lumora::store {
+class DiskCache;
+}
 
 namespace lumora::net {
 
@@ -31,6 +36,12 @@ public:
     WebClientCore& operator=(WebClientCore const&) = delete;
 
     WebRequestRef start(Kind kind, std::string url, Pairs const& headers, std::string form_body, gfx::Fit fit = {});
+    // A GET whose reply is kept in the disk cache: a kept copy is handed over at once (and checked
+    // with the server in the background once it is older than fresh_for); without one the reply
+    // is fetched and kept.
+    WebRequestRef start_cached(Kind kind, std::string url, gfx::Fit fit, std::chrono::seconds fresh_for);
+    void use_cache(store::DiskCache* cache) { m_cache = cache; }
+    store::DiskCache* cache() const { return m_cache; }
     void poll(std::chrono::milliseconds max_wait);
     std::size_t in_flight() const { return m_transfers.size(); }
     void abort_all();
@@ -55,6 +66,11 @@ private:
         char error[CURL_ERROR_SIZE] = {};
         bool decoding = false;
         std::string failed_to_start; // why it could not start; delivered at the next poll
+        bool keep_reply = false;     // a successful reply goes into the disk cache
+        bool from_disk = false;      // the body came from the disk cache, not the network
+        bool served = false;         // from_disk text: ready to hand over at the next poll
+        // A check of a kept copy with If-None-Match: nobody waits for it, so it owns its request.
+        WebRequestRef revalidation;
     };
 
     bool harvest();
@@ -63,12 +79,18 @@ private:
     void release_easy(Transfer& transfer);
     std::string configure(Transfer& transfer, std::string const& url, Pairs const& headers);
     std::size_t max_body(Kind kind) const;
+    Transfer& add_transfer(Kind kind, std::string const& url, WebRequestRef& request, gfx::Fit fit);
+    void revalidate(Kind kind, std::string const& url, std::string const& etag);
+    void finish_revalidation(Transfer& transfer, long status, std::string etag);
+    void refetch(Transfer& transfer);
+    std::string reply_etag(CURL* easy) const;
     static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* transfer);
 
     WebSettings m_settings;
     CURLM* m_multi = nullptr;
     std::uint64_t m_next_id = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
+    store::DiskCache* m_cache = nullptr;
     std::unique_ptr<DecodePool> m_pool; // declared after m_multi: its workers wake the multi handle
 };
 

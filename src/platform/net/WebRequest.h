@@ -43,6 +43,8 @@ public:
     // Texture GETs: the decoded picture, or null.
     gfx::TextureRef texture() const { return m_texture; }
     std::string const& url() const { return m_url; }
+    // The reply is the copy kept in the disk cache, not one from the network.
+    bool from_cache() const { return m_from_cache; }
 
     // Stops the transfer; the request is done at once with WebError::Aborted. Nothing later changes it.
     void abort();
@@ -67,6 +69,7 @@ private:
     bool m_body_complete = false;
     std::string m_error_text;
     gfx::TextureRef m_texture;
+    bool m_from_cache = false;
 };
 
 using WebRequestRef = std::shared_ptr<WebRequest>;

@@ -65,6 +65,7 @@ TEST(Settings, LayersAndValues)
               EXPECT_TRUE(s.link.starts_with("https://"));
               EXPECT_EQ(s.connect_timeout, 10);
               EXPECT_EQ(s.transfer_timeout, 30);
+              EXPECT_EQ(s.cache_mb, 500);
               EXPECT_EQ(s.permission, "Granted");
               EXPECT_FALSE(s.editor);
               EXPECT_FALSE(s.headless);
@@ -143,6 +144,8 @@ TEST(Settings, ErrorsNameWhatIsWrong)
         { { "--quit-after", "inf" }, std::nullopt, { "--quit-after" } },
         { { "--connect-timeout", "soon" }, std::nullopt, { "--connect-timeout" } },
         { { "--permission", "granted" }, std::nullopt, { "--permission", "ShouldAsk" } },
+        { { "--cache-mb", "-1" }, std::nullopt, { "--cache-mb", "from 0" } },
+        { {}, "cache_mb = nan\n", { "cache_mb", "from 0" } },
         { { "--colour", "blue" }, std::nullopt, { "--colour" } },
         { { "--quit-after" }, std::nullopt, { "--quit-after" } },
         // A flag cannot repair a bad file: the file is named even when the flag is fine.

@@ -2,7 +2,9 @@
 // many requests at once, time-outs, and requests that outlive their client.
 #include "platform/gfx/Codec.h"
 #include "platform/net/WebClient.h"
+#include "platform/store/DiskCache.h"
 #include "support/ScopedEnv.h"
+#include "support/TempDir.h"
 #include "support/StubHttpServer.h"
 
 #include <gtest/gtest.h>
@@ -416,4 +418,70 @@ TEST(WebClient, RequestsOutliveTheirClient)
     request.reset();
 }
 
+}
+
+// The disk cache behind cached GETs: kept replies come without a request, stale ones are checked
+// with If-None-Match, and a kept picture that no longer decodes is fetched again.
+TEST(WebClientCache, KeptRepliesAreServedFromDiskAndRevalidatedWithTheirTag)
+{
+    lumora::testing::TempDir dir;
+    store::DiskCache cache(dir.path(), 1 << 20);
+    StubHttpServer server;
+    auto png = gfx::encode_png(sample_picture());
+    ASSERT_TRUE(png.ok());
+    StubHttpServer::Reply picture = StubHttpServer::Reply::bytes(as_string(png.value()), "image/png");
+    picture.headers.emplace_back("ETag", "\"p1\"");
+    server.reply("GET", "/pic.png", picture);
+    server.on("GET", "/cat.json", [](StubHttpServer::Request const& r) {
+        if (r.header("If-None-Match") == "\"c1\"")
+            return StubHttpServer::Reply::text("", 304);
+        StubHttpServer::Reply reply = StubHttpServer::Reply::text("[1]");
+        reply.headers.emplace_back("ETag", "\"c1\"");
+        return reply;
+    });
+
+    WebClient client;
+    client.use_cache(&cache);
+    auto first_picture = client.get_texture_cached(server.url("pic.png"), {}, 24h);
+    auto first_catalog = client.get_text_cached(server.url("cat.json"), 0s);
+    ASSERT_TRUE(drive(client, [&] { return first_picture->done() && first_catalog->done(); }));
+    ASSERT_TRUE(first_picture->texture());
+    EXPECT_FALSE(first_picture->from_cache());
+    EXPECT_EQ(first_catalog->text(), "[1]");
+
+    auto again_picture = client.get_texture_cached(server.url("pic.png"), {}, 24h);
+    auto again_catalog = client.get_text_cached(server.url("cat.json"), 0s);
+    ASSERT_TRUE(drive(client, [&] { return again_picture->done() && again_catalog->done() && client.in_flight() == 0; }));
+    ASSERT_TRUE(again_picture->texture());
+    EXPECT_EQ(again_picture->texture()->width(), 32);
+    EXPECT_TRUE(again_picture->from_cache());
+    EXPECT_EQ(again_catalog->text(), "[1]");
+    EXPECT_TRUE(again_catalog->from_cache());
+    // The fresh picture was not asked for again; the catalog was checked with its tag.
+    EXPECT_EQ(server.count("/pic.png"), 1u);
+    ASSERT_EQ(server.count("/cat.json"), 2u);
+    EXPECT_EQ(server.requests().back().header("If-None-Match"), "\"c1\"");
+}
+
+TEST(WebClientCache, AKeptPictureThatNoLongerDecodesIsFetchedAgain)
+{
+    lumora::testing::TempDir dir;
+    store::DiskCache cache(dir.path(), 1 << 20);
+    StubHttpServer server;
+    auto png = gfx::encode_png(sample_picture());
+    ASSERT_TRUE(png.ok());
+    server.reply("GET", "/pic.png", StubHttpServer::Reply::bytes(as_string(png.value()), "image/png"));
+    // A copy that hashes right but is no picture: what a server once sent by mistake.
+    cache.store(server.url("pic.png"), "not a picture");
+
+    WebClient client;
+    client.use_cache(&cache);
+    auto request = client.get_texture_cached(server.url("pic.png"), {}, 24h);
+    ASSERT_TRUE(finish(client, request));
+    ASSERT_TRUE(request->texture());
+    EXPECT_FALSE(request->from_cache());
+    EXPECT_EQ(server.count("/pic.png"), 1u);
+    auto kept = cache.find(server.url("pic.png"));
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, as_string(png.value()));
 }

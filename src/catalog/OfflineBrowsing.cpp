@@ -1,0 +1,63 @@
+// Browsing without a connection: the catalog and the pictures kept in the disk cache from earlier
+// runs stand in for the server's, and the grids show only what the cache holds, so no tile waits
+// for a picture that cannot come. The offline bar stays up with its retry until the scene reloads.
+#include "app/GameManager.h"
+#include "catalog/FavouritePins.h"
+#include "catalog/VeritabaniManager.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/store/DiskCache.h"
+
+#include <algorithm>
+
+namespace lumora {
+
+namespace {
+
+std::string offline_text(std::size_t pictures)
+{
+    return "Offline: " + std::to_string(pictures) + (pictures == 1 ? " saved picture" : " saved pictures");
+}
+
+}
+
+void GameManager::BrowseSavedPictures()
+{
+    auto* cache = engine().find_service<store::DiskCache>();
+    auto* settings = engine().find_service<Settings>();
+    if (!cache || !settings || !layout)
+        return;
+    OfflineBrowsing = true;
+    protocol::Layout const shown = *layout;
+    std::erase_if(Orjinaldata, [&](Resimler const& record) {
+        return !cache->contains(FavouritePins::picture_url(settings->server, UygulamaAdim, shown,
+                                                           protocol::PictureSize::Thumbnail, record.ID));
+    });
+    OrjinaldataIndex.rebuild(Orjinaldata);
+    sayim = static_cast<std::int32_t>(Orjinaldata.size());
+    log_line("Browsing " + std::to_string(Orjinaldata.size()) + " saved pictures offline");
+
+    if (InternetYokPanel)
+        InternetYokPanel->hide();
+    if (OfflineBarText)
+        OfflineBarText->text = offline_text(Orjinaldata.size());
+    if (OfflineBar)
+        OfflineBar->show();
+    if (HomeResimKonum)
+        HomeResimKonum->show();
+    ListeKonturol("Hepsi");
+}
+
+// A retry failed while browsing offline: the saved pictures stay on screen.
+void GameManager::StillOffline()
+{
+    if (OfflineBarText)
+        OfflineBarText->text = "Still offline: " + offline_text(Orjinaldata.size()).substr(9);
+    if (OfflineBar)
+        OfflineBar->show();
+}
+
+}

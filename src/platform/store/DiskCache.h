@@ -1,0 +1,92 @@
+#pragma once
+
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace lumora::store {
+
+// Downloaded replies kept on disk between runs, keyed by their address.
+//
+// The bytes live content-addressed in "blobs/NAME", NAME being the hash of the bytes, so a file
+// that was cut short or damaged no longer matches its name: it is dropped when read, and the caller
+// fetches it again. Each address has a small entry file in "entries/" naming its blob, its ETag and
+// when the server last confirmed it; the entry file's modification time is when it was last used.
+// Every file is written atomically, so a run killed mid-write leaves the old state or the new one.
+//
+// The cache holds at most `capacity_bytes` of blobs: storing past that evicts the least recently
+// used entries, never those pinned. Pins are named groups of addresses ("favourites", the current
+// wallpapers), kept on disk so that a later run honours them as well.
+//
+// Single-threaded; it never throws. A cache folder that cannot be written turns storing into a
+// no-op (logged once), and reading into misses.
+class DiskCache {
+public:
+    struct Hit {
+        std::string bytes;
+        std::string etag;
+        std::time_t validated = 0; // when the server last sent or confirmed these bytes
+    };
+
+    DiskCache(std::filesystem::path folder, std::uint64_t capacity_bytes);
+
+    // The bytes for that address, or nothing. Marks the entry as just used.
+    std::optional<Hit> find(std::string const& address);
+    bool contains(std::string const& address) const { return m_entries.contains(address); }
+    // Keeps the bytes for the address (replacing what it had), then evicts down to the cap.
+    void store(std::string const& address, std::string_view bytes, std::string etag = {});
+    // The server confirmed the kept bytes (304 Not Modified): they count as fresh from now.
+    void confirm(std::string const& address);
+    void remove(std::string const& address);
+
+    // Replaces the addresses of one pin group; they are never evicted while pinned.
+    void set_pinned(std::string const& group, std::vector<std::string> const& addresses);
+    bool pinned(std::string const& address) const;
+
+    std::uint64_t size_bytes() const { return m_total; }
+    std::uint64_t capacity_bytes() const { return m_capacity; }
+    std::size_t entry_count() const { return m_entries.size(); }
+    std::filesystem::path const& folder() const { return m_folder; }
+
+    // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
+    // digits. It finds damage, not forgeries: the bytes come from our own server.
+    static std::string hash_name(std::string_view bytes);
+
+private:
+    struct Entry {
+        std::string blob;
+        std::uint64_t size = 0;
+        std::string etag;
+        std::time_t validated = 0;
+        std::uint64_t last_used = 0; // a counter: larger is more recent
+    };
+
+    void load();
+    void load_entry(std::filesystem::path const& file);
+    void load_pins();
+    bool write_entry(std::string const& address, Entry const& entry);
+    void drop(std::string const& address);
+    void evict();
+    void mark_used(std::string const& address, Entry& entry);
+    std::filesystem::path entry_file(std::string const& address) const;
+    std::filesystem::path blob_file(std::string const& blob) const;
+    void note_write_failure(std::string const& what);
+
+    std::filesystem::path m_folder;
+    std::uint64_t m_capacity = 0;
+    std::uint64_t m_total = 0;
+    std::uint64_t m_use_counter = 0;
+    std::unordered_map<std::string, Entry> m_entries;
+    std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
+    std::map<std::string, std::set<std::string>> m_pins;
+    bool m_write_failure_logged = false;
+};
+
+}

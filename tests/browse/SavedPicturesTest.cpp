@@ -1,0 +1,117 @@
+// Pictures and catalogs kept on disk between runs: a second start draws its first screen from the
+// disk before the server answers anything, and without a connection the saved pictures can be
+// browsed, marked offline, with the retry still there.
+#include "PictureServer.h"
+
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/FavouritePins.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/TextLabel.h"
+#include "platform/store/DiskCache.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace lumora;
+using namespace lumora::testing;
+using namespace lumora::testing::pictures;
+
+namespace {
+
+std::size_t thumbnail_requests(AppHarness& app)
+{
+    auto requests = app.server().requests();
+    return std::count_if(requests.begin(), requests.end(),
+                         [](auto const& r) { return r.path.find("Small%20(") != std::string::npos; });
+}
+
+// The tiles of the home grid that show their thumbnail.
+std::size_t tiles_with_thumbnails(GameManager& m)
+{
+    return std::count_if(m.AnaResimlerListe.begin(), m.AnaResimlerListe.end(), [](auto const& cell) {
+        ImageSelect* tile = tile_of(cell);
+        return tile && has_thumbnail(*tile);
+    });
+}
+
+// A first run that fills the disk cache with the catalog and the thumbnails on screen.
+std::size_t first_run(AppHarness& app)
+{
+    EXPECT_TRUE(start_with_pictures(app, "Menu", 30));
+    EXPECT_TRUE(settle_grid(app, app.manager().AnaResimlerListe));
+    std::size_t const shown = tiles_with_thumbnails(app.manager());
+    EXPECT_GT(shown, 0u);
+    return shown;
+}
+
+}
+
+TEST(SavedPictures, ASecondStartDrawsTheFirstScreenFromDiskBeforeAnyReply)
+{
+    AppHarness app;
+    std::size_t const shown = first_run(app);
+    std::size_t const fetched = thumbnail_requests(app);
+
+    // Everything the server says from now on waits at the gate.
+    auto gate = StubHttpServer::gate();
+    app.server().reply("GET", AppHarness::catalog_path("Menu"),
+                       StubHttpServer::Reply::bytes(catalog_of(30), "application/json").held_by(gate));
+    app.server().on_prefix("GET", "/WallpaperPhotos/", [gate](StubHttpServer::Request const&) {
+        return StubHttpServer::Reply::bytes(png_bytes(18, 32, 0, 0, 0), "image/png").held_by(gate);
+    });
+    app.relaunch("Menu");
+    GameManager& m = app.manager();
+    ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
+    EXPECT_EQ(m.sayim, 30);
+    EXPECT_EQ(gate->holding(), 1u) << "only the catalog's check with the server waits";
+    EXPECT_EQ(app.server().count(AppHarness::catalog_path("Menu")), 2u);
+    EXPECT_EQ(thumbnail_requests(app), fetched) << "fresh thumbnails are not asked for again";
+    gate->open();
+}
+
+TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
+{
+    AppHarness app;
+    std::size_t const shown = first_run(app);
+
+    app.settings().probe = AppHarness::refused_address();
+    app.server().stop();
+    app.relaunch("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(m.InternetYokPanel && m.InternetYokPanel->shown());
+
+    app.host().tap("BrowseSavedButton");
+    ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
+    EXPECT_FALSE(m.InternetYokPanel->shown());
+    ASSERT_TRUE(m.OfflineBar && m.OfflineBar->shown());
+    EXPECT_EQ(m.OfflineBarText->text, "Offline: " + std::to_string(shown) + " saved pictures");
+    ASSERT_FALSE(m.AnaResimlerListe.empty());
+    EXPECT_TRUE(m.AnaResimlerListe.front()->active());
+    EXPECT_EQ(m.AnaResimlerListe.size(), shown) << "only what the cache holds is in the grid";
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    EXPECT_EQ(tiles_with_thumbnails(m), shown);
+
+    // The retry stays; failing again keeps the saved pictures on screen.
+    app.host().tap("OfflineRetryButton");
+    ASSERT_TRUE(app.host().run_until([&] { return !m.routine_running("InternetKonturolButton"); }));
+    EXPECT_FALSE(m.InternetYokPanel->shown());
+    EXPECT_EQ(m.OfflineBarText->text, "Still offline: " + std::to_string(shown) + " saved pictures");
+}
+
+TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 5));
+    GameManager& m = app.manager();
+    m.Orjinaldatabase = { 3 };
+    m.FavoriyiTekrarGunclele();
+    auto& cache = app.platform().parts().cache;
+    std::string const server = app.settings().server;
+    for (auto size : { protocol::PictureSize::Thumbnail, protocol::PictureSize::Full })
+        EXPECT_TRUE(cache.pinned(FavouritePins::picture_url(server, m.UygulamaAdim, protocol::Layout::Phone, size, 3)));
+    EXPECT_FALSE(cache.pinned(FavouritePins::picture_url(server, m.UygulamaAdim, protocol::Layout::Phone,
+                                                         protocol::PictureSize::Thumbnail, 4)));
+}
