@@ -28,8 +28,8 @@ struct ServeFlags {
     std::string db = "lumora.sqlite";
     std::string token_file;
     int threads = 2;
-    std::size_t db_connections = 0;  // 0: one per thread that reaches the store
-    int store_threads = 0;           // 0: 4 on SQLite, 16 on PostgreSQL
+    std::size_t db_connections = 0; // 0: one per thread that reaches the store
+    int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
 };
 
@@ -100,8 +100,8 @@ int serve(ServeFlags const& flags)
     // Over the network each like waits for a commit; more threads waiting make larger batches
     // of likes, one commit each.
     int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
-    auto const connections = flags.db_connections > 0 ? flags.db_connections
-                                                      : static_cast<std::size_t>(store_threads + threads + 1);
+    auto const connections
+        = flags.db_connections > 0 ? flags.db_connections : static_cast<std::size_t>(store_threads + threads + 1);
     std::string why;
     auto store = open_store(flags.db, connections, why);
     if (!store) {
@@ -168,8 +168,7 @@ int main(int argc, char** argv)
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
-    seed_command->add_option("--other-apps-url", seed_options.other_apps_url,
-                             "https address written to OtherGames.txt")
+    seed_command->add_option("--other-apps-url", seed_options.other_apps_url, "https address written to OtherGames.txt")
         ->capture_default_str();
 
     ImportOptions import_options;
@@ -177,8 +176,9 @@ int main(int argc, char** argv)
     import_command->add_option("--root", import_options.root, "folder of the static files")->required();
     import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->required();
     import_command->add_option("--collection", import_options.collection, "collection word")->required();
-    import_command->add_option("--manifest", import_options.manifest,
-                               "CSV file: path,KeyA,KeyB,KeyC per line (JPEG or PNG of any size)")
+    import_command
+        ->add_option("--manifest", import_options.manifest,
+                     "CSV file: path,KeyA,KeyB,KeyC per line (JPEG or PNG of any size)")
         ->required();
 
     app.require_subcommand(0, 1);

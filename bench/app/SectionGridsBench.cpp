@@ -24,7 +24,8 @@ using namespace lumora;
 
 // The app on its "Menu" scene with a catalog of N pictures in memory, on a folder of its own.
 struct App {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lumora-bench-app-" + std::to_string(::getpid()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("lumora-bench-app-" + std::to_string(::getpid()));
     std::unique_ptr<AppPlatform> platform;
     std::unique_ptr<engine::Engine> engine;
     GameManager* manager = nullptr;

@@ -30,8 +30,9 @@ std::string catalog_of(int pictures)
     protocol::CatalogWriter writer;
     for (int id = 1; id <= pictures; ++id) {
         std::string n = std::to_string(id);
-        writer.add(id, "WallpaperPhotos/LumoraPhotos/Phone/Small/" + n + ".jpg", "WallpaperPhotos/LumoraPhotos/Phone/Full/" + n + ".jpg",
-                   id % 97, "Sea", id % 2 ? "Night" : "Forest", "Blue");
+        writer.add(id, "WallpaperPhotos/LumoraPhotos/Phone/Small/" + n + ".jpg",
+                   "WallpaperPhotos/LumoraPhotos/Phone/Full/" + n + ".jpg", id % 97, "Sea", id % 2 ? "Night" : "Forest",
+                   "Blue");
     }
     return writer.take();
 }
@@ -97,7 +98,8 @@ int main(int argc, char** argv)
             tree.push_back(timed([&] { protocol::read_catalog_by_document(text, c); }));
         }
         if (a.size() != static_cast<std::size_t>(n) || b.size() != a.size() || c.size() != a.size()) {
-            std::fprintf(stderr, "bench_catalog: the readers disagree (%zu, %zu, %zu records)\n", a.size(), b.size(), c.size());
+            std::fprintf(stderr, "bench_catalog: the readers disagree (%zu, %zu, %zu records)\n", a.size(), b.size(),
+                         c.size());
             return 1;
         }
         double o = median(ours), s = median(base), t = median(tree);

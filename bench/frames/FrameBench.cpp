@@ -10,7 +10,6 @@
 //   build/bench/bench_frames [--frames N]
 #include "MenuApp.h"
 
-
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/ScrollView.h"
@@ -53,7 +52,10 @@ namespace {
 using namespace lumora;
 using Clock = std::chrono::steady_clock;
 
-double ms_since(Clock::time_point began) { return std::chrono::duration<double, std::milli>(Clock::now() - began).count(); }
+double ms_since(Clock::time_point began)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+}
 
 struct Figures {
     double median = 0, p95 = 0;
@@ -64,7 +66,9 @@ Figures figures(std::vector<double> v)
     std::sort(v.begin(), v.end());
     if (v.empty())
         return {};
-    auto at = [&](double q) { return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))]; };
+    auto at = [&](double q) {
+        return v[std::min(v.size() - 1, static_cast<std::size_t>(q * static_cast<double>(v.size())))];
+    };
     return { at(0.5), at(0.95) };
 }
 
@@ -203,14 +207,16 @@ int main(int argc, char** argv)
     for (int n : { 1000, 10000, 100000 })
         rows.push_back(measure(n, frames));
 
-    std::printf("A frame of \"Menu\" while the home grid scrolls (software renderer, 540x960, %d frames), ms\n", frames);
-    std::printf("%10s %12s %10s %12s %10s %14s %6s %12s %12s\n", "pictures", "ours median", "ours p95", "SDL median", "SDL p95",
-                "median ratio", "tiles", "allocs/frame", "still frame");
+    std::printf("A frame of \"Menu\" while the home grid scrolls (software renderer, 540x960, %d frames), ms\n",
+                frames);
+    std::printf("%10s %12s %10s %12s %10s %14s %6s %12s %12s\n", "pictures", "ours median", "ours p95", "SDL median",
+                "SDL p95", "median ratio", "tiles", "allocs/frame", "still frame");
     for (auto const& r : rows)
-        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median, r.ours.p95,
-                    r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
+        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
+                    r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
                     r.allocations_per_still_frame);
-    std::printf("(allocations of a scrolling frame: the downloads of tiles coming into view and their first look-ups)\n");
+    std::printf(
+        "(allocations of a scrolling frame: the downloads of tiles coming into view and their first look-ups)\n");
     std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n\n", rows[2].ours.median / rows[0].ours.median);
 
     std::printf("The home grid rebuilt with every picture, ms (median of 5)\n");

@@ -74,7 +74,8 @@ private:
 
 struct MenuApp {
     EmptyServer server;
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lumora-bench-menu-" + std::to_string(::getpid()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("lumora-bench-menu-" + std::to_string(::getpid()));
     std::unique_ptr<AppPlatform> platform;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<host::SdlRenderer> renderer;

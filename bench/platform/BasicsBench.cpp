@@ -16,7 +16,8 @@ using namespace lumora;
 
 std::vector<std::string> keywords(int count)
 {
-    static char const* const words[] = { "sky", "night", "NASA", "dark knight", "sea", "mountain", "new york", "gökyüzü", "Forest", "city" };
+    static char const* const words[]
+        = { "sky", "night", "NASA", "dark knight", "sea", "mountain", "new york", "gökyüzü", "Forest", "city" };
     Random random(5);
     std::vector<std::string> out;
     out.reserve(static_cast<std::size_t>(count));
@@ -32,13 +33,20 @@ std::string catalog(int records)
     writer.begin_array();
     for (int i = 0; i < records; ++i) {
         writer.begin_object()
-            .key("ID").integer(i + 1)
-            .key("KucukUrl").string("")
-            .key("OrjinalUrl").string("")
-            .key("BegeniSayisi").integer(i * 7 % 1000)
-            .key("KeyA").string(keys[static_cast<std::size_t>(i * 3)])
-            .key("KeyB").string(keys[static_cast<std::size_t>(i * 3 + 1)])
-            .key("KeyC").string(keys[static_cast<std::size_t>(i * 3 + 2)])
+            .key("ID")
+            .integer(i + 1)
+            .key("KucukUrl")
+            .string("")
+            .key("OrjinalUrl")
+            .string("")
+            .key("BegeniSayisi")
+            .integer(i * 7 % 1000)
+            .key("KeyA")
+            .string(keys[static_cast<std::size_t>(i * 3)])
+            .key("KeyB")
+            .string(keys[static_cast<std::size_t>(i * 3 + 1)])
+            .key("KeyC")
+            .string(keys[static_cast<std::size_t>(i * 3 + 2)])
             .end_object();
     }
     writer.end_array();

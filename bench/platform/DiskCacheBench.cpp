@@ -40,7 +40,8 @@ void Open(benchmark::State& state)
     {
         DiskCache cache(folder, std::uint64_t { 1 } << 30);
         for (int i = 0; i < state.range(0); ++i)
-            cache.store("http://127.0.0.1/picture-" + std::to_string(i) + ".jpg", std::string(1000, static_cast<char>(i)) + std::to_string(i));
+            cache.store("http://127.0.0.1/picture-" + std::to_string(i) + ".jpg",
+                        std::string(1000, static_cast<char>(i)) + std::to_string(i));
     }
     for (auto _ : state) {
         DiskCache cache(folder, std::uint64_t { 1 } << 30);

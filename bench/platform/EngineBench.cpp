@@ -56,7 +56,8 @@ BENCHMARK(FrameOfAGridScene)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond)
 
 // A folder of its own, removed at the end.
 struct Scratch {
-    std::filesystem::path folder = std::filesystem::temp_directory_path() / ("lumora-bench-" + std::to_string(::getpid()));
+    std::filesystem::path folder
+        = std::filesystem::temp_directory_path() / ("lumora-bench-" + std::to_string(::getpid()));
     Scratch() { std::filesystem::create_directories(folder); }
     ~Scratch() { std::filesystem::remove_all(folder); }
 };

@@ -19,11 +19,12 @@ using namespace lumora;
 // A few hundred keywords: single words and pairs, as a wallpaper collection is tagged.
 std::vector<std::string> vocabulary()
 {
-    static char const* const first[] = { "Night", "Blue", "Dark", "Golden", "Misty", "Deep", "Bright", "Frozen", "Wild",
-                                         "Calm", "Red", "Silver", "Ancient", "Neon", "Green", "Stormy", "Soft", "Urban" };
-    static char const* const second[] = { "Sky", "Sea", "Forest", "Mountain", "City", "Moon", "Desert", "River", "Flower",
-                                          "Space", "Lake", "Road", "Snow", "Sunset", "Ocean", "Galaxy", "Garden", "Beach",
-                                          "Rain", "Stone" };
+    static char const* const first[]
+        = { "Night", "Blue", "Dark",   "Golden",  "Misty", "Deep",  "Bright", "Frozen", "Wild",
+            "Calm",  "Red",  "Silver", "Ancient", "Neon",  "Green", "Stormy", "Soft",   "Urban" };
+    static char const* const second[]
+        = { "Sky",  "Sea",  "Forest", "Mountain", "City",  "Moon",   "Desert", "River", "Flower", "Space",
+            "Lake", "Road", "Snow",   "Sunset",   "Ocean", "Galaxy", "Garden", "Beach", "Rain",   "Stone" };
     std::vector<std::string> words;
     for (char const* s : second)
         words.emplace_back(s);

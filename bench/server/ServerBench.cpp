@@ -113,8 +113,10 @@ void BM_RawSqliteIncrementsInBatchesOf100(benchmark::State& state)
     sqlite3_open((bench.folder / "store.sqlite").c_str(), &db);
     sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     sqlite3_stmt* update = nullptr;
-    sqlite3_prepare_v2(db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
-                           "WHERE set_key = ?1 AND id = ?2 RETURNING likes", -1, &update, nullptr);
+    sqlite3_prepare_v2(db,
+                       "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
+                       "WHERE set_key = ?1 AND id = ?2 RETURNING likes",
+                       -1, &update, nullptr);
     int id = 0;
     for (auto _ : state) {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
@@ -122,8 +124,7 @@ void BM_RawSqliteIncrementsInBatchesOf100(benchmark::State& state)
             sqlite3_bind_int64(update, 1, bench.set.key);
             sqlite3_bind_int(update, 2, 1 + (id++ % k_pictures));
             sqlite3_bind_int(update, 3, 1);
-            while (sqlite3_step(update) == SQLITE_ROW) {
-            }
+            while (sqlite3_step(update) == SQLITE_ROW) { }
             sqlite3_reset(update);
         }
         sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);

@@ -23,7 +23,10 @@ constexpr std::size_t k_batch = 512;
 }
 
 AccessLog::AccessLog(std::function<void(std::string_view)> sink, int fd, std::size_t capacity)
-    : m_sink(std::move(sink)), m_fd(fd), m_capacity(capacity), m_thread([this] { run(); })
+    : m_sink(std::move(sink))
+    , m_fd(fd)
+    , m_capacity(capacity)
+    , m_thread([this] { run(); })
 {
 }
 
@@ -81,7 +84,7 @@ bool AccessLog::write_out(std::string_view text)
             continue;
         }
         if (wait.revents & (POLLERR | POLLNVAL)) {
-            return false;  // the reader is gone: nothing more can be written
+            return false; // the reader is gone: nothing more can be written
         }
         auto const n = ::write(m_fd, text.data(), std::min<std::size_t>(text.size(), PIPE_BUF));
         if (n > 0) {

@@ -19,7 +19,7 @@ class AccessLog {
 public:
     // Lines go to `sink` when it is set, else to the descriptor `fd`, one line break after each.
     AccessLog(std::function<void(std::string_view)> sink, int fd, std::size_t capacity = 16384);
-    ~AccessLog();  // writes what is queued while the descriptor takes it, then ends the thread
+    ~AccessLog(); // writes what is queued while the descriptor takes it, then ends the thread
     AccessLog(AccessLog const&) = delete;
     AccessLog& operator=(AccessLog const&) = delete;
 
@@ -28,7 +28,7 @@ public:
 
 private:
     void run();
-    bool write_out(std::string_view text);  // false when stopping and the descriptor takes nothing
+    bool write_out(std::string_view text); // false when stopping and the descriptor takes nothing
 
     std::function<void(std::string_view)> m_sink;
     int m_fd = 1;

@@ -76,7 +76,7 @@ void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
 std::optional<Catalog> CatalogCache::fresh(std::string_view table_name)
 {
     if (m_store.changed_by_other_processes()) {
-        return std::nullopt;  // another process may have changed it a moment ago
+        return std::nullopt; // another process may have changed it a moment ago
     }
     auto const now = std::chrono::steady_clock::now();
     std::lock_guard lock(m_mutex);
@@ -133,10 +133,10 @@ void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const
         }
         auto& entry = found->second;
         if (entry.version == moved.after) {
-            continue;  // made from the store after this batch already
+            continue; // made from the store after this batch already
         }
         if (entry.version != moved.before) {
-            entry.checked = {};  // changed elsewhere too: read it again
+            entry.checked = {}; // changed elsewhere too: read it again
             continue;
         }
         for (std::size_t i = 0; i < changes.size() && i < batch.likes.size(); ++i) {

@@ -50,10 +50,10 @@ private:
     struct Entry {
         PictureSet set;
         SetVersion version;
-        std::vector<PictureRecord> records;  // ascending identifier
-        std::vector<std::string> pieces;     // the written object of each record
-        std::uint64_t fingerprint = 0;       // of the body as last joined
-        Catalog catalog;                     // body empty: to be joined from the pieces
+        std::vector<PictureRecord> records; // ascending identifier
+        std::vector<std::string> pieces;    // the written object of each record
+        std::uint64_t fingerprint = 0;      // of the body as last joined
+        Catalog catalog;                    // body empty: to be joined from the pieces
         std::chrono::steady_clock::time_point checked;
     };
 
@@ -61,7 +61,7 @@ private:
     void rebuild(Entry& entry, SetSnapshot snapshot);
 
     CatalogStore& m_store;
-    std::mutex m_mutex;  // also keeps two threads from making the same catalog at once
+    std::mutex m_mutex; // also keeps two threads from making the same catalog at once
     std::map<std::int64_t, Entry> m_entries;
     // Moves with every expire(): a comparison begun before a change must not vouch for after it.
     std::uint64_t m_generation = 0;

@@ -11,9 +11,10 @@ std::string write_catalog(PictureSet const& set, std::vector<PictureRecord> cons
     using protocol::PictureSize;
     protocol::CatalogWriter writer;
     for (auto const& picture : pictures) {
-        writer.add(picture.id, PicturePaths::picture_address(set.collection, set.kind, PictureSize::Thumbnail, picture.id),
-                   PicturePaths::picture_address(set.collection, set.kind, PictureSize::Full, picture.id), picture.likes,
-                   picture.keys[0], picture.keys[1], picture.keys[2]);
+        writer.add(picture.id,
+                   PicturePaths::picture_address(set.collection, set.kind, PictureSize::Thumbnail, picture.id),
+                   PicturePaths::picture_address(set.collection, set.kind, PictureSize::Full, picture.id),
+                   picture.likes, picture.keys[0], picture.keys[1], picture.keys[2]);
     }
     return writer.take();
 }

@@ -29,7 +29,8 @@ struct CachedFile {
 class FileCache {
 public:
     explicit FileCache(StaticFiles const& files, std::size_t most_files = 512)
-        : m_files(files), m_most_files(most_files)
+        : m_files(files)
+        , m_most_files(most_files)
     {
     }
 
@@ -50,7 +51,7 @@ private:
     std::size_t m_most_files;
     std::mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
-    std::list<std::string> m_uses;  // most recent first
+    std::list<std::string> m_uses; // most recent first
 };
 
 }

@@ -20,7 +20,8 @@ std::optional<FormFields> FormFields::parse(std::string_view body)
         }
         auto const equals = pair.find('=');
         auto name = percent_decode(pair.substr(0, equals), true);
-        auto value = percent_decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
+        auto value
+            = percent_decode(equals == std::string_view::npos ? std::string_view() : pair.substr(equals + 1), true);
         if (!name || !value) {
             return std::nullopt;
         }

@@ -7,8 +7,8 @@ namespace lumora::server {
 std::string http_date(std::time_t when)
 {
     static constexpr char const* days[] = { "Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat" };
-    static constexpr char const* months[] = { "Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
+    static constexpr char const* months[]
+        = { "Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec" };
     std::tm parts {};
     gmtime_r(&when, &parts);
     char text[40];

@@ -26,8 +26,9 @@ public:
     // The like change a well-formed like or unlike asks for, when its set is one `known_set` can
     // name without the store; none for anything else (run() answers those). Lets a like wait in
     // a queue instead of on a thread.
-    static std::optional<LikeChange> like_change(std::string_view script, IncomingRequest const& request,
-                                                 std::function<std::optional<PictureSet>(std::string_view)> const& known_set);
+    static std::optional<LikeChange> like_change(
+        std::string_view script, IncomingRequest const& request,
+        std::function<std::optional<PictureSet>(std::string_view)> const& known_set);
     // The answer to a like or an unlike once the store has its outcome.
     static Reply like_reply(Result<std::optional<std::int32_t>, StoreError> const& outcome);
 

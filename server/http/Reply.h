@@ -14,7 +14,7 @@ namespace lumora::server {
 // A request as the routes see it: the parts they read, independent of the HTTP library.
 struct IncomingRequest {
     std::string_view method;
-    std::string_view target;  // exactly as received
+    std::string_view target; // exactly as received
     std::optional<std::string_view> if_none_match;
     std::optional<std::string_view> authorization;
     std::string_view body;
@@ -31,9 +31,9 @@ struct Reply {
     unsigned status = 200;
     std::string content_type;
     std::string etag;
-    std::time_t last_modified = 0;  // 0: no Last-Modified header
-    std::string allow;              // the Allow header of a 405
-    int retry_after = 0;            // seconds of a Retry-After header, 0: none
+    std::time_t last_modified = 0; // 0: no Last-Modified header
+    std::string allow;             // the Allow header of a 405
+    int retry_after = 0;           // seconds of a Retry-After header, 0: none
     std::variant<std::string, std::shared_ptr<std::string const>, OpenFile, SharedFile> body;
 
     std::uint64_t body_size() const;

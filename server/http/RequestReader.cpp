@@ -68,8 +68,9 @@ std::optional<unsigned> check_transfer_encoding(RequestReader::Request const& re
 }
 
 RequestReader::RequestReader(std::size_t header_limit, std::size_t body_limit)
-    : m_header_limit(header_limit), m_body_limit(body_limit),
-      m_buffer(header_limit + body_limit + k_read_size)
+    : m_header_limit(header_limit)
+    , m_body_limit(body_limit)
+    , m_buffer(header_limit + body_limit + k_read_size)
 {
     next();
 }

@@ -22,10 +22,10 @@ public:
     using Request = boost::beast::http::request<boost::beast::http::string_body>;
 
     enum class Progress {
-        NeedMore,  // give it more bytes
-        Header,    // the header is complete and acceptable; the body is still to come
-        Complete,  // request() is whole
-        Refused,   // refusal() says the status, failure() why; the connection must close
+        NeedMore, // give it more bytes
+        Header,   // the header is complete and acceptable; the body is still to come
+        Complete, // request() is whole
+        Refused,  // refusal() says the status, failure() why; the connection must close
     };
 
     RequestReader(std::size_t header_limit, std::size_t body_limit);
@@ -41,7 +41,7 @@ public:
     bool header_done() const { return m_parser->is_header_done(); }
     unsigned refusal() const { return m_refusal; }
     std::string const& failure() const { return m_failure; }
-    bool threw() const { return m_threw; }  // the parser threw: failure() holds its what()
+    bool threw() const { return m_threw; } // the parser threw: failure() holds its what()
 
     // Bytes already received that no finished request has used (the next request, pipelined).
     std::size_t buffered() const { return m_buffer.size(); }
@@ -59,7 +59,7 @@ private:
     std::size_t m_body_limit = 0;
     boost::beast::flat_buffer m_buffer;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> m_parser;
-    std::size_t m_body_bytes = 0;  // body bytes the parser has taken, framing included
+    std::size_t m_body_bytes = 0; // body bytes the parser has taken, framing included
     bool m_header_reported = false;
     unsigned m_refusal = 0;
     std::string m_failure;

@@ -9,12 +9,12 @@
 namespace lumora::server {
 
 enum class TargetError {
-    NotAPath,          // not in origin form ("/..."): absolute addresses, "*", empty
-    BadEscape,         // "%" not followed by two hexadecimal digits
-    EncodedSeparator,  // "%2F": a slash inside a segment would change what the segments mean
+    NotAPath,         // not in origin form ("/..."): absolute addresses, "*", empty
+    BadEscape,        // "%" not followed by two hexadecimal digits
+    EncodedSeparator, // "%2F": a slash inside a segment would change what the segments mean
     Nul,
     Backslash,
-    DotSegment,        // "." or ".." as a whole segment, after decoding
+    DotSegment, // "." or ".." as a whole segment, after decoding
 };
 
 // A request target split into its path segments, each percent-decoded exactly once.
@@ -22,13 +22,12 @@ enum class TargetError {
 // Empty segments ("//") are dropped, so a path can never begin at the file system's root.
 struct RequestTarget {
     std::vector<std::string> segments;
-    std::string_view query;  // the raw text after "?", if any
+    std::string_view query; // the raw text after "?", if any
 
     // The segments joined by "/": a path relative to a folder, never absolute.
     std::string relative_path() const;
 
     static Result<RequestTarget, TargetError> parse(std::string_view raw);
 };
-
 
 }

@@ -43,7 +43,7 @@ Reply Router::handle(IncomingRequest const& request)
         auto reply = m_scripts.run(segments[1], request);
         for (auto const& script : protocol::scripts::keyword) {
             if (segments[1] == script) {
-                m_catalogs.expire();  // a keyword changed: the cached catalogs are compared first
+                m_catalogs.expire(); // a keyword changed: the cached catalogs are compared first
             }
         }
         return reply;
@@ -133,7 +133,8 @@ std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
     if (!table) {
         return std::nullopt;
     }
-    std::string const collection = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
+    std::string const collection
+        = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
     auto found = m_store.find_set(*table);
     if (!found || !*found || found->value().collection != collection) {
         return std::nullopt;

@@ -16,8 +16,12 @@ namespace lumora::server {
 class Router {
 public:
     Router(CatalogStore& store, StaticFiles files, MaintainerToken token)
-        : m_store(store), m_files(std::move(files)), m_file_cache(m_files), m_catalogs(store), m_likes(store),
-          m_scripts(m_likes, std::move(token))
+        : m_store(store)
+        , m_files(std::move(files))
+        , m_file_cache(m_files)
+        , m_catalogs(store)
+        , m_likes(store)
+        , m_scripts(m_likes, std::move(token))
     {
         // Likes are stored in batches, and each committed batch updates the cached catalogs.
         m_likes.on_committed([this](auto const& changes, auto const& batch) { m_catalogs.apply(changes, batch); });

@@ -108,8 +108,7 @@ std::string const& date_now()
 }
 
 // The status line and headers of a reply, written out in one piece.
-std::string response_head(Reply const& reply, unsigned version, bool keep_alive, std::uint64_t length,
-                          bool with_length)
+std::string response_head(Reply const& reply, unsigned version, bool keep_alive, std::uint64_t length, bool with_length)
 {
     std::string head;
     head.reserve(256);
@@ -170,7 +169,7 @@ struct Server::Impl {
     std::chrono::milliseconds tick { 1000 };
     std::mutex connections_mutex;
     std::set<std::shared_ptr<Connection>> connections;
-    std::list<std::shared_ptr<Connection>> idle_order;  // longest idle first
+    std::list<std::shared_ptr<Connection>> idle_order; // longest idle first
 
     Impl(ServerOptions o, Router& r) : options(std::move(o)), router(r)
     {
@@ -187,11 +186,11 @@ struct Server::Impl {
     asio::awaitable<std::size_t> receive(Connection& connection, asio::mutable_buffer room, beast::error_code& ec);
     asio::awaitable<std::uint64_t> send_pieces(Connection& connection, std::string_view head, std::string_view body,
                                                bool more, beast::error_code& ec);
-    asio::awaitable<std::uint64_t> send_file(Connection& connection, int fd, std::uint64_t size,
-                                             beast::error_code& ec);
+    asio::awaitable<std::uint64_t> send_file(Connection& connection, int fd, std::uint64_t size, beast::error_code& ec);
     asio::awaitable<std::uint64_t> send(Connection& connection, Reply& reply, unsigned version, bool head,
                                         bool keep_alive, beast::error_code& ec);
-    asio::awaitable<void> refuse(Connection& connection, RequestReader& reader, unsigned status, Clock::time_point started);
+    asio::awaitable<void> refuse(Connection& connection, RequestReader& reader, unsigned status,
+                                 Clock::time_point started);
     asio::awaitable<void> close_gently(Connection& connection);
     asio::awaitable<void> refresh_loop();
     void log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
@@ -302,7 +301,7 @@ asio::awaitable<std::uint64_t> Server::Impl::send_file(Connection& connection, i
             continue;
         }
         if (n == 0) {
-            ec = asio::error::eof;  // the file became shorter while it was sent
+            ec = asio::error::eof; // the file became shorter while it was sent
             break;
         }
         if (errno == EINTR) {
@@ -341,7 +340,7 @@ asio::awaitable<std::uint64_t> Server::Impl::send(Connection& connection, Reply&
         co_return sent > top.size() ? sent - top.size() : 0;
     }
     int const fd = std::holds_alternative<SharedFile>(reply.body) ? std::get<SharedFile>(reply.body).fd->get()
-                                                                   : std::get<OpenFile>(reply.body).fd.get();
+                                                                  : std::get<OpenFile>(reply.body).fd.get();
     // MSG_MORE: the header waits for the file's first bytes and leaves in the same packet; the
     // file goes from the page cache to the socket without being copied through us.
     co_await send_pieces(connection, top, {}, true, ec);
@@ -427,18 +426,18 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
         });
     } else {
         asio::post(*store_pool, [this, pending, &request] {
-        Reply reply;
-        try {
-            reply = router.handle(request);
-        } catch (std::exception const& e) {
-            std::fprintf(stderr, "lumora-server: a request failed: %s\n", e.what());
-            reply = server_error();
-        }
-        asio::post(pending->signal.get_executor(), [pending, reply = std::move(reply)]() mutable {
-            pending->reply = std::move(reply);
-            pending->done = true;
-            pending->signal.cancel();
-        });
+            Reply reply;
+            try {
+                reply = router.handle(request);
+            } catch (std::exception const& e) {
+                std::fprintf(stderr, "lumora-server: a request failed: %s\n", e.what());
+                reply = server_error();
+            }
+            asio::post(pending->signal.get_executor(), [pending, reply = std::move(reply)]() mutable {
+                pending->reply = std::move(reply);
+                pending->done = true;
+                pending->signal.cancel();
+            });
         });
     }
     while (!pending->done) {
@@ -500,9 +499,9 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
                 co_return false;
             }
             beast::error_code ec;
-            co_await send_pieces(connection, request.version() == 10 ? "HTTP/1.0 100 Continue\r\n\r\n"
-                                                                      : "HTTP/1.1 100 Continue\r\n\r\n",
-                                 {}, false, ec);
+            co_await send_pieces(
+                connection, request.version() == 10 ? "HTTP/1.0 100 Continue\r\n\r\n" : "HTTP/1.1 100 Continue\r\n\r\n",
+                {}, false, ec);
             if (ec) {
                 co_return false;
             }
@@ -518,7 +517,7 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
         co_return false;
     }
     if (progress != Progress::Complete) {
-        co_return false;  // the client closed or went quiet before its request was whole
+        co_return false; // the client closed or went quiet before its request was whole
     }
 
     auto const& request = reader.request();
@@ -526,8 +525,8 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
     Reply reply = co_await route(incoming);
     bool const keep_alive = request.keep_alive() && !stopping.load();
     beast::error_code ec;
-    auto const sent = co_await send(connection, reply, request.version(), request.method() == http::verb::head,
-                                    keep_alive, ec);
+    auto const sent
+        = co_await send(connection, reply, request.version(), request.method() == http::verb::head, keep_alive, ec);
     log(request.method_string(), request.target(), reply.status, sent, started);
     reader.next();
     co_return keep_alive && !ec;
@@ -608,8 +607,8 @@ asio::awaitable<void> Server::Impl::accept_loop()
 {
     for (;;) {
         beast::error_code ec;
-        tcp::socket socket = co_await acceptor.async_accept(asio::make_strand(io),
-                                                            asio::redirect_error(asio::use_awaitable, ec));
+        tcp::socket socket
+            = co_await acceptor.async_accept(asio::make_strand(io), asio::redirect_error(asio::use_awaitable, ec));
         if (stopping.load() || ec == asio::error::operation_aborted || !acceptor.is_open()) {
             co_return;
         }
@@ -729,8 +728,9 @@ void Server::run()
 {
     auto& impl = *m_impl;
     impl.access_log = std::make_unique<AccessLog>(impl.options.access_log, impl.options.access_log_fd,
-                                                   std::max<std::size_t>(1, impl.options.access_log_queue));
-    impl.store_pool = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(1, impl.options.store_threads)));
+                                                  std::max<std::size_t>(1, impl.options.access_log_queue));
+    impl.store_pool
+        = std::make_unique<asio::thread_pool>(static_cast<std::size_t>(std::max(1, impl.options.store_threads)));
     if (impl.options.stop_on_signals) {
         impl.signals.async_wait([&impl](beast::error_code const& ec, int) {
             if (!ec) {
@@ -749,7 +749,7 @@ void Server::run()
         worker.join();
     }
     impl.store_pool->join();
-    impl.access_log.reset();  // writes what is queued
+    impl.access_log.reset(); // writes what is queued
 }
 
 void Server::stop()

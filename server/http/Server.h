@@ -43,8 +43,8 @@ public:
     ~Server();
 
     std::uint16_t port() const;
-    void run();   // blocks until stopped; uses options.threads threads, the caller's included
-    void stop();  // from any thread, also before run()
+    void run();  // blocks until stopped; uses options.threads threads, the caller's included
+    void stop(); // from any thread, also before run()
 
 private:
     struct Impl;

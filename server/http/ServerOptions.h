@@ -11,7 +11,7 @@ namespace lumora::server {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
-    std::uint16_t port = 8787;  // 0: any free port (see Server::port)
+    std::uint16_t port = 8787; // 0: any free port (see Server::port)
     // Connections served at once. At the cap, the connection idle the longest is closed to make
     // room for a new one; only when none is idle is the new one closed.
     std::size_t max_connections = 512;
@@ -27,12 +27,12 @@ struct ServerOptions {
     // The threads that wait for the store, apart from the connections (likes have a writer of
     // their own, see GroupedLikes).
     int store_threads = 4;
-    bool stop_on_signals = false;  // SIGINT and SIGTERM stop the server gracefully
+    bool stop_on_signals = false; // SIGINT and SIGTERM stop the server gracefully
     // Receives each access-log line without its line break, on the log's own thread; empty: the
     // lines go to `access_log_fd`.
     std::function<void(std::string_view)> access_log;
     int access_log_fd = 1;
-    std::size_t access_log_queue = 16384;  // lines waiting to be written; more are dropped and counted
+    std::size_t access_log_queue = 16384; // lines waiting to be written; more are dropped and counted
 };
 
 }

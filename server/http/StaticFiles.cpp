@@ -26,8 +26,8 @@ FileError error_of(int error)
     case ENOTDIR:
     case ENAMETOOLONG:
     case EISDIR: return FileError::NotFound;
-    case EXDEV:   // RESOLVE_BENEATH: the path would leave the root
-    case ELOOP:   // O_NOFOLLOW met a symbolic link
+    case EXDEV: // RESOLVE_BENEATH: the path would leave the root
+    case ELOOP: // O_NOFOLLOW met a symbolic link
     case EACCES:
     case EPERM: return FileError::Forbidden;
     default: return FileError::Unavailable;
@@ -105,7 +105,7 @@ Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) 
         return error_of(errno);
     }
     UniqueFd file(fd);
-    struct stat info {};
+    struct stat info { };
     if (::fstat(file.get(), &info) != 0) {
         return error_of(errno);
     }

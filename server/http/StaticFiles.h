@@ -12,9 +12,9 @@
 namespace lumora::server {
 
 enum class FileError {
-    NotFound,     // missing, not a regular file, or a folder on the way is missing
-    Forbidden,    // the path would leave the root (a symbolic link pointing out), or no permission
-    Unavailable,  // out of descriptors, or another failure of the system
+    NotFound,    // missing, not a regular file, or a folder on the way is missing
+    Forbidden,   // the path would leave the root (a symbolic link pointing out), or no permission
+    Unavailable, // out of descriptors, or another failure of the system
 };
 
 // A regular file opened below the root, with what its headers need.
@@ -22,7 +22,7 @@ struct OpenFile {
     UniqueFd fd;
     std::uint64_t size = 0;
     std::time_t modified = 0;
-    std::string etag;  // quoted, from size and modification time
+    std::string etag; // quoted, from size and modification time
 };
 
 // The folder of static files. Paths are resolved by the kernel beneath the root's descriptor
@@ -48,7 +48,7 @@ private:
     int open_and_check(std::string const& relative) const;
 
     UniqueFd m_root;
-    std::string m_real_root;  // the root's canonical path, ending in "/"
+    std::string m_real_root; // the root's canonical path, ending in "/"
 };
 
 }

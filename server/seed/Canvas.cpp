@@ -48,10 +48,15 @@ Colour hsv(float hue, float saturation, float value)
     return { out.r + m, out.g + m, out.b + m };
 }
 
-Colour mix(Colour a, Colour b, float t) { return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t }; }
+Colour mix(Colour a, Colour b, float t)
+{
+    return { a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t };
+}
 
 Canvas::Canvas(int width, int height)
-    : m_width(width), m_height(height), m_pixels(static_cast<std::size_t>(width) * height)
+    : m_width(width)
+    , m_height(height)
+    , m_pixels(static_cast<std::size_t>(width) * height)
 {
 }
 
@@ -152,7 +157,8 @@ void Canvas::band(float nx, float ny, float from, float to, Colour colour, float
     for (int y = 0; y < m_height; ++y) {
         for (int x = 0; x < m_width; ++x) {
             float const d = nx * x + ny * y;
-            float const coverage = smoothstep(from - 1.5f, from + 1.5f, d) * (1.0f - smoothstep(to - 1.5f, to + 1.5f, d));
+            float const coverage
+                = smoothstep(from - 1.5f, from + 1.5f, d) * (1.0f - smoothstep(to - 1.5f, to + 1.5f, d));
             if (coverage > 0) {
                 blend(at(x, y), colour, coverage * alpha);
             }

@@ -219,7 +219,8 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
 
 int run_import(ImportOptions const& options)
 {
-    auto const report = [](std::string const& line) { std::fprintf(stderr, "lumora-server import: %s\n", line.c_str()); };
+    auto const report
+        = [](std::string const& line) { std::fprintf(stderr, "lumora-server import: %s\n", line.c_str()); };
     auto result = import_pictures(options, report);
     if (!result) {
         return result.error() == ImportError::BadCollection ? 2 : 1;

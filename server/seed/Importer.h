@@ -18,7 +18,7 @@ struct ImportOptions {
 struct ImportSummary {
     std::size_t imported = 0;
     std::size_t skipped = 0;
-    std::int32_t first_id = 0;  // 0 when nothing was imported
+    std::int32_t first_id = 0; // 0 when nothing was imported
     std::int32_t last_id = 0;
 };
 

@@ -11,7 +11,9 @@ constexpr int k_bar_width = 32;
 }
 
 ProgressBar::ProgressBar(std::string what, std::size_t total)
-    : m_what(std::move(what)), m_total(total), m_terminal(::isatty(STDERR_FILENO) == 1)
+    : m_what(std::move(what))
+    , m_total(total)
+    , m_terminal(::isatty(STDERR_FILENO) == 1)
 {
     std::lock_guard lock(m_mutex);
     draw();

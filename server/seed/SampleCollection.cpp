@@ -63,18 +63,20 @@ bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, Jpeg
 class Seeder {
 public:
     Seeder(SeedOptions const& options, std::function<void(std::string const&)> const& report, ProgressBar& progress)
-        : m_options(options), m_report(report), m_progress(progress)
+        : m_options(options)
+        , m_report(report)
+        , m_progress(progress)
     {
     }
 
-    bool run_job(Job const& job)
-    {
-        return job.what == Job::What::Picture ? draw_picture(job) : draw_symbol(job);
-    }
+    bool run_job(Job const& job) { return job.what == Job::What::Picture ? draw_picture(job) : draw_symbol(job); }
 
     std::filesystem::path under_root(std::filesystem::path const& relative) const { return m_options.root / relative; }
 
-    void report(std::string const& line) { m_progress.above([&] { m_report(line); }); }
+    void report(std::string const& line)
+    {
+        m_progress.above([&] { m_report(line); });
+    }
 
 private:
     bool draw_picture(Job const& job)
@@ -89,7 +91,8 @@ private:
                                                         picture_seed(job.kind, job.id));
         bool ok = is_file(full_file) || write_jpeg(full_file, full, JpegUse::Full);
         ok = ok
-            && (is_file(small_file) || write_jpeg(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
+            && (is_file(small_file)
+                || write_jpeg(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
         if (!ok) {
             report("cannot write " + full_file.string() + " or its thumbnail");
         }
@@ -100,10 +103,10 @@ private:
     {
         bool const all = job.what == Job::What::AllPhotos;
         auto const relative = all ? PicturePaths::all_photos_symbol(m_options.collection)
-                                                  : PicturePaths::symbol_file(m_options.collection, job.keyword);
+                                  : PicturePaths::symbol_file(m_options.collection, job.keyword);
         auto const file = under_root(relative);
         gfx::Image const image = all ? WallpaperPainter::paint_all_photos(k_symbol_size)
-                                                     : WallpaperPainter::paint_symbol(job.keyword, k_symbol_size);
+                                     : WallpaperPainter::paint_symbol(job.keyword, k_symbol_size);
         if (!write_jpeg(file, image, JpegUse::Symbol)) {
             report("cannot write " + file.string());
             return false;
@@ -123,7 +126,8 @@ std::vector<Job> missing_files(SeedOptions const& options)
     std::set<std::string> keywords;
     for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
         for (std::int32_t id = 1; id <= options.pictures; ++id) {
-            bool const have_full = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Full, id)));
+            bool const have_full
+                = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Full, id)));
             bool const have_small
                 = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Thumbnail, id)));
             if (!have_full || !have_small) {
@@ -159,7 +163,10 @@ bool write_other_apps(SeedOptions const& options)
 
 }
 
-PictureSize2D full_size(SetKind kind) { return kind == SetKind::Phone ? PictureSize2D { 720, 1280 } : PictureSize2D { 1280, 800 }; }
+PictureSize2D full_size(SetKind kind)
+{
+    return kind == SetKind::Phone ? PictureSize2D { 720, 1280 } : PictureSize2D { 1280, 800 };
+}
 
 PictureSize2D thumbnail_size(SetKind kind)
 {
@@ -193,10 +200,12 @@ bool is_other_apps_address(std::string_view address)
     if (host.empty() || host.find('@') != std::string_view::npos) {
         return false;
     }
-    return std::all_of(host.begin(), host.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'
-            || c == ':';
-    }) && host.front() != ':' && host.front() != '.';
+    return std::all_of(host.begin(), host.end(),
+                       [](char c) {
+                           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.'
+                               || c == '-' || c == ':';
+                       })
+        && host.front() != ':' && host.front() != '.';
 }
 
 Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
@@ -263,7 +272,8 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         std::vector<PictureRecord> records;
         records.reserve(static_cast<std::size_t>(options.pictures));
         for (std::int32_t id = 1; id <= options.pictures; ++id) {
-            records.push_back(PictureRecord { id, initial_likes(kind, id), Vocabulary::keywords(Vocabulary::look(kind, id)) });
+            records.push_back(
+                PictureRecord { id, initial_likes(kind, id), Vocabulary::keywords(Vocabulary::look(kind, id)) });
         }
         auto added = (*store)->add_pictures(*set, records);
         if (!added) {

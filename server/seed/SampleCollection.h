@@ -18,12 +18,12 @@ struct SeedOptions {
     std::string collection = "Lumora";
     int pictures = 60;
     std::string other_apps_url = "https://apps.lumora.example/";
-    int threads = 0;  // 0: one per processor
+    int threads = 0; // 0: one per processor
 };
 
 struct SeedSummary {
-    std::size_t files_made = 0;     // pictures and symbols drawn in this run
-    std::size_t records_added = 0;  // store rows added in this run
+    std::size_t files_made = 0;    // pictures and symbols drawn in this run
+    std::size_t records_added = 0; // store rows added in this run
 };
 
 enum class SeedError { BadCollection, BadAddress, Store, Files };

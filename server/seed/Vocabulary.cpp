@@ -11,9 +11,9 @@ constexpr std::string_view k_colours[Vocabulary::colours] = { "Blue", "Green", "
 constexpr float k_hues[Vocabulary::colours] = { 218, 128, 26, 178, 328, 46 };
 constexpr std::string_view k_moods[Vocabulary::moods] = { "Calm", "Bright", "Dream", "Deep" };
 constexpr std::string_view k_rares[Vocabulary::rares] = {
-    "Comet",  "Lagoon",  "Ember",   "Glacier", "Meadow",  "Canyon",   "Harbor",  "Orchid",
-    "Nebula", "Dune",    "Island",  "Lantern", "Prism",   "Rain",     "Snow",    "Storm",
-    "Sunrise", "Twilight", "Valley", "Volcano", "Waterfall", "Wind", "Horizon", "Coral",
+    "Comet",   "Lagoon",   "Ember",  "Glacier", "Meadow",    "Canyon", "Harbor",  "Orchid",
+    "Nebula",  "Dune",     "Island", "Lantern", "Prism",     "Rain",   "Snow",    "Storm",
+    "Sunrise", "Twilight", "Valley", "Volcano", "Waterfall", "Wind",   "Horizon", "Coral",
 };
 
 }

@@ -16,10 +16,10 @@ namespace lumora::server {
 // pictures look clearly different, and in 60 pictures every scene and colour word occurs ten
 // times: enough for the app's categories in both layouts.
 struct PictureLook {
-    int scene = 0;   // index into the scene words
-    int colour = 0;  // index into the colour words
-    int mood = 0;    // index into the mood words
-    int rare = -1;   // index into the rare words, or -1
+    int scene = 0;  // index into the scene words
+    int colour = 0; // index into the colour words
+    int mood = 0;   // index into the mood words
+    int rare = -1;  // index into the rare words, or -1
 };
 
 class Vocabulary {

@@ -34,9 +34,9 @@ private:
 // The colours of one picture, from its hue and mood.
 struct Palette {
     float hue = 0;
-    float saturation = 1;  // scale
-    float value = 1;       // scale
-    float glow = 1;        // scale of the light sources
+    float saturation = 1; // scale
+    float value = 1;      // scale
+    float glow = 1;       // scale of the light sources
 
     Colour tone(float hue_shift, float s, float v) const { return hsv(hue + hue_shift, s * saturation, v * value); }
 };
@@ -46,7 +46,7 @@ Palette palette_for(PictureLook const& look, Random& random)
     Palette palette;
     palette.hue = Vocabulary::colour_hue(look.colour) + random.uniform(-8, 8);
     switch (look.mood) {
-    case 0: palette.saturation = 0.75f; break;                       // Calm
+    case 0: palette.saturation = 0.75f; break;                        // Calm
     case 1: palette.value = 1.12f, palette.saturation = 0.9f; break;  // Bright
     case 2: palette.glow = 1.6f; break;                               // Dream
     default: palette.value = 0.78f, palette.saturation = 1.1f; break; // Deep
@@ -206,8 +206,8 @@ void paint_forest(Canvas& canvas, Palette const& p, Random& random)
         while (x < w + tree_height) {
             float const th = tree_height * trees.uniform(0.7f, 1.3f);
             float const half = th * trees.uniform(0.2f, 0.3f);
-            for (int px = std::max(0, static_cast<int>(x - half)); px <= std::min(width - 1, static_cast<int>(x + half));
-                 ++px) {
+            for (int px = std::max(0, static_cast<int>(x - half));
+                 px <= std::min(width - 1, static_cast<int>(x + half)); ++px) {
                 auto const i = static_cast<std::size_t>(px);
                 float const top = ground[i] - th * (1.0f - std::fabs(px - x) / half);
                 heights[i] = std::min(heights[i], top);
@@ -301,7 +301,7 @@ gfx::Image WallpaperPainter::paint_symbol(std::string_view keyword, int size)
     }
     for (int i = 0; i < Vocabulary::colours; ++i) {
         if (keyword == Vocabulary::colour_word(i)) {
-            look.scene = 4;  // a colour is shown best by shapes of that colour
+            look.scene = 4; // a colour is shown best by shapes of that colour
             look.colour = i;
         }
     }

@@ -16,7 +16,7 @@ namespace lumora::server {
 // the version it shows.
 struct SetSnapshot {
     SetVersion version;
-    std::vector<PictureRecord> pictures;  // ascending identifier
+    std::vector<PictureRecord> pictures; // ascending identifier
 };
 
 // One like change of a batch (see CatalogStore::change_likes_together).
@@ -53,7 +53,8 @@ public:
     // Adds `delta` to a like count in one atomic step, never below 0 nor above the int32 range.
     // The new count, or none for an unknown picture (then nothing changes).
     virtual Result<std::optional<std::int32_t>, StoreError> change_likes(PictureSet const& set, std::int32_t id,
-                                                                         int delta) = 0;
+                                                                         int delta)
+        = 0;
 
     // Several like changes at once, each as change_likes would make it, in one transaction where
     // the store has them, so that a burst of likes costs one commit. Every change whose outcome
@@ -77,11 +78,13 @@ public:
 
     // Identifiers by like count, highest first, ties by the higher identifier; `limit` none for all.
     virtual Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
-                                                                  std::optional<std::int64_t> limit) = 0;
+                                                                  std::optional<std::int64_t> limit)
+        = 0;
 
     // Stores a keyword in slot 0, 1 or 2; false for an unknown picture (then nothing changes).
     virtual Result<bool, StoreError> set_keyword(PictureSet const& set, std::int32_t id, int slot,
-                                                 std::string_view keyword) = 0;
+                                                 std::string_view keyword)
+        = 0;
 
     virtual Result<SetVersion, StoreError> version(PictureSet const& set) = 0;
     virtual Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) = 0;
@@ -91,7 +94,8 @@ public:
     // Adds the pictures whose identifiers are new, in one transaction; existing ones are kept as they
     // are. Returns how many were added.
     virtual Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
-                                                        std::vector<PictureRecord> const& pictures) = 0;
+                                                         std::vector<PictureRecord> const& pictures)
+        = 0;
     // The highest identifier of the set, 0 when it is empty.
     virtual Result<std::int32_t, StoreError> highest_id(PictureSet const& set) = 0;
 };

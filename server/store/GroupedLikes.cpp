@@ -5,7 +5,9 @@
 namespace lumora::server {
 
 GroupedLikes::GroupedLikes(CatalogStore& store, std::size_t largest_batch)
-    : m_store(store), m_largest_batch(largest_batch), m_writer([this] { write(); })
+    : m_store(store)
+    , m_largest_batch(largest_batch)
+    , m_writer([this] { write(); })
 {
 }
 

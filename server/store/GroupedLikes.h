@@ -27,7 +27,7 @@ public:
     using Committed = std::function<void(std::vector<LikeChange> const&, LikeBatch const&)>;
 
     explicit GroupedLikes(CatalogStore& store, std::size_t largest_batch = 1024);
-    ~GroupedLikes() override;  // stores what is queued, then ends the writer
+    ~GroupedLikes() override; // stores what is queued, then ends the writer
 
     void on_committed(Committed listener);
 
@@ -62,7 +62,7 @@ public:
         return m_store.ensure_set(collection, kind);
     }
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
-                                                std::vector<PictureRecord> const& pictures) override
+                                                 std::vector<PictureRecord> const& pictures) override
     {
         return m_store.add_pictures(set, pictures);
     }

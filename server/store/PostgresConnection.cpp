@@ -39,7 +39,8 @@ std::unique_ptr<PostgresConnection> PostgresConnection::connect(std::string cons
         return nullptr;
     }
     // Quiet notices ("relation already exists, skipping") would otherwise go to standard error.
-    PQsetNoticeProcessor(raw, [](void*, char const*) { }, nullptr);
+    PQsetNoticeProcessor(
+        raw, [](void*, char const*) {}, nullptr);
     for (auto const& statement : statements) {
         PostgresResult prepared(PQprepare(raw, statement.name, statement.sql, 0, nullptr));
         if (!prepared || PQresultStatus(prepared.get()) != PGRES_COMMAND_OK) {
@@ -92,8 +93,8 @@ PostgresConnection::Outcome PostgresConnection::run(char const* name, std::vecto
         }
         values.push_back(parameter.null ? nullptr : parameter.text.c_str());
     }
-    return outcome_of(PQexecPrepared(m_connection, name, static_cast<int>(values.size()), values.data(), nullptr,
-                                     nullptr, 0));
+    return outcome_of(
+        PQexecPrepared(m_connection, name, static_cast<int>(values.size()), values.data(), nullptr, nullptr, 0));
 }
 
 PostgresConnection::Outcome PostgresConnection::exec(char const* sql) { return outcome_of(PQexec(m_connection, sql)); }

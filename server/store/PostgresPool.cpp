@@ -5,7 +5,9 @@
 namespace lumora::server {
 
 PostgresPool::PostgresPool(std::string uri, std::vector<PreparedStatement> statements, std::size_t size)
-    : m_uri(std::move(uri)), m_statements(std::move(statements)), m_size(size < 1 ? 1 : size)
+    : m_uri(std::move(uri))
+    , m_statements(std::move(statements))
+    , m_size(size < 1 ? 1 : size)
 {
 }
 
@@ -44,7 +46,7 @@ PostgresPool::Lease PostgresPool::acquire()
 
 void PostgresPool::give_back(std::unique_ptr<PostgresConnection> connection, std::uint64_t generation)
 {
-    std::vector<Idle> dropped;  // closed outside the lock
+    std::vector<Idle> dropped; // closed outside the lock
     std::lock_guard lock(m_mutex);
     if (!connection->usable()) {
         m_generation = std::max(m_generation, generation + 1);

@@ -24,7 +24,11 @@ public:
     class Lease {
     public:
         Lease(PostgresPool& pool, std::unique_ptr<PostgresConnection> connection, std::uint64_t generation)
-            : m_pool(&pool), m_connection(std::move(connection)), m_generation(generation) { }
+            : m_pool(&pool)
+            , m_connection(std::move(connection))
+            , m_generation(generation)
+        {
+        }
         Lease(Lease&&) = default;
         ~Lease();
         explicit operator bool() const { return m_connection != nullptr; }
@@ -55,8 +59,8 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_returned;
     std::vector<Idle> m_idle;
-    std::size_t m_open = 0;        // idle and leased
-    std::uint64_t m_generation = 0;  // moves each time a connection is found lost
+    std::size_t m_open = 0;         // idle and leased
+    std::uint64_t m_generation = 0; // moves each time a connection is found lost
     std::string m_last_failure;
 };
 

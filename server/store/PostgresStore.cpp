@@ -51,10 +51,12 @@ constexpr char const* k_migration_lock = "SELECT pg_advisory_xact_lock(774106021
 std::vector<PreparedStatement> const k_statements = {
     { "find_set", "SELECT key, collection, kind FROM picture_sets WHERE table_name = $1" },
     // Any conflict: two processes making the same set at once collide on either unique key.
-    { "insert_set", "INSERT INTO picture_sets (table_name, collection, kind) VALUES ($1, $2, $3) "
-                    "ON CONFLICT DO NOTHING" },
-    { "change_likes", "UPDATE pictures SET likes = LEAST(GREATEST(likes::BIGINT + $3::INTEGER, 0), 2147483647) "
-                      "WHERE set_key = $1 AND id = $2 RETURNING likes" },
+    { "insert_set",
+      "INSERT INTO picture_sets (table_name, collection, kind) VALUES ($1, $2, $3) "
+      "ON CONFLICT DO NOTHING" },
+    { "change_likes",
+      "UPDATE pictures SET likes = LEAST(GREATEST(likes::BIGINT + $3::INTEGER, 0), 2147483647) "
+      "WHERE set_key = $1 AND id = $2 RETURNING likes" },
     { "picture", "SELECT likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 AND id = $2" },
     // LIMIT NULL is PostgreSQL's "no limit".
     { "popular", "SELECT id FROM pictures WHERE set_key = $1 ORDER BY likes DESC, id DESC LIMIT $2" },
@@ -63,8 +65,9 @@ std::vector<PreparedStatement> const k_statements = {
     { "set_key_c", "UPDATE pictures SET key_c = $3 WHERE set_key = $1 AND id = $2" },
     { "version", "SELECT version, changed_at FROM picture_sets WHERE key = $1" },
     { "pictures", "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 ORDER BY id" },
-    { "insert_picture", "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
-                        "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (set_key, id) DO NOTHING" },
+    { "insert_picture",
+      "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
+      "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (set_key, id) DO NOTHING" },
     { "highest_id", "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = $1" },
     { "schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_version" },
 };
@@ -151,8 +154,7 @@ std::optional<StoreError> migrate(PostgresConnection& connection, std::string& w
 
 }
 
-PostgresStore::PostgresStore(std::string const& uri, std::size_t connections)
-    : m_pool(uri, k_statements, connections)
+PostgresStore::PostgresStore(std::string const& uri, std::size_t connections) : m_pool(uri, k_statements, connections)
 {
 }
 
@@ -284,7 +286,7 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
         }
         return SetVersion { integer_at(found.result.get(), 0, 0), integer_at(found.result.get(), 0, 1) };
     };
-    std::vector<std::int64_t> changed_rows;  // per entry of batch.sets
+    std::vector<std::int64_t> changed_rows; // per entry of batch.sets
     for (auto const& change : changes) {
         bool known = false;
         for (auto const& moved : batch.sets) {
@@ -316,7 +318,8 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
             return fail_all(*changed.error);
         }
         if (row_count(changed.result.get()) > 0) {
-            batch.likes[i] = std::optional<std::int32_t> { static_cast<std::int32_t>(integer_at(changed.result.get(), 0, 0)) };
+            batch.likes[i]
+                = std::optional<std::int32_t> { static_cast<std::int32_t>(integer_at(changed.result.get(), 0, 0)) };
             for (std::size_t s = 0; s < batch.sets.size(); ++s) {
                 changed_rows[s] += batch.sets[s].set_key == change.set.key ? 1 : 0;
             }
@@ -359,7 +362,8 @@ Result<std::optional<PictureRecord>, StoreError> PostgresStore::picture(PictureS
     if (row_count(rows) == 0) {
         return std::optional<PictureRecord> {};
     }
-    PictureRecord record { id, static_cast<std::int32_t>(integer_at(rows, 0, 0)),
+    PictureRecord record { id,
+                           static_cast<std::int32_t>(integer_at(rows, 0, 0)),
                            { std::string(text_at(rows, 0, 1)), std::string(text_at(rows, 0, 2)),
                              std::string(text_at(rows, 0, 3)) } };
     return std::optional<PictureRecord> { std::move(record) };
@@ -436,7 +440,8 @@ Result<SetSnapshot, StoreError> PostgresStore::snapshot(PictureSet const& set)
     }
     SetSnapshot snapshot;
     if (row_count(version.result.get()) > 0) {
-        snapshot.version = SetVersion { integer_at(version.result.get(), 0, 0), integer_at(version.result.get(), 0, 1) };
+        snapshot.version
+            = SetVersion { integer_at(version.result.get(), 0, 0), integer_at(version.result.get(), 0, 1) };
     }
     auto found = connection->run("pictures", { set.key });
     if (found.error) {
@@ -445,10 +450,11 @@ Result<SetSnapshot, StoreError> PostgresStore::snapshot(PictureSet const& set)
     auto const* rows = found.result.get();
     snapshot.pictures.reserve(static_cast<std::size_t>(row_count(rows)));
     for (int row = 0; row < row_count(rows); ++row) {
-        snapshot.pictures.push_back(PictureRecord {
-            static_cast<std::int32_t>(integer_at(rows, row, 0)), static_cast<std::int32_t>(integer_at(rows, row, 1)),
-            { std::string(text_at(rows, row, 2)), std::string(text_at(rows, row, 3)),
-              std::string(text_at(rows, row, 4)) } });
+        snapshot.pictures.push_back(
+            PictureRecord { static_cast<std::int32_t>(integer_at(rows, row, 0)),
+                            static_cast<std::int32_t>(integer_at(rows, row, 1)),
+                            { std::string(text_at(rows, row, 2)), std::string(text_at(rows, row, 3)),
+                              std::string(text_at(rows, row, 4)) } });
     }
     if (auto failed = transaction.commit()) {
         return *failed;
@@ -482,7 +488,7 @@ Result<PictureSet, StoreError> PostgresStore::ensure_set(std::string_view collec
 }
 
 Result<std::size_t, StoreError> PostgresStore::add_pictures(PictureSet const& set,
-                                                           std::vector<PictureRecord> const& pictures)
+                                                            std::vector<PictureRecord> const& pictures)
 {
     auto connection = m_pool.acquire();
     if (!connection) {
@@ -494,8 +500,9 @@ Result<std::size_t, StoreError> PostgresStore::add_pictures(PictureSet const& se
     }
     std::size_t added = 0;
     for (auto const& picture : pictures) {
-        auto inserted = connection->run("insert_picture", { set.key, picture.id, picture.likes, picture.keys[0],
-                                                            picture.keys[1], picture.keys[2] });
+        auto inserted = connection->run(
+            "insert_picture",
+            { set.key, picture.id, picture.likes, picture.keys[0], picture.keys[1], picture.keys[2] });
         if (inserted.error) {
             return *inserted.error;
         }

@@ -173,14 +173,18 @@ void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 
 bool SqliteStore::prepare_reads()
 {
-    m_read_find_set = SqliteStatement(m_read_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
-    m_read_picture = SqliteStatement(m_read_db, "SELECT likes, key_a, key_b, key_c FROM pictures "
-                                                "WHERE set_key = ?1 AND id = ?2");
-    m_read_popular = SqliteStatement(m_read_db, "SELECT id FROM pictures WHERE set_key = ?1 "
-                                                "ORDER BY likes DESC, id DESC LIMIT ?2");
+    m_read_find_set
+        = SqliteStatement(m_read_db, "SELECT key, collection, kind FROM picture_sets WHERE table_name = ?1");
+    m_read_picture = SqliteStatement(m_read_db,
+                                     "SELECT likes, key_a, key_b, key_c FROM pictures "
+                                     "WHERE set_key = ?1 AND id = ?2");
+    m_read_popular = SqliteStatement(m_read_db,
+                                     "SELECT id FROM pictures WHERE set_key = ?1 "
+                                     "ORDER BY likes DESC, id DESC LIMIT ?2");
     m_read_version = SqliteStatement(m_read_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
-    m_read_pictures = SqliteStatement(m_read_db, "SELECT id, likes, key_a, key_b, key_c FROM pictures "
-                                                 "WHERE set_key = ?1 ORDER BY id");
+    m_read_pictures = SqliteStatement(m_read_db,
+                                      "SELECT id, likes, key_a, key_b, key_c FROM pictures "
+                                      "WHERE set_key = ?1 ORDER BY id");
     return m_read_find_set.valid() && m_read_picture.valid() && m_read_popular.valid() && m_read_version.valid()
         && m_read_pictures.valid();
 }
@@ -236,16 +240,19 @@ bool SqliteStore::migrate()
 
 bool SqliteStore::prepare()
 {
-    m_insert_set = SqliteStatement(m_db, "INSERT INTO picture_sets (table_name, collection, kind) VALUES (?1, ?2, ?3) "
-                                         "ON CONFLICT (table_name) DO NOTHING");
-    m_change_likes = SqliteStatement(m_db, "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
-                                           "WHERE set_key = ?1 AND id = ?2 RETURNING likes");
+    m_insert_set = SqliteStatement(m_db,
+                                   "INSERT INTO picture_sets (table_name, collection, kind) VALUES (?1, ?2, ?3) "
+                                   "ON CONFLICT (table_name) DO NOTHING");
+    m_change_likes = SqliteStatement(m_db,
+                                     "UPDATE pictures SET likes = MAX(0, MIN(2147483647, likes + ?3)) "
+                                     "WHERE set_key = ?1 AND id = ?2 RETURNING likes");
     m_set_key[0] = SqliteStatement(m_db, "UPDATE pictures SET key_a = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[1] = SqliteStatement(m_db, "UPDATE pictures SET key_b = ?3 WHERE set_key = ?1 AND id = ?2");
     m_set_key[2] = SqliteStatement(m_db, "UPDATE pictures SET key_c = ?3 WHERE set_key = ?1 AND id = ?2");
     m_version = SqliteStatement(m_db, "SELECT version, changed_at FROM picture_sets WHERE key = ?1");
-    m_insert_picture = SqliteStatement(m_db, "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
-                                             "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
+    m_insert_picture = SqliteStatement(m_db,
+                                       "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
+                                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
     m_highest_id = SqliteStatement(m_db, "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = ?1");
     return m_insert_set.valid() && m_change_likes.valid() && m_set_key[0].valid() && m_set_key[1].valid()
         && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid();
@@ -355,7 +362,8 @@ Result<std::optional<PictureRecord>, StoreError> SqliteStore::picture(PictureSet
     if (step != SqliteStatement::Step::Row) {
         return failure_of(step, m_read_db);
     }
-    PictureRecord record { id, static_cast<std::int32_t>(q.integer(0)),
+    PictureRecord record { id,
+                           static_cast<std::int32_t>(q.integer(0)),
                            { std::string(q.text(1)), std::string(q.text(2)), std::string(q.text(3)) } };
     return std::optional<PictureRecord> { std::move(record) };
 }
@@ -440,9 +448,10 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
         if (step != SqliteStatement::Step::Row) {
             return failure_of(step, m_read_db);
         }
-        snapshot.pictures.push_back(PictureRecord {
-            static_cast<std::int32_t>(q.integer(0)), static_cast<std::int32_t>(q.integer(1)),
-            { std::string(q.text(2)), std::string(q.text(3)), std::string(q.text(4)) } });
+        snapshot.pictures.push_back(
+            PictureRecord { static_cast<std::int32_t>(q.integer(0)),
+                            static_cast<std::int32_t>(q.integer(1)),
+                            { std::string(q.text(2)), std::string(q.text(3)), std::string(q.text(4)) } });
     }
     transaction.commit();
     return snapshot;
@@ -473,7 +482,7 @@ Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collecti
 }
 
 Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
-                                                         std::vector<PictureRecord> const& pictures)
+                                                          std::vector<PictureRecord> const& pictures)
 {
     std::lock_guard lock(m_mutex);
     Transaction transaction(m_db, "BEGIN IMMEDIATE");

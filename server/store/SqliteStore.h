@@ -42,7 +42,7 @@ public:
     Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override;
     Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override;
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
-                                                std::vector<PictureRecord> const& pictures) override;
+                                                 std::vector<PictureRecord> const& pictures) override;
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
 
     // The schema version this program writes and the one the file holds.

@@ -9,10 +9,10 @@ namespace lumora::server {
 // ("database is locked", "disk I/O error"). Compares and switches as its kind.
 struct StoreError {
     enum class Kind {
-        CannotOpen,  // the database file cannot be opened or created
-        Schema,      // the tables cannot be made, or the file is not ours
-        Busy,        // another writer held the database longer than the busy timeout
-        Failed,      // any other database failure
+        CannotOpen, // the database file cannot be opened or created
+        Schema,     // the tables cannot be made, or the file is not ours
+        Busy,       // another writer held the database longer than the busy timeout
+        Failed,     // any other database failure
     };
     static constexpr Kind CannotOpen = Kind::CannotOpen;
     static constexpr Kind Schema = Kind::Schema;

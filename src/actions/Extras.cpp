@@ -91,7 +91,10 @@ void GameManager::OyunuKapat()
     engine().quit();
 }
 
-void GameManager::GecikmeliKapat() { call_later("Kapat", 1.0, [this] { Kapat(); }); }
+void GameManager::GecikmeliKapat()
+{
+    call_later("Kapat", 1.0, [this] { Kapat(); });
+}
 
 void GameManager::Kapat()
 {

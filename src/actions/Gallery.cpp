@@ -73,7 +73,8 @@ void GameManager::ResimCekkKrip()
     gfx::TextureRef copy = duplicateTexture(texture);
     if (!copy)
         return;
-    engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true, services::WallpaperTarget::Unspecified);
+    engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true,
+                                                               services::WallpaperTarget::Unspecified);
 }
 
 gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)
@@ -81,9 +82,8 @@ gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)
     if (!source)
         return nullptr;
     auto& targets = engine().service<gfx::RenderTargets>();
-    gfx::RenderTexture* temporary = targets.get_temporary(source->width(), source->height(), 0,
-                                                          gfx::RenderTextureFormat::Default,
-                                                          gfx::RenderTextureReadWrite::Linear);
+    gfx::RenderTexture* temporary = targets.get_temporary(
+        source->width(), source->height(), 0, gfx::RenderTextureFormat::Default, gfx::RenderTextureReadWrite::Linear);
     targets.blit(*source, *temporary);
     gfx::RenderTexture* previous = targets.active();
     targets.set_active(temporary);

@@ -54,7 +54,8 @@ engine::Routine NativeAndroidScreenshotSharing::ShareScreenshotInAnroid()
         intent->call("setType", { std::string("image/png") });
         intent->call("putExtra", { bridge.get_static(intent_class, "EXTRA_SUBJECT"), shareSubject });
         intent->call("putExtra", { bridge.get_static(intent_class, "EXTRA_TEXT"), shareMessage });
-        AndroidValue chooser = bridge.call_static(intent_class, "createChooser", { intent, std::string("Share your high score") });
+        AndroidValue chooser
+            = bridge.call_static(intent_class, "createChooser", { intent, std::string("Share your high score") });
         bridge.current_activity()->call("startActivity", { chooser });
     }
 

@@ -41,7 +41,10 @@ void pin_wallpaper(GameManager& m, bool home, bool lock)
 
 void GameManager::OnSetWallpaperFromTexture() { WallpaperAction("Home Screen", WallpaperStep::Home); }
 void GameManager::OnSetLockScreenWallpaperFromTexture() { WallpaperAction("Lock Screen", WallpaperStep::Lock); }
-void GameManager::OnSetWallpaperFromTextursGenel() { WallpaperAction("Home Screen And Lock Screen", WallpaperStep::Both); }
+void GameManager::OnSetWallpaperFromTextursGenel()
+{
+    WallpaperAction("Home Screen And Lock Screen", WallpaperStep::Both);
+}
 void GameManager::YeniKripButtonuGelismis() { WallpaperAction({}, WallpaperStep::Chooser); }
 
 void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperStep step)
@@ -55,7 +58,9 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
         switch (step) {
         case WallpaperStep::Home: start_routine("OnceKaydetSonraBul", OnceKaydetSonraBul()); break;
         case WallpaperStep::Lock: start_routine("OnceKaydetSonraBulLock", OnceKaydetSonraBulLock()); break;
-        case WallpaperStep::Both: start_routine("OnceKaydetSonraBulIkisiBirden", OnceKaydetSonraBulIkisiBirden()); break;
+        case WallpaperStep::Both:
+            start_routine("OnceKaydetSonraBulIkisiBirden", OnceKaydetSonraBulIkisiBirden());
+            break;
         case WallpaperStep::Chooser: start_routine("OnceKaydetSonraBulKirpbutun", OnceKaydetSonraBulKirpbutun()); break;
         }
     } else {
@@ -77,8 +82,8 @@ void GameManager::ShowSpinnerProgressDialog(std::string const& Anabaslik)
 Routine GameManager::ShowSpinnerForDuration(std::string Anabaslik)
 {
     // The spinner lives in this routine's frame: a stopped routine takes it off the screen too.
-    auto spinner = engine().service<services::SpinnerDialog>().create(Anabaslik, "Processing...",
-                                                                      services::SpinnerTheme::Dark);
+    auto spinner
+        = engine().service<services::SpinnerDialog>().create(Anabaslik, "Processing...", services::SpinnerTheme::Dark);
     spinner->show();
     co_await engine::wait_seconds(1);
     spinner->dismiss();
@@ -139,7 +144,8 @@ bool GameManager::IsLoadingPicture(gfx::TextureRef const& texture) const
     if (texture == YukleniyorTexture || texture == CouldNotLoadTexture)
         return true;
     // Also a copy of one made elsewhere from the same resource.
-    for (char const* resource : { "Images/Yukleniyor", "Images/Yukleniyor2", "Images/CouldNotLoad", "Images/CouldNotLoad2" }) {
+    for (char const* resource :
+         { "Images/Yukleniyor", "Images/Yukleniyor2", "Images/CouldNotLoad", "Images/CouldNotLoad2" }) {
         if (texture->label() == resource)
             return true;
     }

@@ -51,9 +51,10 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         store::DiskCache(folders.cache, static_cast<std::uint64_t>(settings.cache_mb * 1024 * 1024)),
         net::WebClient(settings.web_settings()),
         Random::from_entropy(),
-        services::DesktopServices({ .data_folder = folders.data,
-                                    .permission = services::parse_permission_answer(settings.permission)
-                                                      .value_or(services::PermissionAnswer::Granted) }),
+        services::DesktopServices(
+            { .data_folder = folders.data,
+              .permission
+              = services::parse_permission_answer(settings.permission).value_or(services::PermissionAnswer::Granted) }),
         ReloadReturn {},
     });
 }

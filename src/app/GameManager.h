@@ -313,7 +313,6 @@ private:
     void SavedNotice(std::optional<std::filesystem::path> const& file);
 
 public:
-
     // --- Extras (actions/Extras.cpp) ---
     Handle<Object> OthersPanel;
 

@@ -59,12 +59,14 @@ void seed_favourites(GameManager& m)
 {
     auto seed = m.engine().service<store::Resources>().text("Data/Favori");
     if (!seed) {
-        log_line(std::string("Favourites seed \"Data/Favori\" could not be read (") + store::to_string(seed.error()) + ")");
+        log_line(std::string("Favourites seed \"Data/Favori\" could not be read (") + store::to_string(seed.error())
+                 + ")");
         return;
     }
     auto document = json::Document::parse(*seed);
     if (!document) {
-        log_line(std::string("Favourites seed \"Data/Favori\" is not JSON (") + json::to_string(document.error()) + ")");
+        log_line(std::string("Favourites seed \"Data/Favori\" is not JSON (") + json::to_string(document.error())
+                 + ")");
         return;
     }
     m.itemData = std::make_shared<json::Document>(std::move(*document));

@@ -187,7 +187,8 @@ ImageSelect& ImageSelect::of_cell(Object& cell)
     return cell.add<ImageSelect>();
 }
 
-void ImageSelect::take_picture(GameManager& manager, Resimler const& record, std::int32_t position, ObjectList GameManager::*liste)
+void ImageSelect::take_picture(GameManager& manager, Resimler const& record, std::int32_t position,
+                               ObjectList GameManager::*liste)
 {
     Manager = &manager;
     ImageNO = record.ID;
@@ -276,7 +277,8 @@ Routine ImageSelect::DetaylariOlustur()
         co_return;
     std::string word = Manager ? Manager->UygulamaAdim : std::string();
     std::string table = ScriptRequest::table_for_scene(word, scene().name());
-    net::WebRequestRef reply = ScriptRequest(protocol::scripts::details, table).field("ID", std::int64_t { ImageNO }).send(engine());
+    net::WebRequestRef reply
+        = ScriptRequest(protocol::scripts::details, table).field("ID", std::int64_t { ImageNO }).send(engine());
     co_await wait_for(reply);
 
     if (reply->network_error() && Manager)

@@ -91,7 +91,8 @@ public:
     static ImageSelect& of_cell(engine::Object& cell);
     // A refilled cell's picture: the record's identifier, like count and keywords, at `position` of
     // the controller's list `liste`.
-    void take_picture(GameManager& manager, Resimler const& record, std::int32_t position, ObjectList GameManager::*liste);
+    void take_picture(GameManager& manager, Resimler const& record, std::int32_t position,
+                      ObjectList GameManager::*liste);
 
 private:
     // The object's picture view, added (showing the loading picture) when it has none.

@@ -71,18 +71,10 @@ void MenuGecis::GirisYap(std::int32_t hedef)
     // again, and not a panel chosen by button before the swipe, which would then lie under it.
     Manager->AcikKalacakMenu = panels[hedef];
     switch (hedef) {
-    case 0:
-        Manager->KategoriSirala();
-        break;
-    case 1:
-        Manager->ListeKonturol("Hepsi");
-        break;
-    case 2:
-        Manager->ButtonPopilerResimleriVer();
-        break;
-    case 3:
-        Manager->ButtonRasgeleResimleriVer();
-        break;
+    case 0: Manager->KategoriSirala(); break;
+    case 1: Manager->ListeKonturol("Hepsi"); break;
+    case 2: Manager->ButtonPopilerResimleriVer(); break;
+    case 3: Manager->ButtonRasgeleResimleriVer(); break;
     }
     if (cubukEfekt)
         cubukEfekt->HedefeGit(markers[hedef].get());

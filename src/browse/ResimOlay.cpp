@@ -355,7 +355,8 @@ Routine ResimOlay::BuyukboyResmiIndir()
     // The full-size picture is decoded for the screen it is shown on, never larger.
     auto* display = engine().find_service<services::DesktopDisplay>();
     auto const screen = display ? display->size() : std::nullopt;
-    gfx::Fit const fit = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
+    gfx::Fit const fit
+        = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
     net::WebRequestRef request = web->get_texture_cached(selected->BuyukBoyURl, fit, CacheUse::pictures);
     co_await wait_for(request);
     // A failed download keeps the thumbnail on screen; in place of the loading picture it shows

@@ -45,8 +45,8 @@ void GameManager::ExportFavourites()
     FavouritesExport document { UygulamaAdim, protocol::layout_of_scene(scene().name()), Orjinaldatabase };
     auto written = store::write_file_atomic(file, write_favourites_export(document));
     if (!written) {
-        tell("Favourites not exported: " + file.string() + " could not be written ("
-             + store::to_string(written.error()) + ")");
+        tell("Favourites not exported: " + file.string() + " could not be written (" + store::to_string(written.error())
+             + ")");
         return;
     }
     tell("Exported " + std::to_string(Orjinaldatabase.size()) + " favourites to " + file.string());
@@ -63,8 +63,8 @@ void GameManager::ImportFavourites()
     std::filesystem::path file = chosen_file(FavouritesPath.get());
     auto text = store::read_file(file);
     if (!text) {
-        tell("Favourites not imported: " + file.string() + " could not be read ("
-             + store::to_string(text.error()) + ")");
+        tell("Favourites not imported: " + file.string() + " could not be read (" + store::to_string(text.error())
+             + ")");
         return;
     }
     auto document = read_favourites_export(*text);
@@ -75,8 +75,8 @@ void GameManager::ImportFavourites()
     protocol::Layout shown = protocol::layout_of_scene(scene().name());
     if (document->collection != UygulamaAdim || document->set != shown) {
         tell("Favourites not imported: " + file.string() + " holds " + document->collection + " "
-             + std::string(protocol::set_word(document->set)) + " favourites; this is the "
-             + UygulamaAdim + " " + std::string(protocol::set_word(shown)) + " set");
+             + std::string(protocol::set_word(document->set)) + " favourites; this is the " + UygulamaAdim + " "
+             + std::string(protocol::set_word(shown)) + " set");
         return;
     }
     if (Orjinaldata.empty()) {
@@ -86,8 +86,8 @@ void GameManager::ImportFavourites()
     std::unordered_set<std::int32_t> known;
     for (Resimler const& record : Orjinaldata)
         known.insert(record.ID);
-    FavouritesMerge merge = merge_favourites(Orjinaldatabase, document->identifiers,
-                                             [&](std::int32_t id) { return known.contains(id); });
+    FavouritesMerge merge
+        = merge_favourites(Orjinaldatabase, document->identifiers, [&](std::int32_t id) { return known.contains(id); });
     if (merge.added > 0) {
         FavoriyiTekrarGunclele();
         // The liked grid shows the favourites as they are now when it is on screen.

@@ -25,7 +25,8 @@ void keep_aside(std::filesystem::path const& file, std::string const& why)
 
 }
 
-std::optional<FavouritesFile> FavouritesFile::read(std::filesystem::path const& file, std::optional<std::string_view> kept)
+std::optional<FavouritesFile> FavouritesFile::read(std::filesystem::path const& file,
+                                                   std::optional<std::string_view> kept)
 {
     auto text = kept ? Result<std::string, store::FileError>(std::string(*kept)) : store::read_file(file);
     if (!text) {
@@ -50,12 +51,13 @@ std::optional<FavouritesFile> FavouritesFile::read(std::filesystem::path const& 
         if (auto id = ScriptRequest::parse_int32(element)) {
             favourites.ids.push_back(*id);
         } else if (++skipped <= skipped_lines) {
-            log_line("Favourites file " + file.string() + ": element " + std::to_string(i) + " (" + element.substr(0, 80)
-                     + ") is not a picture number; skipped");
+            log_line("Favourites file " + file.string() + ": element " + std::to_string(i) + " ("
+                     + element.substr(0, 80) + ") is not a picture number; skipped");
         }
     }
     if (skipped > skipped_lines)
-        log_line("Favourites file " + file.string() + ": " + std::to_string(skipped) + " elements in all are not picture numbers; skipped");
+        log_line("Favourites file " + file.string() + ": " + std::to_string(skipped)
+                 + " elements in all are not picture numbers; skipped");
     return favourites;
 }
 

@@ -22,7 +22,8 @@ struct FavouritesFile {
     // others are kept. A file that cannot be read or is not a JSON array is moved aside byte for
     // byte before anything can write the favourites again, so a user's favourites are never
     // silently erased; then, as for a missing file, there is no list.
-    static std::optional<FavouritesFile> read(std::filesystem::path const& file, std::optional<std::string_view> kept = {});
+    static std::optional<FavouritesFile> read(std::filesystem::path const& file,
+                                              std::optional<std::string_view> kept = {});
 };
 
 }

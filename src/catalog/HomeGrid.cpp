@@ -21,7 +21,8 @@ namespace {
 
 // The scene's picture resource of a pair (the portrait one, the landscape one), loaded once into
 // `kept`; none in a scene that is neither layout.
-gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, bool& looked_up, char const* menu, char const* yatay)
+gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, bool& looked_up, char const* menu,
+                                     char const* yatay)
 {
     // Looked up once: a missing file is not looked for again by every tile.
     if (kept || looked_up)
@@ -42,12 +43,14 @@ gfx::TextureRef const& scene_picture(Component& owner, gfx::TextureRef& kept, bo
 
 gfx::TextureRef const& GameManager::YukleniyorResmi()
 {
-    return scene_picture(*this, YukleniyorTexture, loading_picture_looked_up, "Images/Yukleniyor", "Images/Yukleniyor2");
+    return scene_picture(*this, YukleniyorTexture, loading_picture_looked_up, "Images/Yukleniyor",
+                         "Images/Yukleniyor2");
 }
 
 gfx::TextureRef const& GameManager::CouldNotLoadPicture()
 {
-    return scene_picture(*this, CouldNotLoadTexture, could_not_load_looked_up, "Images/CouldNotLoad", "Images/CouldNotLoad2");
+    return scene_picture(*this, CouldNotLoadTexture, could_not_load_looked_up, "Images/CouldNotLoad",
+                         "Images/CouldNotLoad2");
 }
 
 void GameManager::HavuzaGeriVer()
@@ -125,7 +128,9 @@ void GameManager::KayittanOzelIstek(std::string const& anahtar)
 bool GameManager::IsIndexedKeyword(std::string const& keyword) const
 {
     VeritabaniManager const* index = Veritabani.get();
-    return index && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), keyword) != index->BenzersizKeyListe.end();
+    return index
+        && std::find(index->BenzersizKeyListe.begin(), index->BenzersizKeyListe.end(), keyword)
+        != index->BenzersizKeyListe.end();
 }
 
 void GameManager::GecgeriVer()
@@ -240,10 +245,7 @@ GameManager::KnownRecord GameManager::next_known_record(std::vector<std::int32_t
     return {};
 }
 
-Resimler* GameManager::IDILeBul(std::int32_t id)
-{
-    return OrjinaldataIndex.find(Orjinaldata, id);
-}
+Resimler* GameManager::IDILeBul(std::int32_t id) { return OrjinaldataIndex.find(Orjinaldata, id); }
 
 Routine GameManager::KatagoriResimleriTektekVer()
 {

@@ -52,7 +52,8 @@ net::WebRequestRef ScriptRequest::send(engine::Engine& engine) const
 
 std::string ScriptRequest::table_for_view(std::string_view identity_word, std::string_view view_word)
 {
-    return protocol::table_name(identity_word, view_word == "PhoneFull" ? protocol::Layout::Phone : protocol::Layout::Tablet);
+    return protocol::table_name(identity_word,
+                                view_word == "PhoneFull" ? protocol::Layout::Phone : protocol::Layout::Tablet);
 }
 
 std::string ScriptRequest::table_for_scene(std::string_view identity_word, std::string_view scene_name)

@@ -26,8 +26,8 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     if (!Manager)
         co_return;
     URl = net::join_address(engine().service<Settings>().server,
-                            protocol::PicturePaths::catalog_address(Manager->UygulamaAdim,
-                                                                    protocol::layout_of_scene(engine().active_scene_name())));
+                            protocol::PicturePaths::catalog_address(
+                                Manager->UygulamaAdim, protocol::layout_of_scene(engine().active_scene_name())));
     log_line(URl);
     auto request = engine().service<net::WebClient>().get_text_cached(URl, CacheUse::catalog);
     // The home grid is empty until the catalog comes: say that it is on its way.

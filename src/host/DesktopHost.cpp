@@ -23,7 +23,10 @@ constexpr double longest_frame_seconds = 0.25;
 // callback's request) are handed over within this time.
 constexpr double longest_idle_wait_seconds = 0.1;
 
-SDL_Point rounded(Vec2 size) { return { static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)) }; }
+SDL_Point rounded(Vec2 size)
+{
+    return { static_cast<int>(std::lround(size.x)), static_cast<int>(std::lround(size.y)) };
+}
 
 // SDL reads the window class from the environment when its video starts (there is no hint for
 // it); a class the user set already is kept.
@@ -42,11 +45,7 @@ std::string describe(SDL_Rect const& r)
 
 }
 
-DesktopHost::DesktopHost(engine::Engine& engine)
-    : m_engine(&engine)
-    , m_input(engine)
-{
-}
+DesktopHost::DesktopHost(engine::Engine& engine) : m_engine(&engine), m_input(engine) { }
 
 DesktopHost::~DesktopHost()
 {
@@ -126,7 +125,8 @@ SDL_Rect DesktopHost::first_place(Vec2 size) const
     SDL_Rect usable {};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
         SDL_Point wanted = rounded(size);
-        return { static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x, wanted.y };
+        return { static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x,
+                 wanted.y };
     }
     return WindowPlacement::fit(rounded(size), portrait ? portrait_minimum : landscape_minimum, usable, {}).rect;
 }
@@ -233,9 +233,7 @@ void DesktopHost::handle_event(SDL_Event const& e)
             break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
-        case SDL_WINDOWEVENT_RESTORED:
-            m_engine->request_redraw();
-            break;
+        case SDL_WINDOWEVENT_RESTORED: m_engine->request_redraw(); break;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
             if (on_focus_change)
                 on_focus_change(true);
@@ -244,11 +242,8 @@ void DesktopHost::handle_event(SDL_Event const& e)
             if (on_focus_change)
                 on_focus_change(false);
             break;
-        case SDL_WINDOWEVENT_CLOSE:
-            m_engine->quit();
-            break;
-        default:
-            break;
+        case SDL_WINDOWEVENT_CLOSE: m_engine->quit(); break;
+        default: break;
         }
         return;
     }

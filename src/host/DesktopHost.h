@@ -17,9 +17,9 @@
 namespace lumora::host {
 
 struct HostOptions {
-    bool headless = false;  // the software renderer on a surface, no window
+    bool headless = false; // the software renderer on a surface, no window
     bool vsync = true;
-    double max_fps = 60;    // frames are also paced by this where vsync does not hold them
+    double max_fps = 60; // frames are also paced by this where vsync does not hold them
     std::string title = "Lumora Wallpaper";
     // The window's class, which desktops match to the desktop entry of the same name.
     std::string window_class = "example.lumora.Lumora";

@@ -70,11 +70,11 @@ std::filesystem::path data_folder(Settings const& settings)
 // The identifiers of the set's catalog on the server, read by the app's own record rules; the
 // reading stops at the first bad element, as the app's does.
 Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settings const& settings,
-                                                                        protocol::Layout set)
+                                                                          protocol::Layout set)
 {
     net::WebClient web(settings.web_settings());
-    std::string address = net::join_address(settings.server,
-                                            protocol::PicturePaths::catalog_address(identity_word, set));
+    std::string address
+        = net::join_address(settings.server, protocol::PicturePaths::catalog_address(identity_word, set));
     auto request = web.get_text(address);
     while (!request->done())
         web.poll(std::chrono::milliseconds(200));
@@ -104,8 +104,8 @@ int export_favourites(Arguments const& arguments, Settings const& settings)
                   << store::to_string(written.error()) << ")\n";
         return exit_failed;
     }
-    std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(arguments.set)
-              << " set to " << arguments.file << "\n";
+    std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(arguments.set) << " set to "
+              << arguments.file << "\n";
     return 0;
 }
 
@@ -122,15 +122,15 @@ int import_favourites(Arguments const& arguments, Settings const& settings)
     if (!document)
         return fail(arguments.file + " is " + document.error());
     if (document->collection != identity_word)
-        return fail(arguments.file + " holds favourites of the collection \"" + document->collection
-                    + "\", not of \"" + identity_word + "\"");
+        return fail(arguments.file + " holds favourites of the collection \"" + document->collection + "\", not of \""
+                    + identity_word + "\"");
     auto known = catalog_identifiers(settings, document->set);
     if (!known)
         return fail(known.error());
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
     std::vector<std::int32_t> favourites = read_favourites_file(file);
-    FavouritesMerge merge = merge_favourites(favourites, document->identifiers,
-                                             [&](std::int32_t id) { return known->contains(id); });
+    FavouritesMerge merge
+        = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
     if (merge.added > 0) {
         if (auto written = write_favourites_file(file, favourites); !written)
             return fail(written.error());
@@ -148,8 +148,8 @@ int run_favourites_command(int argc, char** argv)
         std::cerr << usage << "\n";
         return exit_bad_arguments;
     }
-    auto parsed = parse_settings(static_cast<int>(arguments->rest.size()), arguments->rest.data(),
-                                 default_settings_file());
+    auto parsed
+        = parse_settings(static_cast<int>(arguments->rest.size()), arguments->rest.data(), default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();
         (e.help ? std::cout : std::cerr) << e.message << (e.message.ends_with('\n') ? "" : "\n");

@@ -25,10 +25,7 @@ char const* face_file(bool bold, bool italic)
 
 }
 
-FontSet::FontSet(std::filesystem::path folder)
-    : m_folder(std::move(folder))
-{
-}
+FontSet::FontSet(std::filesystem::path folder) : m_folder(std::move(folder)) { }
 
 Result<std::unique_ptr<FontSet>, HostError> FontSet::open_default()
 {

@@ -38,8 +38,8 @@ void FrameStats::record(double scene_time, double work_seconds, double draw_seco
     ++m_frames;
     m_drawn += drawn ? 1 : 0;
     double work = work_seconds * 1000, draw = draw_seconds * 1000, present = present_seconds * 1000;
-    std::fprintf(m_file, "%llu %.4f %.3f %.3f %.3f %d\n", static_cast<unsigned long long>(m_frames), scene_time, work, draw,
-                 present, drawn ? 1 : 0);
+    std::fprintf(m_file, "%llu %.4f %.3f %.3f %.3f %d\n", static_cast<unsigned long long>(m_frames), scene_time, work,
+                 draw, present, drawn ? 1 : 0);
     m_totals.push_back(work + draw + present);
 }
 
@@ -50,8 +50,9 @@ void FrameStats::close()
     std::vector<double> sorted = m_totals;
     std::sort(sorted.begin(), sorted.end());
     std::fprintf(m_file, "# summary: frames %llu drawn %llu median %.3f ms p95 %.3f ms p99 %.3f ms longest %.3f ms\n",
-                 static_cast<unsigned long long>(m_frames), static_cast<unsigned long long>(m_drawn), percentile(sorted, 0.5),
-                 percentile(sorted, 0.95), percentile(sorted, 0.99), sorted.empty() ? 0.0 : sorted.back());
+                 static_cast<unsigned long long>(m_frames), static_cast<unsigned long long>(m_drawn),
+                 percentile(sorted, 0.5), percentile(sorted, 0.95), percentile(sorted, 0.99),
+                 sorted.empty() ? 0.0 : sorted.back());
     std::fclose(m_file);
     m_file = nullptr;
 }

@@ -5,16 +5,11 @@ namespace lumora::host {
 char const* host_error_name(HostError error)
 {
     switch (error) {
-    case HostError::NoVideo:
-        return "NoVideo";
-    case HostError::NoWindow:
-        return "NoWindow";
-    case HostError::NoRenderer:
-        return "NoRenderer";
-    case HostError::NoFont:
-        return "NoFont";
-    case HostError::WriteFailed:
-        return "WriteFailed";
+    case HostError::NoVideo: return "NoVideo";
+    case HostError::NoWindow: return "NoWindow";
+    case HostError::NoRenderer: return "NoRenderer";
+    case HostError::NoFont: return "NoFont";
+    case HostError::WriteFailed: return "WriteFailed";
     }
     return "?";
 }

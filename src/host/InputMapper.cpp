@@ -142,7 +142,8 @@ bool InputMapper::handle(SDL_Event const& e)
             dx = -dx;
             dy = -dy;
         }
-        input.wheel(engine::window_to_screen(*m_engine, { static_cast<float>(mx), static_cast<float>(my) }), { dx, dy });
+        input.wheel(engine::window_to_screen(*m_engine, { static_cast<float>(mx), static_cast<float>(my) }),
+                    { dx, dy });
         return true;
     }
     case SDL_KEYDOWN:
@@ -165,11 +166,8 @@ bool InputMapper::handle(SDL_Event const& e)
         }
         return true;
     }
-    case SDL_TEXTINPUT:
-        input.text(e.text.text);
-        return true;
-    default:
-        return false;
+    case SDL_TEXTINPUT: input.text(e.text.text); return true;
+    default: return false;
     }
 }
 

@@ -36,8 +36,7 @@ bool audio_device_present()
 
 }
 
-MixerAudio::MixerAudio(std::filesystem::path sounds_folder)
-    : m_folder(std::move(sounds_folder))
+MixerAudio::MixerAudio(std::filesystem::path sounds_folder) : m_folder(std::move(sounds_folder))
 {
     if (!audio_device_present()) {
         log_line("Audio: no audio device, sounds are off");
@@ -69,7 +68,10 @@ MixerAudio::~MixerAudio()
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-int MixerAudio::volume_of(float volume) { return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME)); }
+int MixerAudio::volume_of(float volume)
+{
+    return static_cast<int>(std::lround(std::clamp(volume, 0.f, 1.f) * MIX_MAX_VOLUME));
+}
 
 Mix_Chunk* MixerAudio::chunk(std::string const& clip)
 {

@@ -78,7 +78,8 @@ public:
             m_engine->quit();
         }
         if (m_settings->quit_after >= 0
-            && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count() >= m_settings->quit_after)
+            && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count()
+                >= m_settings->quit_after)
             m_engine->quit();
         // The frame just drawn is the last one: it is still unpresented, so it reads back whole.
         if (m_engine->quit_requested())
@@ -157,7 +158,8 @@ int run_program(int argc, char** argv)
     if (!settings.script.empty()) {
         auto text = store::read_file(settings.script);
         if (!text) {
-            std::cerr << "lumora: cannot read the script " << settings.script << ": " << store::to_string(text.error()) << "\n";
+            std::cerr << "lumora: cannot read the script " << settings.script << ": " << store::to_string(text.error())
+                      << "\n";
             return exit_script_failed;
         }
         auto commands = engine::ScriptDriver::parse(*text);
@@ -171,8 +173,9 @@ int run_program(int argc, char** argv)
     // The tree needs no window: without a display it is built by the software renderer.
     bool headless = settings.headless || (settings.dump_tree && !display_named());
     if (!headless && !display_named()) {
-        std::cerr << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
-                     "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
+        std::cerr
+            << "lumora: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are not set); "
+               "run it under a virtual one with `xvfb-run -a build/lumora ...`, or without a window with --headless\n";
         return exit_host_failed;
     }
 

@@ -69,7 +69,8 @@ std::vector<TextRun> parse_rich_text(std::string_view text, bool bold)
         TextRun run { std::move(pending), bold || style.bold > 0, style.italic > 0, std::nullopt };
         if (!style.colors.empty())
             run.color = style.colors.back();
-        if (!runs.empty() && runs.back().bold == run.bold && runs.back().italic == run.italic && runs.back().color == run.color)
+        if (!runs.empty() && runs.back().bold == run.bold && runs.back().italic == run.italic
+            && runs.back().color == run.color)
             runs.back().text += run.text;
         else
             runs.push_back(std::move(run));

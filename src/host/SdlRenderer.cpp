@@ -83,7 +83,8 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int
     auto fonts = FontSet::open_default();
     if (!fonts)
         return fonts.error();
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface
+        = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log_line(std::string("Renderer: no surface: ") + SDL_GetError());
         return HostError::NoRenderer;
@@ -308,7 +309,9 @@ void SdlRenderer::draw_label(TextLabel const& label, Object& o, float alpha)
     PixelRect box = to_pixels(o.rect());
     int pixels = static_cast<int>(std::lround(label.size * m_scale_y));
     auto place = [&](float width, float height) {
-        float x = label.align == Align::Center ? box.x + (box.w - width) / 2 : label.align == Align::End ? box.x + box.w - width : box.x;
+        float x = label.align == Align::Center ? box.x + (box.w - width) / 2
+            : label.align == Align::End        ? box.x + box.w - width
+                                               : box.x;
         float y = label.vertical_align == Align::Center ? box.y + (box.h - height) / 2
             : label.vertical_align == Align::End        ? box.y + box.h - height
                                                         : box.y;
@@ -426,8 +429,8 @@ void SdlRenderer::fill(PixelRect const& dst, Color color, float alpha, float rad
         SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
-void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
-                       Color tint, float alpha, float radius)
+void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, PixelRect const& src,
+                       PixelRect const& dst, Color tint, float alpha, float radius)
 {
     if (dst.w <= 0 || dst.h <= 0 || tint.a == 0)
         return;
@@ -449,7 +452,8 @@ void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, 
 // A rectangle with round corners: the straight parts as plain rectangles (fast in every renderer,
 // the software one included), each corner as a small triangle fan with a one-pixel ring that fades
 // to transparent, so the curves are smooth without multisampling.
-void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture, PixelRect const& uv)
+void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture,
+                          PixelRect const& uv)
 {
     // Whole pixels, so the rectangles (which renderers place on whole pixels) and the corners
     // (placed exactly) meet without a gap.
@@ -490,7 +494,8 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
         // A thin part at the far edge may round to just past the texture: it takes the last texel.
         x0 = std::clamp(x0, 0, std::max(0, tex_w - 1));
         y0 = std::clamp(y0, 0, std::max(0, tex_h - 1));
-        SDL_Rect from { x0, y0, std::clamp(x1 - x0, 1, std::max(1, tex_w - x0)), std::clamp(y1 - y0, 1, std::max(1, tex_h - y0)) };
+        SDL_Rect from { x0, y0, std::clamp(x1 - x0, 1, std::max(1, tex_w - x0)),
+                        std::clamp(y1 - y0, 1, std::max(1, tex_h - y0)) };
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     };
     part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
@@ -561,7 +566,8 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
         for (int i = 0; i < per_corner; ++i) {
             int inner_a = centre + 1 + 2 * i, outer_a = inner_a + 1;
             int inner_b = inner_a + 2, outer_b = inner_b + 1;
-            m_indices.insert(m_indices.end(), { centre, inner_a, inner_b, inner_a, outer_a, outer_b, inner_a, outer_b, inner_b });
+            m_indices.insert(m_indices.end(),
+                             { centre, inner_a, inner_b, inner_a, outer_a, outer_b, inner_a, outer_b, inner_b });
         }
     }
     // The corners fade at their edge, so they always blend; vertex colours carry tint and alpha.

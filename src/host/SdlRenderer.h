@@ -30,7 +30,7 @@ struct RendererLook {
     engine::Color field_text { 236, 238, 244, 255 };
     engine::Color field_placeholder { 150, 156, 172, 255 };
     engine::Color caret { 255, 255, 255, 255 };
-    float field_inset = 14;     // layout units between a field's edge and its text
+    float field_inset = 14;      // layout units between a field's edge and its text
     float unusable_alpha = 0.4f; // a button that is not usable, and everything on it, is drawn this faint
 };
 
@@ -87,8 +87,8 @@ private:
     };
     PixelRect to_pixels(engine::Rect const&) const;
     void fill(PixelRect const&, engine::Color, float alpha, float radius);
-    void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst, engine::Color tint,
-              float alpha, float radius);
+    void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
+              engine::Color tint, float alpha, float radius);
     void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv);
 
     SDL_Renderer* m_renderer = nullptr;

@@ -29,7 +29,8 @@ void TextCache::clear()
     m_bytes = 0;
 }
 
-TextImage const* TextCache::get(std::string_view text, int pixels, bool bold, bool italic, int wrap_pixels, engine::Align align)
+TextImage const* TextCache::get(std::string_view text, int pixels, bool bold, bool italic, int wrap_pixels,
+                                engine::Align align)
 {
     if (text.empty())
         return nullptr;
@@ -47,9 +48,10 @@ TextImage const* TextCache::get(std::string_view text, int pixels, bool bold, bo
 
     TextImage image;
     if (TTF_Font* font = m_fonts->font(pixels, bold, italic)) {
-        TTF_SetFontWrappedAlign(font, align == engine::Align::Center ? TTF_WRAPPED_ALIGN_CENTER
-                                    : align == engine::Align::End  ? TTF_WRAPPED_ALIGN_RIGHT
-                                                                   : TTF_WRAPPED_ALIGN_LEFT);
+        TTF_SetFontWrappedAlign(font,
+                                align == engine::Align::Center    ? TTF_WRAPPED_ALIGN_CENTER
+                                    : align == engine::Align::End ? TTF_WRAPPED_ALIGN_RIGHT
+                                                                  : TTF_WRAPPED_ALIGN_LEFT);
         std::string copy(text);
         SDL_Surface* surface = TTF_RenderUTF8_Blended_Wrapped(font, copy.c_str(), SDL_Color { 255, 255, 255, 255 },
                                                               static_cast<Uint32>(std::max(0, wrap_pixels)));

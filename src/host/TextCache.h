@@ -33,7 +33,8 @@ public:
     TextCache& operator=(TextCache const&) = delete;
 
     // wrap_pixels 0: one line per line break of the text. nullptr for empty text or a failure.
-    TextImage const* get(std::string_view text, int pixels, bool bold, bool italic, int wrap_pixels, engine::Align align);
+    TextImage const* get(std::string_view text, int pixels, bool bold, bool italic, int wrap_pixels,
+                         engine::Align align);
     void clear();
     std::size_t size() const { return m_entries.size(); }
     std::size_t bytes() const { return m_bytes; }

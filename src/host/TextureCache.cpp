@@ -18,7 +18,8 @@ TextureCache::Uploaded TextureCache::get(gfx::TextureRef const& texture)
     gfx::Image const& image = texture->renderer_pixels();
     Uploaded uploaded;
     if (!image.empty() && image.rgba.size() == static_cast<std::size_t>(image.width) * image.height * 4) {
-        uploaded.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width, image.height);
+        uploaded.texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, image.width,
+                                             image.height);
         if (uploaded.texture) {
             SDL_UpdateTexture(uploaded.texture, nullptr, image.rgba.data(), image.width * 4);
             SDL_SetTextureBlendMode(uploaded.texture, SDL_BLENDMODE_BLEND);
@@ -27,8 +28,8 @@ TextureCache::Uploaded TextureCache::get(gfx::TextureRef const& texture)
             for (std::size_t i = 3; i < image.rgba.size() && uploaded.opaque; i += 4)
                 uploaded.opaque = image.rgba[i] == 255;
         } else {
-            log_line(std::string("Renderer: texture ") + std::to_string(image.width) + "x" + std::to_string(image.height)
-                     + " not uploaded: " + SDL_GetError());
+            log_line(std::string("Renderer: texture ") + std::to_string(image.width) + "x"
+                     + std::to_string(image.height) + " not uploaded: " + SDL_GetError());
         }
     }
     // A refused texture is remembered too (as nullptr), so it is not retried every frame.

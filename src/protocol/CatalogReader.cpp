@@ -21,7 +21,8 @@ enum Member { Id, Small, Full, Likes, KeyA, KeyB, KeyC, MemberCount };
 
 int member_of(std::string_view key)
 {
-    static constexpr std::string_view names[MemberCount] = { "ID", "KucukUrl", "OrjinalUrl", "BegeniSayisi", "KeyA", "KeyB", "KeyC" };
+    static constexpr std::string_view names[MemberCount]
+        = { "ID", "KucukUrl", "OrjinalUrl", "BegeniSayisi", "KeyA", "KeyB", "KeyC" };
     for (int i = 0; i < MemberCount; ++i) {
         if (key == names[i])
             return i;
@@ -34,8 +35,8 @@ int member_of(std::string_view key)
 bool read_int32(dom::element value, std::int32_t& out)
 {
     std::int64_t wide = 0;
-    if (value.type() != dom::element_type::INT64 || value.get_int64().get(wide) || wide < std::numeric_limits<std::int32_t>::min()
-        || wide > std::numeric_limits<std::int32_t>::max())
+    if (value.type() != dom::element_type::INT64 || value.get_int64().get(wide)
+        || wide < std::numeric_limits<std::int32_t>::min() || wide > std::numeric_limits<std::int32_t>::max())
         return false;
     out = static_cast<std::int32_t>(wide);
     return true;
@@ -53,11 +54,8 @@ bool read_text(dom::element value, std::string& out)
         out.assign(text);
         return true;
     }
-    case dom::element_type::BOOL:
-        out = value.get_bool().value_unsafe() ? "true" : "false";
-        return true;
-    default:
-        return false; // null (missing), a number, an array or an object
+    case dom::element_type::BOOL: out = value.get_bool().value_unsafe() ? "true" : "false"; return true;
+    default: return false; // null (missing), a number, an array or an object
     }
 }
 
@@ -128,10 +126,7 @@ bool read_directly(dom::parser& parser, std::string& text, std::vector<Resimler>
 
 }
 
-CatalogReader::CatalogReader()
-    : m_parser(std::make_unique<Parser>())
-{
-}
+CatalogReader::CatalogReader() : m_parser(std::make_unique<Parser>()) { }
 
 CatalogReader::~CatalogReader() = default;
 

@@ -36,7 +36,8 @@ Result<Resimler, std::string> read_catalog_record(json::Value element)
     for (std::string problem :
          { read_integer(element, "ID", r.ID), read_text(element, "KucukUrl", r.KucukUrl),
            read_text(element, "OrjinalUrl", r.OrjinalUrl), read_integer(element, "BegeniSayisi", r.BegeniSayisi),
-           read_text(element, "KeyA", r.KeyA), read_text(element, "KeyB", r.KeyB), read_text(element, "KeyC", r.KeyC) }) {
+           read_text(element, "KeyA", r.KeyA), read_text(element, "KeyB", r.KeyB),
+           read_text(element, "KeyC", r.KeyC) }) {
         if (!problem.empty())
             return problem;
     }

@@ -54,8 +54,7 @@ std::filesystem::path PicturePaths::all_photos_symbol(std::string_view collectio
     return symbol_file(collection, all_photos_symbol_name);
 }
 
-std::string PicturePaths::picture_address(std::string_view collection, Layout layout, PictureSize size,
-                                          std::int32_t id)
+std::string PicturePaths::picture_address(std::string_view collection, Layout layout, PictureSize size, std::int32_t id)
 {
     return "/WallpaperPhotos/" + collection_folder(collection) + "/" + picture_folder(layout, size) + "/"
         + picture_name(collection, layout, size, id, "%20");

@@ -17,8 +17,8 @@ struct Resimler {
     std::string KeyC;
 
     Resimler() = default;
-    Resimler(std::int32_t Id, std::string kucukBoyURL, std::string orjinalURL, std::int32_t begeniSayisi, std::string Keya,
-             std::string Keyb, std::string Keyc)
+    Resimler(std::int32_t Id, std::string kucukBoyURL, std::string orjinalURL, std::int32_t begeniSayisi,
+             std::string Keya, std::string Keyb, std::string Keyc)
         : ID(Id)
         , KucukUrl(std::move(kucukBoyURL))
         , OrjinalUrl(std::move(orjinalURL))

@@ -78,8 +78,9 @@ void build_wallpaper_panel(MainSceneParts& parts)
                             theme::text_muted);
     crop_text.wrap = true;
     crop_text.vertical_align = Align::Start;
-    Button& crop_button = button(crop_row, "CropViewButton", RectSpec { { 0, 0 }, { 1, 0 }, { text_left, 14 }, { -14, 62 } },
-                                 "Set this crop", theme::accent);
+    Button& crop_button
+        = button(crop_row, "CropViewButton", RectSpec { { 0, 0 }, { 1, 0 }, { text_left, 14 }, { -14, 62 } },
+                 "Set this crop", theme::accent);
     bold_caption(crop_button);
     wire(crop_button, m, &GameManager::ResimCekkKrip);
 
@@ -107,14 +108,16 @@ void build_wallpaper_panel(MainSceneParts& parts)
 void build_header_buttons(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
-    Button& share_app = button(parts.header, "ShareAppButton", header_slot(HeaderSlot::ShareApp, parts.portrait), "Share");
+    Button& share_app
+        = button(parts.header, "ShareAppButton", header_slot(HeaderSlot::ShareApp, parts.portrait), "Share");
     if (auto* caption = caption_of(share_app))
         caption->size = header_caption_size(parts.portrait);
     wire(share_app, m, &GameManager::BuUygulamayiPaylasButton);
 
     // The screen-capture share keeps its state on an object that is never hidden, so a share
     // under way is not stopped when the viewer closes.
-    auto& capture = box(parts.overlays, "ScreenshotSharing", RectSpec::box({ 0, 0 }, 0, 0)).add<NativeAndroidScreenshotSharing>();
+    auto& capture
+        = box(parts.overlays, "ScreenshotSharing", RectSpec::box({ 0, 0 }, 0, 0)).add<NativeAndroidScreenshotSharing>();
     Object* top_bar = parts.scene.find_any("UstBar");
     Object& capture_parent = top_bar ? *top_bar : parts.header;
     RectSpec capture_rect = top_bar ? RectSpec { { 0, 0 }, { 0, 1 }, { 120, 8 }, { 214, -8 } }
@@ -152,8 +155,9 @@ void build_notice(MainSceneParts& parts)
     // Above the viewer's bottom panel, whose controls stay in view and clickable: the stack itself
     // takes no taps, only its cards do.
     float const lift = viewer_bottom_height(parts.portrait);
-    RectSpec place = parts.portrait ? RectSpec::bottom_band(height, 12 + lift, 12, 12)
-                                    : RectSpec { { 0.5f, 0 }, { 0.5f, 0 }, { -320, 16 + lift }, { 320, 16 + lift + height } };
+    RectSpec place = parts.portrait
+        ? RectSpec::bottom_band(height, 12 + lift, 12, 12)
+        : RectSpec { { 0.5f, 0 }, { 0.5f, 0 }, { -320, 16 + lift }, { 320, 16 + lift + height } };
     Object& notice = box(parts.overlays, "Notice", place);
     auto& overlay = notice.add<services::NoticeOverlay>();
     Handle<services::NoticeOverlay> stack(&overlay);
@@ -164,13 +168,15 @@ void build_notice(MainSceneParts& parts)
             if (stack)
                 stack->dismiss(static_cast<std::size_t>(i));
         });
-        Object& accent = panel(card_object, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
+        Object& accent
+            = panel(card_object, "Accent", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 14 }, { 5, -14 } }, theme::accent);
         accent.get<ImageView>()->blocks_taps = false;
-        auto& text = label(card_object, "NoticeText", RectSpec::fill(22, 6, action_width + 20, 6), "", theme::small_size + 1);
+        auto& text
+            = label(card_object, "NoticeText", RectSpec::fill(22, 6, action_width + 20, 6), "", theme::small_size + 1);
         text.wrap = true;
         Button& action = button(card_object, "NoticeActionButton",
-                                RectSpec { { 1, 0 }, { 1, 1 }, { -action_width - 12, 14 }, { -12, -14 } }, "Open folder",
-                                theme::accent);
+                                RectSpec { { 1, 0 }, { 1, 1 }, { -action_width - 12, 14 }, { -12, -14 } },
+                                "Open folder", theme::accent);
         action.on_click([stack, i] {
             if (stack)
                 stack->run_action(static_cast<std::size_t>(i));
@@ -216,13 +222,16 @@ void build_share_sheet(MainSceneParts& parts)
         });
         return &b;
     };
-    sheet.copy_button = target_button("ShareCopyButton", "Copy text", { { 0, 0 }, { 0.5f, 0 }, { 18, 96 }, { -6, 152 } },
-                                      services::ShareTarget::CopyText);
+    sheet.copy_button
+        = target_button("ShareCopyButton", "Copy text", { { 0, 0 }, { 0.5f, 0 }, { 18, 96 }, { -6, 152 } },
+                        services::ShareTarget::CopyText);
     sheet.email_button = target_button("ShareEmailButton", "Email", { { 0.5f, 0 }, { 1, 0 }, { 6, 96 }, { -18, 152 } },
                                        services::ShareTarget::Email);
-    sheet.folder_button = target_button("ShareFolderButton", "Open folder", { { 0, 0 }, { 0.5f, 0 }, { 18, 28 }, { -6, 84 } },
-                                        services::ShareTarget::OpenFolder);
-    Button& cancel = button(body, "ShareCancelButton", { { 0.5f, 0 }, { 1, 0 }, { 6, 28 }, { -18, 84 } }, "Cancel", theme::accent);
+    sheet.folder_button
+        = target_button("ShareFolderButton", "Open folder", { { 0, 0 }, { 0.5f, 0 }, { 18, 28 }, { -6, 84 } },
+                        services::ShareTarget::OpenFolder);
+    Button& cancel
+        = button(body, "ShareCancelButton", { { 0.5f, 0 }, { 1, 0 }, { 6, 28 }, { -18, 84 } }, "Cancel", theme::accent);
     bold_caption(cancel);
     cancel.on_click([target] {
         if (target)
@@ -243,7 +252,8 @@ void build_spinner(MainSceneParts& parts)
     Object& mark = panel(body, "SpinnerMark", RectSpec::box({ 0, 0.5f }, 44, 44, { 56, 0 }), theme::accent);
     mark.get<ImageView>()->corner_radius = 22;
     overlay.mark = &mark;
-    auto& title = label(body, "SpinnerTitle", { { 0, 0.5f }, { 1, 1 }, { 100, 4 }, { -20, -28 } }, "", theme::body_size + 2);
+    auto& title
+        = label(body, "SpinnerTitle", { { 0, 0.5f }, { 1, 1 }, { 100, 4 }, { -20, -28 } }, "", theme::body_size + 2);
     title.bold = true;
     title.wrap = true;
     overlay.title = &title;

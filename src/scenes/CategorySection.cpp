@@ -82,7 +82,8 @@ void build_category_section(MainSceneParts& parts)
     Object& small = box(list, "KategoriAzListe", RectSpec::fill());
     tile_grid(small, parts.portrait);
 
-    Object& bar_object = panel(section, "KategoriBars", { { 1, 0 }, { 1, 1 }, { -10, 8 }, { -4, -8 } }, theme::surface_raised);
+    Object& bar_object
+        = panel(section, "KategoriBars", { { 1, 0 }, { 1, 1 }, { -10, 8 }, { -4, -8 } }, theme::surface_raised);
     bar_object.get<ImageView>()->corner_radius = 3;
     auto& bar = bar_object.add<ScrollBar>();
     bar.view = &view;

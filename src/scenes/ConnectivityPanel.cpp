@@ -29,7 +29,7 @@ std::string no_connection_text(Scene& scene)
     std::string host = settings ? host_of(settings->server) : std::string();
     // It is the catalog server that does not answer; the user's own connection may be fine.
     return "Cannot reach the picture server" + (host.empty() ? std::string() : " at " + host)
-           + ". Check your connection, then try again.";
+        + ". Check your connection, then try again.";
 }
 
 // A band along the bottom while the saved pictures are browsed offline (the search stays in reach), with a retry that
@@ -40,7 +40,8 @@ void build_offline_bar(MainSceneParts& parts)
     Object& bar = panel(parts.overlays, "OfflineBar", RectSpec::bottom_band(52), theme::surface_raised);
     auto& text = label(bar, "OfflineBarText", RectSpec::fill(16, 0, 120, 0), "Offline", theme::small_size, Align::Start,
                        theme::text_muted);
-    Button& retry = button(bar, "OfflineRetryButton", RectSpec::box({ 1, 0.5f }, 96, 32, { -60, 0 }), "Retry", theme::accent);
+    Button& retry
+        = button(bar, "OfflineRetryButton", RectSpec::box({ 1, 0.5f }, 96, 32, { -60, 0 }), "Retry", theme::accent);
     retry.on_click([m = Handle<GameManager>(&manager)] {
         if (m)
             m->NetKonturolManuel();
@@ -58,13 +59,15 @@ void build_offline_bar(MainSceneParts& parts)
 void build_connectivity_panel(MainSceneParts& parts)
 {
     GameManager& manager = parts.manager;
-    Object& panel_object = panel(parts.overlays, "InternetYokPanel", RectSpec::fill(0, 0, 0, theme::header_height), theme::scrim);
+    Object& panel_object
+        = panel(parts.overlays, "InternetYokPanel", RectSpec::fill(0, 0, 0, theme::header_height), theme::scrim);
     float card_width = parts.portrait ? 440 : 520;
     Object& sheet = card(panel_object, "Card", RectSpec::box({ 0.5f, 0.5f }, card_width, 360));
 
-    panel(sheet, "Accent", RectSpec::box({ 0.5f, 1 }, 56, 4, { 0, -22 }), theme::accent).get<ImageView>()->corner_radius = 2;
-    auto& title = label(sheet, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size,
-                        Align::Center);
+    panel(sheet, "Accent", RectSpec::box({ 0.5f, 1 }, 56, 4, { 0, -22 }), theme::accent).get<ImageView>()->corner_radius
+        = 2;
+    auto& title
+        = label(sheet, "Title", RectSpec::top_band(44, 36, 28, 28), "No connection", theme::title_size, Align::Center);
     title.bold = true;
     auto& body = label(sheet, "Message", RectSpec::top_band(84, 88, 32, 32), no_connection_text(parts.scene),
                        theme::body_size, Align::Center, theme::text_muted);

@@ -42,10 +42,12 @@ struct Control {
     Object& highlight;
 };
 
-Control control(Object& parent, char const* name, char const* highlight, RectSpec rect, char const* caption, Color color)
+Control control(Object& parent, char const* name, char const* highlight, RectSpec rect, char const* caption,
+                Color color)
 {
     Button& b = button(parent, name, rect, caption, color);
-    Object& ring = panel(b.object(), highlight, RectSpec::fill(-3), Color { theme::accent.r, theme::accent.g, theme::accent.b, 90 });
+    Object& ring = panel(b.object(), highlight, RectSpec::fill(-3),
+                         Color { theme::accent.r, theme::accent.g, theme::accent.b, 90 });
     ring.get<ImageView>()->corner_radius = theme::corner + 3;
     ring.get<ImageView>()->blocks_taps = false;
     ring.hide();
@@ -56,8 +58,10 @@ Control control(Object& parent, char const* name, char const* highlight, RectSpe
 Object& panel_row(Object& card_object, char const* name, float from_top, char const* text)
 {
     Object& row = box(card_object, name, RectSpec::top_band(row_height, from_top, 24, 24));
-    label(row, std::string(name) + "Text", RectSpec::fill(0, 0, row_button + 12, 0), text, theme::body_size, Align::Start)
-        .wrap = true;
+    label(row, std::string(name) + "Text", RectSpec::fill(0, 0, row_button + 12, 0), text, theme::body_size,
+          Align::Start)
+        .wrap
+        = true;
     return row;
 }
 
@@ -105,10 +109,11 @@ void build_favourites_row(GameManager& m, Object& sheet, float from_top)
     field.set_text_without_notify("~/lumora-favourites.json");
     m.FavouritesPath = &field;
     Handle<GameManager> manager(&m);
-    Button& save = button(row, "ExportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -2 * small - 8, 4 }, { -small - 8, -4 } },
-                          "Export");
+    Button& save = button(row, "ExportFavouritesButton",
+                          RectSpec { { 1, 0 }, { 1, 1 }, { -2 * small - 8, 4 }, { -small - 8, -4 } }, "Export");
     on_click(save, manager, [](GameManager& g) { g.ExportFavourites(); });
-    Button& load = button(row, "ImportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -small, 4 }, { 0, -4 } }, "Import");
+    Button& load
+        = button(row, "ImportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -small, 4 }, { 0, -4 } }, "Import");
     on_click(load, manager, [](GameManager& g) { g.ImportFavourites(); });
 }
 
@@ -124,7 +129,8 @@ void build_others_panel(MainSceneParts& parts)
     Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
     // Near the top, so the notices its buttons bring up, which stack from the bottom, never cover it.
     Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, 350, { 0, -80 - 350 / 2 }));
-    auto& title = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
+    auto& title
+        = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;
 
     Object& sound_row = panel_row(sheet, "SoundRow", 76, "Sound");
@@ -196,7 +202,8 @@ void build_editor(MainSceneParts& parts)
     Handle<Yonetici> e(&editor);
 
     Object& viewer = m.ResimDetayMenu ? *m.ResimDetayMenu : parts.viewer_layer;
-    Object& bar = panel(viewer, "YoneticiPanel", RectSpec::top_band(editor_height, editor_top), Color { 10, 11, 16, 225 });
+    Object& bar
+        = panel(viewer, "YoneticiPanel", RectSpec::top_band(editor_height, editor_top), Color { 10, 11, 16, 225 });
 
     Object& keys = box(bar, "YoneticiKeys", RectSpec::top_band(36, 8, 12, 12));
     Handle<TextLabel>* targets[] = { &editor.KeyATxt, &editor.KeyBTxt, &editor.KeyCTxt };
@@ -204,16 +211,18 @@ void build_editor(MainSceneParts& parts)
     for (int slot = 0; slot < 3; ++slot) {
         float left = slot / 3.f;
         float right = (slot + 1) / 3.f;
-        Object& cell = panel(keys, std::string(names[slot]) + "Kutu", RectSpec { { left, 0 }, { right, 1 }, { 3, 0 }, { -3, 0 } },
-                             theme::surface);
+        Object& cell = panel(keys, std::string(names[slot]) + "Kutu",
+                             RectSpec { { left, 0 }, { right, 1 }, { 3, 0 }, { -3, 0 } }, theme::surface);
         cell.get<ImageView>()->corner_radius = theme::corner;
         label(cell, std::string("Slot") + char('A' + slot), RectSpec { { 0, 0 }, { 0, 1 }, { 8, 0 }, { 24, 0 } },
               std::string(1, char('A' + slot)), theme::small_size, Align::Start, theme::text_muted);
-        *targets[slot] = &label(cell, names[slot], RectSpec::fill(26, 0, 6, 0), "", theme::small_size + 1, Align::Start);
+        *targets[slot]
+            = &label(cell, names[slot], RectSpec::fill(26, 0, 6, 0), "", theme::small_size + 1, Align::Start);
     }
 
     Object& row = box(bar, "YoneticiRow", RectSpec::bottom_band(44, 10, 12, 12));
-    Object& field_object = panel(row, "GirilenDeger", RectSpec::fill(0, 0, 2 * editor_button + 12, 0), theme::surface_raised);
+    Object& field_object
+        = panel(row, "GirilenDeger", RectSpec::fill(0, 0, 2 * editor_button + 12, 0), theme::surface_raised);
     field_object.get<ImageView>()->corner_radius = theme::corner;
     auto& field = field_object.add<InputField>();
     field.placeholder = "New keyword, enter to store";

@@ -29,10 +29,12 @@ void FadeAway::begin_fade()
     keep(*hint);
     for (Object* child : hint->children())
         keep(*child);
-    scene().tweens().start(*this, 1, 0, seconds, [this](float opacity) { apply(opacity); }, [this] {
-        if (target)
-            target->hide();
-    });
+    scene().tweens().start(
+        *this, 1, 0, seconds, [this](float opacity) { apply(opacity); },
+        [this] {
+            if (target)
+                target->hide();
+        });
 }
 
 void FadeAway::apply(float opacity)

@@ -19,7 +19,6 @@ namespace {
 
 constexpr int pool_size = 60;
 
-
 }
 
 void build_home_section(MainSceneParts& parts)
@@ -61,13 +60,15 @@ void build_home_section(MainSceneParts& parts)
     Object& notice = card(home, "KeyyokObje", RectSpec::box({ 0.5f, 0.62f }, 380, 120), theme::surface_raised);
     label(notice, "Label", RectSpec::fill(16), "No pictures for this keyword.\nBack to all pictures in a moment.",
           theme::body_size, Align::Center)
-        .wrap = true;
+        .wrap
+        = true;
     notice.hide();
     m.KeyyokObje = &notice;
 
     // Up while the catalog is on its way, so an empty home grid never looks like a finished one.
     Object& loading = card(home, "CatalogLoading", RectSpec::box({ 0.5f, 0.62f }, 300, 64), theme::surface_raised);
-    label(loading, "Label", RectSpec::fill(16), "Loading pictures\u2026", theme::body_size, Align::Center, theme::text_muted);
+    label(loading, "Label", RectSpec::fill(16), "Loading pictures\u2026", theme::body_size, Align::Center,
+          theme::text_muted);
     loading.get<ImageView>()->blocks_taps = false;
     loading.hide();
     parts.loader.CatalogLoading = &loading;

@@ -63,7 +63,8 @@ void build_keyboard(MainSceneParts& parts)
     Object& tag = panel(frame, "FocusTag", RectSpec { { 0, 1 }, { 0, 1 }, { 0, 2 }, { 200, 24 } }, theme::accent);
     tag.get<ImageView>()->blocks_taps = false;
     tag.get<ImageView>()->corner_radius = 4;
-    auto& name = label(tag, "FocusName", RectSpec::fill(6, 0, 6, 0), "", theme::small_size, Align::Start, theme::on_accent);
+    auto& name
+        = label(tag, "FocusName", RectSpec::fill(6, 0, 6, 0), "", theme::small_size, Align::Start, theme::on_accent);
     frame.hide();
 
     auto& ring = holder.add<FocusRing>();

@@ -36,12 +36,13 @@ void build_liked_section(MainSceneParts& parts)
     m.BegenilenResimlerAz = &short_grid;
     m.konum = &short_grid;
 
-    auto& notice = label(liked, "BegenilenVarmiYokmuTxt", RectSpec::box({ 0.5f, 0.6f }, 420, 60), "No Favorite Pictures!",
-                         theme::title_size, Align::Center, theme::text);
+    auto& notice = label(liked, "BegenilenVarmiYokmuTxt", RectSpec::box({ 0.5f, 0.6f }, 420, 60),
+                         "No Favorite Pictures!", theme::title_size, Align::Center, theme::text);
     // A line under the notice on how the section fills; it comes and goes with the notice.
     label(notice.object(), "BegenilenIpucu", RectSpec { { 0, 0 }, { 1, 0 }, { 0, -34 }, { 0, -6 } },
           "Tap the heart on a picture to keep it here.", theme::body_size - 2, Align::Center, theme::text_muted)
-        .wrap = true;
+        .wrap
+        = true;
     notice.object().hide();
     m.BegenilenVarmiYokmuTxt = &notice;
 

@@ -73,8 +73,9 @@ void build_main_scene(Scene& scene, bool portrait)
     Object& viewer_layer = box(canvas, "ViewerLayer", RectSpec::fill());
     Object& overlays = box(canvas, "Overlays", RectSpec::fill());
 
-    MainSceneParts parts { scene, portrait, manager, loader, canvas, header, search, tabs, sections, home, popular, random,
-                           category, liked, viewer_layer, overlays, portrait ? 3 : 5 };
+    MainSceneParts parts { scene,    portrait, manager,      loader,   canvas,          header,
+                           search,   tabs,     sections,     home,     popular,         random,
+                           category, liked,    viewer_layer, overlays, portrait ? 3 : 5 };
 
     auto& title = label(header, "OyunAdiTxt", RectSpec::fill(20, 0, header_buttons_width(portrait) + 12, 0), "",
                         theme::title_size);

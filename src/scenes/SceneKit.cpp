@@ -9,7 +9,7 @@ namespace {
 struct HeaderMetrics {
     float widths[3]; // layout, share, more
     float gap;
-    float margin;    // from the right edge
+    float margin; // from the right edge
     float height;
 };
 
@@ -57,7 +57,8 @@ Object& panel(Object& parent, std::string name, RectSpec rect, Color color)
     return o;
 }
 
-TextLabel& label(Object& parent, std::string name, RectSpec rect, std::string text, float size, Align align, Color color)
+TextLabel& label(Object& parent, std::string name, RectSpec rect, std::string text, float size, Align align,
+                 Color color)
 {
     Object& o = box(parent, std::move(name), rect);
     auto& l = o.add<TextLabel>();

@@ -26,8 +26,8 @@ inline constexpr engine::Color danger { 240, 86, 86, 255 };
 inline constexpr float title_size = 26;
 inline constexpr float body_size = 18;
 inline constexpr float small_size = 14;
-inline constexpr float corner = 10;      // buttons and fields
-inline constexpr float card_corner = 18; // panels and notices
+inline constexpr float corner = 10;        // buttons and fields
+inline constexpr float card_corner = 18;   // panels and notices
 inline constexpr float header_height = 64; // the title line
 }
 
@@ -58,6 +58,7 @@ float viewer_bottom_height(bool portrait);
 // The caption child a button() made, or nullptr.
 engine::TextLabel* caption_of(engine::Button&);
 // A rounded panel for notices and dialogs.
-engine::Object& card(engine::Object& parent, std::string name, engine::RectSpec rect, engine::Color color = theme::surface);
+engine::Object& card(engine::Object& parent, std::string name, engine::RectSpec rect,
+                     engine::Color color = theme::surface);
 
 }

@@ -56,9 +56,14 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
 {
     // The field's and the arrow's shapes, drawn under them: the bar keeps its look while the field
     // waits for the keywords (which never come without a connection).
-    for (auto [name, rect] : { std::pair { "SearchFieldBack", RectSpec::fill(12, bar_margin, right_reserve + square_button + 4, bar_margin) },
-                               std::pair { "SearchArrowBack", RectSpec { { 1, 0 }, { 1, 1 }, { -right_reserve - square_button, bar_margin },
-                                                                          { -right_reserve, -bar_margin } } } }) {
+    for (auto [name, rect] :
+         { std::pair { "SearchFieldBack",
+                       RectSpec::fill(12, bar_margin, right_reserve + square_button + 4, bar_margin) },
+           std::pair { "SearchArrowBack",
+                       RectSpec { { 1, 0 },
+                                  { 1, 1 },
+                                  { -right_reserve - square_button, bar_margin },
+                                  { -right_reserve, -bar_margin } } } }) {
         auto* shape = panel(bar, name, rect, theme::surface_raised).get<ImageView>();
         shape->corner_radius = theme::corner;
         shape->blocks_taps = false;
@@ -74,7 +79,8 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
     // Hidden until the list opens (and so never taken for the arrow, the first button shown).
     blocker.object().hide();
 
-    Object& field_object = panel(holder, "GirilenVeri", RectSpec::fill(0, 0, square_button + 4, 0), theme::surface_raised);
+    Object& field_object
+        = panel(holder, "GirilenVeri", RectSpec::fill(0, 0, square_button + 4, 0), theme::surface_raised);
     field_object.get<ImageView>()->corner_radius = theme::corner;
     auto& field = field_object.add<InputField>();
     field.placeholder = "Search keywords";
@@ -95,7 +101,8 @@ SearchableDropDown& build_dropdown(Object& bar, GameManager& manager, float righ
     view.content = &content;
 
     // One option: a button with a rich label, copied once per suggestion.
-    Object& option = panel(holder, "buttonsTemplate", RectSpec::box({ 0.5f, 1 }, 200, option_height), theme::surface_raised);
+    Object& option
+        = panel(holder, "buttonsTemplate", RectSpec::box({ 0.5f, 1 }, 200, option_height), theme::surface_raised);
     option.get<ImageView>()->corner_radius = 8;
     option.add<Button>();
     Object& caption = box(option, "Label", RectSpec::fill(14, 0, 14, 0));
@@ -129,10 +136,12 @@ KeyboardController& build_keyboard_panel(MainSceneParts& parts)
     group.receives_taps = false;
 
     panel(area, "Accent", RectSpec::top_band(3), theme::accent);
-    label(area, "Hint", RectSpec::top_band(40, 6, 20, 80), "Type a keyword", theme::small_size, Align::Start, theme::text_muted);
+    label(area, "Hint", RectSpec::top_band(40, 6, 20, 80), "Type a keyword", theme::small_size, Align::Start,
+          theme::text_muted);
     Button& close = button(area, "KeyboardCloseButton", { { 1, 1 }, { 1, 1 }, { -68, -44 }, { -12, -8 } }, "\u00D7");
 
-    RectSpec grid_rect = parts.portrait ? RectSpec::fill(8, 8, 8, 50) : RectSpec { { 0.5f, 0 }, { 0.5f, 1 }, { -380, 8 }, { 380, -50 } };
+    RectSpec grid_rect = parts.portrait ? RectSpec::fill(8, 8, 8, 50)
+                                        : RectSpec { { 0.5f, 0 }, { 0.5f, 1 }, { -380, 8 }, { 380, -50 } };
     Object& grid = box(area, "keyboard", grid_rect);
     auto& keys = grid.add<services::OnScreenKeyboard>();
     keys.style.text_size = theme::body_size;
@@ -187,14 +196,15 @@ void wire_keyword_chips(MainSceneParts& parts)
         clikt.KeyText = chip.label;
         if (!clikt.KeyText)
             clikt.KeyText = target->get<TextLabel>();
-        auto tap = [c = Handle<KeyClikt>(&clikt), m = Handle<GameManager>(&manager), show_home = home_into_view(parts)] {
-            if (!c)
-                return;
-            if (m && m->ResimDetayMenu && m->ResimDetayMenu->active())
-                m->GeriButtons();
-            show_home();
-            c->Tikla();
-        };
+        auto tap
+            = [c = Handle<KeyClikt>(&clikt), m = Handle<GameManager>(&manager), show_home = home_into_view(parts)] {
+                  if (!c)
+                      return;
+                  if (m && m->ResimDetayMenu && m->ResimDetayMenu->active())
+                      m->GeriButtons();
+                  show_home();
+                  c->Tikla();
+              };
         if (auto* trigger = target->get<PointerTrigger>())
             trigger->on_click(tap);
         else if (auto* pressed = target->get<Button>())
@@ -221,7 +231,8 @@ void build_search_panel(MainSceneParts& parts)
 
     float x = 12;
     auto right_button = [&](char const* name, float width, char const* caption, Color color) -> Button& {
-        Button& b = button(bar, name, { { 1, 0 }, { 1, 1 }, { -x - width, bar_margin }, { -x, -bar_margin } }, caption, color);
+        Button& b = button(bar, name, { { 1, 0 }, { 1, 1 }, { -x - width, bar_margin }, { -x, -bar_margin } }, caption,
+                           color);
         x += width + bar_margin;
         return b;
     };
@@ -232,7 +243,8 @@ void build_search_panel(MainSceneParts& parts)
     Button& keyboard_button = right_button("KeyboardButton", square_button, "\u2328", theme::surface_raised);
 
     // Under the field while a search is being put together; a search hides it.
-    Object& composing = panel(dropdown.object(), "AramaSonucObje", RectSpec::bottom_band(3, -3, 6, square_button + 10), theme::accent);
+    Object& composing = panel(dropdown.object(), "AramaSonucObje", RectSpec::bottom_band(3, -3, 6, square_button + 10),
+                              theme::accent);
     composing.hide();
     manager.AramaSonucObje = &composing;
 

@@ -39,7 +39,9 @@ RectSpec tab_rect(std::array<Section, 5> const& sections, std::size_t index, boo
     // Fixed widths: both margins and the gaps between the tabs, taken out in proportion.
     float const fixed = 2 * strip_margin + tab_gap * static_cast<float>(sections.size() - 1);
     float const gaps_before = tab_gap * static_cast<float>(index);
-    return { { from, 0 }, { to, 1 }, { strip_margin - from * fixed + gaps_before, 6 },
+    return { { from, 0 },
+             { to, 1 },
+             { strip_margin - from * fixed + gaps_before, 6 },
              { strip_margin - to * fixed + gaps_before, -6 } };
 }
 
@@ -57,14 +59,16 @@ void build_exit_question(MainSceneParts& parts)
     GameManager& m = parts.manager;
     Object& question = panel(parts.overlays, "KapatSorMenu", RectSpec::fill(), theme::scrim);
     Object& sheet = card(question, "KapatSorKart", RectSpec::box({ 0.5f, 0.5f }, 420, 250));
-    auto& title = label(sheet, "KapatSorBaslik", RectSpec::top_band(44, 22, 24, 24), "Leaving already?", theme::title_size,
-                        Align::Center);
+    auto& title = label(sheet, "KapatSorBaslik", RectSpec::top_band(44, 22, 24, 24), "Leaving already?",
+                        theme::title_size, Align::Center);
     title.bold = true;
     label(sheet, "KapatSorMetin", RectSpec::top_band(54, 70, 28, 28),
           "If you enjoy the pictures, a rating helps a lot.", theme::body_size, Align::Center, theme::text_muted)
-        .wrap = true;
+        .wrap
+        = true;
 
-    Button& rate = button(sheet, "RateButton", RectSpec { { 0, 0 }, { 0.5f, 0 }, { 24, 24 }, { -8, 76 } }, "Rate", theme::accent);
+    Button& rate = button(sheet, "RateButton", RectSpec { { 0, 0 }, { 0.5f, 0 }, { 24, 24 }, { -8, 76 } }, "Rate",
+                          theme::accent);
     if (auto* caption = caption_of(rate))
         caption->bold = true;
     Handle<GameManager> manager(&m);

@@ -69,14 +69,15 @@ void build_random_popular(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
 
-    SectionGrid random = build_grid(parts.random, parts, { "RandomTetikObje", "RandomScroll", "RandomResimKonum", "RandomBars" },
-                                    random_pool);
+    SectionGrid random = build_grid(
+        parts.random, parts, { "RandomTetikObje", "RandomScroll", "RandomResimKonum", "RandomBars" }, random_pool);
     m.RandomTetikObje = random.zone;
     m.RandomBars = random.bar;
     m.RandomResimlerListe = std::move(random.cells);
 
-    SectionGrid popular = build_grid(parts.popular, parts,
-                                     { "PopilerTetikObje", "PopilerScroll", "PopilerResimKonum", "PopilerBars" }, popular_pool);
+    SectionGrid popular
+        = build_grid(parts.popular, parts, { "PopilerTetikObje", "PopilerScroll", "PopilerResimKonum", "PopilerBars" },
+                     popular_pool);
     m.PopilerBars = popular.bar;
     m.PopilerResimlerListe = std::move(popular.cells);
 }

@@ -58,8 +58,9 @@ Object& make_marker(Object& tabs, std::size_t section, float width)
     if (Object* title = child_named(tabs, names.button))
         return box(*title, names.marker, RectSpec::box({ 0.5f, 0 }, width, bar_height, { 0, -below_button }));
     float share = 1.f / section_markers.size();
-    return box(tabs, names.marker,
-               RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height, { 0, below_button }));
+    return box(
+        tabs, names.marker,
+        RectSpec::box({ share * (static_cast<float>(section) + 0.5f), 0 }, width, bar_height, { 0, below_button }));
 }
 
 // Handlers run in the order they were added: after the tap has done its own work, the bar moves to
@@ -136,7 +137,8 @@ void build_swipe_bar(MainSceneParts& parts)
     // The section buttons and the category tiles (which bring home into view) move the bar too.
     Handle<MenuGecis> swipe_handle(&swipe);
     for (std::size_t i = 0; i < section_markers.size(); ++i)
-        follow_tap(child_named(parts.tabs, section_markers[i].button), swipe_handle, static_cast<std::int32_t>(i), markers[i]);
+        follow_tap(child_named(parts.tabs, section_markers[i].button), swipe_handle, static_cast<std::int32_t>(i),
+                   markers[i]);
     Handle<Object> home_marker(markers[1]);
     for (Handle<Object> const& tile : { m.AllPhotoObjeA, m.AllPhotoObjeB })
         follow_tap(tile.get(), swipe_handle, 1, home_marker);

@@ -120,8 +120,9 @@ void build_viewer(MainSceneParts& parts)
     // The activity block at the right, clear of the back and capture buttons at the left: the
     // percentage and the level name over a thin bar.
     float const block = parts.portrait ? 150 : 220;
-    auto& percent = label(top, "IlerlemeText", RectSpec { { 1, 0 }, { 1, 1 }, { -12 - block, 22 }, { -12 - block / 2, -6 } },
-                          "", theme::small_size, Align::Start, theme::text_muted);
+    auto& percent
+        = label(top, "IlerlemeText", RectSpec { { 1, 0 }, { 1, 1 }, { -12 - block, 22 }, { -12 - block / 2, -6 } }, "",
+                theme::small_size, Align::Start, theme::text_muted);
     viewer.IlerlemeText = &percent;
     auto& level = label(top, "ZekaText", RectSpec { { 1, 0 }, { 1, 1 }, { -12 - block / 2, 22 }, { -12, -6 } }, "",
                         theme::small_size, Align::End, theme::accent);
@@ -139,8 +140,9 @@ void build_viewer(MainSceneParts& parts)
     bool const portrait = parts.portrait;
     Object& bottom = panel(menu, "AltPanel", RectSpec::bottom_band(viewer_bottom_height(portrait)), theme::scrim);
 
-    Object& chips = box(bottom, "KeyRow",
-                        portrait ? RectSpec::top_band(40, 12, 12, 12) : RectSpec::top_band(44, 14, 12 + likes_width + 80, 12));
+    Object& chips
+        = box(bottom, "KeyRow",
+              portrait ? RectSpec::top_band(40, 12, 12, 12) : RectSpec::top_band(44, 14, 12 + likes_width + 80, 12));
     TextLabel* key_a = nullptr;
     TextLabel* key_b = nullptr;
     TextLabel* key_c = nullptr;
@@ -151,15 +153,18 @@ void build_viewer(MainSceneParts& parts)
     m.KeyB = key_b;
     m.KeyC = key_c;
 
-    Object& likes = box(bottom, "BegeniRow", portrait ? RectSpec::top_band(56, 60, 12, 12)
-                                                     : RectSpec { { 0, 1 }, { 0, 1 }, { 12, -60 }, { 12 + likes_width + 80, -12 } });
-    Button& heart_button = button(likes, "begeniButton", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 0 }, { likes_width, 0 } }, "");
+    Object& likes = box(bottom, "BegeniRow",
+                        portrait ? RectSpec::top_band(56, 60, 12, 12)
+                                 : RectSpec { { 0, 1 }, { 0, 1 }, { 12, -60 }, { 12 + likes_width + 80, -12 } });
+    Button& heart_button
+        = button(likes, "begeniButton", RectSpec { { 0, 0 }, { 0, 1 }, { 0, 0 }, { likes_width, 0 } }, "");
     heart_button.on_click([manager] {
         if (manager)
             manager->ResmiBegen();
     });
     m.begeniButton = &heart_button;
-    Object& heart = box(heart_button.object(), "KalpImages", RectSpec { { 0, 0.5f }, { 0, 0.5f }, { 10, -18 }, { 46, 18 } });
+    Object& heart
+        = box(heart_button.object(), "KalpImages", RectSpec { { 0, 0.5f }, { 0, 0.5f }, { 10, -18 }, { 46, 18 } });
     auto& heart_view = heart.add<ImageView>();
     heart_view.preserve_aspect = true;
     heart_view.blocks_taps = false;
@@ -171,8 +176,8 @@ void build_viewer(MainSceneParts& parts)
                         Align::Start);
     count.bold = true;
     m.KeyBegeniSayisi = &count;
-    label(likes, "BegeniBaslik", RectSpec { { 0, 0 }, { 0, 1 }, { likes_width + 12, 0 }, { likes_width + 80, 0 } }, "likes",
-          theme::small_size, Align::Start, theme::text_muted);
+    label(likes, "BegeniBaslik", RectSpec { { 0, 0 }, { 0, 1 }, { likes_width + 12, 0 }, { likes_width + 80, 0 } },
+          "likes", theme::small_size, Align::Start, theme::text_muted);
 
     Object& actions = box(bottom, "EylemRow", RectSpec::top_band(52, portrait ? 128 : 70, 7, 7));
     Button& wallpaper = action_button(actions, "WallpaperButton", "Wallpaper", 0, 1.f / 3, theme::accent);

@@ -61,7 +61,8 @@ engine::Routine KataGori::BuyukboyResmiIndira(std::string MediaUrl, engine::Hand
         co_await engine::wait_for(request);
     }
     if (!delivered(*request)) {
-        log_line("Category symbol not downloaded: " + fallback + " (" + request->error_text() + "), asked for " + MediaUrl);
+        log_line("Category symbol not downloaded: " + fallback + " (" + request->error_text() + "), asked for "
+                 + MediaUrl);
         if (Rawimagem && m_shown_address != MediaUrl)
             Rawimagem->texture.reset();
         co_return;

@@ -24,7 +24,7 @@ public:
 
     static constexpr double fade_seconds = 0.2;
 
-    void on_load() override; // the first showing: the set-up
+    void on_load() override;  // the first showing: the set-up
     void on_frame() override; // the focus step
 
     void ShowKeyboard(bool flag);

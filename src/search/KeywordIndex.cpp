@@ -72,8 +72,9 @@ void VeritabaniManager::KeyleriParcala()
     text::Collator const collator;
     std::vector<std::size_t> order(distinct.size());
     std::iota(order.begin(), order.end(), std::size_t { 0 });
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return collator.less(distinct[a].keyword, distinct[b].keyword); });
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return collator.less(distinct[a].keyword, distinct[b].keyword);
+    });
     bool const fresh = TumKeylerListe.empty() && BenzersizKeyListe.empty();
     TumKeylerListe.reserve(TumKeylerListe.size() + 3 * manager.Orjinaldata.size());
     for (std::size_t index : order) {

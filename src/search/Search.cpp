@@ -51,7 +51,10 @@ void GameManager::AramaSonucVeKekTikla(std::string const& keykey)
     AramaBaslat();
 }
 
-void GameManager::AramaBaslatOzel(std::string const& gelenVeriKK) { ListeKonturol(gelenVeriKK.empty() ? std::string(all_keyword) : gelenVeriKK); }
+void GameManager::AramaBaslatOzel(std::string const& gelenVeriKK)
+{
+    ListeKonturol(gelenVeriKK.empty() ? std::string(all_keyword) : gelenVeriKK);
+}
 
 void GameManager::VeriTextGir(std::string const& otokey)
 {

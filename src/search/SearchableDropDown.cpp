@@ -253,7 +253,7 @@ float SearchableDropDown::GetActiveButtons() const
         return 0;
     engine::RectSpec const& spec = buttonsTemplate->layout;
     float const template_height = spec.anchor_min.y == spec.anchor_max.y ? spec.offset_max.y - spec.offset_min.y
-                                                                          : buttonsTemplate->placement().layout_rect.h;
+                                                                         : buttonsTemplate->placement().layout_rect.h;
     return static_cast<float>(count_shown_below(*content)) * template_height;
 }
 

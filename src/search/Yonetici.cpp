@@ -44,7 +44,8 @@ std::string not_stored_reason(net::WebRequest const& request)
 {
     std::string status = "HTTP " + std::to_string(request.status());
     if (request.error() == net::WebError::Network || request.error() == net::WebError::Aborted || request.status() == 0)
-        return "no answer from the server (" + (request.error_text().empty() ? std::string("no reply") : request.error_text()) + ")";
+        return "no answer from the server ("
+            + (request.error_text().empty() ? std::string("no reply") : request.error_text()) + ")";
     if (request.status() == 403)
         return "the server refused the maintainer token (" + status + ")";
     if (request.status() == 400)
@@ -67,13 +68,14 @@ void Yonetici::read_token()
     }
     auto content = store::read_file(file);
     if (!content) {
-        log_line("Keyword editor: the maintainer token file " + file + " cannot be read (" + store::to_string(content.error())
-                 + "), so the server will refuse keyword changes");
+        log_line("Keyword editor: the maintainer token file " + file + " cannot be read ("
+                 + store::to_string(content.error()) + "), so the server will refuse keyword changes");
         return;
     }
     m_token = trim(*content);
     if (m_token.empty())
-        log_line("Keyword editor: the maintainer token file " + file + " is empty, so the server will refuse keyword changes");
+        log_line("Keyword editor: the maintainer token file " + file
+                 + " is empty, so the server will refuse keyword changes");
 }
 
 void Yonetici::on_frame()
@@ -224,8 +226,9 @@ void Yonetici::VerileriOku()
     for (std::size_t i = 0; i < list.size() && list.is_array(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
         if (!record) {
-            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " " + record.error()
-                     + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size()) + " pictures");
+            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
+                     + record.error() + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size())
+                     + " pictures");
             return;
         }
         TekKullanimlikResimler.push_back(std::move(*record));

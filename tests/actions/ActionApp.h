@@ -98,7 +98,8 @@ struct ActionApp {
     {
         std::vector<std::string> lines;
         for (auto const& line : Log::instance().lines()) {
-            if (line.starts_with("WRITE_EXTERNAL_STORAGE") || line.starts_with("İzin durumu") || line.starts_with("Paylaşma"))
+            if (line.starts_with("WRITE_EXTERNAL_STORAGE") || line.starts_with("İzin durumu")
+                || line.starts_with("Paylaşma"))
                 lines.push_back(line);
         }
         return lines;

@@ -47,7 +47,8 @@ TEST(DesktopKeys, EscClosesTheTopmostThingFirst)
         std::vector<std::string> after_each_press;
     };
     Case const cases[] = {
-        { "suggestion list", [](ActionApp& a) { a.manager().ListeAramaScript->ddButton->click(); },
+        { "suggestion list",
+          [](ActionApp& a) { a.manager().ListeAramaScript->ddButton->click(); },
           { "", "question" } },
         { "more panel", [](ActionApp& a) { a.host().tap("OtherAppsButton"); }, { "", "question" } },
         { "list, more panel and wallpaper panel at once",
@@ -138,7 +139,9 @@ TEST(DesktopKeys, GridKeysScrollTheGridInView)
     ASSERT_EQ(ring(a).focused(), &first);
     for (int row = 0; row < 8; ++row)
         press(Key::Down);
-    engine::Object& below = tile_at(a.manager().AnaResimlerListe, 8 * a.manager().HomeResimKonum->get<engine::GridContainer>()->columns).object();
+    engine::Object& below
+        = tile_at(a.manager().AnaResimlerListe, 8 * a.manager().HomeResimKonum->get<engine::GridContainer>()->columns)
+              .object();
     EXPECT_EQ(ring(a).focused(), &below);
     EXPECT_GT(view.offset(), 0);
     EXPECT_EQ(below.visible_rect(), below.rect()) << "the tile with the ring is not wholly in view";

@@ -97,7 +97,8 @@ std::vector<fs::path> files_in(fs::path const& folder)
 TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
 {
     for (char const* program : { "lumora", "lumora-server" })
-        ASSERT_TRUE(fs::exists(binaries / program)) << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
+        ASSERT_TRUE(fs::exists(binaries / program))
+            << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
     TempDir dir;
     fs::path root = dir / "root", db = dir / "lumora.sqlite";
     ASSERT_EQ(ServerProcess::seed(root, db, 12, dir / "seed.log"), 0) << dir.read("seed.log");
@@ -138,11 +139,11 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
                          "tap BothScreensButton\n"
                          "wait-log wallpaper background: gnome: ok\n";
     fs::path script_file = dir.write("walk.script", script);
-    Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--headless",
-                  "--script", script_file.string() },
-                { "HOME=" + (dir / "home").string(), "PATH=" + programs.path(), "XDG_CONFIG_HOME=" + (dir / "config").string(),
-                  "XDG_DATA_HOME=" + (dir / "data").string(), "XDG_CACHE_HOME=" + (dir / "cache").string(),
-                  "XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland",
+    Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--headless", "--script",
+                  script_file.string() },
+                { "HOME=" + (dir / "home").string(), "PATH=" + programs.path(),
+                  "XDG_CONFIG_HOME=" + (dir / "config").string(), "XDG_DATA_HOME=" + (dir / "data").string(),
+                  "XDG_CACHE_HOME=" + (dir / "cache").string(), "XDG_CURRENT_DESKTOP=GNOME", "XDG_SESSION_TYPE=wayland",
                   "DBUS_SESSION_BUS_ADDRESS=unix:path=" + (dir / "no-bus").string(), "LANG=C.UTF-8",
                   "SDL_AUDIODRIVER=dummy" },
                 dir / "app.log", false);
@@ -154,7 +155,8 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     // background went once the desktop had the second; the crop view's file is its own; the
     // chooser, which this desktop does not have, left its picture for the user to set by hand.
     fs::path wallpapers = dir / "data" / "lumora" / "wallpapers";
-    fs::path wallpaper = wallpapers / "background.png", crop = wallpapers / "crop.png", both = wallpapers / "background-2.png";
+    fs::path wallpaper = wallpapers / "background.png", crop = wallpapers / "crop.png",
+             both = wallpapers / "background-2.png";
     EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, wallpapers / "chooser.png", crop })) << log;
     std::vector<std::string> told;
     for (auto const& file : { wallpaper, crop, both }) {
@@ -167,13 +169,15 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     EXPECT_EQ(log.find("notice: Could not set the lock screen"), std::string::npos) << log;
     auto wallpaper_bytes = lumora::store::read_file(both);
     ASSERT_TRUE(wallpaper_bytes);
-    auto picture = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(wallpaper_bytes->data()), wallpaper_bytes->size() });
+    auto picture = lumora::gfx::decode_image(
+        { reinterpret_cast<std::uint8_t const*>(wallpaper_bytes->data()), wallpaper_bytes->size() });
     ASSERT_TRUE(picture);
 
     // The crop view was cut from the full-size picture (the screen is as tall as the picture's shape).
     auto crop_bytes = lumora::store::read_file(crop);
     ASSERT_TRUE(crop_bytes);
-    auto cropped = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(crop_bytes->data()), crop_bytes->size() });
+    auto cropped
+        = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(crop_bytes->data()), crop_bytes->size() });
     ASSERT_TRUE(cropped);
     EXPECT_EQ(cropped->width, picture->width);
 
@@ -199,9 +203,11 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     EXPECT_TRUE(fs::exists(shared));
     auto mail = programs.calls("xdg-email");
     ASSERT_EQ(mail.size(), 1u) << log;
-    EXPECT_TRUE(mail[0].starts_with("[--subject][Konu buraya gelecek][--body][Best Wallpaper Apps: https://")) << mail[0];
+    EXPECT_TRUE(mail[0].starts_with("[--subject][Konu buraya gelecek][--body][Best Wallpaper Apps: https://"))
+        << mail[0];
     EXPECT_TRUE(mail[0].ends_with("[--attach][" + shared.string() + "]")) << mail[0];
-    for (char const* line : { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted", "wallpaper background: gnome: ok",
-                              "share: Email: xdg-email: ok", "Paylaşma durumu: Shared, secilen uygulama: Email" })
+    for (char const* line :
+         { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted", "wallpaper background: gnome: ok",
+           "share: Email: xdg-email: ok", "Paylaşma durumu: Shared, secilen uygulama: Email" })
         EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
 }

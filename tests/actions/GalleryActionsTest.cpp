@@ -40,8 +40,9 @@ TEST(GalleryActions, ASaveBeforeTheFullSizePictureSavesTheThumbnail)
     a.manager().SelecetZoomImage->texture = a.manager().YukleniyorResmi();
     a.host().tap("SaveButton");
     EXPECT_EQ(a.gallery.saves.size(), 1u);
-    EXPECT_EQ(a.notices(), (std::vector<std::string> { "Saved to your pictures",
-                                                       "Could not save the picture: the picture has not arrived yet" }));
+    EXPECT_EQ(a.notices(),
+              (std::vector<std::string> { "Saved to your pictures",
+                                          "Could not save the picture: the picture has not arrived yet" }));
 }
 
 TEST(GalleryActions, TheCropViewIsTheOpenPictureCutToTheScreenAndIsSetWhole)

@@ -54,8 +54,9 @@ TEST(ShareActions, TheOpenPictureIsWrittenToTheCacheAndShared)
 
     a.share.finish(0, ShareResult::Shared, "Email");
     a.share.finish(0, ShareResult::NotShared, "");
-    EXPECT_EQ(a.action_lines(), (std::vector<std::string> { "Paylaşma durumu: Shared, secilen uygulama: Email",
-                                                           "Paylaşma durumu: NotShared, secilen uygulama: " }));
+    EXPECT_EQ(a.action_lines(),
+              (std::vector<std::string> { "Paylaşma durumu: Shared, secilen uygulama: Email",
+                                          "Paylaşma durumu: NotShared, secilen uygulama: " }));
 }
 
 TEST(ShareActions, WithoutAPictureTheStoreBadgeIsShared)

@@ -22,8 +22,11 @@ struct ActionCase {
 std::vector<ActionCase> const actions = {
     { "HomeScreenButton", "Home Screen", true, { { WallpaperTarget::System, false } }, false },
     { "LockScreenButton", "Lock Screen", true, { { WallpaperTarget::Lock, true } }, false },
-    { "BothScreensButton", "Home Screen And Lock Screen", true,
-      { { WallpaperTarget::Lock, true }, { WallpaperTarget::System, false } }, false },
+    { "BothScreensButton",
+      "Home Screen And Lock Screen",
+      true,
+      { { WallpaperTarget::Lock, true }, { WallpaperTarget::System, false } },
+      false },
     { "ChooserButton", "", false, { { WallpaperTarget::Unspecified, true } }, true },
 };
 
@@ -38,7 +41,8 @@ TEST(WallpaperActions, GrantedSavesAPngThenSetsWithTheSpinnerUpForOneSecond)
         gfx::TextureRef picture = a.shown();
         a.choose(action.button);
 
-        EXPECT_EQ(a.action_lines(), (std::vector<std::string> { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted" }));
+        EXPECT_EQ(a.action_lines(),
+                  (std::vector<std::string> { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted" }));
         EXPECT_EQ(a.desktop().permissions.requested().back(), "android.permission.WRITE_EXTERNAL_STORAGE");
         EXPECT_EQ(a.manager().wallpaperUI->active(), !action.hides_panel);
         // Saved and set in the tap's frame, the save first.
@@ -82,15 +86,17 @@ TEST(WallpaperActions, WithoutThePermissionNothingIsSavedOrSet)
             a.open_picture();
             a.choose(action.button);
             a.host().frames(3);
-            EXPECT_EQ(a.action_lines(), (std::vector<std::string> { std::string("İzin durumu: ") + services::to_string(answer) }));
+            EXPECT_EQ(a.action_lines(),
+                      (std::vector<std::string> { std::string("İzin durumu: ") + services::to_string(answer) }));
             EXPECT_TRUE(a.gallery.saves.empty());
             EXPECT_TRUE(a.wallpaper.calls.empty());
             EXPECT_EQ(a.manager().wallpaperUI->active(), !action.hides_panel);
             EXPECT_EQ(a.spinner_shown(), *action.spinner != '\0');
             EXPECT_EQ(a.spinner_title(), action.spinner);
-            EXPECT_EQ(a.notices(), (std::vector<std::string> { std::string("Could not set the wallpaper: the permission to save "
-                                                                           "pictures was not granted (")
-                                                               + services::to_string(answer) + ")" }));
+            EXPECT_EQ(a.notices(),
+                      (std::vector<std::string> { std::string("Could not set the wallpaper: the permission to save "
+                                                              "pictures was not granted (")
+                                                  + services::to_string(answer) + ")" }));
         }
     }
 }

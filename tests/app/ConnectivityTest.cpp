@@ -16,12 +16,14 @@ using lumora::testing::StubHttpServer;
 
 namespace {
 
-std::string const catalog = R"([{"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":0,"KeyA":"a","KeyB":"b","KeyC":"c"}])";
+std::string const catalog
+    = R"([{"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":0,"KeyA":"a","KeyB":"b","KeyC":"c"}])";
 
 std::size_t lines_with(AppHarness& app, std::string const& fragment)
 {
     auto const& log = app.host().log();
-    return std::count_if(log.begin(), log.end(), [&](std::string const& l) { return l.find(fragment) != std::string::npos; });
+    return std::count_if(log.begin(), log.end(),
+                         [&](std::string const& l) { return l.find(fragment) != std::string::npos; });
 }
 
 bool panel_shown(AppHarness& app) { return app.manager().InternetYokPanel && app.manager().InternetYokPanel->shown(); }

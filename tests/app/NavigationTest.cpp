@@ -33,11 +33,12 @@ struct ReleaseRecorder {
             ImageSelect* tile = tile_of(o);
             if (!tile)
                 continue;
-            gfx::TextureRef marked(new gfx::Texture(gfx::Image::filled(1, 1, 0, 0, 0)), [this, name](gfx::Texture const* t) {
-                if (released.empty() || released.back() != name)
-                    released.push_back(name);
-                delete t;
-            });
+            gfx::TextureRef marked(new gfx::Texture(gfx::Image::filled(1, 1, 0, 0, 0)),
+                                   [this, name](gfx::Texture const* t) {
+                                       if (released.empty() || released.back() != name)
+                                           released.push_back(name);
+                                       delete t;
+                                   });
             if (!tile->ThisImage)
                 tile->ThisImage = tile->object().get<engine::ImageView>();
             tile->ThisImage->texture = marked;
@@ -74,7 +75,7 @@ TEST(Navigation, SectionChoicesReleaseTheOtherGridsInOrder)
         { "Random", 3, true, { "home", "popular" } },
         { "Category", 0, true, { "random", "popular", "home" } },
         { "Home", 1, false, { "random", "popular", "home" } }, // the home grid goes back to the pool to be rebuilt
-        { "Begenilenler", -1, false, {} }, // -1: the section number stays
+        { "Begenilenler", -1, false, {} },                     // -1: the section number stays
     };
     ReleaseRecorder recorder; // outlives the tiles, whose textures report to it
     AppHarness app;
@@ -117,8 +118,9 @@ TEST(Navigation, SectionButtonsShowTheirPanel)
         char const* panel;
     };
     char const* panels[] = { "Home", "Popular", "Random", "Category", "Begenilenler" };
-    for (Case c : { Case { "PopularButton", "Popular" }, Case { "RandomButton", "Random" }, Case { "CategoryButton", "Category" },
-                    Case { "LikedButton", "Begenilenler" }, Case { "HomeButton", "Home" } }) {
+    for (Case c : { Case { "PopularButton", "Popular" }, Case { "RandomButton", "Random" },
+                    Case { "CategoryButton", "Category" }, Case { "LikedButton", "Begenilenler" },
+                    Case { "HomeButton", "Home" } }) {
         SCOPED_TRACE(c.button);
         app.host().tap(c.button);
         for (char const* p : panels)
@@ -138,8 +140,8 @@ TEST(Navigation, BackKeyOnTheMainScreen)
         bool quit;
         bool keyboard_after;
     };
-    for (Case c : { Case { 0, false, true, false, false }, Case { 0, true, true, false, true }, Case { 1, false, false, true, false },
-                    Case { 1, true, false, false, false } }) {
+    for (Case c : { Case { 0, false, true, false, false }, Case { 0, true, true, false, true },
+                    Case { 1, false, false, true, false }, Case { 1, true, false, false, false } }) {
         SCOPED_TRACE(std::to_string(c.rated) + (c.keyboard_open ? " keyboard open" : " keyboard closed"));
         AppHarness app;
         ASSERT_TRUE(start_with_pictures(app, "Menu", 3));

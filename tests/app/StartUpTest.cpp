@@ -42,7 +42,8 @@ TEST(StartUp, IdentityTitleAndOrientationOfEachLayout)
         char const* view_word;
         Orientation orientation;
     };
-    for (Case c : { Case { "Menu", "PhoneFull", Orientation::Portrait }, Case { "Yatay", "PhoneYatay", Orientation::LandscapeLeft } }) {
+    for (Case c : { Case { "Menu", "PhoneFull", Orientation::Portrait },
+                    Case { "Yatay", "PhoneYatay", Orientation::LandscapeLeft } }) {
         SCOPED_TRACE(c.scene);
         AppHarness app;
         app.settings().link = "https://store.example/lumora";

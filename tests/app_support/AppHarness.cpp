@@ -15,12 +15,14 @@ namespace lumora::testing {
 namespace {
 
 // The source tree's assets/, found from this file's own place in the tree.
-std::filesystem::path source_assets() { return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets"; }
+std::filesystem::path source_assets()
+{
+    return std::filesystem::path(__FILE__).parent_path().parent_path().parent_path() / "assets";
+}
 
 }
 
-AppHarness::AppHarness()
-    : assets_dir(source_assets())
+AppHarness::AppHarness() : assets_dir(source_assets())
 {
     m_settings.server = m_server.base_url();
     m_settings.data_dir = (m_dir / "data").string();
@@ -76,7 +78,8 @@ VeritabaniManager& AppHarness::loader()
     engine::Object* hub = m_host->scene().find_any("GameManager");
     VeritabaniManager* loader = hub ? hub->get<VeritabaniManager>() : nullptr;
     if (!loader)
-        throw std::logic_error("AppHarness::loader: the scene \"" + m_host->scene().name() + "\" has no catalog loader");
+        throw std::logic_error("AppHarness::loader: the scene \"" + m_host->scene().name()
+                               + "\" has no catalog loader");
     return *loader;
 }
 
@@ -89,7 +92,8 @@ bool AppHarness::settle(double real_seconds)
             if (!hub)
                 return true;
             auto busy = [](engine::Component* c, char const* kind) { return c && c->routine_running(kind); };
-            return !busy(hub->get<VeritabaniManager>(), "SiteVeriGelsin") && !busy(hub->get<GameManager>(), "InternetKonturol")
+            return !busy(hub->get<VeritabaniManager>(), "SiteVeriGelsin")
+                && !busy(hub->get<GameManager>(), "InternetKonturol")
                 && !busy(hub->get<GameManager>(), "InternetKonturolButton") && !m_engine->scenes().pending();
         },
         real_seconds);

@@ -34,8 +34,8 @@ namespace lumora::testing {
 // Before start(), settings() and data() may be changed freely (a different server address, a
 // favourites file in the data folder, ...); the platform is made from them by start().
 // relaunch() ends the run and starts the app again on the same folders and server: the second
-// run of an installation (the log starts afresh with each run). The probe answers 204 unless a test replies otherwise on probe_path().
-// The text culture is pinned to "en-US" and the generator to seed 1 unless changed before start().
+// run of an installation (the log starts afresh with each run). The probe answers 204 unless a test replies otherwise
+// on probe_path(). The text culture is pinned to "en-US" and the generator to seed 1 unless changed before start().
 //
 // Destruction order is safe: the engine (and every request its routines hold) goes before the
 // platform, the platform before the folder and the server.

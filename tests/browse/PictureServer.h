@@ -31,8 +31,9 @@ inline std::string catalog_of(std::vector<std::int32_t> const& ids)
         std::int32_t id = ids[i];
         if (i)
             out += ",";
-        out += R"({"ID":)" + std::to_string(id) + R"(,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":)" + std::to_string(100 + id)
-            + R"(,"KeyA":"k)" + std::to_string(id % 3) + R"(","KeyB":"b)" + std::to_string(id) + R"(","KeyC":"c"})";
+        out += R"({"ID":)" + std::to_string(id) + R"(,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":)"
+            + std::to_string(100 + id) + R"(,"KeyA":"k)" + std::to_string(id % 3) + R"(","KeyB":"b)"
+            + std::to_string(id) + R"(","KeyC":"c"})";
     }
     return out + "]";
 }

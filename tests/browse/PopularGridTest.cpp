@@ -100,8 +100,9 @@ TEST(PopularGrid, ReadsTheReplyUpToItsLastSeparator)
         for (std::size_t i = 0; i < c.shown.size(); ++i)
             EXPECT_EQ(m.PopilerResimlerListe[i]->get<ImageSelect>()->SiraNO, static_cast<std::int32_t>(i));
         auto const& log = app.host().log();
-        EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto const& l) { return l.find("999") != std::string::npos; }),
-                  c.reply.find("999") != std::string::npos ? 1 : 0);
+        EXPECT_EQ(
+            std::count_if(log.begin(), log.end(), [](auto const& l) { return l.find("999") != std::string::npos; }),
+            c.reply.find("999") != std::string::npos ? 1 : 0);
         EXPECT_TRUE(m.PopilerTeksefer);
     }
 }
@@ -145,7 +146,8 @@ TEST(PopularGrid, LoadsTheLastEighteenAtOnceAndLeavesTheRestToTheZone)
         ASSERT_TRUE(routine_done(app));
 
         std::size_t const filled = std::min<std::size_t>(c.identifiers, 50);
-        EXPECT_EQ(shown_pictures(m.PopilerResimlerListe), std::vector<std::int32_t>(ranking.begin(), ranking.begin() + static_cast<long>(filled)));
+        EXPECT_EQ(shown_pictures(m.PopilerResimlerListe),
+                  std::vector<std::int32_t>(ranking.begin(), ranking.begin() + static_cast<long>(filled)));
         std::set<std::string> expected;
         for (std::size_t i = 0; i < filled; ++i) {
             auto* tile = m.PopilerResimlerListe[i]->get<ImageSelect>();
@@ -209,8 +211,9 @@ TEST(PopularGrid, AsksOncePerSceneAndOnlyOnceTheCatalogHasCome)
 TEST(PopularGrid, EnteredBeforeTheCatalogIsFilledWhenTheCatalogComes)
 {
     AppHarness app;
-    app.server().reply("GET", AppHarness::catalog_path("Menu"),
-                       StubHttpServer::Reply::bytes(catalog_of(one_to(20)), "application/json").after(std::chrono::milliseconds(300)));
+    app.server().reply(
+        "GET", AppHarness::catalog_path("Menu"),
+        StubHttpServer::Reply::bytes(catalog_of(one_to(20)), "application/json").after(std::chrono::milliseconds(300)));
     app.server().reply("POST", script, 200, "7;3;");
     app.start("Menu");
     app.host().frame();

@@ -64,7 +64,8 @@ TEST(RandomGridFill, FillsThePoolWithHalfTheCatalogDrawnWithoutRepeats)
         EXPECT_EQ(drawn.size(), c.drawn);
         EXPECT_EQ(std::set<std::int32_t>(drawn.begin(), drawn.end()).size(), drawn.size()) << "no repeats";
         for (auto id : drawn)
-            EXPECT_NE(std::find(c.catalog.begin(), c.catalog.end(), id), c.catalog.end()) << id << " is not in the catalog";
+            EXPECT_NE(std::find(c.catalog.begin(), c.catalog.end(), id), c.catalog.end())
+                << id << " is not in the catalog";
 
         // The first cells show the drawn pictures in drawing order; the rest are hidden and empty.
         std::vector<std::int32_t> expected(drawn.begin(), drawn.begin() + static_cast<long>(c.filled));
@@ -167,7 +168,8 @@ TEST_F(RandomGrid, ADrawWithoutARecordIsPassedOver)
     EXPECT_EQ(shown_pictures(m().RandomResimlerListe), (std::vector<std::int32_t> { 5, 7 }));
     EXPECT_EQ(m().RandomResimlerListe[1]->get<ImageSelect>()->SiraNO, 1);
     auto const& log = app.host().log();
-    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto const& l) { return l.find("999") != std::string::npos; }), 1);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(), [](auto const& l) { return l.find("999") != std::string::npos; }),
+              1);
     // The cells that showed pictures before and are empty now carry no tile either.
     for (std::size_t i = 2; i < m().RandomResimlerListe.size(); ++i)
         EXPECT_FALSE(m().RandomResimlerListe[i]->has<ImageSelect>()) << "cell " << i;

@@ -45,8 +45,9 @@ inline void serve_thumbnails(AppHarness& app)
     std::stringstream bytes;
     bytes << file.rdbuf();
     std::string png = bytes.str();
-    app.server().on_prefix("GET", "/WallpaperPhotos/LumoraPhotos/PhoneSmall/",
-                           [png](StubHttpServer::Request const&) { return StubHttpServer::Reply::bytes(png, "image/png"); });
+    app.server().on_prefix("GET", "/WallpaperPhotos/LumoraPhotos/PhoneSmall/", [png](StubHttpServer::Request const&) {
+        return StubHttpServer::Reply::bytes(png, "image/png");
+    });
 }
 
 inline std::string thumbnail_of(std::int32_t id) { return ImageSelect::thumbnail_path("Lumora", id, "Menu"); }

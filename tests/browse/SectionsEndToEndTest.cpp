@@ -111,7 +111,8 @@ std::vector<Node> read_dump(fs::path const& file)
 {
     std::vector<Node> nodes;
     std::istringstream in(read_text(file));
-    std::regex const line_shape(R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) .*$)");
+    std::regex const line_shape(
+        R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) .*$)");
     std::string line;
     while (std::getline(in, line)) {
         std::smatch m;
@@ -161,7 +162,8 @@ std::string active_sections(std::vector<Node> const& nodes)
 std::vector<std::string> server_ranking(std::string const& server)
 {
     net::WebClient web;
-    auto request = ScriptRequest("PopuplerTumResimler.php", "Lumorafull").field("toplamResim", pictures).send(web, server);
+    auto request
+        = ScriptRequest("PopuplerTumResimler.php", "Lumorafull").field("toplamResim", pictures).send(web, server);
     auto deadline = std::chrono::steady_clock::now() + 10s;
     while (!request->done() && std::chrono::steady_clock::now() < deadline)
         web.poll(20ms);
@@ -218,8 +220,8 @@ TEST(SectionsEndToEnd, PopularRandomTwiceAndSwipesBackToHome)
     std::ofstream(dir / "sections.script") << script.str();
 
     fs::path const home = dir / "home";
-    Program app({ app_program, "--headless", "--server", address, "--data-dir", (dir / "data").string(),
-                  "--cache-dir", (dir / "cache").string(), "--script", (dir / "sections.script").string() },
+    Program app({ app_program, "--headless", "--server", address, "--data-dir", (dir / "data").string(), "--cache-dir",
+                  (dir / "cache").string(), "--script", (dir / "sections.script").string() },
                 dir / "app.log",
                 { "LUMORA_ASSETS=" + (fs::path(LUMORA_SOURCE_DIR) / "assets").string(), "HOME=" + home.string(),
                   "XDG_CONFIG_HOME=" + (home / "config").string(), "SDL_AUDIODRIVER=dummy" });

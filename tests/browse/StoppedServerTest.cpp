@@ -45,7 +45,8 @@ TEST(StoppedServer, FailedThumbnailsSayCouldNotLoadBringUpThePanelAndLoadWhenTri
     ASSERT_FALSE(panel_shown(app));
 
     // Thumbnails fail, first with an answer (the server is there), then for want of a server.
-    app.server().on_prefix("GET", "/WallpaperPhotos/", [](StubHttpServer::Request const&) { return StubHttpServer::Reply::text("gone", 404); });
+    app.server().on_prefix("GET", "/WallpaperPhotos/",
+                           [](StubHttpServer::Request const&) { return StubHttpServer::Reply::text("gone", 404); });
     app.host().drag("HomeScroll", 0, -700);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
     gfx::TextureRef const failed = m.CouldNotLoadPicture();
@@ -53,7 +54,8 @@ TEST(StoppedServer, FailedThumbnailsSayCouldNotLoadBringUpThePanelAndLoadWhenTri
     int const after_404 = tiles_showing(m.AnaResimlerListe, failed);
     EXPECT_GT(after_404, 0) << "a tile whose download failed shows the could-not-load picture";
     app.host().frame();
-    EXPECT_EQ(tiles_showing(m.AnaResimlerListe, m.YukleniyorResmi(), m.TetikleyiciObje.get()), 0) << "no tile on screen keeps spinning";
+    EXPECT_EQ(tiles_showing(m.AnaResimlerListe, m.YukleniyorResmi(), m.TetikleyiciObje.get()), 0)
+        << "no tile on screen keeps spinning";
     EXPECT_FALSE(panel_shown(app)) << "an answer that is an error is no missing connection";
 
     // Triggered again (as the viewer does when it pages to it), a failed tile asks again.
@@ -71,7 +73,8 @@ TEST(StoppedServer, FailedThumbnailsSayCouldNotLoadBringUpThePanelAndLoadWhenTri
 
     app.server().stop();
     app.host().drag("HomeScroll", 0, -700);
-    EXPECT_TRUE(app.host().run_until([&] { return panel_shown(app); })) << "a thumbnail without a server brings up the panel";
+    EXPECT_TRUE(app.host().run_until([&] { return panel_shown(app); }))
+        << "a thumbnail without a server brings up the panel";
 }
 
 // The viewer opened after the server stopped brings up the panel (its details and its picture
@@ -99,7 +102,8 @@ TEST(StoppedServer, RetryComesBackToTheSectionThatWasShown)
         // The server comes back at another address; the retry gets through and reloads.
         StubHttpServer back;
         back.reply("GET", AppHarness::probe_path, 204, "");
-        back.reply("GET", AppHarness::catalog_path("Menu"), StubHttpServer::Reply::bytes(catalog_of(30), "application/json"));
+        back.reply("GET", AppHarness::catalog_path("Menu"),
+                   StubHttpServer::Reply::bytes(catalog_of(30), "application/json"));
         serve_pictures(back);
         app.engine().service<Settings>().server = back.base_url();
         Handle<GameManager> first(&m);
@@ -119,7 +123,8 @@ TEST(StoppedServer, RetryComesBackToTheSectionThatWasShown)
 
         // A later reload (a layout switch) starts at home again.
         app.manager().SahneGecYatay();
-        back.reply("GET", AppHarness::catalog_path("Yatay"), StubHttpServer::Reply::bytes(catalog_of(30), "application/json"));
+        back.reply("GET", AppHarness::catalog_path("Yatay"),
+                   StubHttpServer::Reply::bytes(catalog_of(30), "application/json"));
         ASSERT_TRUE(app.host().run_until([&] { return app.engine().active_scene_name() == "Yatay"; }));
         ASSERT_TRUE(app.settle());
         EXPECT_TRUE(app.host().object("Home").active());

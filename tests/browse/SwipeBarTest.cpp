@@ -275,7 +275,8 @@ TEST_F(SwipeBar, ClosingTheViewerKeepsTheSectionEnteredBySwipe)
 
 TEST_F(SwipeBar, TheHitTestLogsTheTagOfTheTopmostBodyOfTheMaskedLayers)
 {
-    ASSERT_TRUE(app.host().run_until([&] { return !m().AnaResimlerListe.empty() && m().AnaResimlerListe[0]->active(); }));
+    ASSERT_TRUE(
+        app.host().run_until([&] { return !m().AnaResimlerListe.empty() && m().AnaResimlerListe[0]->active(); }));
     app.host().advance(0.5);
     Object& cell = *m().AnaResimlerListe[0];
     cell.tag = "Resim";
@@ -366,7 +367,6 @@ TEST_F(MarkerBar, GlidesAtConstantSpeedFromThePreviousTargetAndRests)
     host.advance(1.2);
     EXPECT_NEAR(x(), 400, 0.01);
 }
-
 
 TEST(MarkerBarAtRest, StaysOnItsMarkerWhenTheWindowIsResized)
 {

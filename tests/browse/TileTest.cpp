@@ -19,7 +19,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string thumbnail_of(std::int32_t id) { return "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(" + std::to_string(id) + ").jpg"; }
+std::string thumbnail_of(std::int32_t id)
+{
+    return "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(" + std::to_string(id) + ").jpg";
+}
 
 // Scrolls the home grid and lets the trigger zone see the new positions.
 void scroll_home(AppHarness& app, float value)

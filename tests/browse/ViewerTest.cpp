@@ -22,7 +22,10 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string thumbnail_of(std::int32_t id) { return "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(" + std::to_string(id) + ").jpg"; }
+std::string thumbnail_of(std::int32_t id)
+{
+    return "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(" + std::to_string(id) + ").jpg";
+}
 
 ResimOlay& viewer(AppHarness& app) { return *app.manager().OlayScript; }
 
@@ -44,7 +47,8 @@ void open_at(AppHarness& app, std::size_t position)
     app.host().tap(tile.object());
     ASSERT_TRUE(app.manager().ResimDetayMenu->active());
     ASSERT_TRUE(app.host().run_until([&] {
-        return !tile.routine_running(ImageSelect::details_routine) && !viewer(app).routine_running("BuyukboyResmiIndir");
+        return !tile.routine_running(ImageSelect::details_routine)
+            && !viewer(app).routine_running("BuyukboyResmiIndir");
     }));
 }
 
@@ -112,7 +116,9 @@ TEST(Viewer, PagingFetchesTheNeighbourAheadButNeverPositionZero)
     app.settings().cache_mb = 0;
     open_grid(app, 5);
     GameManager& m = app.manager();
-    auto count_of = [&](std::size_t position) { return app.server().count(thumbnail_of(tile_at(m.AnaResimlerListe, position).ImageNO)); };
+    auto count_of = [&](std::size_t position) {
+        return app.server().count(thumbnail_of(tile_at(m.AnaResimlerListe, position).ImageNO));
+    };
     ASSERT_EQ(count_of(0), 1u);
     open_at(app, 3);
 
@@ -148,7 +154,7 @@ TEST(Viewer, LateDetailsOfAPagedAwayPictureStayOffScreen)
     GameManager& m = app.manager();
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
 
-    open_at(app, 0); // picture 3
+    open_at(app, 0);     // picture 3
     swipe(app, -150, 0); // onto picture 2, whose details are slow
     ImageSelect& slow = selected(app);
     ASSERT_EQ(slow.ImageNO, 2);
@@ -310,10 +316,8 @@ TEST(Viewer, ActivityDisplayShowsPercentageAndLevel)
         float fill;
     };
     Case const cases[] = {
-        { 97, "en-US", "%19.4", "?", 0.194f },
-        { 100, "en-US", "%20", "Experienced", 0.2f },
-        { 600, "en-US", "%120", "Best", 1 },
-        { 37, "tr-TR", "%7,4", "Beginner", 0.074f },
+        { 97, "en-US", "%19.4", "?", 0.194f }, { 100, "en-US", "%20", "Experienced", 0.2f },
+        { 600, "en-US", "%120", "Best", 1 },   { 37, "tr-TR", "%7,4", "Beginner", 0.074f },
         { 0, "en-US", "%0", "Beginner", 0 },
     };
     AppHarness app;

@@ -72,21 +72,48 @@ INSTANTIATE_TEST_SUITE_P(
     Catalogs, CatalogReading,
     ::testing::Values(
         CatalogCase { "Good", "[" + element("5", "12") + "," + element("9") + "]", 200, { 5, 9 }, 2, "" },
-        CatalogCase { "ExtraMembersAnyOrder",
-                      R"([{"KeyC":"Blue","Extra":[1,2],"KeyB":"Night","KeyA":"Sea","BegeniSayisi":3,"OrjinalUrl":"o","KucukUrl":"k","ID":8}])",
-                      200, { 8 }, 1, "" },
-        CatalogCase { "DuplicateIdentifiersBothKept", "[" + element("5") + "," + element("5") + "]", 200, { 5, 5 }, 2, "" },
-        CatalogCase { "QuotedLikeCountStops", "[" + element("5") + "," + element("6", "\"3\"") + "," + element("7") + "]", 200,
-                      { 5 }, 0, "element 1 \"BegeniSayisi\" is not an integer" },
-        CatalogCase { "NullStops", "[" + element("5") + "," + element("6", "0", "null") + "]", 200, { 5 }, 0,
+        CatalogCase {
+            "ExtraMembersAnyOrder",
+            R"([{"KeyC":"Blue","Extra":[1,2],"KeyB":"Night","KeyA":"Sea","BegeniSayisi":3,"OrjinalUrl":"o","KucukUrl":"k","ID":8}])",
+            200,
+            { 8 },
+            1,
+            "" },
+        CatalogCase {
+            "DuplicateIdentifiersBothKept", "[" + element("5") + "," + element("5") + "]", 200, { 5, 5 }, 2, "" },
+        CatalogCase { "QuotedLikeCountStops",
+                      "[" + element("5") + "," + element("6", "\"3\"") + "," + element("7") + "]",
+                      200,
+                      { 5 },
+                      0,
+                      "element 1 \"BegeniSayisi\" is not an integer" },
+        CatalogCase { "NullStops",
+                      "[" + element("5") + "," + element("6", "0", "null") + "]",
+                      200,
+                      { 5 },
+                      0,
                       "element 1 \"KeyB\" is missing" },
-        CatalogCase { "MissingMemberStops", R"([{"ID":4,"KucukUrl":"k","OrjinalUrl":"o","BegeniSayisi":1,"KeyA":"a","KeyB":"b"}])",
-                      200, {}, 0, "element 0 \"KeyC\" is missing" },
-        CatalogCase { "IdentifierBeyondInt32Stops", "[" + element("2147483648") + "]", 200, {}, 0, "\"ID\" is not an integer" },
-        CatalogCase { "LikeCountBelowInt32Stops", "[" + element("5") + "," + element("6", "-2147483649") + "]", 200, { 5 }, 0,
+        CatalogCase { "MissingMemberStops",
+                      R"([{"ID":4,"KucukUrl":"k","OrjinalUrl":"o","BegeniSayisi":1,"KeyA":"a","KeyB":"b"}])",
+                      200,
+                      {},
+                      0,
+                      "element 0 \"KeyC\" is missing" },
+        CatalogCase {
+            "IdentifierBeyondInt32Stops", "[" + element("2147483648") + "]", 200, {}, 0, "\"ID\" is not an integer" },
+        CatalogCase { "LikeCountBelowInt32Stops",
+                      "[" + element("5") + "," + element("6", "-2147483649") + "]",
+                      200,
+                      { 5 },
+                      0,
                       "\"BegeniSayisi\" is not an integer" },
         CatalogCase { "FractionStops", "[" + element("5.0") + "]", 200, {}, 0, "\"ID\" is not an integer" },
-        CatalogCase { "ZeroIdentifierStops", "[" + element("3") + "," + element("0") + "]", 200, { 3 }, 0, "\"ID\" is not positive" },
+        CatalogCase { "ZeroIdentifierStops",
+                      "[" + element("3") + "," + element("0") + "]",
+                      200,
+                      { 3 },
+                      0,
+                      "\"ID\" is not positive" },
         CatalogCase { "NegativeIdentifierStops", "[" + element("-4") + "]", 200, {}, 0, "\"ID\" is not positive" },
         CatalogCase { "NotJson", "<html>busy</html>", 200, {}, 0, "not JSON" },
         CatalogCase { "NotAnArray", R"({"ID":5})", 200, {}, 0, "not a JSON array" },
@@ -97,7 +124,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Catalog, RecordFieldsComeFromTheirMembers)
 {
     AppHarness app;
-    app.serve_catalog("Menu", R"([{"ID":57,"KucukUrl":"s.jpg","OrjinalUrl":"","BegeniSayisi":-2,"KeyA":"Sky","KeyB":12,"KeyC":"D\u00fcne"}])");
+    app.serve_catalog(
+        "Menu",
+        R"([{"ID":57,"KucukUrl":"s.jpg","OrjinalUrl":"","BegeniSayisi":-2,"KeyA":"Sky","KeyB":12,"KeyC":"D\u00fcne"}])");
     app.start("Menu");
     ASSERT_TRUE(app.settle());
     ASSERT_EQ(app.manager().Orjinaldata.size(), 1u);
@@ -113,7 +142,8 @@ TEST(Catalog, OfflineGivesNoRecordsAndSaysWhy)
     ASSERT_TRUE(app.settle());
     EXPECT_TRUE(app.manager().Orjinaldata.empty());
     EXPECT_EQ(app.manager().sayim, 0);
-    EXPECT_TRUE(app.host().logged("Catalog " + app.settings().server + "/WallpaperPhotos/LumoraPhotos/Phone.json gave no pictures"));
+    EXPECT_TRUE(app.host().logged("Catalog " + app.settings().server
+                                  + "/WallpaperPhotos/LumoraPhotos/Phone.json gave no pictures"));
 }
 
 // The address holds the identity word and the layout's file, joined to the server address with its

@@ -31,7 +31,8 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     };
     Case const cases[] {
         { "garbage", "{{{", "is not a favourites file: not JSON" },
-        { "the other layout", R"({"collection":"Lumora","set":"Tablet","identifiers":[1]})", "holds Lumora Tablet favourites" },
+        { "the other layout", R"({"collection":"Lumora","set":"Tablet","identifiers":[1]})",
+          "holds Lumora Tablet favourites" },
     };
     for (auto const& c : cases) {
         notices.clear();
@@ -48,13 +49,16 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     app.host().tap("OthersCloseButton");
     app.host().advance(1.5);
     app.host().tap("LikedButton");
-    ASSERT_EQ(m.BegenilenResimlerListe.size(), 2u) << (m.AcikKalacakMenu ? m.AcikKalacakMenu->name : "none") << " others shown " << m.OthersPanel->shown() << app.host().log().size() << " " << (app.host().log().empty() ? "" : app.host().log().back());
+    ASSERT_EQ(m.BegenilenResimlerListe.size(), 2u)
+        << (m.AcikKalacakMenu ? m.AcikKalacakMenu->name : "none") << " others shown " << m.OthersPanel->shown()
+        << app.host().log().size() << " " << (app.host().log().empty() ? "" : app.host().log().back());
     app.host().tap("OtherAppsButton");
     notices.clear();
     m.FavouritesPath->set_text(
         app.dir().write("theirs.json", R"({"collection":"Lumora","set":"Phone","identifiers":[2,9,77,1]})").string());
     app.host().tap("ImportFavouritesButton");
-    EXPECT_EQ(notices.shown(), (std::vector<std::string> { "Imported 2 favourites (1 already there, 1 not in this collection)" }));
+    EXPECT_EQ(notices.shown(),
+              (std::vector<std::string> { "Imported 2 favourites (1 already there, 1 not in this collection)" }));
     EXPECT_EQ(m.Orjinaldatabase, (std::vector<std::int32_t> { 4, 2, 9, 1 }));
     EXPECT_EQ(app.dir().read("data/Favori.json"), "[4,2,9,1]");
     std::vector<std::string> liked;

@@ -53,7 +53,8 @@ TEST(HomeGrid, ListLengthChoosesTheContainer)
         int count;
         bool short_list;
     };
-    for (Case c : { Case { "Menu", 9, true }, Case { "Menu", 10, false }, Case { "Yatay", 2, true }, Case { "Yatay", 3, false } }) {
+    for (Case c : { Case { "Menu", 9, true }, Case { "Menu", 10, false }, Case { "Yatay", 2, true },
+                    Case { "Yatay", 3, false } }) {
         SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.count));
         AppHarness app;
         ASSERT_TRUE(start_with_pictures(app, c.scene, c.count));
@@ -282,8 +283,10 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
 TEST(HomeGrid, DuplicateIdentifiersTakeTheFirstRecord)
 {
     AppHarness app;
-    app.serve_catalog("Menu", R"([{"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"first","KeyB":"","KeyC":""},)"
-                              R"({"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":2,"KeyA":"second","KeyB":"","KeyC":""}])");
+    app.serve_catalog(
+        "Menu",
+        R"([{"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"first","KeyB":"","KeyC":""},)"
+        R"({"ID":5,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":2,"KeyA":"second","KeyB":"","KeyC":""}])");
     serve_pictures(app.server());
     app.start("Menu");
     ASSERT_TRUE(app.settle());

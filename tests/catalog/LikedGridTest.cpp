@@ -55,7 +55,8 @@ TEST(LikedGrid, FavouriteCountChoosesTheContainer)
         char const* scene;
         int count;
     };
-    for (Case c : { Case { "Menu", 0 }, Case { "Menu", 9 }, Case { "Menu", 10 }, Case { "Yatay", 9 }, Case { "Yatay", 10 } }) {
+    for (Case c :
+         { Case { "Menu", 0 }, Case { "Menu", 9 }, Case { "Menu", 10 }, Case { "Yatay", 9 }, Case { "Yatay", 10 } }) {
         SCOPED_TRACE(std::string(c.scene) + " " + std::to_string(c.count));
         AppHarness app;
         installed_with(app, c.scene, ids_json(c.count));

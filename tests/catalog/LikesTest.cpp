@@ -70,7 +70,8 @@ TEST(Likes, TwoTapsLikeThenUnlike)
     ASSERT_TRUE(app.host().run_until([&] { return likes_done(app); }));
     ASSERT_EQ(app.server().count("POST", "/Sorgular/BegenArt.php"), 1u);
     auto sent = app.server().requests();
-    auto like = std::find_if(sent.begin(), sent.end(), [](auto const& r) { return r.path == "/Sorgular/BegenArt.php"; });
+    auto like
+        = std::find_if(sent.begin(), sent.end(), [](auto const& r) { return r.path == "/Sorgular/BegenArt.php"; });
     EXPECT_EQ(like->form(), (StubHttpServer::Fields { { "ID", "3" }, { "taploadi", "Lumorafull" } }));
     EXPECT_EQ(m.BegenUrl, app.server().url("/Sorgular/BegenArt.php"));
     EXPECT_EQ(m.KeyBegeniSayisi->text, "104");
@@ -116,7 +117,8 @@ TEST(Likes, TakingBackOnlyUndoesALikeThatHappened)
     ASSERT_TRUE(app.host().run_until([&] { return likes_done(app); }));
     EXPECT_EQ(app.server().count("POST", "/Sorgular/BegenAzal.php"), 1u);
     auto sent = app.server().requests();
-    auto unlike = std::find_if(sent.begin(), sent.end(), [](auto const& r) { return r.path == "/Sorgular/BegenAzal.php"; });
+    auto unlike
+        = std::find_if(sent.begin(), sent.end(), [](auto const& r) { return r.path == "/Sorgular/BegenAzal.php"; });
     EXPECT_EQ(unlike->form_value("ID"), "2");
     EXPECT_EQ(app.dir().read("data/Favori.json"), "[]");
 }

@@ -30,9 +30,10 @@ TEST(ScriptRequest, SplitReplyCutsAtEverySeparator)
         char const* reply;
         Pieces pieces;
     };
-    for (Case const& c : { Case { "", { "" } }, Case { "5;", { "5", "" } }, Case { "12;5;33;", { "12", "5", "33", "" } },
-                           Case { "128;Sea;Night;Blue", { "128", "Sea", "Night", "Blue" } }, Case { ";;", { "", "", "" } },
-                           Case { "a b; c", { "a b", " c" } } }) {
+    for (Case const& c :
+         { Case { "", { "" } }, Case { "5;", { "5", "" } }, Case { "12;5;33;", { "12", "5", "33", "" } },
+           Case { "128;Sea;Night;Blue", { "128", "Sea", "Night", "Blue" } }, Case { ";;", { "", "", "" } },
+           Case { "a b; c", { "a b", " c" } } }) {
         EXPECT_EQ(ScriptRequest::split_reply(c.reply), c.pieces) << '"' << c.reply << '"';
     }
 }
@@ -43,18 +44,20 @@ TEST(ScriptRequest, ReplyPiecesAsInt32)
         char const* piece;
         std::optional<std::int32_t> value;
     };
-    for (Case const& c : { Case { "57", 57 }, Case { " 57\n", 57 }, Case { "+5", 5 }, Case { "-3", -3 }, Case { "007", 7 },
-                           Case { "2147483647", 2147483647 }, Case { "-2147483648", -2147483647 - 1 },
-                           Case { "2147483648", std::nullopt }, Case { "", std::nullopt }, Case { " ", std::nullopt },
-                           Case { "5a", std::nullopt }, Case { "1.0", std::nullopt }, Case { "+-5", std::nullopt },
-                           Case { "- 5", std::nullopt }, Case { "1 2", std::nullopt } }) {
+    for (Case const& c :
+         { Case { "57", 57 }, Case { " 57\n", 57 }, Case { "+5", 5 }, Case { "-3", -3 }, Case { "007", 7 },
+           Case { "2147483647", 2147483647 }, Case { "-2147483648", -2147483647 - 1 },
+           Case { "2147483648", std::nullopt }, Case { "", std::nullopt }, Case { " ", std::nullopt },
+           Case { "5a", std::nullopt }, Case { "1.0", std::nullopt }, Case { "+-5", std::nullopt },
+           Case { "- 5", std::nullopt }, Case { "1 2", std::nullopt } }) {
         EXPECT_EQ(ScriptRequest::parse_int32(c.piece), c.value) << '"' << c.piece << '"';
     }
 }
 
 TEST(ScriptRequest, FormHasTheScriptFieldsInOrderThenTheTable)
 {
-    auto form = ScriptRequest("KeyB.php", "Lumorafull").field("ID", std::int64_t { 57 }).field("Keya", "Beach & Sun").form();
+    auto form
+        = ScriptRequest("KeyB.php", "Lumorafull").field("ID", std::int64_t { 57 }).field("Keya", "Beach & Sun").form();
     ScriptRequest::Fields expected { { "ID", "57" }, { "Keya", "Beach & Sun" }, { "taploadi", "Lumorafull" } };
     EXPECT_EQ(form, expected);
     EXPECT_EQ(ScriptRequest("X.php", "T").field("toplamResim", std::int64_t { -12 }).form()[0].second, "-12");
@@ -87,7 +90,9 @@ TEST(ScriptRequest, PostFromEachLayoutCarriesItsTableName)
         auto& manager = app.manager();
         manager.tabloadi = ScriptRequest::table_for_view(manager.UygulamaAdim, manager.OyunGorunum);
         EXPECT_EQ(manager.tabloadi, c.table);
-        auto request = ScriptRequest("ResimDetayliinceleme.php", manager.tabloadi).field("ID", std::int64_t { 57 }).send(app.engine());
+        auto request = ScriptRequest("ResimDetayliinceleme.php", manager.tabloadi)
+                           .field("ID", std::int64_t { 57 })
+                           .send(app.engine());
         ASSERT_TRUE(app.host().run_until([&] { return request->done(); }));
 
         EXPECT_EQ(ScriptRequest::split_reply(request->text()), (std::vector<std::string> { "128", "Sea", "57", "" }));

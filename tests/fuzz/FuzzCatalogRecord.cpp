@@ -20,7 +20,8 @@ bool same(Resimler const& a, Resimler const& b)
 
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
-    auto document = json::Document::parse(fuzz::as_text(data, size), { .max_bytes = 1 << 20, .max_depth = 64, .max_nodes = 1 << 16 });
+    auto document = json::Document::parse(fuzz::as_text(data, size),
+                                          { .max_bytes = 1 << 20, .max_depth = 64, .max_nodes = 1 << 16 });
     if (!document || !document->root().is_array())
         return 0;
     std::vector<Resimler> records;

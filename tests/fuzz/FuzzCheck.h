@@ -8,7 +8,7 @@
 
 // A property every input must keep. A failure aborts, which libFuzzer reports as a crash and
 // saves the input for, and which fails the corpus replay in the normal tests.
-#define FUZZ_REQUIRE(condition) \
+#define FUZZ_REQUIRE(condition)                                                                                        \
     ((condition) ? void(0) : ::lumora::fuzz::property_failed(#condition, __FILE__, __LINE__))
 
 namespace lumora::fuzz {

@@ -51,7 +51,9 @@ Router& router()
     world->store = std::move(*store);
     auto set = world->store->ensure_set("Lumora", SetKind::Phone);
     FUZZ_REQUIRE(set.ok());
-    FUZZ_REQUIRE(world->store->add_pictures(*set, { { 1, 5, { "Sea", "Night", "Blue" } }, { 2, 0, { "Sky", "Sea", "Gold" } } }).ok());
+    FUZZ_REQUIRE(
+        world->store->add_pictures(*set, { { 1, 5, { "Sea", "Night", "Blue" } }, { 2, 0, { "Sky", "Sea", "Gold" } } })
+            .ok());
     std::filesystem::path const root = world->folder / "root";
     put(root / "OtherGames.txt", "https://apps.lumora.example/");
     put(root / "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall (1).jpg", "\xFF\xD8small");

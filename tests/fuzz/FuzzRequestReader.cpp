@@ -55,7 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         }
         auto room = reader.prepare();
         if (room.size() == 0) {
-            continue;  // the next advance() refuses
+            continue; // the next advance() refuses
         }
         std::size_t const n = std::min({ piece, input.size(), room.size() });
         std::memcpy(room.data(), input.data(), n);

@@ -13,7 +13,8 @@ namespace {
 
 bool plain_segment(std::string_view text)
 {
-    return !text.empty() && text != "." && text != ".." && text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
+    return !text.empty() && text != "." && text != ".."
+        && text.find_first_of(std::string_view("/\\\0", 3)) == std::string_view::npos;
 }
 
 void check_target(std::string_view raw)
@@ -49,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto parsed = server::FormFields::parse(text);
     (void)parsed;
     if (!name.empty()) {
-        auto form = server::FormFields::parse(form_encode(name) + "=" + form_encode(value) + "&" + form_encode(name) + "=second");
+        auto form = server::FormFields::parse(form_encode(name) + "=" + form_encode(value) + "&" + form_encode(name)
+                                              + "=second");
         FUZZ_REQUIRE(form.has_value());
         auto got = form->get(name);
         FUZZ_REQUIRE(got.has_value() && *got == value);

@@ -36,8 +36,8 @@ protected:
     {
         std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string() };
         argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> flags { "--server", server.base_url(), "--probe", server.url("probe"), "--data-dir",
-                                         (dir / data).string(), "--cache-dir", (dir / "cache").string() };
+        std::vector<std::string> flags { "--server",   server.base_url(),     "--probe",     server.url("probe"),
+                                         "--data-dir", (dir / data).string(), "--cache-dir", (dir / "cache").string() };
         argv.insert(argv.end(), flags.begin(), flags.end());
         ChildProcess::Options options;
         options.argv = argv;
@@ -102,7 +102,10 @@ TEST_F(FavouritesCommand, ImportMergesSkipsUnknownPicturesAndRefusesGarbageUntou
         char const* says;
     };
     Case const cases[] {
-        { "garbage", "\x7f" "ELF\x02\x01 not json", "is not a favourites file: not JSON" },
+        { "garbage",
+          "\x7f"
+          "ELF\x02\x01 not json",
+          "is not a favourites file: not JSON" },
         { "another collection", R"({"collection":"Other","set":"Phone","identifiers":[1]})", "collection \"Other\"" },
         { "a bad identifier", R"({"collection":"Lumora","set":"Phone","identifiers":[1,-4]})", "identifier 1 (-4)" },
     };

@@ -42,7 +42,8 @@ std::string catalog(StubHttpServer const&, int count)
         if (id > 1)
             out += ",";
         out += R"({"ID":)" + std::to_string(id) + R"(,"KucukUrl":"/thumb/)" + std::to_string(id) + ".jpg"
-            + R"(","OrjinalUrl":"/full/)" + std::to_string(id) + ".jpg" + R"(","BegeniSayisi":3,"KeyA":"Sea","KeyB":"Night","KeyC":"Blue"})";
+            + R"(","OrjinalUrl":"/full/)" + std::to_string(id) + ".jpg"
+            + R"(","BegeniSayisi":3,"KeyA":"Sea","KeyB":"Night","KeyC":"Blue"})";
     }
     return out + "]";
 }
@@ -50,7 +51,8 @@ std::string catalog(StubHttpServer const&, int count)
 // Serves every picture of the catalog with the same bytes.
 void serve_pictures(StubHttpServer& server, std::string bytes, std::string type)
 {
-    for (char const* prefix : { "/WallpaperPhotos/LumoraPhotos/PhoneSmall/", "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/" })
+    for (char const* prefix :
+         { "/WallpaperPhotos/LumoraPhotos/PhoneSmall/", "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/" })
         server.on_prefix("GET", prefix, [bytes, type](auto const&) { return Reply::bytes(bytes, type); });
 }
 
@@ -102,11 +104,23 @@ class Walk {
 public:
     Walk(std::string const& server, std::string const& script)
     {
-        fs::path const script_file = m_dir.write("walk.script", script + "dump " + (m_dir / "tree.txt").string() + "\nquit\n");
+        fs::path const script_file
+            = m_dir.write("walk.script", script + "dump " + (m_dir / "tree.txt").string() + "\nquit\n");
         ChildProcess::Options options;
-        options.argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "--headless", "--server", server,
-                         "--connect-timeout", "1", "--transfer-timeout", "3", "--data-dir", (m_dir / "data").string(),
-                         "--cache-dir", (m_dir / "cache").string(), "--script", script_file.string() };
+        options.argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(),
+                         "--headless",
+                         "--server",
+                         server,
+                         "--connect-timeout",
+                         "1",
+                         "--transfer-timeout",
+                         "3",
+                         "--data-dir",
+                         (m_dir / "data").string(),
+                         "--cache-dir",
+                         (m_dir / "cache").string(),
+                         "--script",
+                         script_file.string() };
         options.env = { { "XDG_CONFIG_HOME", (m_dir / "config").string() }, { "SDL_AUDIODRIVER", "dummy" } };
         options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
         options.output_file = m_dir / "out.log";
@@ -153,7 +167,8 @@ public:
         m_ended = true;
         m_sampler.join();
         long const peak = m_peak;
-        std::cout << "walk \"" << name << "\": exit " << status.value_or(-1) << ", peak memory " << peak / 1024 << " MiB\n";
+        std::cout << "walk \"" << name << "\": exit " << status.value_or(-1) << ", peak memory " << peak / 1024
+                  << " MiB\n";
         std::string const log = m_dir.read("out.log");
         EXPECT_EQ(status, 0) << name << ": " << log.substr(log.size() > 3000 ? log.size() - 3000 : 0);
         std::string dump = m_dir.read("tree.txt");
@@ -170,7 +185,10 @@ private:
     std::thread m_sampler;
 };
 
-bool panel_shown(std::string const& dump) { return dump.find("InternetYokPanel shown=1 active=1") != std::string::npos; }
+bool panel_shown(std::string const& dump)
+{
+    return dump.find("InternetYokPanel shown=1 active=1") != std::string::npos;
+}
 
 // What the walks do: the home grid, a section, a picture opened, back.
 std::string const tour = "wait 1.5\ntap PopularButton\nwait 0.5\ntap HomeButton\nwait 1\n";
@@ -194,7 +212,8 @@ TEST(HostileServer, AServerKilledMidSessionLeavesAWorkingApp)
     server->reply("GET", catalog_path, Reply::bytes(catalog(*server, 30), "application/json"));
     server->reply("GET", "/probe", 204, "");
     serve_pictures(*server, as_text(gfx::encode_jpeg(gfx::Image::filled(64, 64, 10, 10, 200)).value()), "image/jpeg");
-    Walk walk(server->base_url(), "wait-log WallpaperPhotos\nwait 2\ntap PopularButton\nwait 1\ntap RandomButton\nwait 4\n");
+    Walk walk(server->base_url(),
+              "wait-log WallpaperPhotos\nwait 2\ntap PopularButton\nwait 1\ntap RandomButton\nwait 4\n");
     EXPECT_TRUE(walk.logged("WallpaperPhotos"));
     server.reset();
     walk.finish("server killed mid-session");
@@ -209,34 +228,50 @@ TEST(HostileServer, CatalogsThatAreNoCatalogFailQuietly)
         std::function<Reply(StubHttpServer const&)> reply;
     };
     std::vector<Case> const cases = {
-        { "truncated JSON", [](auto const& s) { Reply r = Reply::bytes(catalog(s, 20).substr(0, 900), "application/json"); r.announced_length = 5000; return r; } },
-        { "HTML with 200", [](auto const&) { return Reply::bytes("<html><body>Welcome to our portal</body></html>", "text/html"); } },
-        { "endless body", [](auto const&) { return Reply::endless_chunks(R"({"ID":1,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)"); } },
-        { "huge catalog", [](auto const&) { return Reply::bytes("[" + std::string(40u << 20, ' ') + "]", "application/json"); } },
-        { "many tiny elements", [](auto const&) {
-             std::string many = "[1";
-             for (int i = 0; i < 3'000'000; ++i)
-                 many += ",1";
-             return Reply::bytes(many + "]", "application/json");
-         } },
-        { "wrong types", [](auto const&) {
-             return Reply::bytes(R"([{"ID":"7","KucukUrl":1,"OrjinalUrl":null,"BegeniSayisi":1.5,"KeyA":[],"KeyB":{},"KeyC":true},)"
-                                 R"({"ID":2147483648,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"","KeyB":"","KeyC":""},7,"x",null])",
-                                 "application/json");
-         } },
-        { "negative and duplicate identifiers", [](auto const& s) {
-             std::string c = catalog(s, 6);
-             std::string const twice = c.substr(1, c.size() - 2);
-             std::string negative = twice;
-             for (std::size_t at = 0; (at = negative.find("\"ID\":", at)) != std::string::npos; at += 6)
-                 negative.insert(at + 5, "-");
-             return Reply::bytes("[" + twice + "," + twice + "," + negative + "]", "application/json");
-         } },
-        { "redirect loop", [](auto const&) {
-             Reply r = Reply::bytes("", "text/plain", 302);
-             r.headers = { { "Location", catalog_path } };
-             return r;
-         } },
+        { "truncated JSON",
+          [](auto const& s) {
+              Reply r = Reply::bytes(catalog(s, 20).substr(0, 900), "application/json");
+              r.announced_length = 5000;
+              return r;
+          } },
+        { "HTML with 200",
+          [](auto const&) { return Reply::bytes("<html><body>Welcome to our portal</body></html>", "text/html"); } },
+        { "endless body",
+          [](auto const&) {
+              return Reply::endless_chunks(
+                  R"({"ID":1,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)");
+          } },
+        { "huge catalog",
+          [](auto const&) { return Reply::bytes("[" + std::string(40u << 20, ' ') + "]", "application/json"); } },
+        { "many tiny elements",
+          [](auto const&) {
+              std::string many = "[1";
+              for (int i = 0; i < 3'000'000; ++i)
+                  many += ",1";
+              return Reply::bytes(many + "]", "application/json");
+          } },
+        { "wrong types",
+          [](auto const&) {
+              return Reply::bytes(
+                  R"([{"ID":"7","KucukUrl":1,"OrjinalUrl":null,"BegeniSayisi":1.5,"KeyA":[],"KeyB":{},"KeyC":true},)"
+                  R"({"ID":2147483648,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"","KeyB":"","KeyC":""},7,"x",null])",
+                  "application/json");
+          } },
+        { "negative and duplicate identifiers",
+          [](auto const& s) {
+              std::string c = catalog(s, 6);
+              std::string const twice = c.substr(1, c.size() - 2);
+              std::string negative = twice;
+              for (std::size_t at = 0; (at = negative.find("\"ID\":", at)) != std::string::npos; at += 6)
+                  negative.insert(at + 5, "-");
+              return Reply::bytes("[" + twice + "," + twice + "," + negative + "]", "application/json");
+          } },
+        { "redirect loop",
+          [](auto const&) {
+              Reply r = Reply::bytes("", "text/plain", 302);
+              r.headers = { { "Location", catalog_path } };
+              return r;
+          } },
     };
     // Side by side: a server and a walk each.
     std::vector<std::unique_ptr<StubHttpServer>> servers;
@@ -245,7 +280,8 @@ TEST(HostileServer, CatalogsThatAreNoCatalogFailQuietly)
         auto& server = *servers.emplace_back(std::make_unique<StubHttpServer>());
         server.reply("GET", catalog_path, c.reply(server));
         server.reply("GET", "/probe", 204, "");
-        serve_pictures(server, as_text(gfx::encode_jpeg(gfx::Image::filled(64, 64, 10, 10, 200)).value()), "image/jpeg");
+        serve_pictures(server, as_text(gfx::encode_jpeg(gfx::Image::filled(64, 64, 10, 10, 200)).value()),
+                       "image/jpeg");
         walks.push_back(std::make_unique<Walk>(server.base_url(), tour));
     }
     for (std::size_t i = 0; i < cases.size(); ++i)

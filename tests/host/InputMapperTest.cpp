@@ -16,7 +16,11 @@ using namespace engine;
 
 namespace {
 
-std::string fmt(Vec2 p) { return std::to_string(static_cast<int>(std::lround(p.x))) + "," + std::to_string(static_cast<int>(std::lround(p.y))); }
+std::string fmt(Vec2 p)
+{
+    return std::to_string(static_cast<int>(std::lround(p.x))) + ","
+        + std::to_string(static_cast<int>(std::lround(p.y)));
+}
 
 // Takes every kind of pointer input over the whole screen and writes down what reached it.
 class Recorder final : public Component {
@@ -152,20 +156,26 @@ TEST_F(InputMapperTest, PointerEventsBecomeTapsAndDrags)
         std::vector<std::string> expected;
     };
     Case const cases[] {
-        { "left click", { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50), mouse_button(SDL_MOUSEBUTTONUP, 100, 50) }, { "tap 100,910" } },
-        { "right click", { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50, SDL_BUTTON_RIGHT), mouse_button(SDL_MOUSEBUTTONUP, 100, 50, SDL_BUTTON_RIGHT) }, {} },
+        { "left click",
+          { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50), mouse_button(SDL_MOUSEBUTTONUP, 100, 50) },
+          { "tap 100,910" } },
+        { "right click",
+          { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50, SDL_BUTTON_RIGHT),
+            mouse_button(SDL_MOUSEBUTTONUP, 100, 50, SDL_BUTTON_RIGHT) },
+          {} },
         { "mouse copy of a touch",
           { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID),
             mouse_button(SDL_MOUSEBUTTONUP, 100, 50, SDL_BUTTON_LEFT, SDL_TOUCH_MOUSEID) },
           {} },
         { "press, move, release",
-          { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50), mouse_motion(120, 50), mouse_motion(140, 50), mouse_button(SDL_MOUSEBUTTONUP, 140, 50) },
+          { mouse_button(SDL_MOUSEBUTTONDOWN, 100, 50), mouse_motion(120, 50), mouse_motion(140, 50),
+            mouse_button(SDL_MOUSEBUTTONUP, 140, 50) },
           { "drag from 100,910", "drag to 140,910" } },
         { "motion without a press", { mouse_motion(10, 10), mouse_motion(300, 300) }, {} },
         { "finger tap", { finger(SDL_FINGERDOWN, 0.5f, 0.25f), finger(SDL_FINGERUP, 0.5f, 0.25f) }, { "tap 270,720" } },
         { "second finger ignored",
-          { finger(SDL_FINGERDOWN, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2), finger(SDL_FINGERUP, 0.1f, 0.1f, 2),
-            finger(SDL_FINGERUP, 0.5f, 0.25f) },
+          { finger(SDL_FINGERDOWN, 0.5f, 0.25f), finger(SDL_FINGERDOWN, 0.1f, 0.1f, 2),
+            finger(SDL_FINGERUP, 0.1f, 0.1f, 2), finger(SDL_FINGERUP, 0.5f, 0.25f) },
           { "tap 270,720" } },
         { "wheel up", { wheel(1) }, { "wheel 1" } },
     };
@@ -189,14 +199,19 @@ TEST_F(InputMapperTest, KeysAndTextReachTheEngine)
         { "return and keypad enter", { key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN) }, { "key enter" } },
         { "space", { key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE) }, { "key space" } },
         { "other keys", { key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYUP, SDLK_a) }, {} },
-        { "held escape counts once", { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true) }, { "key back" } },
-        { "arrows and pages", { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_PAGEDOWN), key(SDL_KEYDOWN, SDLK_END) },
+        { "held escape counts once",
+          { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true) },
+          { "key back" } },
+        { "arrows and pages",
+          { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_PAGEDOWN), key(SDL_KEYDOWN, SDLK_END) },
           { "key left", "key pagedown", "key end" } },
         { "a held arrow goes on", { key(SDL_KEYDOWN, SDLK_DOWN, true) }, { "key down" } },
         { "a held escape does not", { key(SDL_KEYDOWN, SDLK_ESCAPE, true) }, {} },
-        { "tab and shift+tab", { key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT) },
+        { "tab and shift+tab",
+          { key(SDL_KEYDOWN, SDLK_TAB), key(SDL_KEYDOWN, SDLK_TAB, false, KMOD_LSHIFT) },
           { "key tab", "key shift+tab" } },
-        { "ctrl+f finds, ctrl+q quits", { key(SDL_KEYDOWN, SDLK_f, false, KMOD_LCTRL), key(SDL_KEYDOWN, SDLK_q, false, KMOD_RCTRL) },
+        { "ctrl+f finds, ctrl+q quits",
+          { key(SDL_KEYDOWN, SDLK_f, false, KMOD_LCTRL), key(SDL_KEYDOWN, SDLK_q, false, KMOD_RCTRL) },
           { "key find", "key quit" } },
         { "other ctrl keys", { key(SDL_KEYDOWN, SDLK_x, false, KMOD_LCTRL) }, {} },
     };
@@ -228,22 +243,49 @@ TEST_F(InputMapperTest, EditingKeysPasteSelectAndMoveTheCaret)
     };
     Case const cases[] {
         { "paste at the caret", "Night ", "Sky", { press(SDLK_v, KMOD_LCTRL) }, "Night Sky" },
-        { "a pasted line loses its breaks and outer spaces", "", "  Sea\r\nside\t\n", { press(SDLK_v, KMOD_RCTRL) }, "Sea  side" },
+        { "a pasted line loses its breaks and outer spaces",
+          "",
+          "  Sea\r\nside\t\n",
+          { press(SDLK_v, KMOD_RCTRL) },
+          "Sea  side" },
         { "a V without Ctrl is no paste", "a", "Sky", { press(SDLK_v) }, "a" },
         { "an empty clipboard pastes nothing", "a", "", { press(SDLK_v, KMOD_LCTRL) }, "a" },
         { "select all, then typing replaces", "Moon", "", { press(SDLK_a, KMOD_LCTRL), { text_input("Sun") } }, "Sun" },
-        { "select all, then paste replaces", "Moon", "Sea", { press(SDLK_a, KMOD_LCTRL), press(SDLK_v, KMOD_LCTRL) }, "Sea" },
+        { "select all, then paste replaces",
+          "Moon",
+          "Sea",
+          { press(SDLK_a, KMOD_LCTRL), press(SDLK_v, KMOD_LCTRL) },
+          "Sea" },
         { "select all, then backspace clears", "Moon", "", { press(SDLK_a, KMOD_LCTRL), press(SDLK_BACKSPACE) }, "" },
-        { "left twice over a two-byte letter", "kış", "", { press(SDLK_LEFT), press(SDLK_LEFT), { text_input("X") } }, "kXış" },
+        { "left twice over a two-byte letter",
+          "kış",
+          "",
+          { press(SDLK_LEFT), press(SDLK_LEFT), { text_input("X") } },
+          "kXış" },
         { "home, then right", "Sea", "", { press(SDLK_HOME), press(SDLK_RIGHT), { text_input("-") } }, "S-ea" },
         { "home, then end", "Sea", "", { press(SDLK_HOME), press(SDLK_END), { text_input("!") } }, "Sea!" },
-        { "a held left moves on", "Night", "",
-          { { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_LEFT, true), key(SDL_KEYDOWN, SDLK_LEFT, true), key(SDL_KEYUP, SDLK_LEFT) },
+        { "a held left moves on",
+          "Night",
+          "",
+          { { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_LEFT, true), key(SDL_KEYDOWN, SDLK_LEFT, true),
+              key(SDL_KEYUP, SDLK_LEFT) },
             { text_input("|") } },
           "Ni|ght" },
-        { "left at the start and right at the end stay", "ab", "",
-          { press(SDLK_HOME), press(SDLK_LEFT), { text_input("<") }, press(SDLK_END), press(SDLK_RIGHT), { text_input(">") } }, "<ab>" },
-        { "left after select all goes to the start", "ab", "", { press(SDLK_a, KMOD_LCTRL), press(SDLK_LEFT), { text_input("^") } }, "^ab" },
+        { "left at the start and right at the end stay",
+          "ab",
+          "",
+          { press(SDLK_HOME),
+            press(SDLK_LEFT),
+            { text_input("<") },
+            press(SDLK_END),
+            press(SDLK_RIGHT),
+            { text_input(">") } },
+          "<ab>" },
+        { "left after select all goes to the start",
+          "ab",
+          "",
+          { press(SDLK_a, KMOD_LCTRL), press(SDLK_LEFT), { text_input("^") } },
+          "^ab" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);

@@ -25,8 +25,13 @@ struct Outcome {
 
 Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false)
 {
-    std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "--server", "http://127.0.0.1:1/",
-                                      "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string() };
+    std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(),
+                                      "--server",
+                                      "http://127.0.0.1:1/",
+                                      "--data-dir",
+                                      (dir / "data").string(),
+                                      "--cache-dir",
+                                      (dir / "cache").string() };
     argv.insert(argv.end(), args.begin(), args.end());
     ChildProcess::Options options;
     options.argv = argv;
@@ -63,7 +68,10 @@ TEST(ProgramTest, ExitStatusesSayWhatWentWrong)
         { "unknown flag", { "--bogus" }, 2, "bogus" },
         { "unknown scene", { "--headless", "--first-scene", "Nowhere" }, 2, "Nowhere" },
         { "no display and no --headless", {}, 1, "xvfb-run" },
-        { "script that cannot be read", { "--headless", "--script", (dir / "none.script").string() }, 3, "cannot read the script" },
+        { "script that cannot be read",
+          { "--headless", "--script", (dir / "none.script").string() },
+          3,
+          "cannot read the script" },
         { "script with a bad line", { "--headless", "--script", bad_script.string() }, 3, "line 2" },
         { "script that taps nothing", { "--headless", "--script", missing_object.string() }, 3, "NoSuchButton" },
         { "script that ends well", { "--headless", "--script", fine.string() }, 0, "" },
@@ -87,7 +95,8 @@ TEST(ProgramTest, DumpTreeAndScreenshot)
     EXPECT_NE(dump.output.find("OyunAdiTxt shown=1 active=1"), std::string::npos);
 
     auto shot = dir / "shot.png";
-    Outcome run = run_lumora(dir, { "--headless", "--first-scene", "Yatay", "--quit-after", "0.5", "--screenshot", shot.string() });
+    Outcome run = run_lumora(
+        dir, { "--headless", "--first-scene", "Yatay", "--quit-after", "0.5", "--screenshot", shot.string() });
     ASSERT_EQ(run.status, 0) << run.output;
     auto bytes = store::read_file(shot);
     ASSERT_TRUE(bytes.ok()) << "no screenshot written";
@@ -113,9 +122,14 @@ TEST(ProgramTest, EveryWayOutEndsWellWithSoundOn)
     };
     Case const cases[] {
         { "tree dump", unrated, { "--headless", "--dump-tree" } },
-        { "back key", rated, { "--headless", "--script", dir.write("back.script", "wait 0.5\nkey back\nwait-log no such line\n").string() } },
-        { "quit button", unrated,
-          { "--headless", "--script", dir.write("quit.script", "wait 0.5\nkey back\ntap QuitButton\nwait-log no such line\n").string() } },
+        { "back key",
+          rated,
+          { "--headless", "--script",
+            dir.write("back.script", "wait 0.5\nkey back\nwait-log no such line\n").string() } },
+        { "quit button",
+          unrated,
+          { "--headless", "--script",
+            dir.write("quit.script", "wait 0.5\nkey back\ntap QuitButton\nwait-log no such line\n").string() } },
         { "end of the script", unrated, { "--headless", "--script", dir.write("end.script", "wait 0.5\n").string() } },
     };
     for (auto const& c : cases) {

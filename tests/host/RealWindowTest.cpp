@@ -31,7 +31,10 @@ fs::path const binaries = LUMORA_BINARY_DIR;
 
 struct Mean {
     double r = 0, g = 0, b = 0;
-    double distance(Mean const& o) const { return std::max({ std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b) }); }
+    double distance(Mean const& o) const
+    {
+        return std::max({ std::abs(r - o.r), std::abs(g - o.g), std::abs(b - o.b) });
+    }
 };
 
 std::string describe(Mean const& m)
@@ -45,8 +48,10 @@ std::string describe(Mean const& m)
 // Mean colour of a rectangle of a picture, its edges given as fractions of [x0, x1) x [y0, y1).
 Mean mean_of(gfx::Image const& image, double x0, double y0, double x1, double y1)
 {
-    int ix0 = std::clamp(static_cast<int>(x0), 0, image.width - 1), ix1 = std::clamp(static_cast<int>(x1), ix0 + 1, image.width);
-    int iy0 = std::clamp(static_cast<int>(y0), 0, image.height - 1), iy1 = std::clamp(static_cast<int>(y1), iy0 + 1, image.height);
+    int ix0 = std::clamp(static_cast<int>(x0), 0, image.width - 1),
+        ix1 = std::clamp(static_cast<int>(x1), ix0 + 1, image.width);
+    int iy0 = std::clamp(static_cast<int>(y0), 0, image.height - 1),
+        iy1 = std::clamp(static_cast<int>(y1), iy0 + 1, image.height);
     Mean m;
     double n = 0;
     for (int y = iy0; y < iy1; ++y) {
@@ -86,7 +91,8 @@ std::vector<Node> read_dump(fs::path const& file)
     std::vector<Node> nodes;
     std::ifstream in(file);
     std::string line;
-    std::regex const shape(R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) has=\S*(.*)$)");
+    std::regex const shape(
+        R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) has=\S*(.*)$)");
     std::regex const texture(R"( texture=(\d+),(\d+))");
     std::regex const text(R"re( text="((?:[^"\\]|\\.)*)")re");
     while (std::getline(in, line)) {
@@ -132,7 +138,8 @@ std::vector<Node> home_cells(std::vector<Node> const& nodes)
         }
         int id = 0;
         auto [end, ec] = std::from_chars(n.name.data(), n.name.data() + n.name.size(), id);
-        if (grid_depth >= 0 && n.depth == grid_depth + 1 && n.active && ec == std::errc {} && end == n.name.data() + n.name.size())
+        if (grid_depth >= 0 && n.depth == grid_depth + 1 && n.active && ec == std::errc {}
+            && end == n.name.data() + n.name.size())
             cells.push_back(n);
     }
     return cells;
@@ -161,7 +168,8 @@ protected:
     void SetUp() override
     {
         for (char const* program : { "lumora", "lumora-server" })
-            ASSERT_TRUE(fs::exists(binaries / program)) << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
+            ASSERT_TRUE(fs::exists(binaries / program))
+                << (binaries / program) << " is not built (the server needs LUMORA_SERVER=ON)";
     }
 
     int run_to_end(std::vector<std::string> argv, std::map<std::string, std::string> env, fs::path const& log,
@@ -180,7 +188,8 @@ protected:
         }
         auto status = child->wait(limit);
         if (!status) {
-            ADD_FAILURE() << options.argv[0] << " did not end within " << limit.count() << " s; its output: " << dir.read(log.filename().string());
+            ADD_FAILURE() << options.argv[0] << " did not end within " << limit.count()
+                          << " s; its output: " << dir.read(log.filename().string());
             return -1;
         }
         return *status;
@@ -209,21 +218,37 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     auto xvfb = start_xvfb(display, why_not, dir / "xvfb.log");
     bool windowed = xvfb.has_value();
     if (!windowed)
-        std::cout << "[ note ] no X server could start (" << why_not << "); the app is checked through the software renderer\n";
+        std::cout << "[ note ] no X server could start (" << why_not
+                  << "); the app is checked through the software renderer\n";
     RecordProperty("renderer", windowed ? "window under Xvfb " + display : "software (headless)");
 
     // The walk: the home grid once its thumbnails are in, then a tap on the first cell.
     std::string script = "wait 6\n"
-                         "dump " + (dir / "home.txt").string() + "\n"
-                         "screenshot " + (dir / "home.png").string() + "\n"
-                         "tap 120\n"
-                         "wait 3\n"
-                         "dump " + (dir / "viewer.txt").string() + "\n"
-                         "screenshot " + (dir / "viewer.png").string() + "\n";
+                         "dump "
+        + (dir / "home.txt").string()
+        + "\n"
+          "screenshot "
+        + (dir / "home.png").string()
+        + "\n"
+          "tap 120\n"
+          "wait 3\n"
+          "dump "
+        + (dir / "viewer.txt").string()
+        + "\n"
+          "screenshot "
+        + (dir / "viewer.png").string() + "\n";
     auto script_file = dir.write("walk.script", script);
-    std::vector<std::string> app = { (binaries / "lumora").string(), "--server", url, "--probe", url + "probe",
-                                     "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(),
-                                     "--script", script_file.string() };
+    std::vector<std::string> app = { (binaries / "lumora").string(),
+                                     "--server",
+                                     url,
+                                     "--probe",
+                                     url + "probe",
+                                     "--data-dir",
+                                     (dir / "data").string(),
+                                     "--cache-dir",
+                                     (dir / "cache").string(),
+                                     "--script",
+                                     script_file.string() };
     std::map<std::string, std::string> env { { "XDG_CONFIG_HOME", (dir / "config").string() },
                                              { "XDG_DATA_HOME", (dir / "xdg-data").string() },
                                              { "XDG_CACHE_HOME", (dir / "xdg-cache").string() },
@@ -274,14 +299,16 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     for (auto const& cell : first_screen) {
         auto thumb = load_picture(thumbs / ("LumoraFullSmall (" + cell.name + ").jpg"));
         ASSERT_TRUE(thumb) << "no thumbnail file for " << cell.name;
-        EXPECT_EQ(cell.texture_w, thumb->width) << "cell " << cell.name << " does not show its thumbnail (the loading picture?)";
+        EXPECT_EQ(cell.texture_w, thumb->width)
+            << "cell " << cell.name << " does not show its thumbnail (the loading picture?)";
         auto [cx, cy, cw, ch] = cover_crop(*thumb, cell.w, cell.h);
         expected[cell.name] = inner_mean(*thumb, cx, cy, cw, ch, 0.2);
     }
     for (auto const& cell : first_screen) {
         Mean seen = inner_mean(*home_shot, cell.x * px, cell.y * px, cell.w * px, cell.h * px, 0.2);
         double own = seen.distance(expected[cell.name]);
-        EXPECT_LT(own, 12) << "cell " << cell.name << " shows " << describe(seen) << ", its thumbnail is " << describe(expected[cell.name]);
+        EXPECT_LT(own, 12) << "cell " << cell.name << " shows " << describe(seen) << ", its thumbnail is "
+                           << describe(expected[cell.name]);
         for (auto const& [other, mean] : expected) {
             if (other != cell.name) {
                 EXPECT_LT(own, seen.distance(mean)) << "cell " << cell.name << " looks more like thumbnail " << other;
@@ -302,13 +329,17 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     double dw = picture->texture_w * k, dh = picture->texture_h * k;
     double dx = picture->x + (picture->w - dw) / 2, dy = picture->y + (picture->h - dh) / 2;
     // The middle of the picture, clear of the bars at its top and bottom.
-    Mean seen = mean_of(*viewer_shot, (dx + dw * 0.2) * px, (dy + dh * 0.3) * px, (dx + dw * 0.8) * px, (dy + dh * 0.7) * px);
+    Mean seen
+        = mean_of(*viewer_shot, (dx + dw * 0.2) * px, (dy + dh * 0.3) * px, (dx + dw * 0.8) * px, (dy + dh * 0.7) * px);
     Mean wanted = mean_of(*full, full->width * 0.2, full->height * 0.3, full->width * 0.8, full->height * 0.7);
-    EXPECT_LT(seen.distance(wanted), 12) << "the viewer shows " << describe(seen) << ", picture 120 is " << describe(wanted);
+    EXPECT_LT(seen.distance(wanted), 12) << "the viewer shows " << describe(seen) << ", picture 120 is "
+                                         << describe(wanted);
     for (char const* other : { "119", "117" }) {
-        auto neighbour = load_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal" / ("LumoraFull (" + std::string(other) + ").jpg"));
+        auto neighbour = load_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal"
+                                      / ("LumoraFull (" + std::string(other) + ").jpg"));
         ASSERT_TRUE(neighbour);
-        Mean theirs = mean_of(*neighbour, neighbour->width * 0.2, neighbour->height * 0.3, neighbour->width * 0.8, neighbour->height * 0.7);
+        Mean theirs = mean_of(*neighbour, neighbour->width * 0.2, neighbour->height * 0.3, neighbour->width * 0.8,
+                              neighbour->height * 0.7);
         EXPECT_LT(seen.distance(wanted), seen.distance(theirs)) << "the viewer looks more like picture " << other;
     }
 }

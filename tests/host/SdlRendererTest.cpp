@@ -180,10 +180,20 @@ TEST_F(SdlRendererTest, RoundedCornersCutTheCorners)
     for (int top : { 20, 120 }) {
         std::string which = top == 20 ? "colour: " : "picture: ";
         for (auto [x, y] : { std::pair { 21, top + 1 }, { 118, top + 1 }, { 21, top + 58 }, { 118, top + 58 } })
-            EXPECT_TRUE(near(pixel(image, x, y), background)) << which << "corner " << x << "," << y << " is " << to_text(pixel(image, x, y));
-        for (auto [x, y] : { std::pair { 70, top + 30 }, { 70, top + 1 }, { 41, top + 1 }, { 99, top + 1 }, { 21, top + 30 },
-                             { 30, top + 10 }, { 110, top + 10 }, { 30, top + 50 }, { 110, top + 50 }, { 40, top + 20 } })
-            EXPECT_TRUE(near(pixel(image, x, y), white, 12)) << which << x << "," << y << " is " << to_text(pixel(image, x, y));
+            EXPECT_TRUE(near(pixel(image, x, y), background))
+                << which << "corner " << x << "," << y << " is " << to_text(pixel(image, x, y));
+        for (auto [x, y] : { std::pair { 70, top + 30 },
+                             { 70, top + 1 },
+                             { 41, top + 1 },
+                             { 99, top + 1 },
+                             { 21, top + 30 },
+                             { 30, top + 10 },
+                             { 110, top + 10 },
+                             { 30, top + 50 },
+                             { 110, top + 50 },
+                             { 40, top + 20 } })
+            EXPECT_TRUE(near(pixel(image, x, y), white, 12))
+                << which << x << "," << y << " is " << to_text(pixel(image, x, y));
     }
 }
 
@@ -208,7 +218,9 @@ TEST_F(SdlRendererTest, RoundedCornersAreAlikeOnAllFourSides)
         for (int j = 0; j < s.radius; ++j) {
             for (int i = 0; i < s.radius; ++i) {
                 Color const top_left = pixel(image, s.left + i, s.top + j);
-                for (auto [x, y] : { std::pair { s.right - i, s.top + j }, { s.left + i, s.bottom - j }, { s.right - i, s.bottom - j } })
+                for (auto [x, y] : { std::pair { s.right - i, s.top + j },
+                                     { s.left + i, s.bottom - j },
+                                     { s.right - i, s.bottom - j } })
                     EXPECT_TRUE(near(pixel(image, x, y), top_left, 24))
                         << s.name << ": " << x << "," << y << " is " << to_text(pixel(image, x, y)) << ", its mirror "
                         << s.left + i << "," << s.top + j << " is " << to_text(top_left);

@@ -13,7 +13,15 @@ std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, s
 {
     ChildProcess::Options options;
     char const* program = std::getenv("LUMORA_XVFB");
-    options.argv = { program && *program ? program : "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0", "1600x1200x24", "-nolisten", "tcp", "-noreset" };
+    options.argv = { program && *program ? program : "/usr/bin/Xvfb",
+                     "-displayfd",
+                     "3",
+                     "-screen",
+                     "0",
+                     "1600x1200x24",
+                     "-nolisten",
+                     "tcp",
+                     "-noreset" };
     options.pipe_on_fd3 = true;
     options.output_file = log;
     auto xvfb = ChildProcess::start(options, why);
@@ -39,7 +47,9 @@ Window window_of(Display* x, Window parent, Atom pid_atom, pid_t pid)
     int format = 0;
     unsigned long count = 0, after = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(x, parent, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) == Success && data) {
+    if (XGetWindowProperty(x, parent, pid_atom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data)
+            == Success
+        && data) {
         bool match = format == 32 && count == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid;
         XFree(data);
         if (match)

@@ -31,12 +31,22 @@ TEST(WindowCloseTest, TheCloseButtonEndsTheAppWell)
     fs::path tree = dir / "up.txt";
     auto script = dir.write("walk.script", "wait 0.5\ndump " + tree.string() + "\nwait 600\n");
     ChildProcess::Options options;
-    options.argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "--server", "http://127.0.0.1:1/",
-                     "--probe", "http://127.0.0.1:1/probe", "--data-dir", (dir / "data").string(),
-                     "--cache-dir", (dir / "cache").string(), "--script", script.string() };
+    options.argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(),
+                     "--server",
+                     "http://127.0.0.1:1/",
+                     "--probe",
+                     "http://127.0.0.1:1/probe",
+                     "--data-dir",
+                     (dir / "data").string(),
+                     "--cache-dir",
+                     (dir / "cache").string(),
+                     "--script",
+                     script.string() };
     char const* asan = std::getenv("ASAN_OPTIONS");
     // The X11 and GL libraries SDL loads for a window keep allocations past exit (see RealWindowTest).
-    options.env = { { "DISPLAY", display }, { "SDL_AUDIODRIVER", "dummy" }, { "XDG_CONFIG_HOME", (dir / "config").string() },
+    options.env = { { "DISPLAY", display },
+                    { "SDL_AUDIODRIVER", "dummy" },
+                    { "XDG_CONFIG_HOME", (dir / "config").string() },
                     { "ASAN_OPTIONS", std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0" } };
     options.unset_env = { "WAYLAND_DISPLAY" };
     options.output_file = dir / "app.log";
@@ -45,7 +55,8 @@ TEST(WindowCloseTest, TheCloseButtonEndsTheAppWell)
     ASSERT_TRUE(app) << error;
     while (!fs::exists(tree)) {
         auto ended = app->wait(50ms);
-        ASSERT_FALSE(ended) << "the app ended before its window was up, status " << *ended << ": " << dir.read("app.log");
+        ASSERT_FALSE(ended) << "the app ended before its window was up, status " << *ended << ": "
+                            << dir.read("app.log");
     }
     ASSERT_TRUE(close_window_of(display, app->pid(), error)) << error;
     auto status = app->wait(60s);

@@ -41,7 +41,10 @@ SDL_Rect window_rect(SDL_Window* window)
 
 double shape(SDL_Rect const& r) { return static_cast<double>(r.w) / r.h; }
 
-std::filesystem::path fs_icon() { return std::filesystem::path(LUMORA_SOURCE_DIR) / "assets" / "Icons" / "lumora-128.png"; }
+std::filesystem::path fs_icon()
+{
+    return std::filesystem::path(LUMORA_SOURCE_DIR) / "assets" / "Icons" / "lumora-128.png";
+}
 
 }
 
@@ -67,11 +70,12 @@ TEST(WindowPlacementTest, ScalesDownKeepingTheShapeNeverBelowTheMinimumAndCentre
     };
     for (auto const& c : cases) {
         SDL_Rect got = WindowPlacement::fit(c.wanted, c.minimum, c.usable, c.frame).rect;
-        EXPECT_EQ(text(got), text(c.expected)) << "wanted " << c.wanted.x << "x" << c.wanted.y << " in " << text(c.usable);
+        EXPECT_EQ(text(got), text(c.expected))
+            << "wanted " << c.wanted.x << "x" << c.wanted.y << " in " << text(c.usable);
     }
 }
 
-class WindowFitTest : public ::testing::TestWithParam<SDL_Point> {};
+class WindowFitTest : public ::testing::TestWithParam<SDL_Point> { };
 
 // A real X window on an Xvfb screen of that size: placed on the first show, placed again when the
 // layout turns to landscape and back.
@@ -80,8 +84,14 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
     SDL_Point screen = GetParam();
     ChildProcess::Options xvfb_options;
     char const* program = std::getenv("LUMORA_XVFB");
-    xvfb_options.argv = { program && *program ? program : "/usr/bin/Xvfb", "-displayfd", "3", "-screen", "0",
-                          std::to_string(screen.x) + "x" + std::to_string(screen.y) + "x24", "-nolisten", "tcp" };
+    xvfb_options.argv = { program && *program ? program : "/usr/bin/Xvfb",
+                          "-displayfd",
+                          "3",
+                          "-screen",
+                          "0",
+                          std::to_string(screen.x) + "x" + std::to_string(screen.y) + "x24",
+                          "-nolisten",
+                          "tcp" };
     xvfb_options.pipe_on_fd3 = true;
     std::string why;
     auto xvfb = ChildProcess::start(xvfb_options, why);
@@ -115,7 +125,8 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
         EXPECT_EQ(hint.y, std::min(minimum.y, placed.h)) << when;
         EXPECT_TRUE(inside(placed, usable)) << when << ": window " << text(placed) << ", usable " << text(usable);
         // Centred, to a pixel.
-        EXPECT_LE(std::abs((placed.x - usable.x) - (usable.x + usable.w - placed.x - placed.w)), 1) << when << ": " << text(placed);
+        EXPECT_LE(std::abs((placed.x - usable.x) - (usable.x + usable.w - placed.x - placed.w)), 1)
+            << when << ": " << text(placed);
         // The layout's shape, unless the minimum width had to win.
         if (placed.w > DesktopHost::portrait_minimum.x) {
             EXPECT_NEAR(shape(placed), layout_shape, 0.01) << when << ": " << text(placed);
@@ -140,6 +151,8 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
 
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, WindowFitTest,
                          ::testing::Values(SDL_Point { 1366, 768 }, SDL_Point { 1920, 1080 }, SDL_Point { 1024, 600 }),
-                         [](auto const& info) { return std::to_string(info.param.x) + "x" + std::to_string(info.param.y); });
+                         [](auto const& info) {
+                             return std::to_string(info.param.x) + "x" + std::to_string(info.param.y);
+                         });
 
 }

@@ -34,7 +34,8 @@ XWindowView XWindowView::of(SDL_Window* window)
     int format = 0;
     unsigned long count = 0, left = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, xwindow, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &left, &data) == Success
+    if (XGetWindowProperty(display, xwindow, icon, 0, 2, False, XA_CARDINAL, &type, &format, &count, &left, &data)
+            == Success
         && data && count >= 1)
         view.icon_width = reinterpret_cast<long*>(data)[0];
     if (data)

@@ -21,7 +21,8 @@ bool same(Resimler const& a, Resimler const& b)
 
 std::string record(std::string const& id, std::string const& extra = {})
 {
-    return R"({"ID":)" + id + R"(,"KucukUrl":"s","OrjinalUrl":"o","BegeniSayisi":3,"KeyA":"Sea","KeyB":"Night","KeyC":"Blue")" + extra
+    return R"({"ID":)" + id
+        + R"(,"KucukUrl":"s","OrjinalUrl":"o","BegeniSayisi":3,"KeyA":"Sea","KeyB":"Night","KeyC":"Blue")" + extra
         + "}";
 }
 

@@ -21,20 +21,20 @@ TEST(KeywordRule, RefusesSeparatorsControlsAndBrokenUtf8)
     Case const cases[] = {
         { "", true },
         { "Sea", true },
-        { "S\xC3\xBC\xC3\x9F", true },          // ü ß
-        { "\xF0\x9F\x8C\x8A", true },           // a character beyond U+FFFF
-        { "\xC2\xA0nbsp", true },               // U+00A0 is no control character
+        { "S\xC3\xBC\xC3\x9F", true }, // ü ß
+        { "\xF0\x9F\x8C\x8A", true },  // a character beyond U+FFFF
+        { "\xC2\xA0nbsp", true },      // U+00A0 is no control character
         { "Sea;Night", false },
         { "Two\nLines", false },
         { "Bell\x7F", false },
-        { "Next\xC2\x85", false },              // C1
-        { "\xFF", false },                      // a byte UTF-8 never uses
-        { "\xC3", false },                      // a lead byte cut off
-        { "\xC3(", false },                     // a lead byte without its continuation
-        { "\x80", false },                      // a lone continuation byte
-        { "\xC0\xAF", false },                  // overlong "/"
-        { "\xED\xA0\x80", false },              // a surrogate
-        { "\xF4\x90\x80\x80", false },          // beyond U+10FFFF
+        { "Next\xC2\x85", false },     // C1
+        { "\xFF", false },             // a byte UTF-8 never uses
+        { "\xC3", false },             // a lead byte cut off
+        { "\xC3(", false },            // a lead byte without its continuation
+        { "\x80", false },             // a lone continuation byte
+        { "\xC0\xAF", false },         // overlong "/"
+        { "\xED\xA0\x80", false },     // a surrogate
+        { "\xF4\x90\x80\x80", false }, // beyond U+10FFFF
     };
     for (Case const& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(std::string(c.keyword)));
@@ -56,10 +56,14 @@ TEST(PicturePaths, AddressesMatchTheFilesOnDiskForBothLayouts)
               "/WallpaperPhotos/LumoraPhotos/TabletOrginal/LumoraWide%20(12).jpg");
     EXPECT_EQ(PicturePaths::picture_file("Lumora", Layout::Tablet, PictureSize::Full, 12),
               "WallpaperPhotos/LumoraPhotos/TabletOrginal/LumoraWide (12).jpg");
-    EXPECT_EQ(PicturePaths::catalog_address("Lumora", layout_of_scene("Menu")), "/WallpaperPhotos/LumoraPhotos/Phone.json");
-    EXPECT_EQ(PicturePaths::catalog_address("Lumora", layout_of_scene("Yatay")), "/WallpaperPhotos/LumoraPhotos/Tablet.json");
-    EXPECT_EQ(PicturePaths::symbol_address("Lumora", "New York/.."), "/wallpaperPhotos/LumoraPhotos/Symbols/New%20York%2F...jpg");
-    EXPECT_EQ(PicturePaths::all_photos_symbol_address("Lumora"), "/wallpaperPhotos/LumoraPhotos/Symbols/All%20Photos.jpg");
+    EXPECT_EQ(PicturePaths::catalog_address("Lumora", layout_of_scene("Menu")),
+              "/WallpaperPhotos/LumoraPhotos/Phone.json");
+    EXPECT_EQ(PicturePaths::catalog_address("Lumora", layout_of_scene("Yatay")),
+              "/WallpaperPhotos/LumoraPhotos/Tablet.json");
+    EXPECT_EQ(PicturePaths::symbol_address("Lumora", "New York/.."),
+              "/wallpaperPhotos/LumoraPhotos/Symbols/New%20York%2F...jpg");
+    EXPECT_EQ(PicturePaths::all_photos_symbol_address("Lumora"),
+              "/wallpaperPhotos/LumoraPhotos/Symbols/All%20Photos.jpg");
     EXPECT_EQ(PicturePaths::all_photos_symbol("Lumora"), "wallpaperPhotos/LumoraPhotos/Symbols/All Photos.jpg");
     EXPECT_EQ(table_name("Lumora", Layout::Phone), "Lumorafull");
     EXPECT_EQ(table_name("Lumora", Layout::Tablet), "Lumorawide");
@@ -70,11 +74,13 @@ TEST(PicturePaths, AddressesMatchTheFilesOnDiskForBothLayouts)
 
 TEST(CatalogRecords, WhatTheWriterWritesTheReaderReadsBack)
 {
-    std::vector<Resimler> const records = { { 7, "", "", 3, "Sea", "S\xC3\xBC\xC3\x9F", "\"q\\" },
-                                            { 2147483647, "/a", "/b", -1, "", "", "" } };
+    std::vector<Resimler> const records
+        = { { 7, "", "", 3, "Sea", "S\xC3\xBC\xC3\x9F", "\"q\\" }, { 2147483647, "/a", "/b", -1, "", "", "" } };
     std::string const text = write_catalog(records);
-    EXPECT_EQ(text, R"([{"ID":7,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":3,"KeyA":"Sea","KeyB":"S\u00FC\u00DF","KeyC":"\"q\\"},)"
-                    R"({"ID":2147483647,"KucukUrl":"/a","OrjinalUrl":"/b","BegeniSayisi":-1,"KeyA":"","KeyB":"","KeyC":""}])");
+    EXPECT_EQ(
+        text,
+        R"([{"ID":7,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":3,"KeyA":"Sea","KeyB":"S\u00FC\u00DF","KeyC":"\"q\\"},)"
+        R"({"ID":2147483647,"KucukUrl":"/a","OrjinalUrl":"/b","BegeniSayisi":-1,"KeyA":"","KeyB":"","KeyC":""}])");
     auto document = json::Document::parse(text);
     ASSERT_TRUE(document);
     for (std::size_t i = 0; i < records.size(); ++i) {
@@ -112,7 +118,8 @@ TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
         EXPECT_EQ(read.error(), c.problem);
     }
     // Texts are taken by their text form; other members are ignored.
-    auto document = json::Document::parse(R"({"X":1,"KeyC":9,"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})");
+    auto document = json::Document::parse(
+        R"({"X":1,"KeyC":9,"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})");
     ASSERT_TRUE(document);
     auto read = read_catalog_record(document->root());
     ASSERT_TRUE(read);

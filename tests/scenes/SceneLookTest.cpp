@@ -77,13 +77,15 @@ TEST(SceneLook, TitleLineAndTabsDoNotOverlap)
             for (std::size_t i = 0; i < row->size(); ++i) {
                 EXPECT_TRUE(inside((*row)[i].second, screen, 4)) << (*row)[i].first;
                 for (std::size_t j = i + 1; j < row->size(); ++j)
-                    EXPECT_FALSE((*row)[i].second.overlaps((*row)[j].second)) << (*row)[i].first << " / " << (*row)[j].first;
+                    EXPECT_FALSE((*row)[i].second.overlaps((*row)[j].second))
+                        << (*row)[i].first << " / " << (*row)[j].first;
             }
         }
         // The viewer's top bar: the back and capture buttons stay clear of the activity block.
         for (char const* left : { "GeriButton", "CaptureShareButton" }) {
             for (char const* right : { "IlerlemeText", "ZekaText", "SliderImage" })
-                EXPECT_LT(s.app.host().scene().find_any(left)->rect().right(), s.app.host().scene().find_any(right)->rect().left())
+                EXPECT_LT(s.app.host().scene().find_any(left)->rect().right(),
+                          s.app.host().scene().find_any(right)->rect().left())
                     << left << " / " << right;
         }
     }

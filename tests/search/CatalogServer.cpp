@@ -25,8 +25,8 @@ struct Seeded {
         ok = status == 0;
         if (!ok) {
             std::ifstream in(log);
-            error = "lumora-server seed failed (status " + std::to_string(status) + "): "
-                    + std::string(std::istreambuf_iterator<char>(in), {});
+            error = "lumora-server seed failed (status " + std::to_string(status)
+                + "): " + std::string(std::istreambuf_iterator<char>(in), {});
         }
     }
 };

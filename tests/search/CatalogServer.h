@@ -10,7 +10,6 @@
 #include <string_view>
 #include <vector>
 
-
 namespace lumora::testing {
 
 // lumora-server from the build folder on 127.0.0.1 (a free port), serving a fresh copy of a

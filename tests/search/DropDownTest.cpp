@@ -12,10 +12,7 @@ namespace {
 
 using engine::Object;
 
-std::vector<Pic> sky_catalog()
-{
-    return { { 1, "Sky", "Night Sky", "Skyline" }, { 2, "Sea", "Moon", "Sky" } };
-}
+std::vector<Pic> sky_catalog() { return { { 1, "Sky", "Night Sky", "Skyline" }, { 2, "Sea", "Moon", "Sky" } }; }
 
 std::vector<std::string> listed(SearchableDropDown& d)
 {

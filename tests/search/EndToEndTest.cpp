@@ -123,11 +123,11 @@ TEST(EndToEnd, CategoryTileFillsTheHomeGridWithAsManyPicturesAsItsCountLineSays)
     fs::path const walk = dir.write("walk.script", script);
 
     std::string const address = "http://127.0.0.1:" + std::to_string(serving->port());
-    ASSERT_EQ(run_to_end({ app.string(), "--headless", "--server", address, "--probe", address + "/probe",
-                           "--data-dir", (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--script",
-                           walk.string() },
-                         dir / "app.log", std::chrono::seconds(90)),
-              0)
+    ASSERT_EQ(
+        run_to_end({ app.string(), "--headless", "--server", address, "--probe", address + "/probe", "--data-dir",
+                     (dir / "data").string(), "--cache-dir", (dir / "cache").string(), "--script", walk.string() },
+                   dir / "app.log", std::chrono::seconds(90)),
+        0)
         << read_all(dir / "app.log");
 
     int const count = first_tile_count(parse_dump(dir.read("categories.txt")));

@@ -11,10 +11,7 @@
 namespace lumora::testing {
 namespace {
 
-KeyboardController& controller(SearchApp& app)
-{
-    return *app.manager().KlawyeObje->get<KeyboardController>();
-}
+KeyboardController& controller(SearchApp& app) { return *app.manager().KlawyeObje->get<KeyboardController>(); }
 
 void open_keyboard(SearchApp& app)
 {

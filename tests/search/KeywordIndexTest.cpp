@@ -16,11 +16,11 @@ struct IndexCase {
     char const* name;
     std::string scene;
     std::vector<Pic> pictures;
-    std::map<std::string, std::string> ids;     // keyword -> joined identifiers, every entry
-    std::vector<std::string> distinct;          // BenzersizKeyListe
-    std::vector<std::string> suggestions;       // BenzersizKeyListeKucuk
-    std::vector<std::string> categories;        // OlusacakKatagoriler
-    std::vector<std::int32_t> counts;           // OlusacakKatagorilerResimSayisi
+    std::map<std::string, std::string> ids; // keyword -> joined identifiers, every entry
+    std::vector<std::string> distinct;      // BenzersizKeyListe
+    std::vector<std::string> suggestions;   // BenzersizKeyListeKucuk
+    std::vector<std::string> categories;    // OlusacakKatagoriler
+    std::vector<std::int32_t> counts;       // OlusacakKatagorilerResimSayisi
 };
 
 std::vector<Pic> concat(std::vector<std::vector<Pic>> parts)
@@ -44,31 +44,71 @@ std::string joined_ids(std::int32_t first, int count, int slots_each = 1)
 std::vector<IndexCase> index_cases()
 {
     return {
-        { "two records share keywords", "Menu", { { 12, "Night", "Sky", "Moon" }, { 30, "Sky", "Sea", "Night" } },
+        { "two records share keywords",
+          "Menu",
+          { { 12, "Night", "Sky", "Moon" }, { 30, "Sky", "Sea", "Night" } },
           { { "Night", "12;30" }, { "Sky", "12;30" }, { "Moon", "12" }, { "Sea", "30" } },
-          { "Moon", "Night", "Sea", "Sky" }, { "Moon", "Night", "Sea", "Sky" }, {}, {} },
-        { "case makes two keywords with one suggestion", "Menu", { { 1, "Sky", "Sea", "Moon" }, { 2, "sky", "Sea", "Moon" } },
+          { "Moon", "Night", "Sea", "Sky" },
+          { "Moon", "Night", "Sea", "Sky" },
+          {},
+          {} },
+        { "case makes two keywords with one suggestion",
+          "Menu",
+          { { 1, "Sky", "Sea", "Moon" }, { 2, "sky", "Sea", "Moon" } },
           { { "Sky", "1" }, { "sky", "2" }, { "Sea", "1;2" }, { "Moon", "1;2" } },
-          { "Moon", "Sea", "sky", "Sky" }, { "Moon", "Sea", "Sky", "Sky" }, {}, {} },
-        { "the empty keyword twice in one record", "Menu", { { 7, "Moon", "", "" } },
-          { { "", "7;7" }, { "Moon", "7" } }, { "", "Moon" }, { "", "Moon" }, {}, {} },
-        { "threshold reached exactly, and one below", "Menu",
+          { "Moon", "Sea", "sky", "Sky" },
+          { "Moon", "Sea", "Sky", "Sky" },
+          {},
+          {} },
+        { "the empty keyword twice in one record",
+          "Menu",
+          { { 7, "Moon", "", "" } },
+          { { "", "7;7" }, { "Moon", "7" } },
+          { "", "Moon" },
+          { "", "Moon" },
+          {},
+          {} },
+        { "threshold reached exactly, and one below",
+          "Menu",
           concat({ pictures_with(1, 10, "Sea", "Sky", "x"), pictures_with(11, 9, "Moon", "Sky", "y") }),
-          { { "Sea", joined_ids(1, 10) }, { "Sky", joined_ids(1, 19) }, { "x", joined_ids(1, 10) }, { "Moon", joined_ids(11, 9) },
+          { { "Sea", joined_ids(1, 10) },
+            { "Sky", joined_ids(1, 19) },
+            { "x", joined_ids(1, 10) },
+            { "Moon", joined_ids(11, 9) },
             { "y", joined_ids(11, 9) } },
-          { "Moon", "Sea", "Sky", "x", "y" }, { "Moon", "Sea", "Sky", "X", "Y" }, { "Sea", "Sky", "x" }, { 10, 19, 10 } },
-        { "one picture counts a keyword in two slots twice", "Menu",
+          { "Moon", "Sea", "Sky", "x", "y" },
+          { "Moon", "Sea", "Sky", "X", "Y" },
+          { "Sea", "Sky", "x" },
+          { 10, 19, 10 } },
+        { "one picture counts a keyword in two slots twice",
+          "Menu",
           concat({ pictures_with(1, 5, "Rain", "Rain", "Moon") }),
-          { { "Rain", "1;1;2;2;3;3;4;4;5;5" }, { "Moon", joined_ids(1, 5) } }, { "Moon", "Rain" }, { "Moon", "Rain" },
-          { "Rain" }, { 10 } },
-        { "landscape halves the threshold to 5", "Yatay",
+          { { "Rain", "1;1;2;2;3;3;4;4;5;5" }, { "Moon", joined_ids(1, 5) } },
+          { "Moon", "Rain" },
+          { "Moon", "Rain" },
+          { "Rain" },
+          { 10 } },
+        { "landscape halves the threshold to 5",
+          "Yatay",
           concat({ pictures_with(1, 5, "Sea", "a", "b"), pictures_with(6, 4, "Moon", "c", "d") }),
-          { { "Sea", joined_ids(1, 5) }, { "a", joined_ids(1, 5) }, { "b", joined_ids(1, 5) }, { "Moon", joined_ids(6, 4) },
-            { "c", joined_ids(6, 4) }, { "d", joined_ids(6, 4) } },
-          { "a", "b", "c", "d", "Moon", "Sea" }, { "A", "B", "C", "D", "Moon", "Sea" }, { "a", "b", "Sea" }, { 5, 5, 5 } },
-        { "all capitals stay, other words are title-cased", "Menu", { { 3, "NASA", "new york", "dark KNIGHT" } },
-          { { "NASA", "3" }, { "new york", "3" }, { "dark KNIGHT", "3" } }, { "dark KNIGHT", "NASA", "new york" },
-          { "Dark KNIGHT", "NASA", "New York" }, {}, {} },
+          { { "Sea", joined_ids(1, 5) },
+            { "a", joined_ids(1, 5) },
+            { "b", joined_ids(1, 5) },
+            { "Moon", joined_ids(6, 4) },
+            { "c", joined_ids(6, 4) },
+            { "d", joined_ids(6, 4) } },
+          { "a", "b", "c", "d", "Moon", "Sea" },
+          { "A", "B", "C", "D", "Moon", "Sea" },
+          { "a", "b", "Sea" },
+          { 5, 5, 5 } },
+        { "all capitals stay, other words are title-cased",
+          "Menu",
+          { { 3, "NASA", "new york", "dark KNIGHT" } },
+          { { "NASA", "3" }, { "new york", "3" }, { "dark KNIGHT", "3" } },
+          { "dark KNIGHT", "NASA", "new york" },
+          { "Dark KNIGHT", "NASA", "New York" },
+          {},
+          {} },
     };
 }
 

@@ -125,11 +125,13 @@ void SearchApp::type_in_field(std::string const& text)
     host().type(text);
 }
 
-void expect_index_invariants(VeritabaniManager const& loader, SearchableDropDown const& dropdown, std::vector<Pic> const& pictures)
+void expect_index_invariants(VeritabaniManager const& loader, SearchableDropDown const& dropdown,
+                             std::vector<Pic> const& pictures)
 {
     text::Collator const collator;
     auto sorted = [&](std::vector<std::string> const& list) {
-        return std::is_sorted(list.begin(), list.end(), [&](auto const& a, auto const& b) { return collator.less(a, b); });
+        return std::is_sorted(list.begin(), list.end(),
+                              [&](auto const& a, auto const& b) { return collator.less(a, b); });
     };
     EXPECT_EQ(loader.TumKeylerListe.size(), 3 * pictures.size());
     EXPECT_TRUE(sorted(loader.TumKeylerListe));

@@ -64,6 +64,7 @@ private:
 };
 
 // The keyword index's invariants after a build over these pictures.
-void expect_index_invariants(VeritabaniManager const& loader, SearchableDropDown const& dropdown, std::vector<Pic> const& pictures);
+void expect_index_invariants(VeritabaniManager const& loader, SearchableDropDown const& dropdown,
+                             std::vector<Pic> const& pictures);
 
 }

@@ -16,8 +16,11 @@ using engine::Object;
 
 std::vector<Pic> search_catalog()
 {
-    return { { 1, "Dark Knight", "Sea", "Moon" }, { 2, "Dark Knight", "Sky", "Moon" }, { 3, "dark knight", "Sea", "Moon" },
-             { 4, "Nasa", "Sky", "Moon" }, { 5, "NASA", "Sky", "Moon" } };
+    return { { 1, "Dark Knight", "Sea", "Moon" },
+             { 2, "Dark Knight", "Sky", "Moon" },
+             { 3, "dark knight", "Sea", "Moon" },
+             { 4, "Nasa", "Sky", "Moon" },
+             { 5, "NASA", "Sky", "Moon" } };
 }
 
 std::vector<std::int32_t> all_ids() { return { 5, 4, 3, 2, 1 }; }

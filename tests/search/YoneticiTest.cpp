@@ -28,8 +28,8 @@ namespace fs = std::filesystem;
 namespace lumora {
 void PrintTo(Resimler const& r, std::ostream* out)
 {
-    *out << "{" << r.ID << ", \"" << r.KucukUrl << "\", \"" << r.OrjinalUrl << "\", " << r.BegeniSayisi << ", " << r.KeyA << ", "
-         << r.KeyB << ", " << r.KeyC << "}";
+    *out << "{" << r.ID << ", \"" << r.KucukUrl << "\", \"" << r.OrjinalUrl << "\", " << r.BegeniSayisi << ", "
+         << r.KeyA << ", " << r.KeyB << ", " << r.KeyC << "}";
 }
 }
 
@@ -82,10 +82,11 @@ std::vector<Resimler> records_in(std::string const& text)
     json::Value list = document->root();
     for (std::size_t i = 0; i < list.size(); ++i) {
         json::Value e = list.at(i);
-        auto text_of = [&](char const* name) { return e.member(name) ? e.member(name)->text_form() : std::string("?"); };
+        auto text_of
+            = [&](char const* name) { return e.member(name) ? e.member(name)->text_form() : std::string("?"); };
         auto int_of = [&](char const* name) { return e.member(name) ? e.member(name)->int32().value_or(-1) : -1; };
-        out.emplace_back(int_of("ID"), text_of("KucukUrl"), text_of("OrjinalUrl"), int_of("BegeniSayisi"), text_of("KeyA"),
-                         text_of("KeyB"), text_of("KeyC"));
+        out.emplace_back(int_of("ID"), text_of("KucukUrl"), text_of("OrjinalUrl"), int_of("BegeniSayisi"),
+                         text_of("KeyA"), text_of("KeyB"), text_of("KeyC"));
     }
     return out;
 }
@@ -118,13 +119,13 @@ struct EditorOnServer {
     services::NoticeBoard notices; // outlives the app
     AppHarness app;
 
-    explicit EditorOnServer(std::optional<std::string> app_token = token)
-        : server(token)
+    explicit EditorOnServer(std::optional<std::string> app_token = token) : server(token)
     {
         app.settings().server = server.url();
         app.settings().editor = true;
         if (app_token)
-            app.settings().maintainer_token_file = app.dir().write("maintainer-token", "  " + *app_token + "\n").string();
+            app.settings().maintainer_token_file
+                = app.dir().write("maintainer-token", "  " + *app_token + "\n").string();
     }
 
     // False (with the reason) when the server or the catalog did not come up.
@@ -206,7 +207,8 @@ TEST(Yonetici, EditSendsTheFieldsInOrderAndTheTokenOnlyInItsHeader)
     pictures::serve_details(app.server());
     app.server().reply("POST", "/Sorgular/KeyB.php", 200, "OK;");
     app.settings().editor = true;
-    app.settings().maintainer_token_file = app.dir().write("maintainer-token", std::string("\t") + token + "  \n").string();
+    app.settings().maintainer_token_file
+        = app.dir().write("maintainer-token", std::string("\t") + token + "  \n").string();
     app.start("Menu");
     ASSERT_TRUE(app.settle());
     open_picture(app, 57);
@@ -214,9 +216,11 @@ TEST(Yonetici, EditSendsTheFieldsInOrderAndTheTokenOnlyInItsHeader)
     enter_keyword(app, "Beach");
 
     auto requests = app.server().requests();
-    auto post = std::find_if(requests.begin(), requests.end(), [](auto const& r) { return r.path == "/Sorgular/KeyB.php"; });
+    auto post
+        = std::find_if(requests.begin(), requests.end(), [](auto const& r) { return r.path == "/Sorgular/KeyB.php"; });
     ASSERT_NE(post, requests.end());
-    EXPECT_EQ(post->form(), (StubHttpServer::Fields { { "ID", "57" }, { "Keya", "Beach" }, { "taploadi", "Lumorafull" } }));
+    EXPECT_EQ(post->form(),
+              (StubHttpServer::Fields { { "ID", "57" }, { "Keya", "Beach" }, { "taploadi", "Lumorafull" } }));
     EXPECT_EQ(post->header("Authorization"), std::string("Bearer ") + token);
     for (auto const& r : requests) {
         if (r.path != "/Sorgular/KeyB.php") {
@@ -253,7 +257,8 @@ TEST(Yonetici, SpaceKeyWritesTheHomeGridAsItStands)
     ASSERT_TRUE(e.start());
     e.app.host().key(engine::Key::Space);
     std::string text = read_text(e.data_file("Phone.json"));
-    EXPECT_TRUE(text.starts_with(R"([{"ID":60,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":0,"KeyA":")")) << text.substr(0, 80);
+    EXPECT_TRUE(text.starts_with(R"([{"ID":60,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":0,"KeyA":")"))
+        << text.substr(0, 80);
     std::vector<Resimler> expected = e.server_catalog();
     std::reverse(expected.begin(), expected.end());
     for (Resimler& r : expected)
@@ -282,7 +287,8 @@ TEST(Yonetici, NoSlotChosenSendsAndWritesNothing)
 
     EXPECT_EQ(editor.TagNo, 0);
     EXPECT_EQ(e.app.host().log(),
-              std::vector<std::string> { "Keyword edit not applied: no keyword slot is chosen (tap one of the picture's keywords first)" });
+              std::vector<std::string> {
+                  "Keyword edit not applied: no keyword slot is chosen (tap one of the picture's keywords first)" });
     EXPECT_EQ(*e.app.manager().IDILeBul(57), before);
     EXPECT_EQ(editor.KeyATxt->text + editor.KeyBTxt->text + editor.KeyCTxt->text, tile._KeyA + tile._KeyB + tile._KeyC);
     EXPECT_FALSE(fs::exists(e.data_file("Phone.json")));
@@ -298,7 +304,8 @@ TEST(Yonetici, RefusedTokenLeavesTheServerUnchangedAndSaysSo)
         char const* name;
         std::optional<std::string> app_token;
     };
-    for (Case const& c : { Case { "wrong token", std::string("not-the-token") }, Case { "no token file", std::nullopt } }) {
+    for (Case const& c :
+         { Case { "wrong token", std::string("not-the-token") }, Case { "no token file", std::nullopt } }) {
         SCOPED_TRACE(c.name);
         EditorOnServer e(c.app_token);
         ASSERT_TRUE(e.start());
@@ -332,9 +339,9 @@ TEST(Yonetici, KeywordsTheRepliesCannotCarryAreRefusedByEditorAndServerAlike)
     Resimler const before = *e.app.manager().IDILeBul(57);
     std::string const label = editor.KeyBTxt->text;
     auto server_status = [&](std::string const& keyword) {
-        auto request = e.app.platform().web().post_form(e.server.url() + "Sorgular/KeyB.php",
-                                                        { { "ID", "58" }, { "Keya", keyword }, { "taploadi", "Lumorafull" } },
-                                                        { { "Authorization", std::string("Bearer ") + token } });
+        auto request = e.app.platform().web().post_form(
+            e.server.url() + "Sorgular/KeyB.php", { { "ID", "58" }, { "Keya", keyword }, { "taploadi", "Lumorafull" } },
+            { { "Authorization", std::string("Bearer ") + token } });
         EXPECT_TRUE(e.app.host().run_until([&] { return request->done(); }));
         return request->status();
     };
@@ -345,7 +352,8 @@ TEST(Yonetici, KeywordsTheRepliesCannotCarryAreRefusedByEditorAndServerAlike)
         editor.GirilenDeger->set_text(keyword);
         editor.DuzenlemeBittiGuncelle();
         EXPECT_EQ(e.app.host().log(),
-                  std::vector<std::string> { "Keyword edit not applied: a keyword cannot hold \";\", a control character or broken UTF-8" });
+                  std::vector<std::string> {
+                      "Keyword edit not applied: a keyword cannot hold \";\", a control character or broken UTF-8" });
         EXPECT_EQ(*e.app.manager().IDILeBul(57), before);
         EXPECT_EQ(editor.KeyBTxt->text, label);
         EXPECT_FALSE(Yonetici::storable(keyword));
@@ -377,12 +385,14 @@ TEST(Yonetici, NoOpenPictureAppliesNothing)
     EXPECT_EQ(e.app.host().log(), std::vector<std::string> { "Keyword edit not applied: no picture is open" });
 
     open_picture(e.app, 57);
-    m.Orjinaldata.erase(std::remove_if(m.Orjinaldata.begin(), m.Orjinaldata.end(), [](Resimler const& r) { return r.ID == 57; }),
-                        m.Orjinaldata.end());
+    m.Orjinaldata.erase(
+        std::remove_if(m.Orjinaldata.begin(), m.Orjinaldata.end(), [](Resimler const& r) { return r.ID == 57; }),
+        m.Orjinaldata.end());
     std::string const label = editor.KeyBTxt->text;
     e.app.host().clear_log();
     editor.DuzenlemeBittiGuncelle();
-    EXPECT_EQ(e.app.host().log(), std::vector<std::string> { "Keyword edit not applied: picture 57 is not in the catalog" });
+    EXPECT_EQ(e.app.host().log(),
+              std::vector<std::string> { "Keyword edit not applied: picture 57 is not in the catalog" });
     EXPECT_EQ(editor.KeyBTxt->text, label);
     EXPECT_EQ(editor.veri, "");
     EXPECT_FALSE(fs::exists(e.data_file("Phone.json")));
@@ -412,7 +422,9 @@ TEST(Yonetici, ReferenceCatalogIsReadAndCounted)
     Case const cases[] = {
         { "missing", 404, "not found", { unreachable, "0  adet resim var", "veri Okunuyor" }, 0 },
         { "two pictures", 200, pictures::catalog_of({ 4, 9 }), { "2  adet resim var", "veri Okunuyor" }, 2 },
-        { "cut short", 200, R"([{"ID":4,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},{"ID":5}])",
+        { "cut short",
+          200,
+          R"([{"ID":4,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},{"ID":5}])",
           { "Reference catalog " + address + ": element 1 \"KucukUrl\" is missing; reading stopped after 1 pictures",
             "1  adet resim var", "veri Okunuyor" },
           1 },

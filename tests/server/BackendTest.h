@@ -26,15 +26,15 @@ std::string backend_name(::testing::TestParamInfo<Backend> const& info);
 
 // Skips (or fails on CI) the calling test when there is no PostgreSQL; for tests of PostgreSQL
 // alone.
-#define LUMORA_REQUIRE_POSTGRES()                                    \
-    do {                                                             \
-        std::string lumora_why_;                                     \
-        if (!::lumora::server::testing::postgres_ready(lumora_why_)) { \
-            if (::lumora::server::testing::on_ci()) {                \
-                FAIL() << "PostgreSQL is needed on CI: " << lumora_why_; \
-            }                                                        \
-            GTEST_SKIP() << "SKIPPED, no PostgreSQL: " << lumora_why_; \
-        }                                                            \
+#define LUMORA_REQUIRE_POSTGRES()                                                                                      \
+    do {                                                                                                               \
+        std::string lumora_why_;                                                                                       \
+        if (!::lumora::server::testing::postgres_ready(lumora_why_)) {                                                 \
+            if (::lumora::server::testing::on_ci()) {                                                                  \
+                FAIL() << "PostgreSQL is needed on CI: " << lumora_why_;                                               \
+            }                                                                                                          \
+            GTEST_SKIP() << "SKIPPED, no PostgreSQL: " << lumora_why_;                                                 \
+        }                                                                                                              \
     } while (false)
 
 bool postgres_ready(std::string& why);
@@ -42,8 +42,8 @@ bool on_ci();
 
 }
 
-#define LUMORA_ON_EVERY_BACKEND(Suite)                                                                           \
-    INSTANTIATE_TEST_SUITE_P(Backends, Suite,                                                                    \
-                             ::testing::Values(::lumora::server::testing::Backend::Sqlite,                       \
-                                               ::lumora::server::testing::Backend::Postgres),                    \
-                             ::lumora::server::testing::backend_name)
+#define LUMORA_ON_EVERY_BACKEND(Suite)                                                                                 \
+    INSTANTIATE_TEST_SUITE_P(                                                                                          \
+        Backends, Suite,                                                                                               \
+        ::testing::Values(::lumora::server::testing::Backend::Sqlite, ::lumora::server::testing::Backend::Postgres),   \
+        ::lumora::server::testing::backend_name)

@@ -54,20 +54,24 @@ TEST(ServerHostileClients, FramingTricksAreAnsweredAndTheServerGoesOnServing)
         int likes_added;
     };
     Case const cases[] = {
-        { "chunked with a trailer", chunked_like("Transfer-Encoding: chunked\r\n", one_chunk("", "X-Check: 1\r\n")), 200, 1 },
-        { "chunked with an extension", chunked_like("Transfer-Encoding: chunked\r\n", one_chunk(";name=value")), 200, 1 },
+        { "chunked with a trailer", chunked_like("Transfer-Encoding: chunked\r\n", one_chunk("", "X-Check: 1\r\n")),
+          200, 1 },
+        { "chunked with an extension", chunked_like("Transfer-Encoding: chunked\r\n", one_chunk(";name=value")), 200,
+          1 },
         { "a trailer beyond the limit",
-          chunked_like("Transfer-Encoding: chunked\r\n", one_chunk("", "X-Pad: " + std::string(65534, 'a') + "\r\n")), 413, 0 },
+          chunked_like("Transfer-Encoding: chunked\r\n", one_chunk("", "X-Pad: " + std::string(65534, 'a') + "\r\n")),
+          413, 0 },
         { "an extension line without end",
           chunked_like("Transfer-Encoding: chunked\r\n", "5;" + std::string(300 * 1024, 'e')), 413, 0 },
         { "identity", chunked_like("Transfer-Encoding: identity\r\n", smuggled), 400, 0 },
         { "gzip", chunked_like("Transfer-Encoding: gzip\r\n", smuggled), 400, 0 },
         { "xchunked", chunked_like("Transfer-Encoding: xchunked\r\n", smuggled), 400, 0 },
         { "chunked, identity", chunked_like("Transfer-Encoding: chunked, identity\r\n", smuggled), 400, 0 },
-        { "chunked twice", chunked_like("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", one_chunk()), 400, 0 },
+        { "chunked twice", chunked_like("Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n", one_chunk()),
+          400, 0 },
         { "gzip, chunked", chunked_like("Transfer-Encoding: gzip, chunked\r\n", one_chunk()), 501, 0 },
-        { "with a Content-Length too",
-          chunked_like("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", one_chunk()), 400, 0 },
+        { "with a Content-Length too", chunked_like("Transfer-Encoding: chunked\r\nContent-Length: 3\r\n", one_chunk()),
+          400, 0 },
         { "HTTP/1.1 without Host", "GET /probe HTTP/1.1\r\nConnection: close\r\n\r\n", 400, 0 },
         { "HTTP/1.1 with two Hosts", "GET /probe HTTP/1.1\r\nHost: a\r\nHost: b\r\nConnection: close\r\n\r\n", 400, 0 },
         { "HTTP/1.0 without Host", "GET /probe HTTP/1.0\r\n\r\n", 204, 0 },
@@ -86,7 +90,8 @@ TEST(ServerHostileClients, AKeywordChangeWithoutTheTokenIsRefusedBeforeItsBodyIs
 {
     TestServer server;
     RawConnection connection(server.port());
-    connection.send("POST /Sorgular/KeyA.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 30\r\n\r\n");
+    connection.send(
+        "POST /Sorgular/KeyA.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 30\r\n\r\n");
     std::string const reply = connection.read().value_or("");
     EXPECT_EQ(raw_status(reply), 403) << reply;
     EXPECT_EQ(reply.find("100 Continue"), std::string::npos);
@@ -94,7 +99,7 @@ TEST(ServerHostileClients, AKeywordChangeWithoutTheTokenIsRefusedBeforeItsBodyIs
 
 TEST(ServerHostileClients, SixHundredIdleConnectionsLeaveRoomForANormalRequest)
 {
-    TestServer server;  // at most 512 connections
+    TestServer server; // at most 512 connections
     std::vector<std::unique_ptr<RawConnection>> idle;
     for (int i = 0; i < 600; ++i) {
         idle.push_back(std::make_unique<RawConnection>(server.port()));
@@ -140,7 +145,9 @@ TEST(ServerHostileClients, AHeldWriteLockStallsOnlyWhatNeedsTheStore)
         });
     }
     for (int i = 0; i < 20; ++i) {
-        EXPECT_EQ(raw_status(raw_exchange(server.port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")), 204);
+        EXPECT_EQ(
+            raw_status(raw_exchange(server.port(), "GET /probe HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")),
+            204);
         EXPECT_EQ(client.get("/wallpaperPhotos/LumoraPhotos/Symbols/Sea.jpg").status, 200);
     }
     // Reads need no write lock: a catalog that must be compared with the store (a keyword
@@ -161,7 +168,7 @@ TEST(ServerHostileClients, AStoppedLogReaderHoldsUpNoRequestAndNoStop)
     int pipe_ends[2];
     ASSERT_EQ(::pipe(pipe_ends), 0);
     ServerOptions options;
-    options.access_log_fd = pipe_ends[1];  // nobody reads the other end
+    options.access_log_fd = pipe_ends[1]; // nobody reads the other end
     options.access_log_queue = 100;
     ::testing::internal::CaptureStderr();
     {
@@ -237,17 +244,18 @@ TEST(ServerHostileClients, AKeywordHoldsAtMostSixtyFourCharacters)
         int status;
     };
     Case const cases[] = {
-        { "", 200 },  // clears the keyword
+        { "", 200 }, // clears the keyword
         { "A", 200 },
         { std::string(64, 'k'), 200 },
         { std::string(65, 'k'), 400 },
-        { sixty_four_u, 200 },  // 128 bytes, 64 characters
+        { sixty_four_u, 200 }, // 128 bytes, 64 characters
         { sixty_four_u + "x", 400 },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.keyword);
-        EXPECT_EQ(client.post("/Sorgular/KeyA.php", "ID=2&taploadi=Lumorafull&Keya=" + form_escape(c.keyword), bearer).status,
-                  c.status);
+        EXPECT_EQ(
+            client.post("/Sorgular/KeyA.php", "ID=2&taploadi=Lumorafull&Keya=" + form_escape(c.keyword), bearer).status,
+            c.status);
     }
 }
 

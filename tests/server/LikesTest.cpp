@@ -47,20 +47,21 @@ TEST_P(ServerLikes, ACountStaysWithinZeroAndTheInt32Range)
 {
     TestServer server;
     auto& store = server.store();
-    ASSERT_TRUE(store.add_pictures(server.phone(), { { 50, std::numeric_limits<std::int32_t>::max(), { "A", "B", "C" } } })
-                    .ok());
+    ASSERT_TRUE(
+        store.add_pictures(server.phone(), { { 50, std::numeric_limits<std::int32_t>::max(), { "A", "B", "C" } } })
+            .ok());
     struct Case {
         std::int32_t id;
         int delta;
         std::optional<std::int32_t> after;
     };
     Case const cases[] = {
-        { 7, -1, 0 },  // already 0
+        { 7, -1, 0 }, // already 0
         { 7, +1, 1 },
         { 7, -1, 0 },
         { 50, +1, std::numeric_limits<std::int32_t>::max() },
         { 50, -1, std::numeric_limits<std::int32_t>::max() - 1 },
-        { 99, +1, std::nullopt },  // no such picture
+        { 99, +1, std::nullopt }, // no such picture
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(std::to_string(c.id) + " " + std::to_string(c.delta));
@@ -139,7 +140,7 @@ TEST_P(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
         auto const snapshot = server.store().snapshot(*set);
         ASSERT_TRUE(snapshot.ok());
         std::string const path = set == &server.phone() ? "/WallpaperPhotos/LumoraPhotos/Phone.json"
-                                                         : "/WallpaperPhotos/LumoraPhotos/Tablet.json";
+                                                        : "/WallpaperPhotos/LumoraPhotos/Tablet.json";
         EXPECT_EQ(client.get(path).body, write_catalog(*set, snapshot->pictures)) << path;
     }
 }

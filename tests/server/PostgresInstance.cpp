@@ -107,7 +107,6 @@ SharedInstance& shared_instance()
 
 }
 
-
 PostgresInstance* PostgresInstance::shared(std::string* why)
 {
     auto& shared = shared_instance();
@@ -144,8 +143,8 @@ bool PostgresInstance::start(std::string& why)
         }
     }
     auto const log = m_dir / "postgres.log";
-    if (run_program({ (m_bin / "initdb").string(), "-D", (m_dir / "data").string(), "-U", "lumora", "-A", "trust",
-                      "-E", "UTF8", "--locale=C", "--no-sync" },
+    if (run_program({ (m_bin / "initdb").string(), "-D", (m_dir / "data").string(), "-U", "lumora", "-A", "trust", "-E",
+                      "UTF8", "--locale=C", "--no-sync" },
                     log)
         != 0) {
         why = "initdb failed; see " + log.string();
@@ -228,8 +227,9 @@ std::string PostgresInstance::fresh_database()
 
 void PostgresInstance::drop_connections(std::string const& database)
 {
-    execute(database, "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database
-                          + "' AND pid <> pg_backend_pid()");
+    execute(database,
+            "SELECT pg_terminate_backend(pid) FROM pg_stat_activity WHERE datname = '" + database
+                + "' AND pid <> pg_backend_pid()");
 }
 
 }

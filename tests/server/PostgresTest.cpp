@@ -36,7 +36,7 @@ TEST(ServerOnPostgres, LikesWhoseConnectionWasLostFailWithoutBeingStoredAndTheNe
     TestServer server({}, TestServer::token, Backend::Postgres);
     auto& store = server.store();
     std::vector<LikeChange> const likes { { server.phone(), 2, +1 }, { server.phone(), 3, +1 } };
-    ASSERT_TRUE(store.change_likes_together(likes).likes[0].ok());  // the pool now holds connections
+    ASSERT_TRUE(store.change_likes_together(likes).likes[0].ok()); // the pool now holds connections
     PostgresInstance::shared()->drop_connections(server.database());
     auto const lost = store.change_likes_together(likes);
     ASSERT_EQ(lost.likes.size(), 2u);

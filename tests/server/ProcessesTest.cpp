@@ -19,7 +19,7 @@ namespace lumora::server::testing {
 namespace {
 
 std::string const k_catalog = "/WallpaperPhotos/LumoraPhotos/Phone.json";
-std::string const k_like = "ID=2&taploadi=Lumorafull";  // picture 2 starts with 5 likes
+std::string const k_like = "ID=2&taploadi=Lumorafull"; // picture 2 starts with 5 likes
 
 // Several lumora-server programs on the PostgreSQL database and the root of one TestServer.
 class ServerProcessesOnPostgres : public ::testing::Test {
@@ -131,7 +131,7 @@ TEST_F(ServerProcessesOnPostgres, EveryAcknowledgedLikeOutlivesAProcessKilledMid
                 }
                 auto const answer = client.post("/Sorgular/BegenArt.php", k_like);
                 if (answer.status == 0) {
-                    break;  // its process is gone
+                    break; // its process is gone
                 }
                 if (answer.status == 200 && !answer.body.empty()) {
                     std::lock_guard lock(mutex);
@@ -155,7 +155,7 @@ TEST_F(ServerProcessesOnPostgres, EveryAcknowledgedLikeOutlivesAProcessKilledMid
     }
     auto const stored = likes_of_picture_2(port(0));
     EXPECT_GE(stored, 5 + acknowledged);
-    EXPECT_LE(stored, 5 + sent);  // a like under way at the kill may be stored unanswered
+    EXPECT_LE(stored, 5 + sent); // a like under way at the kill may be stored unanswered
     EXPECT_LT(acknowledged, 6400);
 }
 

@@ -35,7 +35,7 @@ std::string const k_phone_catalog = "[" + phone_entry(1, 128, "Sea", "Night", "B
 struct RouteCase {
     char const* method;
     std::string path;
-    std::string form;  // POST body
+    std::string form; // POST body
     long status;
     std::string body;
     std::string content_type;
@@ -54,14 +54,14 @@ TEST_P(ServerRoutes, EveryRouteAnswersWithItsExactBytes)
         { "GET", "/OtherGames.txt", "", 200, "https://apps.lumora.example/", text },
         { "GET", "/WallpaperPhotos/LumoraPhotos/Phone.json", "", 200, k_phone_catalog, "application/json" },
         { "GET", "/WallpaperPhotos/LumoraPhotos/Tablet.json", "", 200, k_tablet_catalog, "application/json" },
-        { "GET", "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg", "", 200,
-          "\xFF\xD8phone-small-1", jpeg },
+        { "GET", "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg", "", 200, "\xFF\xD8phone-small-1",
+          jpeg },
         { "GET", "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/LumoraFull%20(1).jpg", "", 200, "\xFF\xD8phone-full-1",
           jpeg },
         { "GET", "/WallpaperPhotos/LumoraPhotos/TabletSmall/LumoraWideSmall%20(1).jpg", "", 200,
           "\xFF\xD8tablet-small-1", jpeg },
-        { "GET", "/WallpaperPhotos/LumoraPhotos/TabletOrginal/LumoraWide%20(1).jpg", "", 200,
-          "\xFF\xD8tablet-full-1", jpeg },
+        { "GET", "/WallpaperPhotos/LumoraPhotos/TabletOrginal/LumoraWide%20(1).jpg", "", 200, "\xFF\xD8tablet-full-1",
+          jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/Sea.jpg", "", 200, "\xFF\xD8symbol-sea", jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/All%20Photos.jpg", "", 200, "\xFF\xD8symbol-all", jpeg },
         { "GET", "/wallpaperPhotos/LumoraPhotos/Symbols/Link.jpg", "", 200, "\xFF\xD8symbol-sea", jpeg },
@@ -114,11 +114,7 @@ TEST_P(ServerRoutes, FilesAndCatalogsCarryValidatorsAndAnswerConditionalRequests
             long status;
         };
         Condition const conditions[] = {
-            { etag, 304 },
-            { "W/" + etag, 304 },
-            { "\"other\", " + etag, 304 },
-            { "*", 304 },
-            { "\"other\"", 200 },
+            { etag, 304 }, { "W/" + etag, 304 }, { "\"other\", " + etag, 304 }, { "*", 304 }, { "\"other\"", 200 },
         };
         for (auto const& condition : conditions) {
             SCOPED_TRACE(condition.if_none_match);

@@ -28,8 +28,9 @@ std::string get_request(std::string const& target)
 
 std::string post_request(std::string const& target, std::string const& body, std::string const& extra = "")
 {
-    return "POST " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
-           "Content-Type: application/x-www-form-urlencoded\r\n"
+    return "POST " + target
+        + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n"
+          "Content-Type: application/x-www-form-urlencoded\r\n"
         + extra + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
@@ -39,7 +40,9 @@ std::string visible_state(TestClient& client)
     std::string state = client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").body + "|"
         + client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").body;
     for (int id : { 1, 2, 3, 7 }) {
-        state += "|" + client.post("/Sorgular/ResimDetayliinceleme.php", "ID=" + std::to_string(id) + "&taploadi=Lumorafull").body;
+        state += "|"
+            + client.post("/Sorgular/ResimDetayliinceleme.php", "ID=" + std::to_string(id) + "&taploadi=Lumorafull")
+                  .body;
     }
     return state;
 }
@@ -47,7 +50,7 @@ std::string visible_state(TestClient& client)
 TEST_P(ServerSafety, PathsThatTryToLeaveTheRootGet4xxAndNeverAFileOutsideIt)
 {
     TestServer server;
-    std::string const outside = server.folder().string();  // an absolute path, e.g. /tmp/lumora-test-ab12
+    std::string const outside = server.folder().string(); // an absolute path, e.g. /tmp/lumora-test-ab12
     std::string const cases[] = {
         "/../secret.txt",
         "/WallpaperPhotos/../../secret.txt",
@@ -103,8 +106,8 @@ TEST_P(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
         "picture_sets",
         "Otherfull",
     };
-    std::string const scripts[] = { "BegenArt.php", "BegenAzal.php", "ResimDetayliinceleme.php",
-                                    "PopuplerTumResimler.php" };
+    std::string const scripts[]
+        = { "BegenArt.php", "BegenAzal.php", "ResimDetayliinceleme.php", "PopuplerTumResimler.php" };
     for (auto const& script : scripts) {
         for (auto const& table : tables) {
             SCOPED_TRACE(script + " taploadi=" + table);
@@ -115,8 +118,21 @@ TEST_P(ServerSafety, HostileTableNamesAndIdentifiersGet400AndChangeNothing)
         EXPECT_EQ(client.post("/Sorgular/" + script, "ID=1&toplamResim=2").status, 400);
     }
     std::string const ids[] = {
-        "", "abc", "1 OR 1=1", "1;", " 1", "1 ", "+1", "0x1", "1e2", "1.0", "99999999999", "2147483648",
-        "-2147483649", "\xEF\xBC\x91", std::string("1\0", 2),
+        "",
+        "abc",
+        "1 OR 1=1",
+        "1;",
+        " 1",
+        "1 ",
+        "+1",
+        "0x1",
+        "1e2",
+        "1.0",
+        "99999999999",
+        "2147483648",
+        "-2147483649",
+        "\xEF\xBC\x91",
+        std::string("1\0", 2),
     };
     for (std::string const script : { "BegenArt.php", "BegenAzal.php", "ResimDetayliinceleme.php" }) {
         for (auto const& id : ids) {
@@ -182,14 +198,14 @@ TEST_P(ServerSafety, KeywordChangesNeedTheMaintainerToken)
     }
     // With the token, a keyword that would break the ";" replies or the lines is refused too.
     std::string const bearer = std::string("Authorization: Bearer ") + TestServer::token;
-    std::string const keywords[] = { "Sea;Night", ";", "Sea\nNight", "Sea\r", "Tab\tbed", "Bell\x07", "Del\x7F",
-                                     "C1\xC2\x85", "Broken\xFF", "Over\xC0\xAF" };
+    std::string const keywords[] = { "Sea;Night", ";",       "Sea\nNight", "Sea\r",      "Tab\tbed",
+                                     "Bell\x07",  "Del\x7F", "C1\xC2\x85", "Broken\xFF", "Over\xC0\xAF" };
     for (auto const& keyword : keywords) {
         SCOPED_TRACE(form_escape(keyword));
-        EXPECT_EQ(client.post("/Sorgular/KeyA.php", "ID=1&Keya=" + form_escape(keyword) + "&taploadi=Lumorafull",
-                              { bearer })
-                      .status,
-                  400);
+        EXPECT_EQ(
+            client.post("/Sorgular/KeyA.php", "ID=1&Keya=" + form_escape(keyword) + "&taploadi=Lumorafull", { bearer })
+                .status,
+            400);
     }
     EXPECT_EQ(client.post("/Sorgular/KeyA.php", "ID=1&taploadi=Lumorafull", { bearer }).status, 400);
     EXPECT_EQ(visible_state(client), before);
@@ -207,14 +223,10 @@ TEST_P(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
         bool accepted;
     };
     Case const cases[] = {
-        { *from_file, "Bearer s3cret", true },
-        { *from_file, "bearer s3cret", true },
-        { *from_file, "Bearer  s3cret ", true },
-        { *from_file, "Bearer s3cre", false },
-        { *from_file, "Bearer s3cret\n", true },
-        { *from_file, std::nullopt, false },
-        { MaintainerToken("   \n"), "Bearer ", false },
-        { MaintainerToken(""), "Bearer", false },
+        { *from_file, "Bearer s3cret", true },          { *from_file, "bearer s3cret", true },
+        { *from_file, "Bearer  s3cret ", true },        { *from_file, "Bearer s3cre", false },
+        { *from_file, "Bearer s3cret\n", true },        { *from_file, std::nullopt, false },
+        { MaintainerToken("   \n"), "Bearer ", false }, { MaintainerToken(""), "Bearer", false },
         { MaintainerToken(), "Bearer x", false },
     };
     for (auto const& c : cases) {
@@ -323,7 +335,8 @@ TEST_P(ServerSafety, AtTheCapTheLongestIdleConnectionMakesRoomButARequestUnderWa
     }
     std::string const body = "ID=1&taploadi=Lumorafull";
     std::string const header = "POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\n"
-                               "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n";
+                               "Content-Length: "
+        + std::to_string(body.size()) + "\r\n\r\n";
     // The connections above may still be winding down on the server: try until one is let in.
     std::unique_ptr<RawConnection> busy;
     for (int attempt = 0; attempt < 200 && !busy; ++attempt) {

@@ -218,7 +218,7 @@ TEST(ServerSeed, RefusesACollectionWordOrOtherAppsAddressThatCannotBeUsed)
         options.collection = c.collection;
         options.other_apps_url = c.address;
         options.pictures = 1;
-        auto const result = seed_collection(options, [](std::string const&) { });
+        auto const result = seed_collection(options, [](std::string const&) {});
         ASSERT_FALSE(result.ok());
         EXPECT_EQ(result.error(), c.error);
     }
@@ -233,7 +233,7 @@ TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReports
     seed.db = store_location(dir);
     seed.pictures = 2;
     seed.threads = 1;
-    ASSERT_TRUE(seed_collection(seed, [](std::string const&) { }).ok());
+    ASSERT_TRUE(seed_collection(seed, [](std::string const&) {}).ok());
 
     auto const png = gfx::encode_png(gfx::Image::filled(50, 30, 200, 40, 90));
     auto const jpeg = gfx::encode_jpeg(gfx::Image::filled(1800, 300, 20, 160, 90));
@@ -241,15 +241,17 @@ TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReports
     dir.write("in/small.png", std::string(png->begin(), png->end()));
     dir.write("in/wide.jpg", std::string(jpeg->begin(), jpeg->end()));
     dir.write("in/broken.jpg", "\xFF\xD8 this is not a picture");
-    auto const manifest = dir.write("in/list.csv", "small.png,Sea,Harbour Lights,Calm\n"
-                                                   "missing.jpg,Sea,Night,Blue\n"
-                                                   "broken.jpg,Sea,Night,Blue\n"
-                                                   "wide.jpg,Sea;Night,Blue,Gold\n"
-                                                   "wide.jpg,Sea,Nig\x01ht,Gold\n"
-                                                   "wide.jpg,Sea,Night\n"
-                                                   "\"wide.jpg,Sea,Night,Blue\n"
-                                                   "\n"
-                                                   "\"" + (dir / "in/wide.jpg").string() + "\",\"Dune, Far\",Gold,Deep\r\n");
+    auto const manifest = dir.write("in/list.csv",
+                                    "small.png,Sea,Harbour Lights,Calm\n"
+                                    "missing.jpg,Sea,Night,Blue\n"
+                                    "broken.jpg,Sea,Night,Blue\n"
+                                    "wide.jpg,Sea;Night,Blue,Gold\n"
+                                    "wide.jpg,Sea,Nig\x01ht,Gold\n"
+                                    "wide.jpg,Sea,Night\n"
+                                    "\"wide.jpg,Sea,Night,Blue\n"
+                                    "\n"
+                                    "\"" + (dir / "in/wide.jpg").string()
+                                        + "\",\"Dune, Far\",Gold,Deep\r\n");
     ImportOptions options { seed.root, seed.db, "Lumora", manifest };
     std::vector<std::string> reports;
     auto const result = import_pictures(options, [&](std::string const& line) { reports.push_back(line); });
@@ -276,7 +278,8 @@ TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReports
         EXPECT_EQ((*fourth)->keys, (std::array<std::string, 3> { "Dune, Far", "Gold", "Deep" }));
         EXPECT_EQ((*third)->likes, 0);
     }
-    auto const phone = read_picture(seed.root / PicturePaths::picture_file("Lumora", SetKind::Phone, PictureSize::Full, 3));
+    auto const phone
+        = read_picture(seed.root / PicturePaths::picture_file("Lumora", SetKind::Phone, PictureSize::Full, 3));
     auto const tablet_small
         = read_picture(seed.root / PicturePaths::picture_file("Lumora", SetKind::Tablet, PictureSize::Thumbnail, 4));
     ASSERT_TRUE(phone && tablet_small);

@@ -52,7 +52,8 @@ TEST(StoreKill, KilledWritersLoseNothingThatWasDone)
             auto picture = (*store)->picture(**set, 1);
             ASSERT_TRUE(picture.ok() && picture->has_value());
             std::string const key = (*picture)->keys[0];
-            EXPECT_TRUE(key == "v" + std::to_string(last) || key == "v" + std::to_string(last + 1)) << key << " after " << last;
+            EXPECT_TRUE(key == "v" + std::to_string(last) || key == "v" + std::to_string(last + 1))
+                << key << " after " << last;
             // Every like the child counted is there; one more may have been counted unreported.
             std::int64_t const reported = last - next_write + 1;
             std::int64_t const likes = (*picture)->likes;

@@ -70,8 +70,15 @@ TEST_P(ServerStore, EveryChangeMovesTheSetVersionAndNothingElseDoes)
         { "a keyword", [&] { return store.set_keyword(set, 2, 1, "Pine").ok(); }, true },
         { "a keyword of an unknown picture", [&] { return *store.set_keyword(set, 99, 1, "Pine") == false; }, false },
         { "a read", [&] { return store.snapshot(set).ok() && store.popular(set, 2).ok(); }, false },
-        { "new pictures", [&] { return *store.add_pictures(set, { { 20, 0, { "A", "B", "C" } } }) == 1; }, true },
-        { "pictures that exist", [&] { return *store.add_pictures(set, { { 20, 9, { "X", "Y", "Z" } } }) == 0; },
+        { "new pictures",
+          [&] {
+              return *store.add_pictures(set, { { 20, 0, { "A", "B", "C" } } }) == 1;
+          },
+          true },
+        { "pictures that exist",
+          [&] {
+              return *store.add_pictures(set, { { 20, 9, { "X", "Y", "Z" } } }) == 0;
+          },
           false },
     };
     for (auto const& step : steps) {
@@ -93,7 +100,8 @@ TEST_P(ServerStore, PicturesAddedTogetherAreAllOrNothing)
     TestServer server;
     auto& store = server.store();
     // The second row breaks a rule of the table (a negative like count), so the first goes too.
-    auto const added = store.add_pictures(server.phone(), { { 30, 1, { "A", "B", "C" } }, { 31, -1, { "A", "B", "C" } } });
+    auto const added
+        = store.add_pictures(server.phone(), { { 30, 1, { "A", "B", "C" } }, { 31, -1, { "A", "B", "C" } } });
     EXPECT_FALSE(added.ok());
     auto const first = store.picture(server.phone(), 30);
     ASSERT_TRUE(first.ok());

@@ -10,9 +10,9 @@
 namespace lumora::server::testing {
 
 struct HttpAnswer {
-    long status = 0;  // 0: the transfer failed
+    long status = 0; // 0: the transfer failed
     std::string body;
-    std::map<std::string, std::string> headers;  // names in lower case
+    std::map<std::string, std::string> headers; // names in lower case
 
     std::string header(std::string const& name) const
     {

@@ -43,10 +43,12 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token, Back
     must(phone.ok() && tablet.ok(), "cannot make the sets");
     m_phone = *phone;
     m_tablet = *tablet;
-    must(m_store->add_pictures(m_phone, { { 1, 128, { "Sea", "Night", "Blue" } },
-                                          { 2, 5, { "Forest", "Green", "Calm" } },
-                                          { 3, 128, { "Sky", "Sea", "Caf\xC3\xA9" } },
-                                          { 7, 0, { "Moon", "Night", "Deep" } } })
+    must(m_store
+             ->add_pictures(m_phone,
+                            { { 1, 128, { "Sea", "Night", "Blue" } },
+                              { 2, 5, { "Forest", "Green", "Calm" } },
+                              { 3, 128, { "Sky", "Sea", "Caf\xC3\xA9" } },
+                              { 7, 0, { "Moon", "Night", "Deep" } } })
              .ok(),
          "cannot add the phone pictures");
     must(m_store->add_pictures(m_tablet, { { 1, 3, { "Sea", "Dune", "Gold" } }, { 2, 9, { "Night", "Sky", "Blue" } } })

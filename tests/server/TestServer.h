@@ -54,7 +54,7 @@ private:
     std::string m_db;
     std::string m_database;
     std::unique_ptr<CatalogStore> m_store;
-    SqliteStore* m_sqlite = nullptr;  // m_store when it is SQLite
+    SqliteStore* m_sqlite = nullptr; // m_store when it is SQLite
     PictureSet m_phone;
     PictureSet m_tablet;
     std::unique_ptr<Router> m_router;

@@ -182,8 +182,14 @@ std::optional<std::string> ChildProcess::line_from(int fd, std::string& buffer, 
     }
 }
 
-std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds limit) { return line_from(m_stderr, m_stderr_buffer, limit); }
+std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds limit)
+{
+    return line_from(m_stderr, m_stderr_buffer, limit);
+}
 
-std::optional<std::string> ChildProcess::read_extra_line(std::chrono::milliseconds limit) { return line_from(m_extra, m_extra_buffer, limit); }
+std::optional<std::string> ChildProcess::read_extra_line(std::chrono::milliseconds limit)
+{
+    return line_from(m_extra, m_extra_buffer, limit);
+}
 
 }

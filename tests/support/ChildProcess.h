@@ -17,11 +17,11 @@ class ChildProcess {
 public:
     struct Options {
         std::vector<std::string> argv;
-        std::map<std::string, std::string> env;      // set on top of this process's environment
+        std::map<std::string, std::string> env; // set on top of this process's environment
         std::vector<std::string> unset_env;
-        std::filesystem::path output_file;           // stdout and stderr; empty: /dev/null
-        bool stderr_to_pipe = false;                 // stderr to read_line() instead
-        bool pipe_on_fd3 = false;                    // a pipe the child writes to as its fd 3
+        std::filesystem::path output_file; // stdout and stderr; empty: /dev/null
+        bool stderr_to_pipe = false;       // stderr to read_line() instead
+        bool pipe_on_fd3 = false;          // a pipe the child writes to as its fd 3
     };
 
     static std::optional<ChildProcess> start(Options const& options, std::string& error);

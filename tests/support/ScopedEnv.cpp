@@ -16,17 +16,13 @@ void apply(std::string const& name, std::optional<std::string> const& value)
 
 }
 
-ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value)
-    : m_name(std::move(name))
+ScopedEnv::ScopedEnv(std::string name, std::optional<std::string> value) : m_name(std::move(name))
 {
     if (char const* old = std::getenv(m_name.c_str()))
         m_old = old;
     apply(m_name, value);
 }
 
-ScopedEnv::~ScopedEnv()
-{
-    apply(m_name, m_old);
-}
+ScopedEnv::~ScopedEnv() { apply(m_name, m_old); }
 
 }

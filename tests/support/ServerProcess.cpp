@@ -11,8 +11,8 @@ fs::path ServerProcess::binary() { return fs::path(LUMORA_BINARY_DIR) / "lumora-
 int ServerProcess::seed(fs::path const& root, fs::path const& db, int pictures, fs::path const& log)
 {
     ChildProcess::Options options;
-    options.argv = { binary().string(), "seed", "--root", root.string(), "--db", db.string(), "--collection", "Lumora",
-                     "--pictures", std::to_string(pictures) };
+    options.argv = { binary().string(), "seed",         "--root", root.string(), "--db",
+                     db.string(),       "--collection", "Lumora", "--pictures",  std::to_string(pictures) };
     options.output_file = log;
     std::string why;
     auto child = ChildProcess::start(options, why);
@@ -22,15 +22,16 @@ int ServerProcess::seed(fs::path const& root, fs::path const& db, int pictures, 
     return status && *status < 128 ? *status : -1;
 }
 
-std::optional<ServerProcess> ServerProcess::serve(Options const& options, std::string& why_not, std::chrono::seconds limit)
+std::optional<ServerProcess> ServerProcess::serve(Options const& options, std::string& why_not,
+                                                  std::chrono::seconds limit)
 {
     if (!fs::exists(binary())) {
         why_not = binary().string() + " is not built (build the lumora-server target first)";
         return std::nullopt;
     }
     ChildProcess::Options child_options;
-    child_options.argv = { binary().string(), "serve", "--listen", "127.0.0.1:0", "--root", options.root.string(),
-                           "--db", options.db.string() };
+    child_options.argv = { binary().string(),     "serve", "--listen",         "127.0.0.1:0", "--root",
+                           options.root.string(), "--db",  options.db.string() };
     if (!options.token_file.empty()) {
         child_options.argv.push_back("--maintainer-token-file");
         child_options.argv.push_back(options.token_file.string());

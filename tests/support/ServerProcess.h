@@ -30,8 +30,8 @@ public:
     struct Options {
         std::filesystem::path root;
         std::filesystem::path db;
-        std::filesystem::path token_file;  // empty: no token, keyword changes are refused
-        std::filesystem::path access_log;  // empty: discarded
+        std::filesystem::path token_file; // empty: no token, keyword changes are refused
+        std::filesystem::path access_log; // empty: discarded
         std::vector<std::string> extra_args;
     };
 

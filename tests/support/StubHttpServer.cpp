@@ -31,8 +31,7 @@ constexpr std::size_t max_body_bytes = 64 * 1024 * 1024;
 
 bool iequals(std::string_view a, std::string_view b)
 {
-    return a.size() == b.size()
-        && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
                return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
            });
 }
@@ -218,15 +217,9 @@ StubHttpServer::StubHttpServer()
     m_acceptor = std::thread([this] { accept_loop(); });
 }
 
-StubHttpServer::~StubHttpServer()
-{
-    stop();
-}
+StubHttpServer::~StubHttpServer() { stop(); }
 
-std::string StubHttpServer::base_url() const
-{
-    return "http://127.0.0.1:" + std::to_string(m_port);
-}
+std::string StubHttpServer::base_url() const { return "http://127.0.0.1:" + std::to_string(m_port); }
 
 std::string StubHttpServer::url(std::string_view path) const
 {
@@ -273,8 +266,8 @@ std::size_t StubHttpServer::count(std::string_view path) const
 std::size_t StubHttpServer::count(std::string_view method, std::string_view path) const
 {
     std::lock_guard lock(m_mutex);
-    return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(),
-        [&](Request const& r) { return r.method == method && r.path == path; }));
+    return static_cast<std::size_t>(std::count_if(
+        m_requests.begin(), m_requests.end(), [&](Request const& r) { return r.method == method && r.path == path; }));
 }
 
 std::size_t StubHttpServer::abandoned() const
@@ -295,7 +288,7 @@ bool StubHttpServer::wait_for_count(std::string_view path, std::size_t n, std::c
     std::unique_lock lock(m_mutex);
     return m_changed.wait_for(lock, timeout, [&] {
         return static_cast<std::size_t>(std::count_if(m_requests.begin(), m_requests.end(),
-                   [&](Request const& r) { return r.path == path; }))
+                                                      [&](Request const& r) { return r.path == path; }))
             >= n;
     });
 }
@@ -337,7 +330,7 @@ void StubHttpServer::reap_finished()
     {
         std::lock_guard lock(m_mutex);
         auto it = std::stable_partition(m_connections.begin(), m_connections.end(),
-            [](auto const& c) { return !c->finished.load(); });
+                                        [](auto const& c) { return !c->finished.load(); });
         std::move(it, m_connections.end(), std::back_inserter(done));
         m_connections.erase(it, m_connections.end());
     }
@@ -574,7 +567,8 @@ void StubHttpServer::serve(Connection& c)
             int timeout_ms = -1;
             int gate_fd = -1;
             if (!reply.never_answer) {
-                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+                auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline
+                                                                                  - std::chrono::steady_clock::now());
                 if (left.count() > 0) {
                     timeout_ms = static_cast<int>(left.count());
                 } else if (reply.gate && !reply.gate->is_open()) {
@@ -625,8 +619,8 @@ void StubHttpServer::serve(Connection& c)
 
 void StubHttpServer::send_endlessly(int fd, Reply const& reply)
 {
-    std::string const head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status) + "\r\nContent-Type: "
-        + reply.content_type + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
+    std::string const head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reason_phrase(reply.status)
+        + "\r\nContent-Type: " + reply.content_type + "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n";
     std::string chunk;
     char size[32];
     std::snprintf(size, sizeof size, "%zx\r\n", reply.body.size());
@@ -634,8 +628,7 @@ void StubHttpServer::send_endlessly(int fd, Reply const& reply)
         chunk += size + reply.body + "\r\n";
     if (!send_all(fd, head))
         return;
-    while (!m_stopping && send_all(fd, chunk)) {
-    }
+    while (!m_stopping && send_all(fd, chunk)) { }
 }
 
 StubHttpServer::Reply StubHttpServer::answer(Request const& request)

@@ -106,7 +106,7 @@ public:
         // Announce this Content-Length instead of the body's, send the body, then close the
         // connection: a transfer cut off partway.
         std::optional<std::size_t> announced_length;
-        std::shared_ptr<Gate> gate;            // held until this gate opens (after any delay)
+        std::shared_ptr<Gate> gate; // held until this gate opens (after any delay)
         // Send the body as a chunk again and again, for ever: a reply that never ends. It stops
         // when the client goes away or the server stops.
         bool endless = false;

@@ -35,7 +35,8 @@ void ReadableCopyWithMipChain(benchmark::State& state)
 {
     RenderTargets targets;
     for (auto _ : state) {
-        RenderTexture* temporary = targets.get_temporary(1080, 1920, 0, RenderTextureFormat::Default, RenderTextureReadWrite::Linear);
+        RenderTexture* temporary
+            = targets.get_temporary(1080, 1920, 0, RenderTextureFormat::Default, RenderTextureReadWrite::Linear);
         targets.blit(*full_size(), *temporary);
         targets.set_active(temporary);
         Texture2D copy(1080, 1920, true);

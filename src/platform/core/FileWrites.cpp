@@ -21,8 +21,9 @@ Result<UniqueFd, SystemError> create_temporary(std::filesystem::path const& fold
 {
     static std::atomic<unsigned> counter { 0 };
     for (int attempt = 0; attempt < 100; ++attempt) {
-        temporary = folder / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
-                              + std::to_string(counter.fetch_add(1)));
+        temporary = folder
+            / ("." + file.filename().string() + ".tmp-" + std::to_string(::getpid()) + "-"
+               + std::to_string(counter.fetch_add(1)));
         UniqueFd fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (fd.valid())
             return fd;
@@ -97,7 +98,8 @@ Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file,
 Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file, std::string_view text,
                                               std::optional<mode_t> mode)
 {
-    return write_file_atomically(file, std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()), mode);
+    return write_file_atomically(file, std::span(reinterpret_cast<std::uint8_t const*>(text.data()), text.size()),
+                                 mode);
 }
 
 }

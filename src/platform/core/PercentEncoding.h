@@ -15,7 +15,7 @@ std::string percent_encode_path_segment(std::string_view text);
 // as %20 (never "+"), which every form decoder reads as a space.
 std::string form_encode(std::string_view text);
 
-enum class PercentError { BadEscape };  // "%" not followed by two hexadecimal digits
+enum class PercentError { BadEscape }; // "%" not followed by two hexadecimal digits
 
 // Undoes "%XX" escapes (and "+" as a space when `plus_is_space`, as form bodies write it), once.
 Result<std::string, PercentError> percent_decode(std::string_view text, bool plus_is_space);

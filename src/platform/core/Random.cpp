@@ -14,17 +14,11 @@ std::uint64_t splitmix64(std::uint64_t& state)
     return z ^ (z >> 31);
 }
 
-std::uint64_t rotate_left(std::uint64_t x, int k)
-{
-    return (x << k) | (x >> (64 - k));
-}
+std::uint64_t rotate_left(std::uint64_t x, int k) { return (x << k) | (x >> (64 - k)); }
 
 }
 
-Random::Random(std::uint64_t seed_value)
-{
-    seed(seed_value);
-}
+Random::Random(std::uint64_t seed_value) { seed(seed_value); }
 
 Random Random::from_entropy()
 {
@@ -68,9 +62,6 @@ int Random::range(int min_inclusive, int max_exclusive)
     return static_cast<int>(min_inclusive + static_cast<std::int64_t>(draw % span));
 }
 
-double Random::unit()
-{
-    return static_cast<double>(next() >> 11) * 0x1.0p-53;
-}
+double Random::unit() { return static_cast<double>(next() >> 11) * 0x1.0p-53; }
 
 }

@@ -20,9 +20,12 @@ public:
     // An error given by what its type is made from (an error's kind), so `return Error::Kind;`
     // reads as it does for a plain enum.
     template<typename G>
-        requires(!std::is_same_v<std::remove_cvref_t<G>, E> && !std::is_same_v<std::remove_cvref_t<G>, T>
-                 && std::is_constructible_v<E, G> && !std::is_constructible_v<T, G>)
-    Result(G&& error) : m_state(std::in_place_index<1>, E(std::forward<G>(error)))
+    requires(
+        !std::is_same_v<
+            std::remove_cvref_t<G>,
+            E> && !std::is_same_v<std::remove_cvref_t<G>, T> && std::is_constructible_v<E, G> && !std::is_constructible_v<T, G>)
+        Result(G&& error)
+        : m_state(std::in_place_index<1>, E(std::forward<G>(error)))
     {
     }
 

@@ -56,34 +56,38 @@ std::vector<Entry> const& entries()
         { "server", "--server", "URL", "Catalog server address (http or https, may end in a path prefix)",
           &Settings::server, [](Settings const& s) { return net::web_address_problem(s.server); } },
         { "probe", "--probe", "URL", "Connectivity probe address (default: the catalog server's /probe)",
-          &Settings::probe, [](Settings const& s) { return s.probe.empty() ? std::string {} : net::web_address_problem(s.probe); } },
-        { "link", "--link", "URL", "Store page appended to share texts",
-          &Settings::link, [](Settings const& s) { return net::web_address_problem(s.link); } },
-        { "product_name", "--product-name", "NAME", "Product name: the gallery album",
-          &Settings::product_name, [](Settings const& s) {
+          &Settings::probe,
+          [](Settings const& s) { return s.probe.empty() ? std::string {} : net::web_address_problem(s.probe); } },
+        { "link", "--link", "URL", "Store page appended to share texts", &Settings::link,
+          [](Settings const& s) { return net::web_address_problem(s.link); } },
+        { "product_name", "--product-name", "NAME", "Product name: the gallery album", &Settings::product_name,
+          [](Settings const& s) {
               // The album is a folder of its own under the pictures folder.
               auto const& n = s.product_name;
               bool bad = n.empty() || n == "." || n == ".." || n.find('/') != std::string::npos
                   || std::any_of(n.begin(), n.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
               return bad ? std::string("not a single folder name") : std::string {};
           } },
-        { "locale", "--locale", "NAME", "Culture, for example tr-TR (default: from the environment)",
-          &Settings::locale, [](Settings const& s) {
+        { "locale", "--locale", "NAME", "Culture, for example tr-TR (default: from the environment)", &Settings::locale,
+          [](Settings const& s) {
               return has_control_or_space(s.locale) ? std::string("not a locale name") : std::string {};
           } },
         { "data_dir", "--data-dir", "DIR", "Data folder (default: $XDG_DATA_HOME/lumora)", &Settings::data_dir },
         { "cache_dir", "--cache-dir", "DIR", "Cache folder (default: $XDG_CACHE_HOME/lumora)", &Settings::cache_dir },
         { "cache_mb", "--cache-mb", "MIB", "Most the cache of downloaded pictures may hold, in MiB (default: 500)",
-          &Settings::cache_mb, [](Settings const& s) {
+          &Settings::cache_mb,
+          [](Settings const& s) {
               return std::isfinite(s.cache_mb) && s.cache_mb >= 0 && s.cache_mb <= 1'048'576
-                  ? std::string {} : std::string("not a size from 0 to 1048576 MiB");
+                  ? std::string {}
+                  : std::string("not a size from 0 to 1048576 MiB");
           } },
         { "connect_timeout", "--connect-timeout", "SECONDS", "Longest wait for a connection",
           &Settings::connect_timeout, [](Settings const& s) { return positive_seconds(s.connect_timeout); } },
         { "transfer_timeout", "--transfer-timeout", "SECONDS", "Longest time a request may take",
           &Settings::transfer_timeout, [](Settings const& s) { return positive_seconds(s.transfer_timeout); } },
         { "permission", "--permission", "ANSWER", "What a permission request answers: Granted, Denied or ShouldAsk",
-          &Settings::permission, [](Settings const& s) {
+          &Settings::permission,
+          [](Settings const& s) {
               bool known = s.permission == "Granted" || s.permission == "Denied" || s.permission == "ShouldAsk";
               return known ? std::string {} : std::string("not one of Granted, Denied, ShouldAsk");
           } },
@@ -93,23 +97,29 @@ std::vector<Entry> const& entries()
         { "sound", "--sound,!--no-sound", nullptr, "Sound on (--no-sound: off)", &Settings::sound },
         { "log_file", "--log-file", "FILE", "Also write the log to this file", &Settings::log_file },
         { nullptr, "--headless", nullptr, "Run without a window", &Settings::headless },
-        { nullptr, "--quit-after", "SECONDS", "Quit after this many seconds of real time",
-          &Settings::quit_after, [](Settings const& s) {
+        { nullptr, "--quit-after", "SECONDS", "Quit after this many seconds of real time", &Settings::quit_after,
+          [](Settings const& s) {
               if (!std::isfinite(s.quit_after))
                   return std::string("not a number of seconds");
-              return s.quit_after <= longest_duration_seconds ? std::string {} : std::string("more than a day (86400 seconds)");
+              return s.quit_after <= longest_duration_seconds ? std::string {}
+                                                              : std::string("more than a day (86400 seconds)");
           } },
         { nullptr, "--script", "FILE", "Play a script of commands while the app runs", &Settings::script },
-        { nullptr, "--dump-tree", nullptr, "Print the scene tree of the first main scene and quit", &Settings::dump_tree },
-        { nullptr, "--screenshot", "FILE", "Write a PNG of the last drawn frame when the app quits", &Settings::screenshot },
+        { nullptr, "--dump-tree", nullptr, "Print the scene tree of the first main scene and quit",
+          &Settings::dump_tree },
+        { nullptr, "--screenshot", "FILE", "Write a PNG of the last drawn frame when the app quits",
+          &Settings::screenshot },
         { nullptr, "--first-scene", "NAME", "Scene to start in", &Settings::first_scene,
           [](Settings const& s) { return s.first_scene.empty() ? std::string("empty") : std::string {}; } },
-        { nullptr, "--redraw", "WHEN", "Draw a frame when something visible changed (changes, the default) or every frame (always)",
-          &Settings::redraw, [](Settings const& s) {
-              return s.redraw == "changes" || s.redraw == "always" ? std::string {} : std::string("not one of changes, always");
+        { nullptr, "--redraw", "WHEN",
+          "Draw a frame when something visible changed (changes, the default) or every frame (always)",
+          &Settings::redraw,
+          [](Settings const& s) {
+              return s.redraw == "changes" || s.redraw == "always" ? std::string {}
+                                                                   : std::string("not one of changes, always");
           } },
-        { nullptr, "--frame-stats", "FILE", "Write the timings of every frame to this file, and a summary when the app quits",
-          &Settings::frame_stats },
+        { nullptr, "--frame-stats", "FILE",
+          "Write the timings of every frame to this file, and a summary when the app quits", &Settings::frame_stats },
     };
     return table;
 }
@@ -121,10 +131,7 @@ std::string first_flag(char const* flag)
     return std::string(names.substr(0, names.find(',')));
 }
 
-std::string quoted(std::string_view text)
-{
-    return "\"" + std::string(text) + "\"";
-}
+std::string quoted(std::string_view text) { return "\"" + std::string(text) + "\""; }
 
 std::string one_line(std::string text)
 {
@@ -153,7 +160,8 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
     }
     for (auto const& [key, node] : table) {
         auto const& list = entries();
-        auto entry = std::find_if(list.begin(), list.end(), [&](Entry const& e) { return e.key && key.str() == e.key; });
+        auto entry
+            = std::find_if(list.begin(), list.end(), [&](Entry const& e) { return e.key && key.str() == e.key; });
         if (entry == list.end())
             return SettingsError { where + ": unknown key " + quoted(key.str()) };
         std::string const name = where + ": " + std::string(key.str());
@@ -181,8 +189,8 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
             entry->member);
         if (!typed) {
             char const* wanted = std::holds_alternative<std::string Settings::*>(entry->member) ? "a text"
-                : std::holds_alternative<double Settings::*>(entry->member)                      ? "a number"
-                                                                                                 : "true or false";
+                : std::holds_alternative<double Settings::*>(entry->member)                     ? "a number"
+                                                                                                : "true or false";
             return SettingsError { name + ": expected " + wanted };
         }
         if (entry->check)
@@ -194,10 +202,7 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
 
 }
 
-std::string Settings::probe_address() const
-{
-    return probe.empty() ? net::join_address(server, "probe") : probe;
-}
+std::string Settings::probe_address() const { return probe.empty() ? net::join_address(server, "probe") : probe; }
 
 std::filesystem::path default_settings_file()
 {

@@ -7,7 +7,10 @@
 
 namespace lumora::engine {
 
-void Animator::add_state(std::string name, double length, Pose pose) { m_states[std::move(name)] = State { length, std::move(pose) }; }
+void Animator::add_state(std::string name, double length, Pose pose)
+{
+    m_states[std::move(name)] = State { length, std::move(pose) };
+}
 
 void Animator::play(std::string const& name)
 {
@@ -19,7 +22,6 @@ void Animator::play(std::string const& name)
     if (auto const& pose = m_states[name].pose)
         pose(0);
 }
-
 
 void Animator::advance(double now)
 {

@@ -16,7 +16,10 @@ class AppFocus {
 public:
     bool focused() const { return m_focused; }
 
-    void listen(Component& owner, std::function<void(bool)> handler) { m_listeners.push_back({ Handle<Component>(owner), std::move(handler) }); }
+    void listen(Component& owner, std::function<void(bool)> handler)
+    {
+        m_listeners.push_back({ Handle<Component>(owner), std::move(handler) });
+    }
 
     // Tells every live listener, in the order they listened, when the focus really changed.
     void set_focused(bool focused)

@@ -15,8 +15,8 @@ void Component::start_routine(std::string_view kind, Routine routine)
 {
     if (!active()) {
         // A hidden object runs no routines; the caller shows it first.
-        std::fprintf(stderr, "engine: routine %.*s not started: object '%s' is not active\n", static_cast<int>(kind.size()),
-                     kind.data(), m_object ? m_object->name.c_str() : "");
+        std::fprintf(stderr, "engine: routine %.*s not started: object '%s' is not active\n",
+                     static_cast<int>(kind.size()), kind.data(), m_object ? m_object->name.c_str() : "");
         return;
     }
     scene().scheduler().start(*this, kind, std::move(routine));

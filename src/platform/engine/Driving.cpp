@@ -25,7 +25,8 @@ Result<Object*, std::string> resolve_object(Scene const& scene, std::string_view
         return matches.front();
     if (matches.empty())
         return std::string("no active object matches '") + std::string(path) + "'";
-    std::string message = std::to_string(matches.size()) + " active objects match '" + std::string(path) + "' (add [k]):";
+    std::string message
+        = std::to_string(matches.size()) + " active objects match '" + std::string(path) + "' (add [k]):";
     for (std::size_t i = 0; i < matches.size() && i < 12; ++i)
         message += " " + path_of(*matches[i]);
     return message;

@@ -11,10 +11,7 @@ namespace lumora::engine {
 
 Engine::Engine() = default;
 
-Engine::~Engine()
-{
-    m_scene.reset();
-}
+Engine::~Engine() { m_scene.reset(); }
 
 std::string const& Engine::active_scene_name() const { return m_loader.m_active; }
 
@@ -41,7 +38,8 @@ void Engine::load_pending_scene()
     std::string name = *m_loader.m_pending;
     m_loader.m_pending.reset();
     auto it = m_loader.m_builders.find(name);
-    LUMORA_VERIFY(it != m_loader.m_builders.end(), "SceneLoader::load of a scene that was never registered: register_scene() it first");
+    LUMORA_VERIFY(it != m_loader.m_builders.end(),
+                  "SceneLoader::load of a scene that was never registered: register_scene() it first");
     // Everything of the old scene goes before the new one is built.
     m_input.reset();
     m_scene.reset();

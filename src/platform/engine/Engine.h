@@ -83,13 +83,17 @@ public:
 
     // Services by type: the host provides them, components find them.
     template<typename T>
-    void provide(T& service) { m_services[std::type_index(typeid(T))] = &service; }
+    void provide(T& service)
+    {
+        m_services[std::type_index(typeid(T))] = &service;
+    }
     template<typename T>
     T& service() const
     {
         auto it = m_services.find(std::type_index(typeid(T)));
         LUMORA_VERIFY(it != m_services.end(),
-                      "service not provided: the host must call Engine::provide<T>() first, or ask find_service<T>() where it is optional");
+                      "service not provided: the host must call Engine::provide<T>() first, or ask find_service<T>() "
+                      "where it is optional");
         return *static_cast<T*>(it->second);
     }
     template<typename T>

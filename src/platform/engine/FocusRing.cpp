@@ -120,7 +120,8 @@ void FocusRing::on_frame()
             Key key;
             int dx, dy;
         };
-        for (Move m : { Move { Key::Left, -1, 0 }, Move { Key::Right, 1, 0 }, Move { Key::Up, 0, -1 }, Move { Key::Down, 0, 1 } }) {
+        for (Move m : { Move { Key::Left, -1, 0 }, Move { Key::Right, 1, 0 }, Move { Key::Up, 0, -1 },
+                        Move { Key::Down, 0, 1 } }) {
             for (int i = input.presses(m.key); i > 0 && in_grid(); --i)
                 move_in_grid(m.dx, m.dy);
         }
@@ -242,8 +243,10 @@ void FocusRing::follow()
     Object* parent = shape->parent();
     Rect origin = parent ? parent->rect() : Rect {};
     Rect r = target->visible_rect();
-    shape->layout = RectSpec { { 0, 0 }, { 0, 0 }, { r.x - origin.x - margin, r.y - origin.y - margin },
-                                 { r.right() - origin.x + margin, r.top() - origin.y + margin } };
+    shape->layout = RectSpec { { 0, 0 },
+                               { 0, 0 },
+                               { r.x - origin.x - margin, r.y - origin.y - margin },
+                               { r.right() - origin.x + margin, r.top() - origin.y + margin } };
     if (auto* label = name_label.get()) {
         label->text = readable_name(*target);
         // The name's tag goes above the ring, or below it where the screen ends above.

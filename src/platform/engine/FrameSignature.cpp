@@ -30,7 +30,10 @@ struct Digest {
     }
     void add(float f) { add(static_cast<std::uint64_t>(std::bit_cast<std::uint32_t>(f))); }
     void add(bool b) { add(static_cast<std::uint64_t>(b ? 1 : 2)); }
-    void add(Color c) { add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24); }
+    void add(Color c)
+    {
+        add(static_cast<std::uint64_t>(c.r) | c.g << 8 | c.b << 16 | static_cast<std::uint64_t>(c.a) << 24);
+    }
     void add(Rect r)
     {
         add(r.x);
@@ -112,7 +115,8 @@ struct Walk {
             digest.add(std::string_view(label->text));
             digest.add(label->size);
             digest.add(label->color);
-            digest.add(static_cast<std::uint64_t>(label->align) << 4 | static_cast<std::uint64_t>(label->vertical_align));
+            digest.add(static_cast<std::uint64_t>(label->align) << 4
+                       | static_cast<std::uint64_t>(label->vertical_align));
             digest.add(label->bold);
             digest.add(label->wrap);
             digest.add(label->rich);

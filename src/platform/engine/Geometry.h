@@ -89,7 +89,10 @@ struct RectSpec {
     // A box of a fixed size whose centre sits at the anchor point plus an offset.
     static RectSpec box(Vec2 anchor, float width, float height, Vec2 offset = {})
     {
-        return { anchor, anchor, { offset.x - width / 2, offset.y - height / 2 }, { offset.x + width / 2, offset.y + height / 2 } };
+        return { anchor,
+                 anchor,
+                 { offset.x - width / 2, offset.y - height / 2 },
+                 { offset.x + width / 2, offset.y + height / 2 } };
     }
 
     Rect resolve(Rect const& parent) const

@@ -7,10 +7,15 @@ namespace lumora::engine {
 float GridContainer::cell_width_for(float width) const
 {
     int cols = std::max(1, columns);
-    return std::max(0.f, (width - padding_left - padding_right - spacing * static_cast<float>(cols - 1)) / static_cast<float>(cols));
+    return std::max(0.f,
+                    (width - padding_left - padding_right - spacing * static_cast<float>(cols - 1))
+                        / static_cast<float>(cols));
 }
 
-float GridContainer::cell_height_for(float width) const { return cell_height > 0 ? cell_height : cell_width_for(width) * cell_aspect; }
+float GridContainer::cell_height_for(float width) const
+{
+    return cell_height > 0 ? cell_height : cell_width_for(width) * cell_aspect;
+}
 
 float GridContainer::content_height(float width, int count) const
 {

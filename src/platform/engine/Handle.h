@@ -32,20 +32,14 @@ class Handle {
 public:
     Handle() = default;
     Handle(std::nullptr_t) { }
-    Handle(T* target)
-        : m_target(target)
+    Handle(T* target) : m_target(target)
     {
         if (target)
             m_token = target->life_token();
     }
-    Handle(T& target)
-        : Handle(&target)
-    {
-    }
+    Handle(T& target) : Handle(&target) { }
     template<typename U>
-        requires std::is_convertible_v<U*, T*>
-    Handle(Handle<U> const& other)
-        : m_target(other.get())
+    requires std::is_convertible_v<U*, T*> Handle(Handle<U> const& other) : m_target(other.get())
     {
         if (m_target)
             m_token = m_target->life_token();

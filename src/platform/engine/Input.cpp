@@ -100,9 +100,7 @@ void Input::dispatch(Scene& scene)
         switch (e.kind) {
         case Event::PointerDown:
         case Event::PointerMove:
-        case Event::PointerUp:
-            handle_pointer(scene, e);
-            break;
+        case Event::PointerUp: handle_pointer(scene, e); break;
         case Event::Wheel:
             for (Object* o : objects_at(scene, e.position)) {
                 for (Component* c : o->components()) {
@@ -113,9 +111,7 @@ void Input::dispatch(Scene& scene)
         wheel_done:
             break;
         case Event::KeyDown:
-        case Event::KeyUp:
-            handle_key(e);
-            break;
+        case Event::KeyUp: handle_key(e); break;
         case Event::Text:
             if (InputField* f = m_focus.get())
                 f->type(e.text);
@@ -132,8 +128,7 @@ void Input::handle_pointer(Scene& scene, Event const& e)
 {
     m_pointer_position = e.position;
     switch (e.kind) {
-    default:
-        break;
+    default: break;
     case Event::PointerDown:
         m_pressed = true;
         m_dragging = false;
@@ -274,27 +269,13 @@ void Input::handle_key(Event const& e)
     if (!f)
         return;
     switch (e.key) {
-    case Key::Enter:
-        f->enter();
-        break;
-    case Key::Backspace:
-        f->backspace();
-        break;
-    case Key::Left:
-        f->caret_left();
-        break;
-    case Key::Right:
-        f->caret_right();
-        break;
-    case Key::Home:
-        f->set_caret(0);
-        break;
-    case Key::End:
-        f->move_caret_to_end();
-        break;
-    case Key::SelectAll:
-        f->select_all();
-        break;
+    case Key::Enter: f->enter(); break;
+    case Key::Backspace: f->backspace(); break;
+    case Key::Left: f->caret_left(); break;
+    case Key::Right: f->caret_right(); break;
+    case Key::Home: f->set_caret(0); break;
+    case Key::End: f->move_caret_to_end(); break;
+    case Key::SelectAll: f->select_all(); break;
     case Key::Back:
     case Key::Space:
     case Key::Up:
@@ -304,10 +285,8 @@ void Input::handle_key(Event const& e)
     case Key::Tab:
     case Key::BackTab:
     case Key::Find:
-    case Key::Quit:
-        break;
+    case Key::Quit: break;
     }
 }
-
 
 }

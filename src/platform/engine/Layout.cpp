@@ -21,7 +21,8 @@ struct Pass {
     std::vector<Handle<HitArea>>* hits = nullptr;
 };
 
-void place(Object& object, Rect layout_rect, LayoutTransform const& parent, LayoutClip const& clip, Pass const& pass, bool recurse);
+void place(Object& object, Rect layout_rect, LayoutTransform const& parent, LayoutClip const& clip, Pass const& pass,
+           bool recurse);
 
 // A grid's content shrinks or grows to the height of its rows.
 Rect fitted_to_rows(Object& object, GridContainer const& grid, Rect r)
@@ -32,7 +33,8 @@ Rect fitted_to_rows(Object& object, GridContainer const& grid, Rect r)
 
 // The rectangle of `child` in its parent's layout space: its grid cell (at `index` of `count` shown
 // cells) or its anchored rectangle, then moved by the parent's scroll view when it is the content.
-Rect child_rect(Object& parent, GridContainer const* grid, ScrollView* scroll, Rect const& area, Object& child, int index, int count)
+Rect child_rect(Object& parent, GridContainer const* grid, ScrollView* scroll, Rect const& area, Object& child,
+                int index, int count)
 {
     Rect r = grid && child.shown() ? grid->cell(area, index, count) : child.layout.resolve(area);
     if (scroll && scroll->content == &child) {
@@ -51,8 +53,8 @@ std::pair<std::size_t, std::size_t> placed_range(Object& object, GridContainer c
                                                  LayoutTransform const& transform, LayoutClip const& clip)
 {
     std::size_t const n = object.child_count();
-    if (!clip.on || n < fewest_cells_placed_by_range || object.shown_child_count() != n || object.oversized_child_count() != 0
-        || transform.sy <= 0)
+    if (!clip.on || n < fewest_cells_placed_by_range || object.shown_child_count() != n
+        || object.oversized_child_count() != 0 || transform.sy <= 0)
         return { 0, n };
     int const count = static_cast<int>(n);
     int const cols = std::max(1, grid.columns);
@@ -86,7 +88,8 @@ std::pair<std::size_t, std::size_t> placed_range(Object& object, GridContainer c
     return { std::min(begin, end), end };
 }
 
-void place_children(Object& object, Rect const& area, LayoutTransform const& transform, LayoutClip const& clip, Pass const& pass)
+void place_children(Object& object, Rect const& area, LayoutTransform const& transform, LayoutClip const& clip,
+                    Pass const& pass)
 {
     auto* grid = object.get<GridContainer>();
     auto* scroll = object.get<ScrollView>();
@@ -95,7 +98,8 @@ void place_children(Object& object, Rect const& area, LayoutTransform const& tra
         inner = clip.narrowed(transform.apply(area));
 
     std::size_t const n = object.child_count();
-    auto [begin, end] = grid ? placed_range(object, *grid, area, transform, inner) : std::pair<std::size_t, std::size_t> { 0, n };
+    auto [begin, end]
+        = grid ? placed_range(object, *grid, area, transform, inner) : std::pair<std::size_t, std::size_t> { 0, n };
     auto& placement = object.placement_for_layout();
     placement.placed_begin = begin;
     placement.placed_end = end;
@@ -112,9 +116,11 @@ void place_children(Object& object, Rect const& area, LayoutTransform const& tra
     }
 }
 
-void place(Object& object, Rect layout_rect, LayoutTransform const& parent, LayoutClip const& clip, Pass const& pass, bool recurse)
+void place(Object& object, Rect layout_rect, LayoutTransform const& parent, LayoutClip const& clip, Pass const& pass,
+           bool recurse)
 {
-    if (auto* grid = object.get<GridContainer>(); grid && grid->fit_height && !(object.parent() && object.parent()->get<ScrollView>()))
+    if (auto* grid = object.get<GridContainer>();
+        grid && grid->fit_height && !(object.parent() && object.parent()->get<ScrollView>()))
         layout_rect = fitted_to_rows(object, *grid, layout_rect);
     Vec3 s = object.scale();
     LayoutTransform transform = parent.scaled_about(layout_rect.center(), s.x, s.y);
@@ -174,7 +180,8 @@ void place_alone(Object& object)
         }
     }
     Pass pass { object.scene().layout_stamp(), nullptr };
-    place(object, child_rect(*parent, grid, scroll, from.layout_rect, object, index, count), from.transform, clip, pass, false);
+    place(object, child_rect(*parent, grid, scroll, from.layout_rect, object, index, count), from.transform, clip, pass,
+          false);
 }
 
 }

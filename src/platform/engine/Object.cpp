@@ -7,11 +7,7 @@
 
 namespace lumora::engine {
 
-Object::Object(Scene& scene, std::string object_name)
-    : name(std::move(object_name))
-    , m_scene(&scene)
-{
-}
+Object::Object(Scene& scene, std::string object_name) : name(std::move(object_name)), m_scene(&scene) { }
 
 Object::~Object() = default;
 
@@ -190,7 +186,8 @@ void Object::attach(std::unique_ptr<Component> component)
 
 void Object::remove(Component& component)
 {
-    auto it = std::find_if(m_components.begin(), m_components.end(), [&](auto const& c) { return c.get() == &component; });
+    auto it
+        = std::find_if(m_components.begin(), m_components.end(), [&](auto const& c) { return c.get() == &component; });
     if (it == m_components.end() || component.m_removed)
         return;
     component.m_removed = true;

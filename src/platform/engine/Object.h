@@ -147,7 +147,10 @@ public:
         return found;
     }
     template<typename T>
-    bool has() const { return get<T>() != nullptr; }
+    bool has() const
+    {
+        return get<T>() != nullptr;
+    }
     std::vector<Component*> components() const;
     // Removes a component at once: its routines stop, its delayed calls are dropped, handles to it
     // read as none.

@@ -19,7 +19,9 @@ inline gfx::Fit picture_fit(Object const& view)
     Rect const rect = view.rect();
     if (rect.w < 1 || rect.h < 1)
         return { before_layout, before_layout };
-    auto side = [](float length) { return std::clamp(static_cast<int>(std::ceil(length * sharpness)), 1, gfx::max_picture_side); };
+    auto side = [](float length) {
+        return std::clamp(static_cast<int>(std::ceil(length * sharpness)), 1, gfx::max_picture_side);
+    };
     return { side(rect.w), side(rect.h) };
 }
 

@@ -36,14 +36,8 @@ public:
     using Handle = std::coroutine_handle<promise_type>;
 
     Routine() = default;
-    explicit Routine(Handle handle)
-        : m_handle(handle)
-    {
-    }
-    Routine(Routine&& other) noexcept
-        : m_handle(std::exchange(other.m_handle, {}))
-    {
-    }
+    explicit Routine(Handle handle) : m_handle(handle) { }
+    Routine(Routine&& other) noexcept : m_handle(std::exchange(other.m_handle, {})) { }
     Routine& operator=(Routine&& other) noexcept
     {
         if (this != &other) {

@@ -296,7 +296,8 @@ std::vector<Object*> Scene::find_active(std::string_view path) const
         for (Object* o : all) {
             if (o->name != segments[s].name || !o->active())
                 continue;
-            bool below = s == 0 || std::any_of(previous.begin(), previous.end(), [&](Object* p) { return o->is_descendant_of(*p); });
+            bool below = s == 0
+                || std::any_of(previous.begin(), previous.end(), [&](Object* p) { return o->is_descendant_of(*p); });
             if (below)
                 matches.push_back(o);
         }

@@ -71,9 +71,8 @@ void Scheduler::stop_all(Component const& owner)
 
 bool Scheduler::running(Component const& owner, std::string_view kind) const
 {
-    return std::any_of(m_routines.begin(), m_routines.end(), [&](auto const& r) {
-        return r->owner == &owner && !r->stopped && r->kind == kind;
-    });
+    return std::any_of(m_routines.begin(), m_routines.end(),
+                       [&](auto const& r) { return r->owner == &owner && !r->stopped && r->kind == kind; });
 }
 
 void Scheduler::resume(Record& record)
@@ -105,16 +104,11 @@ bool Scheduler::is_due(Record const& r) const
         return false;
     auto const& p = r.routine.promise();
     switch (p.wait) {
-    case WaitKind::Start:
-        return false;
-    case WaitKind::Seconds:
-        return m_time + 1e-9 >= p.resume_at;
-    case WaitKind::NextFrame:
-        return m_frame > p.suspended_in_frame;
-    case WaitKind::EndOfFrame:
-        return false;
-    case WaitKind::Condition:
-        return m_frame > p.suspended_in_frame && p.condition && p.condition();
+    case WaitKind::Start: return false;
+    case WaitKind::Seconds: return m_time + 1e-9 >= p.resume_at;
+    case WaitKind::NextFrame: return m_frame > p.suspended_in_frame;
+    case WaitKind::EndOfFrame: return false;
+    case WaitKind::Condition: return m_frame > p.suspended_in_frame && p.condition && p.condition();
     }
     return false;
 }
@@ -149,9 +143,8 @@ void Scheduler::drop_calls(Component const& owner)
 
 bool Scheduler::call_pending(Component const& owner, std::string_view name) const
 {
-    return std::any_of(m_calls.begin(), m_calls.end(), [&](auto const& c) {
-        return !c->cancelled && c->owner == &owner && c->name == name;
-    });
+    return std::any_of(m_calls.begin(), m_calls.end(),
+                       [&](auto const& c) { return !c->cancelled && c->owner == &owner && c->name == name; });
 }
 
 void Scheduler::run_due()
@@ -163,9 +156,8 @@ void Scheduler::run_due()
         if (!c->cancelled && c->due <= m_time + 1e-9)
             due.push_back(c.get());
     }
-    std::stable_sort(due.begin(), due.end(), [](Call* a, Call* b) {
-        return a->due != b->due ? a->due < b->due : a->order < b->order;
-    });
+    std::stable_sort(due.begin(), due.end(),
+                     [](Call* a, Call* b) { return a->due != b->due ? a->due < b->due : a->order < b->order; });
     for (Call* c : due) {
         if (c->cancelled || !c->owner_handle)
             continue;

@@ -6,9 +6,7 @@
 
 namespace lumora::engine {
 
-TestHost::TestHost(Engine& engine, double frame_seconds)
-    : m_engine(&engine)
-    , m_frame_seconds(frame_seconds)
+TestHost::TestHost(Engine& engine, double frame_seconds) : m_engine(&engine), m_frame_seconds(frame_seconds)
 {
     Log::instance().set_echo(false);
     Log::instance().clear();

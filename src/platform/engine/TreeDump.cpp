@@ -76,7 +76,8 @@ void dump_object(Object const& o, int depth, float screen_height, std::string& o
         else if (auto* readable = dynamic_cast<ReadableName*>(c))
             extras += " readable=" + dump_quoted(readable->text);
         else if (auto* image = dynamic_cast<ImageView*>(c); image && image->texture)
-            extras += " texture=" + std::to_string(image->texture->width()) + "," + std::to_string(image->texture->height());
+            extras += " texture=" + std::to_string(image->texture->width()) + ","
+                + std::to_string(image->texture->height());
     }
     out += extras;
     out += '\n';

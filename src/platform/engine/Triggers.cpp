@@ -28,7 +28,8 @@ std::vector<HitArea*> const& Triggers::candidates(std::vector<Handle<HitArea>> c
         if (HitArea* hit = h.get(); hit && hit->m_serial != 0)
             m_candidates.push_back(hit);
     }
-    std::sort(m_candidates.begin(), m_candidates.end(), [](HitArea const* a, HitArea const* b) { return a->m_serial < b->m_serial; });
+    std::sort(m_candidates.begin(), m_candidates.end(),
+              [](HitArea const* a, HitArea const* b) { return a->m_serial < b->m_serial; });
     return m_candidates;
 }
 
@@ -53,7 +54,8 @@ void Triggers::remove(HitArea& hit)
 
 bool Triggers::overlapping(TriggerArea const* area, HitArea const* hit) const
 {
-    return std::any_of(m_pairs.begin(), m_pairs.end(), [&](Pair const& p) { return p.area_key == area && p.hit_key == hit; });
+    return std::any_of(m_pairs.begin(), m_pairs.end(),
+                       [&](Pair const& p) { return p.area_key == area && p.hit_key == hit; });
 }
 
 void Triggers::erase_pair(TriggerArea const* area, HitArea const* hit)

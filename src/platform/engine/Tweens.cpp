@@ -9,7 +9,8 @@ namespace lumora::engine {
 void Tweens::start(Component& owner, float from, float to, double seconds, std::function<void(float)> on_update,
                    std::function<void()> on_done)
 {
-    Tween tween { Handle<Component>(&owner), &owner, from, to, m_now, std::max(0.0, seconds), std::move(on_update), std::move(on_done) };
+    Tween tween { Handle<Component>(&owner), &owner, from, to, m_now, std::max(0.0, seconds), std::move(on_update),
+                  std::move(on_done) };
     if (tween.on_update)
         tween.on_update(from);
     m_tweens.push_back(std::move(tween));

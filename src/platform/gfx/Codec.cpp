@@ -31,7 +31,8 @@ Size fitted_size(int width, int height, Fit fit)
     double const by_width = fit.width > 0 ? static_cast<double>(fit.width) / width : 0;
     double const by_height = fit.height > 0 ? static_cast<double>(fit.height) / height : 0;
     double const scale = std::min(1.0, std::max(by_width, by_height));
-    auto const side = [scale](int length) { return std::clamp(static_cast<int>(std::ceil(length * scale)), 1, length); };
+    auto const side
+        = [scale](int length) { return std::clamp(static_cast<int>(std::ceil(length * scale)), 1, length); };
     return { side(width), side(height) };
 }
 

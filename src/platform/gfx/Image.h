@@ -13,7 +13,10 @@ struct Image {
 
     bool empty() const { return width <= 0 || height <= 0; }
     std::uint8_t* pixel(int x, int y) { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
-    std::uint8_t const* pixel(int x, int y) const { return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4; }
+    std::uint8_t const* pixel(int x, int y) const
+    {
+        return rgba.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+    }
 
     static Image filled(int width, int height, std::uint8_t r, std::uint8_t g, std::uint8_t b, std::uint8_t a = 255)
     {

@@ -13,7 +13,7 @@ namespace {
 struct Taps {
     int first = 0;
     int count = 0;
-    std::size_t weights = 0;   // offset into AxisFilter::weights
+    std::size_t weights = 0; // offset into AxisFilter::weights
 };
 
 struct AxisFilter {
@@ -68,10 +68,7 @@ AxisFilter axis_filter(int source, int target)
     return target < source ? area_filter(source, target) : bilinear_filter(source, target);
 }
 
-std::uint8_t to_byte(float value)
-{
-    return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
-}
+std::uint8_t to_byte(float value) { return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L)); }
 
 }
 
@@ -132,7 +129,8 @@ Image crop(Image const& source, int x, int y, int width, int height)
     if (source.empty() || width <= 0 || height <= 0)
         return {};
     // 64-bit so that a rectangle far outside the picture cannot overflow.
-    auto clamp_to = [](std::int64_t value, int limit) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, limit)); };
+    auto clamp_to
+        = [](std::int64_t value, int limit) { return static_cast<int>(std::clamp<std::int64_t>(value, 0, limit)); };
     int const left = clamp_to(x, source.width);
     int const top = clamp_to(y, source.height);
     int const right = clamp_to(static_cast<std::int64_t>(x) + width, source.width);

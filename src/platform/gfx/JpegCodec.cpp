@@ -64,10 +64,13 @@ Result<Image, CodecError> decode_jpeg(std::span<std::uint8_t const> bytes, Fit f
     tjscalingfactor const factor = cover_factor(width, height, wanted);
     int const decoded_width = TJSCALED(width, factor);
     int const decoded_height = TJSCALED(height, factor);
-    Image image { decoded_width, decoded_height, std::vector<std::uint8_t>(static_cast<std::size_t>(decoded_width) * decoded_height * 4) };
+    Image image { decoded_width, decoded_height,
+                  std::vector<std::uint8_t>(static_cast<std::size_t>(decoded_width) * decoded_height * 4) };
     // TurboJPEG reports warnings (such as data that ends early) as failures too; such a picture
     // is only partly decoded, so it is refused.
-    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), image.rgba.data(), decoded_width, 0, decoded_height, TJPF_RGBA, 0) != 0)
+    if (tjDecompress2(handle.get(), bytes.data(), bytes.size(), image.rgba.data(), decoded_width, 0, decoded_height,
+                      TJPF_RGBA, 0)
+        != 0)
         return CodecError::Corrupt;
     if (decoded_width == wanted.width && decoded_height == wanted.height)
         return image;
@@ -83,8 +86,8 @@ Result<std::vector<std::uint8_t>, CodecError> encode_jpeg(Image const& image, in
         return CodecError::EncodeFailed;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
-    int const result = tjCompress2(handle.get(), image.rgba.data(), image.width, 0, image.height, TJPF_RGBA,
-                                   &buffer, &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
+    int const result = tjCompress2(handle.get(), image.rgba.data(), image.width, 0, image.height, TJPF_RGBA, &buffer,
+                                   &size, TJSAMP_420, std::clamp(quality, 1, 100), 0);
     std::unique_ptr<unsigned char, decltype(&tjFree)> owned(buffer, &tjFree);
     if (result != 0 || !buffer)
         return CodecError::EncodeFailed;

@@ -29,7 +29,8 @@ Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes, Fit fi
         return CodecError::Corrupt;
     if (png.image.width == 0 || png.image.height == 0)
         return CodecError::Corrupt;
-    if (png.image.width > static_cast<png_uint_32>(max_picture_side) || png.image.height > static_cast<png_uint_32>(max_picture_side)
+    if (png.image.width > static_cast<png_uint_32>(max_picture_side)
+        || png.image.height > static_cast<png_uint_32>(max_picture_side)
         || !within_picture_limits(static_cast<int>(png.image.width), static_cast<int>(png.image.height)))
         return CodecError::TooLarge;
 

@@ -32,7 +32,8 @@ RenderTexture* RenderTargets::get_temporary(int width, int height, int depth_bit
 void RenderTargets::release_temporary(RenderTexture* target)
 {
     auto found = std::find_if(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; });
-    LUMORA_VERIFY(found != m_in_use.end(), "release_temporary of a target that get_temporary did not hand out: release each target once");
+    LUMORA_VERIFY(found != m_in_use.end(),
+                  "release_temporary of a target that get_temporary did not hand out: release each target once");
     if (m_active == target)
         m_active = nullptr;
     std::unique_ptr<RenderTexture> released = std::move(*found);
@@ -44,8 +45,9 @@ void RenderTargets::release_temporary(RenderTexture* target)
 
 void RenderTargets::set_active(RenderTexture* target)
 {
-    LUMORA_VERIFY(!target || std::any_of(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; }),
-                  "set_active with a target that is not in use: get it with get_temporary first");
+    LUMORA_VERIFY(
+        !target || std::any_of(m_in_use.begin(), m_in_use.end(), [&](auto const& t) { return t.get() == target; }),
+        "set_active with a target that is not in use: get it with get_temporary first");
     m_active = target;
 }
 

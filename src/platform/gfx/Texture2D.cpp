@@ -7,8 +7,7 @@
 
 namespace lumora::gfx {
 
-Texture2D::Texture2D(int width, int height, bool mip_chain, std::string label)
-    : m_label(std::move(label))
+Texture2D::Texture2D(int width, int height, bool mip_chain, std::string label) : m_label(std::move(label))
 {
     width = std::max(width, 1);
     height = std::max(height, 1);
@@ -27,8 +26,8 @@ Result<Ok, TextureError> Texture2D::read_pixels(RenderTargets const& targets, in
     if (!source)
         return TextureError::NoActiveTarget;
     Image& dest = m_levels.front();
-    bool inside_source = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= source->width()
-        && y + height <= source->height();
+    bool inside_source
+        = x >= 0 && y >= 0 && width > 0 && height > 0 && x + width <= source->width() && y + height <= source->height();
     bool inside_dest = dest_x >= 0 && dest_y >= 0 && dest_x + width <= dest.width && dest_y + height <= dest.height;
     if (!inside_source || !inside_dest)
         return TextureError::OutOfBounds;

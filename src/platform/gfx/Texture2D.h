@@ -26,8 +26,8 @@ public:
     // Copies the rectangle (x, y, width, height; rows from the top) of the active render target
     // into level 0 at (dest_x, dest_y). Refused when no target is active (the screen) or the
     // rectangle does not lie inside the target and this texture.
-    Result<Ok, TextureError> read_pixels(RenderTargets const& targets, int x, int y, int width, int height,
-                                         int dest_x, int dest_y);
+    Result<Ok, TextureError> read_pixels(RenderTargets const& targets, int x, int y, int width, int height, int dest_x,
+                                         int dest_y);
 
     void apply();
 

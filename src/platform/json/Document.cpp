@@ -11,8 +11,8 @@
 namespace lumora::json {
 
 namespace ondemand = simdjson::ondemand;
-using simdjson::error_code;
 using detail::Kind;
+using simdjson::error_code;
 
 // The parser keeps the unescaped strings in its own buffer and numbers point into the padded
 // copy of the input, so both live exactly as long as the tree that refers to them.
@@ -122,7 +122,8 @@ private:
         std::string_view text;
         if (auto error = simdjson::simdjson_result<std::string_view>(value.raw_json_token()).get(text))
             return error;
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        while (!text.empty()
+               && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
             text.remove_suffix(1);
         if (!is_number_text(text))
             return simdjson::NUMBER_ERROR;
@@ -162,7 +163,8 @@ private:
     {
         if (auto error = simdjson::simdjson_result<std::string_view>(value.raw_json_token()).get(text))
             return error;
-        while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
+        while (!text.empty()
+               && (text.back() == ' ' || text.back() == '\t' || text.back() == '\n' || text.back() == '\r'))
             text.remove_suffix(1);
         return simdjson::SUCCESS;
     }
@@ -202,10 +204,7 @@ ParseError to_parse_error(error_code error)
     }
 }
 
-bool only_whitespace(std::string_view text)
-{
-    return text.find_first_not_of(" \t\n\r") == std::string_view::npos;
-}
+bool only_whitespace(std::string_view text) { return text.find_first_not_of(" \t\n\r") == std::string_view::npos; }
 
 // Where a string that starts with the quote at `start` ends, one past its closing quote. The
 // parser has already checked the string, so every backslash starts a complete escape.
@@ -268,10 +267,7 @@ Document::Document(Document&&) noexcept = default;
 Document& Document::operator=(Document&&) noexcept = default;
 Document::~Document() = default;
 
-Result<Document, ParseError> Document::parse(std::string_view text)
-{
-    return parse(text, ParseLimits {});
-}
+Result<Document, ParseError> Document::parse(std::string_view text) { return parse(text, ParseLimits {}); }
 
 Result<Document, ParseError> Document::parse(std::string_view text, ParseLimits limits)
 {
@@ -299,9 +295,6 @@ Result<Document, ParseError> Document::parse(std::string_view text, ParseLimits 
     return Document(std::move(storage));
 }
 
-Value Document::root() const
-{
-    return Value(&m_storage->tree, 0);
-}
+Value Document::root() const { return Value(&m_storage->tree, 0); }
 
 }

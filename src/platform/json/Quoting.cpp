@@ -85,11 +85,26 @@ void append_quoted(std::string& out, std::string_view utf8)
             continue;
         }
         switch (c) {
-        case '\b': out += "\\b"; ++at; continue;
-        case '\t': out += "\\t"; ++at; continue;
-        case '\n': out += "\\n"; ++at; continue;
-        case '\f': out += "\\f"; ++at; continue;
-        case '\r': out += "\\r"; ++at; continue;
+        case '\b':
+            out += "\\b";
+            ++at;
+            continue;
+        case '\t':
+            out += "\\t";
+            ++at;
+            continue;
+        case '\n':
+            out += "\\n";
+            ++at;
+            continue;
+        case '\f':
+            out += "\\f";
+            ++at;
+            continue;
+        case '\r':
+            out += "\\r";
+            ++at;
+            continue;
         default: break;
         }
         char32_t code_point = 0;

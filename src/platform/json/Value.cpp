@@ -32,10 +32,7 @@ bool Value::is_string() const { return has_kind(m_tree, m_index, Kind::String); 
 bool Value::is_number() const { return has_kind(m_tree, m_index, Kind::Number); }
 bool Value::is_null() const { return has_kind(m_tree, m_index, Kind::Null); }
 
-bool Value::is_bool() const
-{
-    return has_kind(m_tree, m_index, Kind::True) || has_kind(m_tree, m_index, Kind::False);
-}
+bool Value::is_bool() const { return has_kind(m_tree, m_index, Kind::True) || has_kind(m_tree, m_index, Kind::False); }
 
 bool Value::is_integer() const
 {
@@ -43,10 +40,7 @@ bool Value::is_integer() const
     return is_number() && m_tree->nodes[m_index].text.find_first_of(".eE") == std::string_view::npos;
 }
 
-std::size_t Value::size() const
-{
-    return is_array() || is_object() ? m_tree->nodes[m_index].count : 0;
-}
+std::size_t Value::size() const { return is_array() || is_object() ? m_tree->nodes[m_index].count : 0; }
 
 Value Value::at(std::size_t index) const
 {
@@ -91,7 +85,8 @@ std::optional<std::int64_t> Value::integer() const
 std::optional<std::int32_t> Value::int32() const
 {
     auto const value = integer();
-    if (!value || *value < std::numeric_limits<std::int32_t>::min() || *value > std::numeric_limits<std::int32_t>::max())
+    if (!value || *value < std::numeric_limits<std::int32_t>::min()
+        || *value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
     return static_cast<std::int32_t>(*value);
 }
@@ -131,17 +126,12 @@ std::string Value::text_form() const
         return {};
     switch (node->kind) {
     case Kind::String:
-    case Kind::Number:
-        return std::string(node->text);
-    case Kind::True:
-        return "true";
-    case Kind::False:
-        return "false";
-    case Kind::Null:
-        return "null";
+    case Kind::Number: return std::string(node->text);
+    case Kind::True: return "true";
+    case Kind::False: return "false";
+    case Kind::Null: return "null";
     case Kind::Array:
-    case Kind::Object:
-        break;
+    case Kind::Object: break;
     }
     Writer writer;
     write_value(writer, *this);

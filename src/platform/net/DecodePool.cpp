@@ -8,8 +8,7 @@
 
 namespace lumora::net {
 
-DecodePool::DecodePool(unsigned workers, std::function<void()> wake)
-    : m_wake(std::move(wake))
+DecodePool::DecodePool(unsigned workers, std::function<void()> wake) : m_wake(std::move(wake))
 {
     for (unsigned i = 0; i < std::max(1u, workers); ++i)
         m_threads.emplace_back([this] { work(); });
@@ -59,7 +58,8 @@ DecodePool::Finished DecodePool::decode(Job job)
         if (decoded.ok() && !decoded.value().empty())
             finished.texture = gfx::make_texture(std::move(decoded.value()), true, std::move(job.label));
         else
-            finished.error = std::string("not a picture (") + (decoded.ok() ? "empty" : gfx::to_string(decoded.error())) + ")";
+            finished.error
+                = std::string("not a picture (") + (decoded.ok() ? "empty" : gfx::to_string(decoded.error())) + ")";
     } catch (std::bad_alloc const&) {
         finished.texture = nullptr;
         finished.error = "out of memory for the picture";

@@ -21,9 +21,9 @@ bool has_control_or_space(std::string_view text)
 std::string web_address_problem(std::string_view url)
 {
     auto const lower_starts = [&](std::string_view prefix) {
-        return url.size() >= prefix.size()
-            && std::equal(prefix.begin(), prefix.end(), url.begin(),
-                          [](char p, char u) { return p == std::tolower(static_cast<unsigned char>(u)); });
+        return url.size() >= prefix.size() && std::equal(prefix.begin(), prefix.end(), url.begin(), [](char p, char u) {
+                   return p == std::tolower(static_cast<unsigned char>(u));
+               });
     };
     std::string_view rest;
     if (lower_starts("http://"))
@@ -55,7 +55,8 @@ std::string web_address_problem(std::string_view url)
         return "no host";
     if (!port.empty()) {
         port.remove_prefix(1);
-        if (port.empty() || port.size() > 5 || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
+        if (port.empty() || port.size() > 5
+            || !std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
             || std::atoi(std::string(port).c_str()) == 0 || std::atoi(std::string(port).c_str()) > 65535)
             return "the port is not a number from 1 to 65535";
     }

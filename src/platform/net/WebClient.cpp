@@ -5,10 +5,7 @@
 
 namespace lumora::net {
 
-WebClient::WebClient(WebSettings settings)
-    : m_core(std::make_shared<WebClientCore>(settings))
-{
-}
+WebClient::WebClient(WebSettings settings) : m_core(std::make_shared<WebClientCore>(settings)) { }
 
 WebClient::~WebClient() = default;
 
@@ -53,24 +50,12 @@ WebRequestRef WebClient::post_form(std::string url, Pairs fields, Pairs headers)
     return m_core->start(WebClientCore::Kind::Form, std::move(url), headers, std::move(body));
 }
 
-void WebClient::poll(std::chrono::milliseconds max_wait)
-{
-    m_core->poll(max_wait);
-}
+void WebClient::poll(std::chrono::milliseconds max_wait) { m_core->poll(max_wait); }
 
-std::size_t WebClient::in_flight() const
-{
-    return m_core->in_flight();
-}
+std::size_t WebClient::in_flight() const { return m_core->in_flight(); }
 
-void WebClient::abort_all()
-{
-    m_core->abort_all();
-}
+void WebClient::abort_all() { m_core->abort_all(); }
 
-WebSettings const& WebClient::settings() const
-{
-    return m_core->settings();
-}
+WebSettings const& WebClient::settings() const { return m_core->settings(); }
 
 }

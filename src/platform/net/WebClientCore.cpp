@@ -22,10 +22,7 @@ long milliseconds_or(double seconds, double fallback)
     return static_cast<long>(std::llround(milliseconds));
 }
 
-std::string mebibytes(std::size_t bytes)
-{
-    return std::to_string(bytes >> 20) + " MiB";
-}
+std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
 // A header name is a token; neither part may carry a line break that would start a header of its own.
 bool valid_header(std::string const& name, std::string const& value)
@@ -77,8 +74,7 @@ std::size_t WebClientCore::max_body(Kind kind) const
     return 0;
 }
 
-WebClientCore::WebClientCore(WebSettings settings)
-    : m_settings(settings)
+WebClientCore::WebClientCore(WebSettings settings) : m_settings(settings)
 {
     global_init();
     m_multi = curl_multi_init();
@@ -138,7 +134,8 @@ std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs 
     return {};
 }
 
-WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& headers, std::string form_body, gfx::Fit fit)
+WebRequestRef WebClientCore::start(Kind kind, std::string url, Pairs const& headers, std::string form_body,
+                                   gfx::Fit fit)
 {
     std::uint64_t const id = m_next_id++;
     auto request = WebRequest::make(url, weak_from_this(), id);
@@ -180,7 +177,8 @@ WebRequestRef WebClientCore::start_cached(Kind kind, std::string url, gfx::Fit f
     return request;
 }
 
-WebClientCore::Transfer& WebClientCore::add_transfer(Kind kind, std::string const& url, WebRequestRef& request, gfx::Fit fit)
+WebClientCore::Transfer& WebClientCore::add_transfer(Kind kind, std::string const& url, WebRequestRef& request,
+                                                     gfx::Fit fit)
 {
     std::uint64_t const id = m_next_id++;
     request = WebRequest::make(url, weak_from_this(), id);

@@ -7,7 +7,8 @@ namespace lumora::services {
 
 DesktopServices::DesktopServices(Options options)
     : permissions(options.permission)
-    , wallpaper(options.data_folder / "wallpapers", render_targets, portal, launcher, notices, std::move(options.session))
+    , wallpaper(options.data_folder / "wallpapers", render_targets, portal, launcher, notices,
+                std::move(options.session))
     , gallery(render_targets, notices, std::move(options.pictures_folder))
     , links(portal, launcher, &notices)
     , share_targets(portal, launcher)

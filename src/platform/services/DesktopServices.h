@@ -34,7 +34,7 @@ namespace lumora::services {
 class DesktopServices {
 public:
     struct Options {
-        std::filesystem::path data_folder;             // the wallpaper files go to "wallpapers/" in it
+        std::filesystem::path data_folder; // the wallpaper files go to "wallpapers/" in it
         PermissionAnswer permission = PermissionAnswer::Granted;
         DesktopGallery::FolderSource pictures_folder = &UserDirs::pictures_folder;
         DesktopWallpaper::SessionSource session = &DesktopSession::from_environment;

@@ -25,7 +25,10 @@ void InputFocus::give_back()
     changed(before);
 }
 
-void InputFocus::subscribe(std::weak_ptr<void> owner, Hook hook) { m_hooks.push_back({ std::move(owner), std::move(hook) }); }
+void InputFocus::subscribe(std::weak_ptr<void> owner, Hook hook)
+{
+    m_hooks.push_back({ std::move(owner), std::move(hook) });
+}
 
 void InputFocus::changed(bool before)
 {

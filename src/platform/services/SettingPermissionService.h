@@ -12,10 +12,7 @@ namespace lumora::services {
 // It keeps the permissions asked for, for tests.
 class SettingPermissionService final : public PermissionService {
 public:
-    explicit SettingPermissionService(PermissionAnswer answer = PermissionAnswer::Granted)
-        : m_answer(answer)
-    {
-    }
+    explicit SettingPermissionService(PermissionAnswer answer = PermissionAnswer::Granted) : m_answer(answer) { }
 
     PermissionAnswer request(std::string_view permission) override
     {

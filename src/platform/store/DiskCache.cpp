@@ -32,7 +32,7 @@ std::vector<std::string> lines_of(std::string const& text)
     return lines;
 }
 
-template <typename Number>
+template<typename Number>
 std::optional<Number> number_of(std::string const& text)
 {
     Number value {};
@@ -46,8 +46,8 @@ std::optional<Number> number_of(std::string const& text)
 bool valid_blob_name(std::string const& name)
 {
     return name.size() == 16 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-    });
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 // The group name becomes a file name.
@@ -122,7 +122,8 @@ void DiskCache::load_entry(fs::path const& file)
     auto text = read_file(file);
     std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
     std::error_code error;
-    if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2]) || file.filename() != hash_name(lines[1])) {
+    if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2])
+        || file.filename() != hash_name(lines[1])) {
         fs::remove(file, error);
         return;
     }

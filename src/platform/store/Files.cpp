@@ -50,10 +50,7 @@ pid_t temporary_owner(std::string_view name)
     return pid;
 }
 
-bool process_gone(pid_t pid)
-{
-    return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
-}
+bool process_gone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 }
 
@@ -76,8 +73,9 @@ Result<std::string, FileError> read_file(std::filesystem::path const& path)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
-        return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound) : FileError(FileError::ReadFailed, errno);
-    struct stat info {};
+        return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound)
+                                                   : FileError(FileError::ReadFailed, errno);
+    struct stat info { };
     if (::fstat(fd.get(), &info) != 0)
         return FileError(FileError::ReadFailed, errno);
     if (!S_ISREG(info.st_mode))

@@ -8,9 +8,9 @@ namespace lumora::store {
 // The environment values the folders are worked out from; an empty text stands for unset.
 struct FolderVariables {
     std::string home;
-    std::string data_home;     // XDG_DATA_HOME
-    std::string cache_home;    // XDG_CACHE_HOME
-    std::string config_home;   // XDG_CONFIG_HOME
+    std::string data_home;   // XDG_DATA_HOME
+    std::string cache_home;  // XDG_CACHE_HOME
+    std::string config_home; // XDG_CONFIG_HOME
 };
 
 // Where the app keeps its files: data (prefs, favourites), cache (downloaded pictures) and config

@@ -34,10 +34,7 @@ std::optional<float> float_of(std::string_view text)
 
 }
 
-PrefsStore::PrefsStore(std::filesystem::path file) : m_file(std::move(file))
-{
-    load();
-}
+PrefsStore::PrefsStore(std::filesystem::path file) : m_file(std::move(file)) { load(); }
 
 void PrefsStore::load()
 {
@@ -134,10 +131,7 @@ std::string PrefsStore::get_text(std::string_view key, std::string fallback) con
     return value ? *value : std::move(fallback);
 }
 
-bool PrefsStore::has(std::string_view key) const
-{
-    return m_values.find(key) != m_values.end();
-}
+bool PrefsStore::has(std::string_view key) const { return m_values.find(key) != m_values.end(); }
 
 void PrefsStore::set(std::string_view key, Entry value)
 {

@@ -28,7 +28,8 @@ bool stays_inside(std::filesystem::path const& name)
 
 Resources::Resources(std::filesystem::path assets_dir) : m_folder(std::move(assets_dir)) { }
 
-std::optional<std::filesystem::path> Resources::find_with(std::string_view name, std::span<char const* const> extensions) const
+std::optional<std::filesystem::path> Resources::find_with(std::string_view name,
+                                                          std::span<char const* const> extensions) const
 {
     std::filesystem::path const relative(name);
     if (!stays_inside(relative))

@@ -36,7 +36,8 @@ public:
     static std::filesystem::path default_assets_dir();
 
 private:
-    std::optional<std::filesystem::path> find_with(std::string_view name, std::span<char const* const> extensions) const;
+    std::optional<std::filesystem::path> find_with(std::string_view name,
+                                                   std::span<char const* const> extensions) const;
 
     std::filesystem::path m_folder;
 };

@@ -20,7 +20,8 @@ icu::BreakIterator* word_iterator()
 {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createWordInstance(icu::Locale("en", "US"), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createWordInstance(icu::Locale("en", "US"), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return iterator.get();
@@ -30,7 +31,8 @@ icu::BreakIterator* character_iterator()
 {
     thread_local std::unique_ptr<icu::BreakIterator> iterator = [] {
         UErrorCode status = U_ZERO_ERROR;
-        std::unique_ptr<icu::BreakIterator> made(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        std::unique_ptr<icu::BreakIterator> made(
+            icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
         return U_SUCCESS(status) ? std::move(made) : nullptr;
     }();
     return iterator.get();
@@ -78,7 +80,8 @@ std::vector<Segment> word_segments(icu::BreakIterator& iterator, icu::UnicodeStr
 
 std::string title_case_en_us(std::string_view utf8)
 {
-    icu::UnicodeString const text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString const text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     icu::BreakIterator* iterator = word_iterator();
     if (!iterator)
         return std::string(utf8);
@@ -98,13 +101,15 @@ std::string title_case_en_us(std::string_view utf8)
 
 std::string to_upper(std::string_view utf8)
 {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     return to_utf8(text.toUpper(icu_locale(current_culture().casing)));
 }
 
 std::string to_lower(std::string_view utf8)
 {
-    icu::UnicodeString text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     return to_utf8(text.toLower(icu_locale(current_culture().casing)));
 }
 
@@ -112,7 +117,8 @@ std::string upper_first(std::string_view utf8)
 {
     if (utf8.empty())
         return {};
-    icu::UnicodeString const text = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
+    icu::UnicodeString const text
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
     int32_t split = text.moveIndex32(0, 1);
     if (icu::BreakIterator* iterator = character_iterator()) {
         iterator->setText(text);

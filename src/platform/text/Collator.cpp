@@ -36,8 +36,9 @@ int Collator::compare(std::string_view a, std::string_view b) const
     if (!m_collator)
         return a.compare(b);
     UErrorCode status = U_ZERO_ERROR;
-    UCollationResult const result = m_collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
-                                                            icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
+    UCollationResult const result
+        = m_collator->compareUTF8(icu::StringPiece(a.data(), static_cast<int32_t>(a.size())),
+                                  icu::StringPiece(b.data(), static_cast<int32_t>(b.size())), status);
     if (U_FAILURE(status))
         return a.compare(b);
     return result == UCOL_LESS ? -1 : result == UCOL_GREATER ? 1 : 0;
@@ -46,9 +47,11 @@ int Collator::compare(std::string_view a, std::string_view b) const
 // Sort keys compare byte by byte exactly as the collator compares the texts.
 std::string Collator::sort_key(std::string_view text) const
 {
-    icu::UnicodeString const unicode = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    icu::UnicodeString const unicode
+        = icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
     std::string key(64, '\0');
-    int32_t length = m_collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
+    int32_t length
+        = m_collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), static_cast<int32_t>(key.size()));
     if (length > static_cast<int32_t>(key.size())) {
         key.resize(static_cast<std::size_t>(length));
         length = m_collator->getSortKey(unicode, reinterpret_cast<uint8_t*>(key.data()), length);

@@ -38,10 +38,7 @@ bool plausible_tag(std::string_view tag)
     return true;
 }
 
-std::string const& first_set(std::string const& a, std::string const& b)
-{
-    return a.empty() ? b : a;
-}
+std::string const& first_set(std::string const& a, std::string const& b) { return a.empty() ? b : a; }
 
 std::optional<Culture>& current_slot()
 {
@@ -88,10 +85,7 @@ Culture culture_from_environment()
     });
 }
 
-void set_current_culture(Culture culture)
-{
-    current_slot() = std::move(culture);
-}
+void set_current_culture(Culture culture) { current_slot() = std::move(culture); }
 
 Culture const& current_culture()
 {
@@ -101,9 +95,6 @@ Culture const& current_culture()
     return *slot;
 }
 
-void reset_current_culture()
-{
-    current_slot().reset();
-}
+void reset_current_culture() { current_slot().reset(); }
 
 }

@@ -57,7 +57,10 @@ TEST(Settings, LayersAndValues)
         std::optional<std::string> toml;
         std::function<void(Settings const&)> check;
     } const cases[] = {
-        { "defaults", {}, std::nullopt, [](Settings const& s) {
+        { "defaults",
+          {},
+          std::nullopt,
+          [](Settings const& s) {
               EXPECT_EQ(s.server, "http://127.0.0.1:8787/");
               EXPECT_EQ(s.probe, "");
               EXPECT_EQ(s.probe_address(), "http://127.0.0.1:8787/probe");
@@ -75,7 +78,8 @@ TEST(Settings, LayersAndValues)
               EXPECT_EQ(s.data_dir, "");
               EXPECT_EQ(s.locale, "");
           } },
-        { "file over defaults", {},
+        { "file over defaults",
+          {},
           "server = \"http://10.0.0.5:9000/lumora\"\nconnect_timeout = 3\ntransfer_timeout = 7.5\n"
           "permission = \"Denied\"\nsound = false\neditor = true\nproduct_name = \"Duvar\"\nlocale = \"tr-TR\"\n",
           [](Settings const& s) {
@@ -91,9 +95,9 @@ TEST(Settings, LayersAndValues)
               EXPECT_EQ(s.web_settings().connect_timeout_seconds, 3);
           } },
         { "flags over the file",
-          { "--server", "https://[::1]:8443/", "--probe=https://example.org/", "--connect-timeout", "2",
-            "--permission", "ShouldAsk", "--sound", "--headless", "--quit-after", "1.5", "--script", "walk.txt",
-            "--dump-tree", "--first-scene", "Menu", "--data-dir", "/tmp/d" },
+          { "--server", "https://[::1]:8443/", "--probe=https://example.org/", "--connect-timeout", "2", "--permission",
+            "ShouldAsk", "--sound", "--headless", "--quit-after", "1.5", "--script", "walk.txt", "--dump-tree",
+            "--first-scene", "Menu", "--data-dir", "/tmp/d" },
           "server = \"http://10.0.0.5:9000/\"\nconnect_timeout = 3\npermission = \"Denied\"\nsound = false\n",
           [](Settings const& s) {
               EXPECT_EQ(s.server, "https://[::1]:8443/");

@@ -25,10 +25,7 @@ void record(std::string e)
 // A component whose steps and routines write what happens into the shared event list.
 class Probe final : public Component {
 public:
-    explicit Probe(std::string label = "p")
-        : label(std::move(label))
-    {
-    }
+    explicit Probe(std::string label = "p") : label(std::move(label)) { }
     std::string_view class_name() const override { return "Probe"; }
     std::string label;
     void on_load() override { record(label + ".load"); }
@@ -68,7 +65,7 @@ struct Fixture : ::testing::Test {
     std::vector<std::string> events;
     Engine engine;
     TestHost host { engine, 0.1 };
-    std::function<void(Scene&)> build = [](Scene&) { };
+    std::function<void(Scene&)> build = [](Scene&) {};
 
     void SetUp() override
     {
@@ -95,7 +92,9 @@ TEST_F(Fixture, LoadStepsInBuildOrderThenStartBeforeFirstFrame)
         probe_on(s, "Other", "then");
     };
     host.start("A");
-    EXPECT_EQ(events, (std::vector<std::string> { "second-object-first.load", "second-object-first.shown", "then.load", "then.shown" }));
+    EXPECT_EQ(events,
+              (std::vector<std::string> { "second-object-first.load", "second-object-first.shown", "then.load",
+                                          "then.shown" }));
     events.clear();
     host.frame();
     EXPECT_EQ(events, (std::vector<std::string> { "second-object-first.start", "then.start" }));
@@ -120,9 +119,10 @@ TEST_F(Fixture, StoppedHiddenOrRestartedRoutinesNeverResume)
     p->restart_routine("c", p->waits("restarted", 0.5));
     p->stop_routines("a");
     host.advance(1);
-    EXPECT_EQ(events, (std::vector<std::string> { "stopped begins", "side-by-side 1 begins", "side-by-side 2 begins",
-                                                  "restarted away begins", "restarted begins", "side-by-side 1 resumed",
-                                                  "side-by-side 2 resumed", "restarted resumed" }));
+    EXPECT_EQ(events,
+              (std::vector<std::string> { "stopped begins", "side-by-side 1 begins", "side-by-side 2 begins",
+                                          "restarted away begins", "restarted begins", "side-by-side 1 resumed",
+                                          "side-by-side 2 resumed", "restarted resumed" }));
 
     events.clear();
     p->start_routine("d", p->waits("hidden", 0.3));
@@ -139,13 +139,17 @@ TEST_F(Fixture, StoppedHiddenOrRestartedRoutinesNeverResume)
     p->object().hide();
     p->object().show();
     host.advance(1);
-    EXPECT_EQ(events, (std::vector<std::string> { "below a hidden parent begins", "p.hidden", "c.hidden", "p.shown", "c.shown" }));
+    EXPECT_EQ(
+        events,
+        (std::vector<std::string> { "below a hidden parent begins", "p.hidden", "c.hidden", "p.shown", "c.shown" }));
 
     // A routine that restarts its own kind goes on to its next wait, then ends there for good.
     events.clear();
     p->restart_routine("self", p->restarts_itself());
     host.advance(1);
-    EXPECT_EQ(events, (std::vector<std::string> { "self begins", "self goes on", "replacement begins", "replacement resumed" }));
+    EXPECT_EQ(
+        events,
+        (std::vector<std::string> { "self begins", "self goes on", "replacement begins", "replacement resumed" }));
 
     p->object().hide();
     events.clear();
@@ -324,7 +328,8 @@ TEST(TimedEnds, TweenAndAnimatorStateEndAtTheirLength)
         float value = 0;
         bool tween_done = false;
         std::string ended;
-        host.scene().tweens().start(*p, 0, 1, 0.2, [&](float v) { value = v; }, [&] { tween_done = true; });
+        host.scene().tweens().start(
+            *p, 0, 1, 0.2, [&](float v) { value = v; }, [&] { tween_done = true; });
         animator->add_state("Fade", 0.2);
         animator->on_state_end([&](std::string const& state) { ended = state; });
         animator->play("Fade");

@@ -24,10 +24,7 @@ namespace {
 // Takes every drag it is offered, or passes it on, and remembers the movement.
 class DragRecorder final : public Component {
 public:
-    explicit DragRecorder(DragReply reply)
-        : reply(reply)
-    {
-    }
+    explicit DragRecorder(DragReply reply) : reply(reply) { }
     std::string_view class_name() const override { return "DragRecorder"; }
     DragReply reply;
     Vec2 begin, end;
@@ -152,7 +149,7 @@ TEST_F(SmallScene, ScriptTapsTypesWaitsForLogAndDumps)
                                         "key enter\n"
                                         "wait 0.5\n"
                                         "dump "
-        + dump.string() + "\n");
+                                        + dump.string() + "\n");
     EXPECT_EQ(error, "");
     EXPECT_TRUE(host.logged("submit Night Sky"));
     std::ifstream in(dump);
@@ -160,8 +157,13 @@ TEST_F(SmallScene, ScriptTapsTypesWaitsForLogAndDumps)
     text << in.rdbuf();
     std::string tree = text.str();
     EXPECT_NE(tree.find("SwipeArea shown=1 active=1 rect=0,0,540,960 has=DragRecorder\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("  GirilenVeri shown=1 active=1 rect=278,30,200,40 has=InputField text=\"Night Sky\"\n"), std::string::npos) << tree;
-    EXPECT_NE(tree.find("  SaveButton shown=1 active=1 rect=68,30,80,40 has=Button usable=1\n    Label shown=1 active=1 rect=68,30,80,40 has=TextLabel text=\"Save\"\n"), std::string::npos) << tree;
+    EXPECT_NE(tree.find("  GirilenVeri shown=1 active=1 rect=278,30,200,40 has=InputField text=\"Night Sky\"\n"),
+              std::string::npos)
+        << tree;
+    EXPECT_NE(tree.find("  SaveButton shown=1 active=1 rect=68,30,80,40 has=Button usable=1\n    Label shown=1 "
+                        "active=1 rect=68,30,80,40 has=TextLabel text=\"Save\"\n"),
+              std::string::npos)
+        << tree;
     std::filesystem::remove(dump);
 }
 

@@ -176,11 +176,11 @@ TEST(Codec, DecodesNoLargerThanTheBoxNeeds)
         int width;
         int height;
     } const cases[] = {
-        { &jpeg, { 100, 100 }, 400, 100 },   // covers the box: the short side meets it
-        { &jpeg, { 200, 0 }, 200, 50 },      // only the width bounded
-        { &jpeg, {}, 4000, 1000 },           // no box: full size
+        { &jpeg, { 100, 100 }, 400, 100 }, // covers the box: the short side meets it
+        { &jpeg, { 200, 0 }, 200, 50 },    // only the width bounded
+        { &jpeg, {}, 4000, 1000 },         // no box: full size
         { &png, { 30, 30 }, 90, 30 },
-        { &png, { 600, 600 }, 300, 100 },    // a box larger than the picture: its own size
+        { &png, { 600, 600 }, 300, 100 }, // a box larger than the picture: its own size
     };
     for (auto const& c : cases) {
         auto image = decode_image(*c.bytes, c.fit);

@@ -82,7 +82,7 @@ TEST(Resize, DegenerateSizesGiveEmptyImages)
     EXPECT_TRUE(resize(coordinates(4, 4), 0, 3).empty());
     EXPECT_TRUE(resize(coordinates(4, 4), 3, -1).empty());
     EXPECT_TRUE(resize(Image {}, 3, 3).empty());
-    Image const mixed = resize(coordinates(8, 2), 2, 6);   // one axis shrinks, the other grows
+    Image const mixed = resize(coordinates(8, 2), 2, 6); // one axis shrinks, the other grows
     EXPECT_EQ(mixed.width, 2);
     EXPECT_EQ(mixed.height, 6);
 }

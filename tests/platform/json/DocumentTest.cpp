@@ -126,15 +126,15 @@ TEST(DocumentValue, IntegerRules)
     } const cases[] = {
         { 0, true, 57, 57 },
         { 1, true, -3, -3 },
-        { 2, false, std::nullopt, std::nullopt },   // a quoted number is a string
-        { 3, false, std::nullopt, std::nullopt },   // a fraction
-        { 4, false, std::nullopt, std::nullopt },   // an exponent
+        { 2, false, std::nullopt, std::nullopt }, // a quoted number is a string
+        { 3, false, std::nullopt, std::nullopt }, // a fraction
+        { 4, false, std::nullopt, std::nullopt }, // an exponent
         { 5, true, 2147483647, 2147483647 },
         { 6, true, 2147483648, std::nullopt },
         { 7, true, -2147483648LL, -2147483647 - 1 },
         { 8, true, -2147483649LL, std::nullopt },
         { 9, true, 9223372036854775807LL, std::nullopt },
-        { 10, true, std::nullopt, std::nullopt },   // an integer beyond int64
+        { 10, true, std::nullopt, std::nullopt }, // an integer beyond int64
         { 11, true, 0, 0 },
         { 12, false, std::nullopt, std::nullopt },
         { 13, false, std::nullopt, std::nullopt },
@@ -154,8 +154,8 @@ TEST(DocumentValue, TextForm)
     Document document = parsed(R"([57,1.5,-2.50E+3,12345678901234567890123,"Gök \"x\"",true,false,null,)"
                                R"( {"a" : [1, 2.0], "b":"ü"} , [ ] ])");
     char const* const expected[] = {
-        "57", "1.5", "-2.50E+3", "12345678901234567890123", "G\xC3\xB6k \"x\"", "true", "false", "null",
-        R"({"a":[1,2.0],"b":"\u00FC"})", "[]",
+        "57",   "1.5",   "-2.50E+3", "12345678901234567890123",       "G\xC3\xB6k \"x\"",
+        "true", "false", "null",     R"({"a":[1,2.0],"b":"\u00FC"})", "[]",
     };
     Value const root = document.root();
     ASSERT_EQ(root.size(), std::size(expected));
@@ -172,14 +172,16 @@ TEST(DocumentValue, ScalarRoots)
 
 TEST(WriteValue, RoundTripKeepsOrderAndAppliesTheTextRule)
 {
-    std::string const source = "[ {\"ID\": 3, \"KucukUrl\": \"\", \"KeyA\": \"Gece \\u00f6\", \"Z\": [1.25, -7, null, false]},\n"
-                               "  {\"emoji\": \"\xF0\x9F\x98\x80\", \"tab\": \"a\\tb\", \"slash\": \"\\/\"} ]";
+    std::string const source
+        = "[ {\"ID\": 3, \"KucukUrl\": \"\", \"KeyA\": \"Gece \\u00f6\", \"Z\": [1.25, -7, null, false]},\n"
+          "  {\"emoji\": \"\xF0\x9F\x98\x80\", \"tab\": \"a\\tb\", \"slash\": \"\\/\"} ]";
     Document document = parsed(source);
     Writer writer;
     write_value(writer, document.root());
     std::string const written = writer.take();
-    EXPECT_EQ(written, R"([{"ID":3,"KucukUrl":"","KeyA":"Gece \u00F6","Z":[1.25,-7,null,false]},)"
-                       R"({"emoji":"\uD83D\uDE00","tab":"a\tb","slash":"/"}])");
+    EXPECT_EQ(written,
+              R"([{"ID":3,"KucukUrl":"","KeyA":"Gece \u00F6","Z":[1.25,-7,null,false]},)"
+              R"({"emoji":"\uD83D\uDE00","tab":"a\tb","slash":"/"}])");
 
     // Writing what was read back gives the same text again.
     Document again = parsed(written);

@@ -23,11 +23,15 @@ struct QuoteCase {
 TEST(WriterTextRule, EscapesEveryCharacterByTheRule)
 {
     QuoteCase const cases[] = {
-        { "printable ASCII as it is", "Sky 1-2 ~!@#$%^&*()_+{}[]|:;'<>,.?/`=", R"("Sky 1-2 ~!@#$%^&*()_+{}[]|:;'<>,.?/`=")" },
+        { "printable ASCII as it is",
+          "Sky 1-2 ~!@#$%^&*()_+{}[]|:;'<>,.?/`=", R"("Sky 1-2 ~!@#$%^&*()_+{}[]|:;'<>,.?/`=")" },
         { "quote and backslash", R"(a"b\c)", R"("a\"b\\c")" },
         { "the five short escapes", "\b\t\n\f\r", R"("\b\t\n\f\r")" },
         { "other control characters", std::string("\x00\x01\x1F\x7F", 4), R"("\u0000\u0001\u001F\u007F")" },
-        { "two-byte letter", "D\xC3\xBC" "ş", R"("D\u00FC\u015F")" },
+        { "two-byte letter",
+          "D\xC3\xBC"
+          "ş",
+          R"("D\u00FC\u015F")" },
         { "upper-case hex digits", "\xE2\x82\xAC", R"("\u20AC")" },
         { "beyond U+FFFF as a surrogate pair", "\xF0\x9F\x98\x80", R"("\uD83D\uDE00")" },
         { "a stray continuation byte", "a\x80z", R"("a\uFFFDz")" },
@@ -47,12 +51,20 @@ TEST(Writer, PlacesCommasAndColonsWithoutWhitespace)
     Writer writer;
     writer.begin_array()
         .begin_object()
-        .key("ID").integer(12)
-        .key("KeyA").string("Gökyüzü")
-        .key("Ok").boolean(true)
-        .key("Nothing").null()
-        .key("List").begin_array().end_array()
-        .key("Inner").begin_object().end_object()
+        .key("ID")
+        .integer(12)
+        .key("KeyA")
+        .string("Gökyüzü")
+        .key("Ok")
+        .boolean(true)
+        .key("Nothing")
+        .null()
+        .key("List")
+        .begin_array()
+        .end_array()
+        .key("Inner")
+        .begin_object()
+        .end_object()
         .end_object()
         .integer(-9223372036854775807 - 1)
         .number_text("1.5e3")

@@ -77,9 +77,8 @@ TEST(StubHttpServer, ChoosesRepliesByMethodExactPathThenLongestPrefix)
 TEST(StubHttpServer, RecordsRequestsAndDecodesForms)
 {
     StubHttpServer server;
-    server.on("POST", "/Sorgular/X.php", [](StubHttpServer::Request const& r) {
-        return StubHttpServer::Reply::text(r.form_value("ID") + ";");
-    });
+    server.on("POST", "/Sorgular/X.php",
+              [](StubHttpServer::Request const& r) { return StubHttpServer::Reply::text(r.form_value("ID") + ";"); });
     Answer a = fetch(server.url("/Sorgular/X.php?q=1"), "ID=42&name=a%20b+c&empty=&bare&bad=%zz%4");
     EXPECT_EQ(a.body, "42;");
 

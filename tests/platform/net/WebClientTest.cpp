@@ -39,10 +39,7 @@ bool finish(WebClient& client, WebRequestRef const& request)
     return drive(client, [&] { return request->done(); });
 }
 
-std::string as_string(std::vector<std::uint8_t> const& bytes)
-{
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string as_string(std::vector<std::uint8_t> const& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 // A 32 x 16 picture: the left half red, the right half blue, one green pixel in the corner.
 gfx::Image sample_picture()
@@ -88,12 +85,9 @@ TEST(WebClient, StatusesSetTheErrorStateAndKeepTheBody)
         WebError error;
         char const* error_text;
     } const cases[] = {
-        { 200, WebError::None, "" },
-        { 302, WebError::None, "" }, // redirects are answers, never followed
-        { 399, WebError::None, "" },
-        { 400, WebError::Http, "HTTP 400" },
-        { 404, WebError::Http, "HTTP 404" },
-        { 500, WebError::Http, "HTTP 500" },
+        { 200, WebError::None, "" },         { 302, WebError::None, "" }, // redirects are answers, never followed
+        { 399, WebError::None, "" },         { 400, WebError::Http, "HTTP 400" },
+        { 404, WebError::Http, "HTTP 404" }, { 500, WebError::Http, "HTTP 500" },
     };
     StubHttpServer server;
     WebClient client;
@@ -169,7 +163,8 @@ TEST(WebClient, FormPostSendsFieldsInOrderPercentEncoded)
     StubHttpServer server;
     server.reply("POST", "/Sorgular/BegenArt.php", 200, "5;");
     WebClient client;
-    auto request = client.post_form(server.url("Sorgular/BegenArt.php"),
+    auto request = client.post_form(
+        server.url("Sorgular/BegenArt.php"),
         { { "ID", "42" }, { "Keya", "çiçek & bahçe=güzel+1/2" }, { "taploadi", "Lumorafull" }, { "a b", "" } },
         { { "X-Maintainer", "token" } });
     ASSERT_TRUE(finish(client, request));
@@ -182,7 +177,8 @@ TEST(WebClient, FormPostSendsFieldsInOrderPercentEncoded)
     EXPECT_EQ(sent.method, "POST");
     EXPECT_EQ(sent.header("Content-Type"), "application/x-www-form-urlencoded");
     EXPECT_EQ(sent.header("X-Maintainer"), "token");
-    EXPECT_EQ(sent.body, "ID=42&Keya=%C3%A7i%C3%A7ek%20%26%20bah%C3%A7e%3Dg%C3%BCzel%2B1%2F2&taploadi=Lumorafull&a%20b=");
+    EXPECT_EQ(sent.body,
+              "ID=42&Keya=%C3%A7i%C3%A7ek%20%26%20bah%C3%A7e%3Dg%C3%BCzel%2B1%2F2&taploadi=Lumorafull&a%20b=");
     StubHttpServer::Fields const expected {
         { "ID", "42" }, { "Keya", "çiçek & bahçe=güzel+1/2" }, { "taploadi", "Lumorafull" }, { "a b", "" }
     };
@@ -257,10 +253,13 @@ TEST(WebClient, AReplyBeyondTheLimitOfItsKindIsCutOff)
     settings.max_form_reply_bytes = 1024;
     WebClient client(settings);
 
-    std::vector<WebRequestRef> const cut { client.get_text(server.url("catalog.json")), client.get_texture(server.url("pic.png")),
+    std::vector<WebRequestRef> const cut { client.get_text(server.url("catalog.json")),
+                                           client.get_texture(server.url("pic.png")),
                                            client.post_form(server.url("Sorgular/BegenArt.php"), { { "ID", "1" } }) };
     auto const fine = client.get_text(server.url("small.json"));
-    ASSERT_TRUE(drive(client, [&] { return fine->done() && std::all_of(cut.begin(), cut.end(), [](auto const& r) { return r->done(); }); }));
+    ASSERT_TRUE(drive(client, [&] {
+        return fine->done() && std::all_of(cut.begin(), cut.end(), [](auto const& r) { return r->done(); });
+    }));
     for (auto const& request : cut) {
         EXPECT_EQ(request->error(), WebError::Network) << request->url();
         EXPECT_TRUE(request->error_text().starts_with("reply larger than")) << request->error_text();
@@ -451,7 +450,8 @@ TEST(WebClientCache, KeptRepliesAreServedFromDiskAndRevalidatedWithTheirTag)
 
     auto again_picture = client.get_texture_cached(server.url("pic.png"), {}, 24h);
     auto again_catalog = client.get_text_cached(server.url("cat.json"), 0s);
-    ASSERT_TRUE(drive(client, [&] { return again_picture->done() && again_catalog->done() && client.in_flight() == 0; }));
+    ASSERT_TRUE(
+        drive(client, [&] { return again_picture->done() && again_catalog->done() && client.in_flight() == 0; }));
     ASSERT_TRUE(again_picture->texture());
     EXPECT_EQ(again_picture->texture()->width(), 32);
     EXPECT_TRUE(again_picture->from_cache());

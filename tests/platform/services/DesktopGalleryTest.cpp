@@ -45,11 +45,12 @@ TEST(UserDirs, PicturesFolderIsParsedNotRun)
         std::optional<std::filesystem::path> expected;
     } cases[] = {
         { "XDG_PICTURES_DIR=\"$HOME/Resimler\"\n", home / "Resimler" },
-        { "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/data/pics\"\n", std::filesystem::path("/data/pics") },
+        { "# comment\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\nXDG_PICTURES_DIR=\"/data/pics\"\n",
+          std::filesystem::path("/data/pics") },
         { "XDG_PICTURES_DIR = \"$HOME/My \\\"Pics\\\"\"  \n", home / "My \"Pics\"" },
         { "XDG_PICTURES_DIR=\"$HOME\"\n", home },
-        { "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt },             // relative: ignored
-        { "XDG_PICTURES_DIR=\"$(rm -rf ~)/x\"\n", std::nullopt },        // never run
+        { "XDG_PICTURES_DIR=\"Pictures\"\n", std::nullopt },      // relative: ignored
+        { "XDG_PICTURES_DIR=\"$(rm -rf ~)/x\"\n", std::nullopt }, // never run
         { "XDG_PICTURES_DIR=$HOME/unquoted\n", std::nullopt },
         { "XDG_PICTURES_DIRS=\"/elsewhere\"\n", std::nullopt },
         { "XDG_PICTURES_DIR=\"/first\"\nXDG_PICTURES_DIR=\"/second\"\n", std::filesystem::path("/second") },

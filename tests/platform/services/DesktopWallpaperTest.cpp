@@ -79,9 +79,9 @@ struct FallbackCase {
     DesktopSession session;
     WallpaperTarget target;
     std::string log;
-    std::string program;              // the one program expected to run ("" for none)
-    std::vector<std::string> calls;   // its recorded calls, "@" standing for the picture's path
-    std::string notice;               // "" for none
+    std::string program;            // the one program expected to run ("" for none)
+    std::vector<std::string> calls; // its recorded calls, "@" standing for the picture's path
+    std::string notice;             // "" for none
 };
 
 std::string with_path(std::string text, std::string const& path)
@@ -103,26 +103,77 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
     std::string by_hand = ". The picture is saved at @; set it from your desktop's settings.";
     std::string home = "Wallpaper set: home screen";
     FallbackCase cases[] = {
-        { "gnome home", gnome, WallpaperTarget::System, "wallpaper background: gnome: ok", "gsettings",
+        { "gnome home",
+          gnome,
+          WallpaperTarget::System,
+          "wallpaper background: gnome: ok",
+          "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, home },
-        { "gnome both", gnome, WallpaperTarget::Unspecified, "wallpaper both: gnome: ok", "gsettings",
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" },
+          home },
+        { "gnome both",
+          gnome,
+          WallpaperTarget::Unspecified,
+          "wallpaper both: gnome: ok",
+          "gsettings",
           { "[set][org.gnome.desktop.background][picture-uri]['file://@']",
-            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" }, "Wallpaper set: home and lock screens" },
-        { "gnome lock", gnome, WallpaperTarget::Lock, "wallpaper lockscreen: gnome: not supported", "", {},
+            "[set][org.gnome.desktop.background][picture-uri-dark]['file://@']" },
+          "Wallpaper set: home and lock screens" },
+        { "gnome lock",
+          gnome,
+          WallpaperTarget::Lock,
+          "wallpaper lockscreen: gnome: not supported",
+          "",
+          {},
           "Could not set the lock screen: " + no_lock + by_hand },
-        { "kde home", kde, WallpaperTarget::System, "wallpaper background: kde: ok", "plasma-apply-wallpaperimage",
-          { "[@]" }, home },
-        { "kde lock", kde, WallpaperTarget::Lock, "wallpaper lockscreen: kde: not supported", "", {},
+        { "kde home",
+          kde,
+          WallpaperTarget::System,
+          "wallpaper background: kde: ok",
+          "plasma-apply-wallpaperimage",
+          { "[@]" },
+          home },
+        { "kde lock",
+          kde,
+          WallpaperTarget::Lock,
+          "wallpaper lockscreen: kde: not supported",
+          "",
+          {},
           "Could not set the lock screen: " + no_lock + by_hand },
-        { "kde both", kde, WallpaperTarget::Unspecified, "wallpaper both: kde: ok (home screen only)",
-          "plasma-apply-wallpaperimage", { "[@]" }, "Wallpaper set, but the lock screen was not changed: " + no_lock },
-        { "sway home", sway, WallpaperTarget::System, "wallpaper background: sway: ok", "swaymsg",
-          { "[output][*][bg][\"@\"][fill]" }, home },
-        { "plain x11 home", x11, WallpaperTarget::System, "wallpaper background: feh: ok", "feh", { "[--bg-fill][@]" }, home },
-        { "unknown desktop", unknown, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
+        { "kde both",
+          kde,
+          WallpaperTarget::Unspecified,
+          "wallpaper both: kde: ok (home screen only)",
+          "plasma-apply-wallpaperimage",
+          { "[@]" },
+          "Wallpaper set, but the lock screen was not changed: " + no_lock },
+        { "sway home",
+          sway,
+          WallpaperTarget::System,
+          "wallpaper background: sway: ok",
+          "swaymsg",
+          { "[output][*][bg][\"@\"][fill]" },
+          home },
+        { "plain x11 home",
+          x11,
+          WallpaperTarget::System,
+          "wallpaper background: feh: ok",
+          "feh",
+          { "[--bg-fill][@]" },
+          home },
+        { "unknown desktop",
+          unknown,
+          WallpaperTarget::System,
+          "wallpaper background: desktop: not supported",
+          "",
+          {},
           "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
-        { "other x11 desktop", named_x11, WallpaperTarget::System, "wallpaper background: desktop: not supported", "", {},
+        { "other x11 desktop",
+          named_x11,
+          WallpaperTarget::System,
+          "wallpaper background: desktop: not supported",
+          "",
+          {},
           "Could not set the wallpaper: this desktop has no wallpaper setting that Lumora knows" + by_hand },
     };
     for (auto const& c : cases) {
@@ -176,9 +227,10 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         EXPECT_EQ(wallpaper_lines().back(),
                   "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 3: no plasma shell)");
         ASSERT_EQ(f.notices.shown().size(), 1u);
-        EXPECT_EQ(f.notices.shown()[0], "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell. "
-                                        "The picture is saved at " + f.file("background.png").string()
-                                            + "; set it from your desktop's settings.");
+        EXPECT_EQ(f.notices.shown()[0],
+                  "Could not set the wallpaper: plasma-apply-wallpaperimage failed: exit status 3: no plasma shell. "
+                  "The picture is saved at "
+                      + f.file("background.png").string() + "; set it from your desktop's settings.");
     }
     {
         Fixture f;
@@ -188,9 +240,10 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: failed (gsettings not found on PATH)");
         // In words the user can act on, never the bare "not found on PATH".
-        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> {
-            "No wallpaper tool found for this desktop. The picture is saved at " + f.file("background.png").string()
-            + "; install gsettings or set it from your desktop's settings." }));
+        EXPECT_EQ(f.notices.shown(),
+                  (std::vector<std::string> { "No wallpaper tool found for this desktop. The picture is saved at "
+                                              + f.file("background.png").string()
+                                              + "; install gsettings or set it from your desktop's settings." }));
     }
 }
 
@@ -220,19 +273,54 @@ TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
         std::vector<std::string> before, after;
         char const* log;
     } const cases[] = {
-        { "gnome home set", "GNOME", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
-          { "background-2.png" }, "wallpaper background: gnome: ok" },
-        { "kde program fails", "KDE", StandInPortal::Answer::Never, "plasma-apply-wallpaperimage", Action::Home,
-          { "background.png" }, { "background-2.png", "background.png" },
+        { "gnome home set",
+          "GNOME",
+          StandInPortal::Answer::Never,
+          "",
+          Action::Home,
+          { "background.png" },
+          { "background-2.png" },
+          "wallpaper background: gnome: ok" },
+        { "kde program fails",
+          "KDE",
+          StandInPortal::Answer::Never,
+          "plasma-apply-wallpaperimage",
+          Action::Home,
+          { "background.png" },
+          { "background-2.png", "background.png" },
           "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 1)" },
-        { "cancelled in the portal", "GNOME", StandInPortal::Answer::Cancel, "", Action::Home, { "background.png" },
-          { "background.png" }, "wallpaper background: portal: cancelled" },
-        { "not supported", "Hyprland", StandInPortal::Answer::Never, "", Action::Home, { "background.png" },
-          { "background-2.png", "background.png" }, "wallpaper background: desktop: not supported" },
-        { "chooser without a portal after a crop", "GNOME", StandInPortal::Answer::Never, "", Action::Chooser,
-          { "crop.png" }, { "chooser.png", "crop.png" }, "wallpaper chooser: gnome: not supported" },
-        { "crop view", "GNOME", StandInPortal::Answer::Never, "", Action::Crop, { "background.png", "crop.png" },
-          { "background.png", "crop-2.png" }, "wallpaper crop: gnome: ok" },
+        { "cancelled in the portal",
+          "GNOME",
+          StandInPortal::Answer::Cancel,
+          "",
+          Action::Home,
+          { "background.png" },
+          { "background.png" },
+          "wallpaper background: portal: cancelled" },
+        { "not supported",
+          "Hyprland",
+          StandInPortal::Answer::Never,
+          "",
+          Action::Home,
+          { "background.png" },
+          { "background-2.png", "background.png" },
+          "wallpaper background: desktop: not supported" },
+        { "chooser without a portal after a crop",
+          "GNOME",
+          StandInPortal::Answer::Never,
+          "",
+          Action::Chooser,
+          { "crop.png" },
+          { "chooser.png", "crop.png" },
+          "wallpaper chooser: gnome: not supported" },
+        { "crop view",
+          "GNOME",
+          StandInPortal::Answer::Never,
+          "",
+          Action::Crop,
+          { "background.png", "crop.png" },
+          { "background.png", "crop-2.png" },
+          "wallpaper crop: gnome: ok" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -250,7 +338,9 @@ TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
         switch (c.action) {
         case Action::Home: f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System); break;
         case Action::Crop: f.wallpaper.set_cropped(picture(), std::nullopt, true, WallpaperTarget::Unspecified); break;
-        case Action::Chooser: f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified); break;
+        case Action::Chooser:
+            f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified);
+            break;
         }
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(), c.log);
@@ -297,11 +387,14 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.wallpaper.set(both, std::nullopt, false, WallpaperTarget::System);
     f.settle();
     auto lines = wallpaper_lines();
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "wallpaper lockscreen: gnome: with the background (the lock screen shows it)"),
+    EXPECT_NE(std::find(lines.begin(), lines.end(),
+                        "wallpaper lockscreen: gnome: with the background (the lock screen shows it)"),
               lines.end());
     EXPECT_EQ(lines.back(), "wallpaper background: gnome: ok");
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
+    EXPECT_EQ(
+        f.notices.shown(),
+        (std::vector<std::string> {
+            "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)" }));
     EXPECT_EQ(folder_names(f.data / "wallpapers"), (std::vector<std::string> { "background.png" }));
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
 
@@ -311,7 +404,8 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
     ASSERT_EQ(f.notices.shown().size(), 1u);
-    EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set the lock screen: this desktop has no lock-screen wallpaper setting"))
+    EXPECT_TRUE(f.notices.shown()[0].starts_with(
+        "Could not set the lock screen: this desktop has no lock-screen wallpaper setting"))
         << f.notices.shown()[0];
 }
 
@@ -320,7 +414,8 @@ TEST(DesktopWallpaper, AnUnreadableTextureIsWrittenThroughARenderTarget)
 {
     Fixture f;
     f.session.current_desktop = "KDE";
-    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(2, 2, 9, 9, 9), false), std::nullopt, false, WallpaperTarget::System);
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(2, 2, 9, 9, 9), false), std::nullopt, false,
+                    WallpaperTarget::System);
     f.settle();
     auto bytes = store::read_file(f.file("background.png"));
     ASSERT_TRUE(bytes);
@@ -336,7 +431,11 @@ TEST(DesktopWallpaper, SwayGetsTheFileNameQuotedBecauseItParsesItAgain)
     TempDir place;
     Fixture f;
     f.session.sway_socket = "/run/sway.sock";
-    DesktopWallpaper odd { place / "my \"pics\" \\ here" / "wallpapers", f.targets, f.portal, f.launcher, f.notices,
+    DesktopWallpaper odd { place / "my \"pics\" \\ here" / "wallpapers",
+                           f.targets,
+                           f.portal,
+                           f.launcher,
+                           f.notices,
                            [&] { return f.session; } };
     odd.set(picture(), std::nullopt, false, WallpaperTarget::System);
     f.settle();
@@ -348,7 +447,8 @@ TEST(DesktopWallpaper, SwayGetsTheFileNameQuotedBecauseItParsesItAgain)
 
 TEST(DesktopWallpaper, TheFileAddressIsPercentEncoded)
 {
-    EXPECT_EQ(WallpaperCommands::file_uri("/home/ay şe/it's 100%.png"), "file:///home/ay%20%C5%9Fe/it%27s%20100%25.png");
+    EXPECT_EQ(WallpaperCommands::file_uri("/home/ay şe/it's 100%.png"),
+              "file:///home/ay%20%C5%9Fe/it%27s%20100%25.png");
 }
 
 TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
@@ -362,7 +462,8 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
         char const* preview;
         char const* log;
     } cases[] = {
-        { WallpaperTarget::System, false, "set-on=background", "show-preview=false", "wallpaper background: portal: ok" },
+        { WallpaperTarget::System, false, "set-on=background", "show-preview=false",
+          "wallpaper background: portal: ok" },
         { WallpaperTarget::Lock, false, "set-on=lockscreen", "show-preview=false", "wallpaper lockscreen: portal: ok" },
         { WallpaperTarget::Unspecified, false, "set-on=both", "show-preview=false", "wallpaper both: portal: ok" },
         { WallpaperTarget::Lock, true, "set-on=both", "show-preview=true", "wallpaper chooser: portal: ok" },
@@ -388,7 +489,8 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
         EXPECT_TRUE(call.has(c.set_on));
         EXPECT_TRUE(call.has(c.preview));
         ASSERT_EQ(call.files.size(), 1u);
-        auto decoded = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(call.files[0].data()), call.files[0].size() });
+        auto decoded
+            = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(call.files[0].data()), call.files[0].size() });
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 6);
     }

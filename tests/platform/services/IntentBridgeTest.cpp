@@ -24,7 +24,8 @@ TEST(IntentBridge, TheSendIntentOfAScreenCaptureReachesTheShareSheet)
     auto intent = b.bridge.create("android.content.Intent");
     ASSERT_NE(intent, nullptr);
     intent->call("setAction", { b.field("ACTION_SEND") });
-    AndroidValue uri = b.bridge.call_static("android.net.Uri", "parse", { std::string("file:///data/lumora/deneme0.jpg") });
+    AndroidValue uri
+        = b.bridge.call_static("android.net.Uri", "parse", { std::string("file:///data/lumora/deneme0.jpg") });
     intent->call("putExtra", { b.field("EXTRA_STREAM"), uri });
     intent->call("setType", { std::string("image/png") });
     intent->call("putExtra", { b.field("EXTRA_SUBJECT"), std::string("Bu soru Hakında") });
@@ -54,18 +55,30 @@ TEST(IntentBridge, ACallItDoesNotKnowIsRefusedWithALogLine)
         std::function<AndroidValue()> call;
         char const* line;
     } cases[] = {
-        { "another class", [&] { b.bridge.create("android.app.AlarmManager"); return AndroidValue {}; },
+        { "another class",
+          [&] {
+              b.bridge.create("android.app.AlarmManager");
+              return AndroidValue {};
+          },
           "intent bridge: refused: new android.app.AlarmManager" },
-        { "another static field", [&] { return b.field("ACTION_VIEW"); }, "intent bridge: refused: android.content.Intent.ACTION_VIEW" },
+        { "another static field", [&] { return b.field("ACTION_VIEW"); },
+          "intent bridge: refused: android.content.Intent.ACTION_VIEW" },
         { "another action", [&] { return intent->call("setAction", { std::string("android.intent.action.DELETE") }); },
           "intent bridge: refused: android.content.Intent.setAction" },
-        { "an unknown extra", [&] { return intent->call("putExtra", { std::string("android.intent.extra.EMAIL"), std::string("x") }); },
+        { "an unknown extra",
+          [&] {
+              return intent->call("putExtra", { std::string("android.intent.extra.EMAIL"), std::string("x") });
+          },
           "intent bridge: refused: android.content.Intent.putExtra" },
-        { "a stream that is a text", [&] { return intent->call("putExtra", { b.field("EXTRA_STREAM"), std::string("/etc/passwd") }); },
+        { "a stream that is a text",
+          [&] {
+              return intent->call("putExtra", { b.field("EXTRA_STREAM"), std::string("/etc/passwd") });
+          },
           "intent bridge: refused: android.content.Intent.putExtra" },
         { "another method", [&] { return intent->call("addFlags", { std::string("1") }); },
           "intent bridge: refused: android.content.Intent.addFlags" },
-        { "another static method", [&] { return b.bridge.call_static("android.net.Uri", "fromFile", { std::string("/x") }); },
+        { "another static method",
+          [&] { return b.bridge.call_static("android.net.Uri", "fromFile", { std::string("/x") }); },
           "intent bridge: refused: android.net.Uri.fromFile" },
         { "an activity call", [&] { return b.bridge.current_activity()->call("finish", {}); },
           "intent bridge: refused: android.app.Activity.finish" },

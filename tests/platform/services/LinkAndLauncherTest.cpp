@@ -108,11 +108,12 @@ TEST(DesktopLinkOpener, WhatCannotBeOpenedIsToldInANotice)
     EXPECT_TRUE(opener.open("https://store.example/dev"));
     settle(portal, launcher);
     opener.show_in_folder(dir / "gone.jpg");
-    EXPECT_EQ(notices.shown(), (std::vector<std::string> {
-                                   "Could not open the link: it is not a web address",
-                                   "Could not open the link: there is no program here to open it with; install xdg-utils",
-                                   "Could not open the link: the file is no longer there",
-                               }));
+    EXPECT_EQ(notices.shown(),
+              (std::vector<std::string> {
+                  "Could not open the link: it is not a web address",
+                  "Could not open the link: there is no program here to open it with; install xdg-utils",
+                  "Could not open the link: the file is no longer there",
+              }));
 }
 
 TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
@@ -123,7 +124,8 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
     ScopedEnv path("PATH", programs.path());
     ProcessLauncher launcher;
     std::optional<ProcessResult> result;
-    ASSERT_TRUE(launcher.run({ "tool", "a b", "$(touch hacked)", ";", "'\"" }, [&](ProcessResult const& r) { result = r; }));
+    ASSERT_TRUE(
+        launcher.run({ "tool", "a b", "$(touch hacked)", ";", "'\"" }, [&](ProcessResult const& r) { result = r; }));
     EXPECT_FALSE(result); // never inside run()
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!result && std::chrono::steady_clock::now() < until)
@@ -135,7 +137,8 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
     EXPECT_FALSE(std::filesystem::exists("hacked"));
 
     std::string why;
-    EXPECT_FALSE(launcher.run({ "no-such-tool" }, [](ProcessResult const&) { FAIL(); }, &why));
+    EXPECT_FALSE(launcher.run(
+        { "no-such-tool" }, [](ProcessResult const&) { FAIL(); }, &why));
     EXPECT_EQ(why, "no-such-tool not found on PATH");
     // An empty PATH entry is the current folder: a program is never taken from there.
     EXPECT_FALSE(ProcessLauncher::find_program("tool", ":/nonexistent"));
@@ -149,8 +152,9 @@ TEST(ProcessLauncher, TheProgramGetsNoneOfTheAppsOpenDescriptors)
     // A descriptor the app holds without close-on-exec, as some libraries open theirs.
     int held = ::open(dir.write("held", "x").c_str(), O_RDONLY);
     ASSERT_GE(held, 3);
-    std::filesystem::path probe = dir.write("bin/probe", "#!/bin/sh\n[ -e /proc/$$/fd/" + std::to_string(held)
-                                                             + " ] && exit 1\n[ -e /proc/$$/fd/2 ] || exit 2\nexit 0\n");
+    std::filesystem::path probe = dir.write("bin/probe",
+                                            "#!/bin/sh\n[ -e /proc/$$/fd/" + std::to_string(held)
+                                                + " ] && exit 1\n[ -e /proc/$$/fd/2 ] || exit 2\nexit 0\n");
     std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
     ProcessLauncher launcher;
     std::optional<ProcessResult> result;

@@ -44,7 +44,8 @@ struct Fixture {
     TempDir dir;
     StandInPrograms programs { dir / "bin" };
     ScopedEnv path { "PATH", programs.path() };
-    DesktopServices services { { .data_folder = dir / "data", .pictures_folder = [this] { return dir / "Pictures"; } } };
+    DesktopServices services { { .data_folder = dir / "data",
+                                 .pictures_folder = [this] { return dir / "Pictures"; } } };
     engine::Engine engine;
     engine::TestHost host { engine };
     RecordingClipboard clipboard;
@@ -84,14 +85,18 @@ struct Fixture {
         return dir.write("cache/AnlikResim.png", bytes);
     }
 
-    void settle() { host.run_until([&] { return services.portal.pending() == 0 && services.launcher.running() == 0; }); }
+    void settle()
+    {
+        host.run_until([&] { return services.portal.pending() == 0 && services.launcher.running() == 0; });
+    }
 };
 
 TEST(ShareSheet, OpensWithTheRequestAndHoldsTheFocusUntilCancelled)
 {
     Fixture f;
     Outcome outcome;
-    f.services.share.share(ShareRequest {}.set_text("Best Wallpaper Apps: https://x.example/app").set_callback(into(outcome)));
+    f.services.share.share(
+        ShareRequest {}.set_text("Best Wallpaper Apps: https://x.example/app").set_callback(into(outcome)));
     ASSERT_TRUE(f.sheet_object().active());
     EXPECT_EQ(f.sheet().title->text, "Share");
     EXPECT_EQ(f.sheet().text->text, "Best Wallpaper Apps: https://x.example/app");
@@ -182,7 +187,8 @@ TEST(ShareSheet, ThePortalComposesTheMailWithTheFileAttached)
     EXPECT_TRUE(calls[0].has("body=B"));
     EXPECT_TRUE(calls[0].has("attachment_fds=1 files"));
     ASSERT_EQ(calls[0].files.size(), 1u);
-    EXPECT_TRUE(gfx::looks_like_png({ reinterpret_cast<std::uint8_t const*>(calls[0].files[0].data()), calls[0].files[0].size() }));
+    EXPECT_TRUE(gfx::looks_like_png(
+        { reinterpret_cast<std::uint8_t const*>(calls[0].files[0].data()), calls[0].files[0].size() }));
     EXPECT_TRUE(f.programs.calls("xdg-email").empty());
     EXPECT_EQ(outcome.result, ShareResult::Shared);
 }
@@ -207,7 +213,8 @@ TEST(ShareSheet, ASheetThatGoesAwayOrIsReplacedReportsUnknown)
     Outcome third;
     f.services.share.share(ShareRequest {}.set_text("three").set_callback(into(third)));
     EXPECT_EQ(third.result, ShareResult::NotShared);
-    EXPECT_EQ(f.services.notices.shown(), (std::vector<std::string> { "Could not share: there is no share sheet here" }));
+    EXPECT_EQ(f.services.notices.shown(),
+              (std::vector<std::string> { "Could not share: there is no share sheet here" }));
 }
 
 TEST(ShareSheet, TheWindowsFocusAndTheSheetTogetherMakeTheAppsFocus)

@@ -77,8 +77,8 @@ StandInPortal::StandInPortal(std::set<std::string> interfaces, Answer answer)
     if (m_address.empty())
         return;
 
-    if (sd_bus_new(&m_bus) < 0 || sd_bus_set_address(m_bus, m_address.c_str()) < 0 || sd_bus_set_bus_client(m_bus, 1) < 0
-        || sd_bus_start(m_bus) < 0)
+    if (sd_bus_new(&m_bus) < 0 || sd_bus_set_address(m_bus, m_address.c_str()) < 0
+        || sd_bus_set_bus_client(m_bus, 1) < 0 || sd_bus_start(m_bus) < 0)
         return;
     if (sd_bus_request_name(m_bus, "org.freedesktop.portal.Desktop", 0) < 0)
         return;
@@ -110,8 +110,7 @@ std::vector<StandInPortal::Call> StandInPortal::calls() const
 void StandInPortal::serve()
 {
     while (!m_stop) {
-        while (sd_bus_process(m_bus, nullptr) > 0) {
-        }
+        while (sd_bus_process(m_bus, nullptr) > 0) { }
         sd_bus_wait(m_bus, 20'000);
     }
 }

@@ -25,15 +25,15 @@ public:
     struct Call {
         std::string interface;
         std::string method;
-        std::vector<std::string> texts;  // the text arguments before the options
-        std::vector<std::string> files;  // the contents behind each descriptor, in order
+        std::vector<std::string> texts;   // the text arguments before the options
+        std::vector<std::string> files;   // the contents behind each descriptor, in order
         std::vector<std::string> options; // "key=value", bools as true/false
         bool has(std::string const& option) const;
     };
 
-    explicit StandInPortal(std::set<std::string> interfaces = { "org.freedesktop.portal.Wallpaper",
-                                                                 "org.freedesktop.portal.OpenURI",
-                                                                 "org.freedesktop.portal.Email" },
+    explicit StandInPortal(std::set<std::string> interfaces
+                           = { "org.freedesktop.portal.Wallpaper", "org.freedesktop.portal.OpenURI",
+                               "org.freedesktop.portal.Email" },
                            Answer answer = Answer::Success);
     ~StandInPortal();
 

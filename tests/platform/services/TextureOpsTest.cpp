@@ -26,7 +26,8 @@ TEST(TextureAccess, ATextureThatIsNotReadableRefusesWithAMessage)
     auto refused = read_texture(*hidden);
     ASSERT_FALSE(refused);
     EXPECT_EQ(describe(refused.error(), *hidden),
-              "texture 'Images/Secret' (4x2): not readable: draw it into a render target and read the pixels back from there");
+              "texture 'Images/Secret' (4x2): not readable: draw it into a render target and read the pixels back from "
+              "there");
     EXPECT_FALSE(encode_texture_png(*hidden));
     ASSERT_TRUE(read_texture(*open));
     EXPECT_TRUE(encode_texture_png(*open));
@@ -43,8 +44,8 @@ TEST(RenderTargets, TemporaryTargetsAreReusedAndReleasingTheActiveOneLeavesTheSc
     EXPECT_EQ(targets.in_use(), 0u);
 
     RenderTexture* again = targets.get_temporary(4, 4);
-    EXPECT_EQ(again, a);                          // the spare one, of the same kind
-    EXPECT_EQ(again->colour().rgba[0], 0);        // and cleared
+    EXPECT_EQ(again, a);                   // the spare one, of the same kind
+    EXPECT_EQ(again->colour().rgba[0], 0); // and cleared
     RenderTexture* other = targets.get_temporary(4, 4, 24, RenderTextureFormat::ARGB32, RenderTextureReadWrite::sRGB);
     EXPECT_NE(other, again);
     EXPECT_EQ(other->depth_bits(), 24);
@@ -59,11 +60,12 @@ TEST(Texture2D, ReadsTheActiveTargetIntoAFullMipChain)
 {
     RenderTargets targets;
     auto source = make_texture(coordinates(8, 4), false);
-    RenderTexture* target = targets.get_temporary(8, 4, 0, RenderTextureFormat::Default, RenderTextureReadWrite::Linear);
+    RenderTexture* target
+        = targets.get_temporary(8, 4, 0, RenderTextureFormat::Default, RenderTextureReadWrite::Linear);
     targets.blit(*source, *target);
 
     Texture2D copy(8, 4, true, "copy");
-    EXPECT_EQ(copy.mip_count(), 4); // 8x4, 4x2, 2x1, 1x1
+    EXPECT_EQ(copy.mip_count(), 4);                            // 8x4, 4x2, 2x1, 1x1
     EXPECT_FALSE(copy.read_pixels(targets, 0, 0, 8, 4, 0, 0)); // the screen is active: nothing to read
     targets.set_active(target);
     EXPECT_FALSE(copy.read_pixels(targets, 4, 0, 8, 4, 0, 0)); // outside the target

@@ -67,16 +67,19 @@ TEST(StaleTemporaries, OnlyThoseOfProcessesThatAreGoneAreRemoved)
     TempDir dir;
     std::string const dead = std::to_string(lumora::testing::dead_process_id());
     std::string const alive = std::to_string(::getpid());
-    for (std::string const& name : std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".prefs.json.tmp-" + dead + "-0",
+    for (std::string const& name :
+         std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".prefs.json.tmp-" + dead + "-0",
                                     ".background.png.tmp-" + dead + "-a1B2c3", ".Favori.json.tmp-" + alive + "-1",
                                     ".notes.tmp-x1-2", "Favori.json", "plain.tmp-" + dead + "-1" })
         dir.write(name, "x");
     auto removed = remove_stale_temporaries(dir.path());
     std::sort(removed.begin(), removed.end());
-    EXPECT_EQ(removed, (std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".background.png.tmp-" + dead + "-a1B2c3",
-                                                    ".prefs.json.tmp-" + dead + "-0" }));
-    EXPECT_EQ(names_in(dir.path()), (std::vector<std::string> { ".Favori.json.tmp-" + alive + "-1", ".notes.tmp-x1-2",
-                                                                 "Favori.json", "plain.tmp-" + dead + "-1" }));
+    EXPECT_EQ(removed,
+              (std::vector<std::string> { ".Favori.json.tmp-" + dead + "-3", ".background.png.tmp-" + dead + "-a1B2c3",
+                                          ".prefs.json.tmp-" + dead + "-0" }));
+    EXPECT_EQ(names_in(dir.path()),
+              (std::vector<std::string> { ".Favori.json.tmp-" + alive + "-1", ".notes.tmp-x1-2", "Favori.json",
+                                          "plain.tmp-" + dead + "-1" }));
     EXPECT_TRUE(remove_stale_temporaries(dir / "missing").empty());
 }
 

@@ -17,10 +17,17 @@ TEST(Folders, XdgValuesAndTheirDefaults)
         char const* cache;
         char const* config;
     } const cases[] = {
-        { "no XDG values", { "/home/u", "", "", "" }, "/home/u/.local/share/lumora", "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+        { "no XDG values",
+          { "/home/u", "", "", "" },
+          "/home/u/.local/share/lumora",
+          "/home/u/.cache/lumora",
+          "/home/u/.config/lumora" },
         { "absolute XDG values", { "/home/u", "/d", "/c", "/k" }, "/d/lumora", "/c/lumora", "/k/lumora" },
-        { "relative XDG values are ignored", { "/home/u", "rel/d", "./c", "k" }, "/home/u/.local/share/lumora",
-          "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+        { "relative XDG values are ignored",
+          { "/home/u", "rel/d", "./c", "k" },
+          "/home/u/.local/share/lumora",
+          "/home/u/.cache/lumora",
+          "/home/u/.config/lumora" },
         { "mixed", { "/home/u", "/d", "", "k" }, "/d/lumora", "/home/u/.cache/lumora", "/home/u/.config/lumora" },
     };
     for (auto const& c : cases) {

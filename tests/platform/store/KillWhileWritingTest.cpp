@@ -145,7 +145,10 @@ TEST(KillWhileWriting, GalleryFilesAreWholeOrAbsent)
     TempDir dir;
     fs::path const album = dir / "Pictures/Lumora";
     testing::kill_while_writing(
-        rounds, [&](std::int64_t n) { (void)services::NewFile::write(album, "Lumora-" + std::to_string(n) + ".png", picture_bytes(n)); },
+        rounds,
+        [&](std::int64_t n) {
+            (void)services::NewFile::write(album, "Lumora-" + std::to_string(n) + ".png", picture_bytes(n));
+        },
         [&](std::int64_t last) {
             EXPECT_TRUE(fs::exists(album / ("Lumora-" + std::to_string(last) + ".png")));
             expect_clean_after_start(album);

@@ -33,8 +33,9 @@ TEST(PrefsStore, ValuesSurviveANewInstance)
     EXPECT_EQ(prefs.get_float("Fraction"), 0.1f);
     EXPECT_EQ(prefs.get_text("Name"), "Gök \"mavi\"\n");
     EXPECT_FALSE(prefs.has("Gone"));
-    EXPECT_EQ(dir.read("prefs.json"),
-              R"({"Fraction":0.1,"Name":"G\u00F6k \"mavi\"\n","Negative":-2147483648,"OrjinalVeri":1,"ToplamIlerleme":2.0})");
+    EXPECT_EQ(
+        dir.read("prefs.json"),
+        R"({"Fraction":0.1,"Name":"G\u00F6k \"mavi\"\n","Negative":-2147483648,"OrjinalVeri":1,"ToplamIlerleme":2.0})");
 }
 
 TEST(PrefsStore, AnotherTypeReadsAsTheFallback)

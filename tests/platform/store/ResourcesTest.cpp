@@ -59,7 +59,8 @@ TEST(Resources, DefaultFolderPrefersTheVariable)
     lumora::testing::ScopedEnv unset("LUMORA_ASSETS", std::nullopt);
     auto const program = std::filesystem::read_symlink("/proc/self/exe");
     bool const beside = std::filesystem::is_directory(program.parent_path() / "assets");
-    EXPECT_EQ(Resources::default_assets_dir(), beside ? program.parent_path() / "assets" : std::filesystem::path("assets"));
+    EXPECT_EQ(Resources::default_assets_dir(),
+              beside ? program.parent_path() / "assets" : std::filesystem::path("assets"));
 }
 
 }

@@ -62,9 +62,13 @@ TEST(UpperFirst, FirstCharacterUpRestDown)
         { "en-US", "a", "A" },
         { "en-US", "", "" },
         { "en-US", "iSTANBUL", "Istanbul" },
-        { "en-US", "e\xCC\x81" "COLE", "E\xCC\x81" "cole" },   // the accent stays with its letter
+        { "en-US",
+          "e\xCC\x81"
+          "COLE",
+          "E\xCC\x81"
+          "cole" }, // the accent stays with its letter
         { "tr-TR", "i", "\xC4\xB0" },
-        { "tr-TR", "i\xC5\x9fIK", "\xC4\xB0\xC5\x9f\xC4\xB1k" },   // işIK -> İşık
+        { "tr-TR", "i\xC5\x9fIK", "\xC4\xB0\xC5\x9f\xC4\xB1k" }, // işIK -> İşık
     };
     for (auto const& c : cases) {
         CultureScope culture(c.culture);

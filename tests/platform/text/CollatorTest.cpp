@@ -8,9 +8,11 @@ namespace {
 TEST(Collator, AlphabeticalNotByCharacterCode)
 {
     Collator const collator("en-US");
-    std::vector<std::string> words { "b", "Zebra", "apple", "\xC3\xA1rbol", "Apple", "B", "\xC3\xA9t\xC3\xA9", "ete", "zebra" };
+    std::vector<std::string> words { "b",   "Zebra", "apple", "\xC3\xA1rbol", "Apple", "B", "\xC3\xA9t\xC3\xA9",
+                                     "ete", "zebra" };
     collator.sort(words);
-    std::vector<std::string> const expected { "apple", "Apple", "\xC3\xA1rbol", "b", "B", "ete", "\xC3\xA9t\xC3\xA9", "zebra", "Zebra" };
+    std::vector<std::string> const expected { "apple", "Apple", "\xC3\xA1rbol", "b", "B", "ete", "\xC3\xA9t\xC3\xA9",
+                                              "zebra", "Zebra" };
     EXPECT_EQ(words, expected);
 
     EXPECT_LT(collator.compare("a", "B"), 0);
@@ -33,7 +35,7 @@ TEST(Collator, EqualTextsKeepTheirOrder)
 
 TEST(Collator, CultureDecidesTheOrder)
 {
-    std::vector<std::string> words { "\xC3\xA4pple", "zebra" };   // äpple
+    std::vector<std::string> words { "\xC3\xA4pple", "zebra" }; // äpple
     Collator("en-US").sort(words);
     EXPECT_EQ(words.front(), "\xC3\xA4pple");
     Collator("sv-SE").sort(words);

@@ -38,10 +38,13 @@ TEST(Culture, VariablesInTheirOrder)
     } const cases[] = {
         { "nothing set", {}, { "en-US", "en-US" } },
         { "LANG only", { .lang = "tr_TR.UTF-8" }, { "tr-TR", "tr-TR" } },
-        { "LC_ALL wins", { .lc_all = "de_DE.UTF-8", .lc_collate = "tr_TR", .lc_ctype = "tr_TR", .lang = "fr_FR" },
+        { "LC_ALL wins",
+          { .lc_all = "de_DE.UTF-8", .lc_collate = "tr_TR", .lc_ctype = "tr_TR", .lang = "fr_FR" },
           { "de-DE", "de-DE" } },
         { "LC_ALL=C wins too", { .lc_all = "C", .lang = "tr_TR" }, { "en-US", "en-US" } },
-        { "collate and ctype apart", { .lc_collate = "sv_SE", .lc_ctype = "tr_TR", .lang = "fr_FR" }, { "sv-SE", "tr-TR" } },
+        { "collate and ctype apart",
+          { .lc_collate = "sv_SE", .lc_ctype = "tr_TR", .lang = "fr_FR" },
+          { "sv-SE", "tr-TR" } },
         { "LANG fills the unset one", { .lc_ctype = "tr_TR", .lang = "fr_FR" }, { "fr-FR", "tr-TR" } },
         { "POSIX LANG", { .lang = "POSIX" }, { "en-US", "en-US" } },
     };

@@ -50,7 +50,8 @@ std::string NewFile::numbered(std::string_view file_name, int number)
     return std::string(file_name.substr(0, dot)) + "-" + std::to_string(number) + std::string(file_name.substr(dot));
 }
 
-Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path const& folder, std::string_view file_name,
+Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path const& folder,
+                                                          std::string_view file_name,
                                                           std::span<std::uint8_t const> bytes)
 {
     if (!is_plain_name(file_name))
@@ -62,7 +63,8 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
 
     // Named like the atomic writer's temporaries, with the process id, so that one left by a kill
     // is known as stale at the next start.
-    std::string pattern = (folder / ("." + std::string(file_name) + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
+    std::string pattern
+        = (folder / ("." + std::string(file_name) + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
         return "cannot write in " + folder.string() + ": " + error_text(errno);

@@ -8,10 +8,7 @@
 
 namespace lumora::services {
 
-bool DesktopLinkOpener::is_web_address(std::string_view url)
-{
-    return net::web_address_problem(url).empty();
-}
+bool DesktopLinkOpener::is_web_address(std::string_view url) { return net::web_address_problem(url).empty(); }
 
 bool DesktopLinkOpener::open(std::string_view url)
 {
@@ -73,11 +70,14 @@ void DesktopLinkOpener::show_in_folder(std::filesystem::path const& file)
 void DesktopLinkOpener::xdg_open(std::string const& what, std::string const& target)
 {
     std::string why_not;
-    bool started = m_launcher.run({ "xdg-open", target }, [this, what, alive = life_token()](ProcessResult const& result) {
-        log_line(what + ": xdg-open: " + (result.ok() ? std::string("ok") : "failed (" + result.describe() + ")"));
-        if (!result.ok() && !alive.expired())
-            failed("xdg-open failed (" + result.describe() + ")");
-    }, &why_not);
+    bool started = m_launcher.run(
+        { "xdg-open", target },
+        [this, what, alive = life_token()](ProcessResult const& result) {
+            log_line(what + ": xdg-open: " + (result.ok() ? std::string("ok") : "failed (" + result.describe() + ")"));
+            if (!result.ok() && !alive.expired())
+                failed("xdg-open failed (" + result.describe() + ")");
+        },
+        &why_not);
     if (started)
         return;
     log_line(what + ": xdg-open: failed (" + why_not + ")");

@@ -12,9 +12,9 @@ namespace lumora::services {
 
 // How a program that was started ended.
 struct ProcessResult {
-    int exit_code = -1;    // the exit status, or -1 when a signal ended it
-    int signal = 0;        // the signal that ended it, or 0
-    std::string output;    // standard output and error together, the first 64 KiB
+    int exit_code = -1; // the exit status, or -1 when a signal ended it
+    int signal = 0;     // the signal that ended it, or 0
+    std::string output; // standard output and error together, the first 64 KiB
     bool ok() const { return exit_code == 0; }
     // "exit status 1: <first line of output>", "killed by signal 9", "ok".
     std::string describe() const;

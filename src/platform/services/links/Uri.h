@@ -16,10 +16,7 @@ public:
     std::optional<std::filesystem::path> local_path() const;
 
 private:
-    explicit Uri(std::string text)
-        : m_text(std::move(text))
-    {
-    }
+    explicit Uri(std::string text) : m_text(std::move(text)) { }
 
     std::string m_text;
 };

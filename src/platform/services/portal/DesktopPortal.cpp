@@ -108,7 +108,7 @@ struct DesktopPortal::Pending {
     std::string path;
     sd_bus_slot* match = nullptr;
     sd_bus_slot* reply = nullptr;
-    double deadline = 0; // for the call's own reply; the answer itself has none
+    double deadline = 0;   // for the call's own reply; the answer itself has none
     bool accepted = false; // the call has been answered with its request object
     Done done;
     bool finished = false;
@@ -163,8 +163,9 @@ bool DesktopPortal::connect(std::string& why_not)
     // A request ends with the portal too: if the portal leaves the bus, no answer will come.
     std::string owner_match = std::string("type='signal',sender='org.freedesktop.DBus',path='/org/freedesktop/DBus',"
                                           "interface='org.freedesktop.DBus',member='NameOwnerChanged',arg0='")
-                              + portal_name + "'";
-    sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &PortalCallbacks::on_owner_change, nullptr, this);
+        + portal_name + "'";
+    sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &PortalCallbacks::on_owner_change, nullptr,
+                           this);
     return true;
 }
 
@@ -263,11 +264,10 @@ int PortalCallbacks::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
     if (sd_bus_message_is_method_error(m, nullptr)) {
         sd_bus_error const* error = sd_bus_message_get_error(m);
         std::string detail = error && error->message ? error->message : (error && error->name ? error->name : "error");
-        bool missing = sd_bus_error_has_names(error, "org.freedesktop.DBus.Error.ServiceUnknown",
-                                              "org.freedesktop.DBus.Error.NameHasNoOwner",
-                                              "org.freedesktop.DBus.Error.UnknownMethod",
-                                              "org.freedesktop.DBus.Error.UnknownInterface",
-                                              "org.freedesktop.DBus.Error.UnknownObject");
+        bool missing = sd_bus_error_has_names(
+            error, "org.freedesktop.DBus.Error.ServiceUnknown", "org.freedesktop.DBus.Error.NameHasNoOwner",
+            "org.freedesktop.DBus.Error.UnknownMethod", "org.freedesktop.DBus.Error.UnknownInterface",
+            "org.freedesktop.DBus.Error.UnknownObject");
         p.portal->finish(p, missing ? PortalStatus::Missing : PortalStatus::Failed, detail);
         return 0;
     }
@@ -339,8 +339,7 @@ void DesktopPortal::poll(std::chrono::milliseconds max_wait)
         if (max_wait.count() > 0 && m_ready.empty())
             sd_bus_wait(m_bus, static_cast<std::uint64_t>(max_wait.count()) * 1000);
         int r = 0;
-        while ((r = sd_bus_process(m_bus, nullptr)) > 0) {
-        }
+        while ((r = sd_bus_process(m_bus, nullptr)) > 0) { }
         if (r < 0) {
             for (auto& [id, pending] : m_pending)
                 finish(*pending, PortalStatus::Failed, "the session bus went away (" + errno_text(r) + ")");

@@ -26,7 +26,8 @@ std::string lower(std::string_view text)
 
 DesktopSession DesktopSession::from_environment()
 {
-    return { env("XDG_CURRENT_DESKTOP"), env("SWAYSOCK"), env("XDG_SESSION_TYPE"), env("DISPLAY"), env("WAYLAND_DISPLAY") };
+    return { env("XDG_CURRENT_DESKTOP"), env("SWAYSOCK"), env("XDG_SESSION_TYPE"), env("DISPLAY"),
+             env("WAYLAND_DISPLAY") };
 }
 
 DesktopKind DesktopSession::kind() const

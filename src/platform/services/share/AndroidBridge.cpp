@@ -52,6 +52,9 @@ AndroidValue AndroidBridge::call_static(std::string_view class_name, std::string
     return refused(std::string(class_name) + "." + std::string(method));
 }
 
-std::shared_ptr<AndroidObject> AndroidBridge::current_activity() { return std::make_shared<AndroidObject>(&m_activity); }
+std::shared_ptr<AndroidObject> AndroidBridge::current_activity()
+{
+    return std::make_shared<AndroidObject>(&m_activity);
+}
 
 }

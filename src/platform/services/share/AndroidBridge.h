@@ -19,14 +19,12 @@ public:
     static constexpr std::string_view intent_class = "android.content.Intent";
     static constexpr std::string_view uri_class = "android.net.Uri";
 
-    explicit AndroidBridge(HostActivity& activity)
-        : m_activity(activity)
-    {
-    }
+    explicit AndroidBridge(HostActivity& activity) : m_activity(activity) { }
 
     std::shared_ptr<AndroidObject> create(std::string_view class_name);
     AndroidValue get_static(std::string_view class_name, std::string_view field);
-    AndroidValue call_static(std::string_view class_name, std::string_view method, std::vector<AndroidValue> const& args);
+    AndroidValue call_static(std::string_view class_name, std::string_view method,
+                             std::vector<AndroidValue> const& args);
     std::shared_ptr<AndroidObject> current_activity();
 
 private:

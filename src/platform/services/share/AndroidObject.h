@@ -20,10 +20,7 @@ class AndroidObject {
 public:
     using Held = std::variant<Intent, Uri, HostActivity*>;
 
-    explicit AndroidObject(Held held)
-        : m_held(std::move(held))
-    {
-    }
+    explicit AndroidObject(Held held) : m_held(std::move(held)) { }
 
     std::string class_name() const;
     AndroidValue call(std::string_view method, std::vector<AndroidValue> const& args);

@@ -13,7 +13,8 @@ bool HostActivity::startActivity(Intent const& intent)
         title = intent.text_extra(Intent::EXTRA_TITLE);
     }
     if (!send || send->action != Intent::ACTION_SEND) {
-        log_line("intent bridge: refused: startActivity of " + (send ? send->action : std::string("a chooser without an intent")));
+        log_line("intent bridge: refused: startActivity of "
+                 + (send ? send->action : std::string("a chooser without an intent")));
         return false;
     }
 

@@ -10,10 +10,7 @@ namespace lumora::services {
 // log line. The streamed file must be a local "file://" address.
 class HostActivity {
 public:
-    explicit HostActivity(ShareService& share)
-        : m_share(share)
-    {
-    }
+    explicit HostActivity(ShareService& share) : m_share(share) { }
 
     bool startActivity(Intent const& intent);
 

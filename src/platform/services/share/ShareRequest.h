@@ -32,10 +32,26 @@ struct ShareRequest {
         files.push_back({ std::move(path), std::move(mime_type) });
         return *this;
     }
-    ShareRequest& set_subject(std::string value) { subject = std::move(value); return *this; }
-    ShareRequest& set_text(std::string value) { text = std::move(value); return *this; }
-    ShareRequest& set_title(std::string value) { title = std::move(value); return *this; }
-    ShareRequest& set_callback(Callback value) { callback = std::move(value); return *this; }
+    ShareRequest& set_subject(std::string value)
+    {
+        subject = std::move(value);
+        return *this;
+    }
+    ShareRequest& set_text(std::string value)
+    {
+        text = std::move(value);
+        return *this;
+    }
+    ShareRequest& set_title(std::string value)
+    {
+        title = std::move(value);
+        return *this;
+    }
+    ShareRequest& set_callback(Callback value)
+    {
+        callback = std::move(value);
+        return *this;
+    }
 };
 
 }

@@ -21,11 +21,7 @@ public:
     // ok, and the reason when not.
     using Done = std::function<void(bool ok, std::string const& reason)>;
 
-    ShareTargets(DesktopPortal& portal, ProcessLauncher& launcher)
-        : m_portal(portal)
-        , m_launcher(launcher)
-    {
-    }
+    ShareTargets(DesktopPortal& portal, ProcessLauncher& launcher) : m_portal(portal), m_launcher(launcher) { }
 
     // Whether the request gives the target anything to work with.
     static bool applies(ShareTarget target, ShareRequest const& request);

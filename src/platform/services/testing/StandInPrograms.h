@@ -17,8 +17,7 @@ namespace lumora::services::testing {
 // scripts: the code under test starts them with fork and exec like the real ones.
 class StandInPrograms {
 public:
-    explicit StandInPrograms(std::filesystem::path folder)
-        : m_folder(std::move(folder))
+    explicit StandInPrograms(std::filesystem::path folder) : m_folder(std::move(folder))
     {
         std::filesystem::create_directories(m_folder);
     }

@@ -78,7 +78,8 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     }
     // Through a render target, so a texture whose pixels cannot be read directly works too.
     auto pixels = m_targets.read_back(*texture);
-    auto png = pixels ? gfx::encode_png(*pixels) : Result<std::vector<std::uint8_t>, gfx::CodecError>(gfx::CodecError::Empty);
+    auto png = pixels ? gfx::encode_png(*pixels)
+                      : Result<std::vector<std::uint8_t>, gfx::CodecError>(gfx::CodecError::Empty);
     if (!png) {
         log_line("wallpaper " + what + ": file: cannot encode the picture");
         m_notices.show("Could not set " + screen_words(target) + ": the picture cannot be encoded");
@@ -100,7 +101,8 @@ void DesktopWallpaper::set(gfx::TextureRef const& texture, std::optional<CropHin
     start_set(texture, target, portal_name(target));
 }
 
-void DesktopWallpaper::set_cropped(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget target)
+void DesktopWallpaper::set_cropped(gfx::TextureRef const& texture, std::optional<CropHint>, bool,
+                                   WallpaperTarget target)
 {
     start_set(texture, target, "crop");
 }
@@ -156,9 +158,7 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> job)
             fall_back(job);
             break;
         case PortalStatus::Cancelled: report(*job, "portal", "cancelled", "it was cancelled"); break;
-        case PortalStatus::TimedOut:
-            report(*job, "portal", "no answer", "the desktop did not answer");
-            break;
+        case PortalStatus::TimedOut: report(*job, "portal", "no answer", "the desktop did not answer"); break;
         case PortalStatus::Ended:
         case PortalStatus::Failed:
             report(*job, "portal", "failed (" + outcome.detail + ")", "the desktop refused (" + outcome.detail + ")");
@@ -232,7 +232,8 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
     }
 }
 
-void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome, std::string const& notice)
+void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome,
+                              std::string const& notice)
 {
     log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
     // The file the desktop shows stays; one it never took goes, so the folder is as it was,
@@ -250,7 +251,8 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
         if (!notice.empty())
             m_notices.show("Wallpaper set, but " + notice);
         else if (job.lock_screen_too)
-            m_notices.show("Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
+            m_notices.show(
+                "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
         else if (job.chooser)
             m_notices.show("Wallpaper set");
         else

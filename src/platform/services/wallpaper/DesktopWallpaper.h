@@ -44,7 +44,8 @@ private:
     struct Job;
 
     void start_set(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
-    std::optional<std::filesystem::path> write_picture(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
+    std::optional<std::filesystem::path> write_picture(gfx::TextureRef const&, WallpaperTarget,
+                                                       std::string const& what);
     void ask_portal(std::shared_ptr<Job>);
     void fall_back(std::shared_ptr<Job>);
     void run_next(std::shared_ptr<Job>);

@@ -58,18 +58,15 @@ WallpaperPlan WallpaperCommands::plan(DesktopKind kind, WallpaperTarget target, 
         std::string value = "'" + file_uri(picture) + "'";
         plan.commands.push_back({ { "gsettings", "set", "org.gnome.desktop.background", "picture-uri", value }, true });
         // Absent before GNOME 42: its failure does not fail the set.
-        plan.commands.push_back({ { "gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", value }, false });
+        plan.commands.push_back(
+            { { "gsettings", "set", "org.gnome.desktop.background", "picture-uri-dark", value }, false });
         return plan;
     }
-    case DesktopKind::Kde:
-        plan.commands.push_back({ { "plasma-apply-wallpaperimage", file }, true });
-        break;
+    case DesktopKind::Kde: plan.commands.push_back({ { "plasma-apply-wallpaperimage", file }, true }); break;
     case DesktopKind::Sway:
         plan.commands.push_back({ { "swaymsg", "output", "*", "bg", quoted(file), "fill" }, true });
         break;
-    case DesktopKind::PlainX11:
-        plan.commands.push_back({ { "feh", "--bg-fill", file }, true });
-        break;
+    case DesktopKind::PlainX11: plan.commands.push_back({ { "feh", "--bg-fill", file }, true }); break;
     case DesktopKind::Unknown: break;
     }
     if (target == WallpaperTarget::Unspecified)

@@ -22,7 +22,8 @@ bool belongs_to(std::string const& file_name, std::string const& kind)
 
 }
 
-Result<std::filesystem::path, std::string> WallpaperFiles::write(std::string const& kind, std::span<std::uint8_t const> png)
+Result<std::filesystem::path, std::string> WallpaperFiles::write(std::string const& kind,
+                                                                 std::span<std::uint8_t const> png)
 {
     auto written = NewFile::write(m_folder, kind + ".png", png);
     if (!written)

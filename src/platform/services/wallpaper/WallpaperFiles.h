@@ -20,10 +20,7 @@ namespace lumora::services {
 // until the desktop takes a newer picture of its kind.
 class WallpaperFiles {
 public:
-    explicit WallpaperFiles(std::filesystem::path folder)
-        : m_folder(std::move(folder))
-    {
-    }
+    explicit WallpaperFiles(std::filesystem::path folder) : m_folder(std::move(folder)) { }
 
     std::filesystem::path const& folder() const { return m_folder; }
 
