@@ -10,6 +10,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libsystemd-dev dbus xvfb xauth
   clang-16 libclang-rt-16-dev
+  clang-format
   desktop-file-utils appstream
   postgresql libpq-dev nginx
   libx11-dev
