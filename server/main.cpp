@@ -132,7 +132,9 @@ int serve(ServeFlags const& flags)
 
 }
 
-int main(int argc, char** argv)
+namespace {
+
+int run(int argc, char** argv)
 {
     // A reader that goes away must not end the server: writes then fail with EPIPE instead.
     std::signal(SIGPIPE, SIG_IGN);
@@ -197,4 +199,17 @@ int main(int argc, char** argv)
         return run_import(import_options);
     }
     return serve(serve_flags);
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    // Anything left unhandled ends the server with a message and a failure status, not an abort.
+    try {
+        return run(argc, argv);
+    } catch (std::exception const& e) {
+        std::fprintf(stderr, "lumora-server: %s\n", e.what());
+        return 1;
+    }
 }

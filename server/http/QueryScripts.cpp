@@ -65,7 +65,10 @@ bool has_keyword_length(std::string_view keyword)
     return characters <= 64;
 }
 
-Reply store_failure(StoreError error) { return error == StoreError::Busy ? service_unavailable() : server_error(); }
+Reply store_failure(StoreError const& error)
+{
+    return error == StoreError::Busy ? service_unavailable() : server_error();
+}
 
 }
 

@@ -12,7 +12,7 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t k_read_size = 16 * 1024;
+constexpr std::size_t k_read_size = std::size_t { 16 } * 1024;
 
 unsigned status_for(beast::error_code const& ec)
 {

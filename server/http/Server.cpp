@@ -61,6 +61,9 @@ template<typename F>
 class ScopeExit {
 public:
     explicit ScopeExit(F f) : m_f(std::move(f)) { }
+    // A false positive for our cleanups, which close and cancel with error codes and only erase;
+    // were one to throw, ending the process is the right outcome.
+    // NOLINTNEXTLINE(bugprone-exception-escape)
     ~ScopeExit() { m_f(); }
     ScopeExit(ScopeExit const&) = delete;
     ScopeExit& operator=(ScopeExit const&) = delete;
@@ -357,9 +360,9 @@ asio::awaitable<void> Server::Impl::close_gently(Connection& connection)
     beast::error_code ec;
     connection.socket.shutdown(tcp::socket::shutdown_send, ec);
     connection.deadline = Clock::now() + std::min(options.idle_timeout, std::chrono::milliseconds(2000));
-    std::vector<char> scrap(16 * 1024);
+    std::vector<char> scrap(std::size_t { 16 } * 1024);
     std::size_t drained = 0;
-    while (!ec && drained < 1024 * 1024) {
+    while (!ec && drained < std::size_t { 1024 } * 1024) {
         auto const n = co_await receive(connection, asio::buffer(scrap), ec);
         if (n == 0) {
             break;
@@ -408,7 +411,7 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
     // strand goes on serving others meanwhile. The timer is only a signal: the job cancels it
     // (on the strand) when the reply is ready.
     struct Pending {
-        explicit Pending(asio::any_io_executor executor) : signal(executor, Clock::time_point::max()) { }
+        explicit Pending(asio::any_io_executor const& executor) : signal(executor, Clock::time_point::max()) { }
         asio::steady_timer signal;
         Reply reply;
         bool done = false;

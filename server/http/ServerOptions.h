@@ -15,8 +15,8 @@ struct ServerOptions {
     // Connections served at once. At the cap, the connection idle the longest is closed to make
     // room for a new one; only when none is idle is the new one closed.
     std::size_t max_connections = 512;
-    std::size_t body_limit = 64 * 1024;
-    std::size_t header_limit = 16 * 1024;
+    std::size_t body_limit = std::size_t { 64 } * 1024;
+    std::size_t header_limit = std::size_t { 16 } * 1024;
     // How long a connection may wait for its next request (or its first) before it is closed.
     std::chrono::milliseconds idle_timeout { 5000 };
     // A request that has begun to arrive must be complete within this time.

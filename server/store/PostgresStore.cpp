@@ -263,7 +263,7 @@ LikeBatch PostgresStore::change_likes_together(std::vector<LikeChange> const& ch
 LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& changes, bool& conflict)
 {
     LikeBatch batch;
-    auto fail_all = [&](StoreError error) {
+    auto fail_all = [&](StoreError const& error) {
         batch.likes.assign(changes.size(), error);
         batch.sets.clear();
         return batch;

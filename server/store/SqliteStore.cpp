@@ -297,7 +297,7 @@ Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(Pictur
 LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& changes)
 {
     LikeBatch batch;
-    auto fail_all = [&](StoreError error) {
+    auto fail_all = [&](StoreError const& error) {
         batch.likes.assign(changes.size(), error);
         batch.sets.clear();
         return batch;

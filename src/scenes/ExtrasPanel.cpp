@@ -128,7 +128,7 @@ void build_others_panel(MainSceneParts& parts)
     // the spinner still come up over it.
     Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
     // Near the top, so the notices its buttons bring up, which stack from the bottom, never cover it.
-    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, 350, { 0, -80 - 350 / 2 }));
+    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, 350, { 0, -80 - 350 * 0.5f }));
     auto& title
         = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;

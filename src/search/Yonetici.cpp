@@ -157,7 +157,7 @@ Routine Yonetici::ResmiBegenss()
     if (!m_token.empty())
         headers.emplace_back("Authorization", "Bearer " + m_token);
     auto request = engine().service<net::WebClient>().post_form(
-        ScriptRequest::address(engine().service<Settings>().server, script), call.form(), std::move(headers));
+        ScriptRequest::address(engine().service<Settings>().server, script), call.form(), headers);
     co_await engine::wait_for(request);
 
     log_line(ScriptRequest::split_reply(request->text()).front());

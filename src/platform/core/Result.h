@@ -19,6 +19,7 @@ public:
     Result(E error) : m_state(std::in_place_index<1>, std::move(error)) { }
     // An error given by what its type is made from (an error's kind), so `return Error::Kind;`
     // reads as it does for a plain enum.
+    // NOLINTBEGIN(bugprone-forwarding-reference-overload): false positive, the constraint rules out Result.
     template<typename G>
     requires(
         !std::is_same_v<
@@ -28,6 +29,7 @@ public:
         : m_state(std::in_place_index<1>, E(std::forward<G>(error)))
     {
     }
+    // NOLINTEND(bugprone-forwarding-reference-overload)
 
     bool ok() const { return m_state.index() == 0; }
     explicit operator bool() const { return ok(); }

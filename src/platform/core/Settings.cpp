@@ -158,7 +158,10 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
         return SettingsError { where + ":" + std::to_string(at.line) + ":" + std::to_string(at.column) + ": "
                                + one_line(std::string(e.description())) };
     }
-    for (auto const& [key, node] : table) {
+    // Plain references, not structured bindings: clang before 16 cannot capture those in a lambda.
+    for (auto const& pair : table) {
+        auto const& key = pair.first;
+        auto const& node = pair.second;
         auto const& list = entries();
         auto entry
             = std::find_if(list.begin(), list.end(), [&](Entry const& e) { return e.key && key.str() == e.key; });

@@ -68,6 +68,7 @@ private:
         std::size_t const mark = m_pending.size();
         for (auto item : array) {
             ondemand::value child;
+            // NOLINTNEXTLINE(performance-move-const-arg): false positive, get() is &&-qualified.
             if (auto error = std::move(item).get(child))
                 return error;
             std::uint32_t child_index = 0;

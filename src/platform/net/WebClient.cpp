@@ -9,17 +9,17 @@ WebClient::WebClient(WebSettings settings) : m_core(std::make_shared<WebClientCo
 
 WebClient::~WebClient() = default;
 
-WebRequestRef WebClient::get_text(std::string url, Pairs headers)
+WebRequestRef WebClient::get_text(std::string url, Pairs const& headers)
 {
     return m_core->start(WebClientCore::Kind::Text, std::move(url), headers, {});
 }
 
-WebRequestRef WebClient::get_texture(std::string url, Pairs headers)
+WebRequestRef WebClient::get_texture(std::string url, Pairs const& headers)
 {
     return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {});
 }
 
-WebRequestRef WebClient::get_texture(std::string url, gfx::Fit fit, Pairs headers)
+WebRequestRef WebClient::get_texture(std::string url, gfx::Fit fit, Pairs const& headers)
 {
     return m_core->start(WebClientCore::Kind::Texture, std::move(url), headers, {}, fit);
 }
@@ -37,7 +37,7 @@ WebRequestRef WebClient::get_texture_cached(std::string url, gfx::Fit fit, std::
 void WebClient::use_cache(store::DiskCache* cache) { m_core->use_cache(cache); }
 store::DiskCache* WebClient::cache() const { return m_core->cache(); }
 
-WebRequestRef WebClient::post_form(std::string url, Pairs fields, Pairs headers)
+WebRequestRef WebClient::post_form(std::string url, Pairs const& fields, Pairs const& headers)
 {
     std::string body;
     for (auto const& [name, value] : fields) {

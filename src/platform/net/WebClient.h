@@ -40,10 +40,10 @@ public:
     WebClient(WebClient const&) = delete;
     WebClient& operator=(WebClient const&) = delete;
 
-    WebRequestRef get_text(std::string url, Pairs headers = {});
-    WebRequestRef get_texture(std::string url, Pairs headers = {});
+    WebRequestRef get_text(std::string url, Pairs const& headers = {});
+    WebRequestRef get_texture(std::string url, Pairs const& headers = {});
     // The picture decoded no larger than it takes to cover the box it is shown in.
-    WebRequestRef get_texture(std::string url, gfx::Fit fit, Pairs headers = {});
+    WebRequestRef get_texture(std::string url, gfx::Fit fit, Pairs const& headers = {});
     // GETs whose replies are kept in the disk cache (use_cache): a kept copy is handed over at once,
     // with no request, and from_cache() says so; once the copy is older than fresh_for it is
     // also checked with the server in the background (If-None-Match with its ETag), and a changed
@@ -58,7 +58,7 @@ public:
 
     // An application/x-www-form-urlencoded POST of the fields in the given order; names and values
     // are percent-encoded as form_encode() does (a space as %20).
-    WebRequestRef post_form(std::string url, Pairs fields, Pairs headers = {});
+    WebRequestRef post_form(std::string url, Pairs const& fields, Pairs const& headers = {});
 
     // Drives every transfer and hands over what ended. With max_wait above 0 it waits up to that
     // long for activity when requests are under way and none ended yet; it returns at once when

@@ -31,7 +31,7 @@ std::string home_folder()
 
 std::filesystem::path base_folder(std::string const& xdg_value, std::filesystem::path const& home, char const* fallback)
 {
-    std::filesystem::path const value(xdg_value);
+    std::filesystem::path value(xdg_value);
     if (!xdg_value.empty() && value.is_absolute())
         return value;
     return home / fallback;

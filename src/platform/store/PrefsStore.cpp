@@ -127,8 +127,9 @@ float PrefsStore::get_float(std::string_view key, float fallback) const
 
 std::string PrefsStore::get_text(std::string_view key, std::string fallback) const
 {
-    auto const* value = find<std::string>(key);
-    return value ? *value : std::move(fallback);
+    if (auto const* value = find<std::string>(key))
+        return *value;
+    return fallback;
 }
 
 bool PrefsStore::has(std::string_view key) const { return m_values.find(key) != m_values.end(); }

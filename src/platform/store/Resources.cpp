@@ -80,12 +80,12 @@ std::filesystem::path Resources::default_assets_dir()
     std::error_code error;
     auto const program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
-        auto const beside = program.parent_path() / "assets";
+        auto beside = program.parent_path() / "assets";
         if (std::filesystem::is_directory(beside, error))
             return beside;
 #ifdef LUMORA_ASSETS_FROM_BIN
         // Installed: bin/lumora and share/lumora.
-        auto const installed = (program.parent_path() / LUMORA_ASSETS_FROM_BIN).lexically_normal();
+        auto installed = (program.parent_path() / LUMORA_ASSETS_FROM_BIN).lexically_normal();
         if (std::filesystem::is_directory(installed, error))
             return installed;
 #endif

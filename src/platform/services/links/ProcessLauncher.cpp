@@ -10,8 +10,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace lumora::services {
 
 namespace {
@@ -118,6 +116,7 @@ bool ProcessLauncher::run(std::vector<std::string> argv, Done done, std::string*
     // Everything the child needs is made before fork: after it, only async-signal-safe calls.
     std::string program_path = program->string();
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (auto& a : argv)
         args.push_back(a.data());
     args.push_back(nullptr);

@@ -4,7 +4,7 @@
 
 namespace lumora::services {
 
-void NoticeBoard::show(std::string text, NoticeAction action)
+void NoticeBoard::show(std::string const& text, NoticeAction action)
 {
     log_line("notice: " + text);
     m_shown.push_back(text);

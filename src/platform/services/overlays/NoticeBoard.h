@@ -16,7 +16,7 @@ namespace lumora::services {
 class NoticeBoard {
 public:
     void attach(NoticeOverlay& overlay) { m_overlay = &overlay; }
-    void show(std::string text, NoticeAction action = {});
+    void show(std::string const& text, NoticeAction action = {});
 
     std::vector<std::string> const& shown() const { return m_shown; }
     // The action label each notice offered ("" for none), in the order of shown().

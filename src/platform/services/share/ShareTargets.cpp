@@ -56,13 +56,13 @@ void ShareTargets::perform(ShareTarget target, ShareRequest const& request, Clip
         return;
     }
     switch (target) {
-    case ShareTarget::CopyText: copy_text(request, clipboard, std::move(done)); break;
+    case ShareTarget::CopyText: copy_text(request, clipboard, done); break;
     case ShareTarget::Email: email(request, std::move(done)); break;
     case ShareTarget::OpenFolder: open_folder(request, std::move(done)); break;
     }
 }
 
-void ShareTargets::copy_text(ShareRequest const& request, Clipboard* clipboard, Done done)
+void ShareTargets::copy_text(ShareRequest const& request, Clipboard* clipboard, Done const& done)
 {
     if (!clipboard) {
         log_line("share: Copy text: clipboard: not available");
@@ -91,7 +91,7 @@ void ShareTargets::email(ShareRequest const& request, Done done)
     }
     if (!files.fds.empty())
         call.options.emplace_back("attachment_fds", files.fds);
-    m_portal.request(std::move(call), [this, request, done](PortalOutcome const& outcome) {
+    m_portal.request(std::move(call), [this, request, done = std::move(done)](PortalOutcome const& outcome) {
         if (outcome.status == PortalStatus::Missing) {
             log_line("share: Email: portal: missing (" + outcome.detail + ")");
             email_program(request, done);
@@ -103,7 +103,7 @@ void ShareTargets::email(ShareRequest const& request, Done done)
     });
 }
 
-void ShareTargets::email_program(ShareRequest const& request, Done done)
+void ShareTargets::email_program(ShareRequest const& request, Done const& done)
 {
     std::vector<std::string> argv { "xdg-email" };
     if (request.subject)
@@ -112,7 +112,7 @@ void ShareTargets::email_program(ShareRequest const& request, Done done)
         argv.insert(argv.end(), { "--body", *request.text });
     for (auto const& file : request.files)
         argv.insert(argv.end(), { "--attach", std::filesystem::absolute(file.path).string() });
-    run("Email", std::move(argv), std::move(done));
+    run("Email", std::move(argv), done);
 }
 
 void ShareTargets::open_folder(ShareRequest const& request, Done done)
@@ -125,7 +125,7 @@ void ShareTargets::open_folder(ShareRequest const& request, Done done)
         return;
     }
     PortalCall call { "org.freedesktop.portal.OpenURI", "OpenDirectory", { std::string(), files.fds.front() }, {} };
-    m_portal.request(std::move(call), [this, file, done](PortalOutcome const& outcome) {
+    m_portal.request(std::move(call), [this, file, done = std::move(done)](PortalOutcome const& outcome) {
         if (outcome.status == PortalStatus::Missing) {
             log_line("share: Open folder: portal: missing (" + outcome.detail + ")");
             open_folder_program(file.parent_path(), done);
@@ -137,7 +137,7 @@ void ShareTargets::open_folder(ShareRequest const& request, Done done)
     });
 }
 
-void ShareTargets::open_folder_program(std::filesystem::path const& folder, Done done)
+void ShareTargets::open_folder_program(std::filesystem::path const& folder, Done const& done)
 {
     std::error_code ec;
     if (!std::filesystem::is_directory(folder, ec)) {
@@ -145,10 +145,10 @@ void ShareTargets::open_folder_program(std::filesystem::path const& folder, Done
         done(false, "the folder is not there");
         return;
     }
-    run("Open folder", { "xdg-open", folder.string() }, std::move(done));
+    run("Open folder", { "xdg-open", folder.string() }, done);
 }
 
-void ShareTargets::run(char const* target, std::vector<std::string> argv, Done done)
+void ShareTargets::run(char const* target, std::vector<std::string> argv, Done const& done)
 {
     std::string program = argv.front();
     std::string prefix = std::string("share: ") + target + ": " + program + ": ";

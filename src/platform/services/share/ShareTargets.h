@@ -29,12 +29,12 @@ public:
     void perform(ShareTarget target, ShareRequest const& request, Clipboard* clipboard, Done done);
 
 private:
-    void copy_text(ShareRequest const&, Clipboard*, Done);
+    void copy_text(ShareRequest const&, Clipboard*, Done const&);
     void email(ShareRequest const&, Done);
-    void email_program(ShareRequest const&, Done);
+    void email_program(ShareRequest const&, Done const&);
     void open_folder(ShareRequest const&, Done);
-    void open_folder_program(std::filesystem::path const& folder, Done);
-    void run(char const* target, std::vector<std::string> argv, Done done);
+    void open_folder_program(std::filesystem::path const& folder, Done const&);
+    void run(char const* target, std::vector<std::string> argv, Done const& done);
 
     DesktopPortal& m_portal;
     ProcessLauncher& m_launcher;

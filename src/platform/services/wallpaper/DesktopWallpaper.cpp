@@ -138,7 +138,7 @@ void DesktopWallpaper::open_chooser(gfx::TextureRef const& texture, std::optiona
     ask_portal(job);
 }
 
-void DesktopWallpaper::ask_portal(std::shared_ptr<Job> job)
+void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
 {
     int fd = ::open(job->picture.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
@@ -168,7 +168,7 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> job)
     ::close(fd); // the bus keeps its own copy of the descriptor
 }
 
-void DesktopWallpaper::fall_back(std::shared_ptr<Job> job)
+void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
 {
     DesktopKind kind = m_session().kind();
     job->way = to_string(kind);
@@ -193,7 +193,7 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> job)
     run_next(job);
 }
 
-void DesktopWallpaper::run_next(std::shared_ptr<Job> job)
+void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
 {
     if (job->next >= job->plan.commands.size()) {
         report(*job, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", job->plan.partial);

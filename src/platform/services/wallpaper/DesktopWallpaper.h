@@ -46,9 +46,9 @@ private:
     void start_set(gfx::TextureRef const&, WallpaperTarget, std::string const& what);
     std::optional<std::filesystem::path> write_picture(gfx::TextureRef const&, WallpaperTarget,
                                                        std::string const& what);
-    void ask_portal(std::shared_ptr<Job>);
-    void fall_back(std::shared_ptr<Job>);
-    void run_next(std::shared_ptr<Job>);
+    void ask_portal(std::shared_ptr<Job> const&);
+    void fall_back(std::shared_ptr<Job> const&);
+    void run_next(std::shared_ptr<Job> const&);
     void report(Job const&, std::string const& way, std::string const& outcome, std::string const& notice);
 
     WallpaperFiles m_files;
