@@ -11,6 +11,7 @@ packages=(
   libsystemd-dev dbus xvfb xauth
   clang-16 libclang-rt-16-dev
   clang-format
+  clang-tidy
   desktop-file-utils appstream
   postgresql libpq-dev nginx
   libx11-dev
