@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/links/DesktopLinkOpener.h"
-#include "platform/services/testing/StandInPrograms.h"
+#include "support/services/StandInPrograms.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
