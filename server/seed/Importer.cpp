@@ -46,12 +46,6 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
     return bytes;
 }
 
-bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
-{
-    auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
-}
-
 // Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape.
 bool write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id, gfx::Image const& picture)
 {

@@ -54,12 +54,6 @@ bool is_file(std::filesystem::path const& file)
     return std::filesystem::is_regular_file(file, ec);
 }
 
-bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
-{
-    auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
-}
-
 class Seeder {
 public:
     Seeder(SeedOptions const& options, std::function<void(std::string const&)> const& report, ProgressBar& progress)
@@ -182,6 +176,12 @@ int jpeg_quality(JpegUse use)
     case JpegUse::Symbol: return 88;
     }
     return 90;
+}
+
+bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+{
+    auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
+    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
 }
 
 bool is_other_apps_address(std::string_view address)

@@ -53,5 +53,7 @@ bool is_other_apps_address(std::string_view address);
 // JPEG of a picture at the quality the collection uses for that kind of file.
 enum class JpegUse { Full, Thumbnail, Symbol };
 int jpeg_quality(JpegUse use);
+// Writes the picture as such a JPEG file, atomically; false when it cannot be encoded or written.
+bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use);
 
 }

@@ -94,9 +94,8 @@ public:
         // A frame that showed nothing new was not drawn: the picture is drawn again to be read.
         if (!m_engine->drew_last_frame() && m_engine->scene())
             m_renderer->draw(*m_engine->scene());
-        std::string error;
-        if (!m_renderer->capture(m_settings->screenshot, error)) {
-            std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << error << "\n";
+        if (auto captured = m_renderer->capture(m_settings->screenshot); !captured) {
+            std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << captured.error() << "\n";
             m_shot_failed = true;
         }
     }

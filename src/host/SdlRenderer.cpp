@@ -600,19 +600,15 @@ Result<gfx::Image, std::string> SdlRenderer::read_pixels()
     return image;
 }
 
-bool SdlRenderer::capture(std::filesystem::path const& file, std::string& error)
+Result<Ok, std::string> SdlRenderer::capture(std::filesystem::path const& file)
 {
     auto pixels = read_pixels();
-    if (!pixels) {
-        error = pixels.error();
-        return false;
-    }
+    if (!pixels)
+        return pixels.error();
     auto written = write_png_file(file, *pixels);
-    if (!written) {
-        error = written.error();
-        return false;
-    }
-    return true;
+    if (!written)
+        return written.error();
+    return Ok {};
 }
 
 }

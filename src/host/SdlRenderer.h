@@ -53,7 +53,7 @@ public:
     SdlRenderer& operator=(SdlRenderer const&) = delete;
 
     void draw(engine::Scene&) override;
-    bool capture(std::filesystem::path const& file, std::string& error) override;
+    Result<Ok, std::string> capture(std::filesystem::path const& file) override;
     void present();
 
     // The pixels of the frame drawn last, at output resolution.

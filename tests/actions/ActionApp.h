@@ -11,9 +11,9 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Scene.h"
 #include "platform/services/DesktopServices.h"
-#include "platform/services/testing/RecordingGallery.h"
-#include "platform/services/testing/RecordingShare.h"
-#include "platform/services/testing/RecordingWallpaper.h"
+#include "support/services/RecordingGallery.h"
+#include "support/services/RecordingShare.h"
+#include "support/services/RecordingWallpaper.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // The session bus is one that does not exist, PATH holds the stand-ins alone, and the pictures
 // folder comes from a test user-dirs.dirs, so nothing of the user's desktop is touched.
 #include "platform/gfx/Codec.h"
-#include "platform/services/testing/StandInPrograms.h"
+#include "support/services/StandInPrograms.h"
 #include "platform/store/Files.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"

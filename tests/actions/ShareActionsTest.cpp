@@ -25,11 +25,13 @@ gfx::Image decode_file(std::filesystem::path const& file)
 struct CaptureRenderer final : engine::Renderer {
     int captures = 0;
     void draw(engine::Scene&) override { }
-    bool capture(std::filesystem::path const& file, std::string&) override
+    Result<Ok, std::string> capture(std::filesystem::path const& file) override
     {
         ++captures;
         auto png = gfx::encode_png(gfx::Image::filled(54, 96, 1, 2, 3));
-        return png && store::write_file_atomic(file, std::span<std::uint8_t const>(*png));
+        if (!png || !store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
+            return std::string("cannot write the capture");
+        return Ok {};
     }
 };
 

@@ -3,7 +3,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/TestHost.h"
-#include "platform/services/testing/RecordingClipboard.h"
+#include "support/services/RecordingClipboard.h"
 
 #include <gtest/gtest.h>
 

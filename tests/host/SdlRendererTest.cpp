@@ -355,8 +355,8 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
     host.frame();
     lumora::testing::TempDir dir;
     auto file = dir / "frame.png";
-    std::string error;
-    ASSERT_TRUE(renderer->capture(file, error)) << error;
+    auto captured = renderer->capture(file);
+    ASSERT_TRUE(captured.ok()) << captured.error();
     auto bytes = store::read_file(file);
     ASSERT_TRUE(bytes.ok());
     auto decoded = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
@@ -368,9 +368,9 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
 
     // A file where the folder should be: the capture fails and says why.
     auto blocker = dir.write("taken", "not a folder");
-    std::string why;
-    EXPECT_FALSE(renderer->capture(blocker / "x.png", why));
-    EXPECT_FALSE(why.empty());
+    auto refused = renderer->capture(blocker / "x.png");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_FALSE(refused.error().empty());
 }
 
 }

@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <memory>
 #include <ostream>
 #include <optional>
 
@@ -112,14 +114,24 @@ bool file_holds(fs::path const& folder, std::string const& text)
     return false;
 }
 
-// The app with the editor on, against its own lumora-server. The server's token is `token`; the
-// app's token file holds `app_token` with white space around it (none: no token file at all).
+// The app with the editor on, against its own lumora-server or one that several cases share. The
+// server's token is `token`; the app's token file holds `app_token` with white space around it
+// (none: no token file at all).
 struct EditorOnServer {
-    CatalogServer server;
+    std::unique_ptr<CatalogServer> own_server; // none when the server is shared
+    CatalogServer& server;
     services::NoticeBoard notices; // outlives the app
     AppHarness app;
 
-    explicit EditorOnServer(std::optional<std::string> app_token = token) : server(token)
+    explicit EditorOnServer(std::optional<std::string> app_token = token)
+        : own_server(std::make_unique<CatalogServer>(token))
+        , server(*own_server)
+    {
+        use(app_token);
+    }
+    EditorOnServer(CatalogServer& shared, std::optional<std::string> app_token) : server(shared) { use(app_token); }
+
+    void use(std::optional<std::string> const& app_token)
     {
         app.settings().server = server.url();
         app.settings().editor = true;
@@ -297,17 +309,19 @@ TEST(Yonetici, NoSlotChosenSendsAndWritesNothing)
 }
 
 // A token the server does not accept, or none at all: the server's catalog stays as it was and
-// the app says so in the log and in a notice; the local steps of the edit still happen.
+// the app says so in the log and in a notice; the local steps of the edit still happen. The cases
+// share one server: a refused edit leaves it as the next case expects it.
 TEST(Yonetici, RefusedTokenLeavesTheServerUnchangedAndSaysSo)
 {
     struct Case {
         char const* name;
         std::optional<std::string> app_token;
     };
-    for (Case const& c :
-         { Case { "wrong token", std::string("not-the-token") }, Case { "no token file", std::nullopt } }) {
+    Case const cases[] = { { "wrong token", std::string("not-the-token") }, { "no token file", std::nullopt } };
+    CatalogServer server(token);
+    for (Case const& c : cases) {
         SCOPED_TRACE(c.name);
-        EditorOnServer e(c.app_token);
+        EditorOnServer e(server, c.app_token);
         ASSERT_TRUE(e.start());
         std::string const stored = record_of(e.server_catalog(), 57)->KeyB;
         open_picture(e.app, 57);
@@ -321,9 +335,11 @@ TEST(Yonetici, RefusedTokenLeavesTheServerUnchangedAndSaysSo)
         EXPECT_EQ(editor_of(e.app).KeyBTxt->text, "Beach");
         EXPECT_EQ(e.app.manager().IDILeBul(57)->KeyB, "Beach");
         EXPECT_TRUE(fs::exists(e.data_file("Phone.json")));
-        e.server.stop();
-        EXPECT_EQ(e.server.count("POST /Sorgular/KeyB.php 403"), 1u);
     }
+    server.stop();
+    // One post per case, each refused.
+    EXPECT_EQ(server.count("POST /Sorgular/KeyB.php"), std::size(cases));
+    EXPECT_EQ(server.count("POST /Sorgular/KeyB.php 403"), std::size(cases));
 }
 
 // A keyword that would break the scripts' ";" replies, holds a control character or is not

@@ -150,9 +150,12 @@ void Engine::step(double seconds)
         m_screenshots.clear();
         for (auto& shot : shots) {
             std::string error = "no renderer yet";
-            bool ok = m_renderer && m_renderer->capture(shot.file, error);
+            if (m_renderer) {
+                auto captured = m_renderer->capture(shot.file);
+                error = captured ? std::string() : captured.error();
+            }
             if (shot.done)
-                shot.done(ok ? std::string() : error);
+                shot.done(error);
         }
     }
     scene.scheduler().run_end_of_frame();

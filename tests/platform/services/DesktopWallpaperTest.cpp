@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/DesktopWallpaper.h"
-#include "platform/services/testing/StandInPrograms.h"
+#include "support/services/StandInPrograms.h"
 #include "platform/store/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

@@ -1,6 +1,6 @@
 #include "platform/core/Log.h"
 #include "platform/services/share/AndroidBridge.h"
-#include "platform/services/testing/RecordingShare.h"
+#include "support/services/RecordingShare.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/services/links/DesktopLinkOpener.h"
-#include "platform/services/testing/StandInPrograms.h"
+#include "support/services/StandInPrograms.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 
@@ -125,7 +125,8 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
     ProcessLauncher launcher;
     std::optional<ProcessResult> result;
     ASSERT_TRUE(
-        launcher.run({ "tool", "a b", "$(touch hacked)", ";", "'\"" }, [&](ProcessResult const& r) { result = r; }));
+        launcher.run({ "tool", "a b", "$(touch hacked)", ";", "'\"" }, [&](ProcessResult const& r) { result = r; })
+            .ok());
     EXPECT_FALSE(result); // never inside run()
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!result && std::chrono::steady_clock::now() < until)
@@ -136,10 +137,9 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
     EXPECT_EQ(programs.calls("tool"), (std::vector<std::string> { "[a b][$(touch hacked)][;]['\"]" }));
     EXPECT_FALSE(std::filesystem::exists("hacked"));
 
-    std::string why;
-    EXPECT_FALSE(launcher.run(
-        { "no-such-tool" }, [](ProcessResult const&) { FAIL(); }, &why));
-    EXPECT_EQ(why, "no-such-tool not found on PATH");
+    auto refused = launcher.run({ "no-such-tool" }, [](ProcessResult const&) { FAIL(); });
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "no-such-tool not found on PATH");
     // An empty PATH entry is the current folder: a program is never taken from there.
     EXPECT_FALSE(ProcessLauncher::find_program("tool", ":/nonexistent"));
     EXPECT_EQ(ProcessLauncher::find_program("tool", "/nonexistent:" + programs.folder().string()),
@@ -158,7 +158,7 @@ TEST(ProcessLauncher, TheProgramGetsNoneOfTheAppsOpenDescriptors)
     std::filesystem::permissions(probe, std::filesystem::perms::owner_all);
     ProcessLauncher launcher;
     std::optional<ProcessResult> result;
-    ASSERT_TRUE(launcher.run({ probe.string() }, [&](ProcessResult const& r) { result = r; }));
+    ASSERT_TRUE(launcher.run({ probe.string() }, [&](ProcessResult const& r) { result = r; }).ok());
     auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!result && std::chrono::steady_clock::now() < until)
         launcher.poll(std::chrono::milliseconds(20));

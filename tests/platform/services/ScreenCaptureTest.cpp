@@ -13,16 +13,16 @@ namespace {
 struct LastFrame final : engine::Renderer {
     bool fails = false;
     void draw(engine::Scene&) override { }
-    bool capture(std::filesystem::path const& file, std::string& error) override
+    Result<Ok, std::string> capture(std::filesystem::path const& file) override
     {
-        if (fails) {
-            error = "the window is gone";
-            return false;
-        }
+        if (fails)
+            return std::string("the window is gone");
         gfx::Image frame = gfx::Image::filled(3, 2, 10, 20, 30);
         frame.pixel(2, 1)[0] = 200;
         auto png = gfx::encode_png(frame);
-        return store::write_file_atomic(file, std::span<std::uint8_t const>(*png)).ok();
+        if (!store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
+            return std::string("cannot write the frame");
+        return Ok {};
     }
 };
 

@@ -6,8 +6,8 @@
 #include "platform/engine/TestHost.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/DesktopServices.h"
-#include "platform/services/testing/RecordingClipboard.h"
-#include "platform/services/testing/StandInPrograms.h"
+#include "support/services/RecordingClipboard.h"
+#include "support/services/StandInPrograms.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -69,17 +69,15 @@ void DesktopLinkOpener::show_in_folder(std::filesystem::path const& file)
 
 void DesktopLinkOpener::xdg_open(std::string const& what, std::string const& target)
 {
-    std::string why_not;
-    bool started = m_launcher.run(
-        { "xdg-open", target },
-        [this, what, alive = life_token()](ProcessResult const& result) {
+    auto started = m_launcher.run(
+        { "xdg-open", target }, [this, what, alive = life_token()](ProcessResult const& result) {
             log_line(what + ": xdg-open: " + (result.ok() ? std::string("ok") : "failed (" + result.describe() + ")"));
             if (!result.ok() && !alive.expired())
                 failed("xdg-open failed (" + result.describe() + ")");
-        },
-        &why_not);
+        });
     if (started)
         return;
+    std::string const& why_not = started.error();
     log_line(what + ": xdg-open: failed (" + why_not + ")");
     if (!ProcessLauncher::find_program("xdg-open"))
         failed("there is no program here to open it with; install xdg-utils");

@@ -100,13 +100,9 @@ std::optional<std::filesystem::path> ProcessLauncher::find_program(std::string_v
     }
 }
 
-bool ProcessLauncher::run(std::vector<std::string> argv, Done done, std::string* why_not)
+Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done done)
 {
-    auto fail = [&](std::string reason) {
-        if (why_not)
-            *why_not = std::move(reason);
-        return false;
-    };
+    auto fail = [](std::string reason) { return Result<Ok, std::string>(std::move(reason)); };
     if (argv.empty())
         return fail("no program given");
     auto program = find_program(argv.front());
@@ -160,7 +156,7 @@ bool ProcessLauncher::run(std::vector<std::string> argv, Done done, std::string*
     child.pid_fd = open_pid_fd(pid);
     child.done = std::move(done);
     m_children.push_back(std::move(child));
-    return true;
+    return Ok {};
 }
 
 void ProcessLauncher::read_output(Child& child)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -38,9 +40,9 @@ public:
     static std::optional<std::filesystem::path> find_program(std::string_view name);
     static std::optional<std::filesystem::path> find_program(std::string_view name, std::string_view path_list);
 
-    // Starts argv[0] with the arguments; false (and the reason) when it could not be started, in
-    // which case `done` is never called.
-    bool run(std::vector<std::string> argv, Done done, std::string* why_not = nullptr);
+    // Starts argv[0] with the arguments; the reason when it could not be started, in which case
+    // `done` is never called.
+    Result<Ok, std::string> run(std::vector<std::string> argv, Done done);
 
     // Collects output and reaps children that ended, waiting up to `max_wait` for one to end.
     void poll(std::chrono::milliseconds max_wait = {});

@@ -129,7 +129,7 @@ double DesktopPortal::now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-bool DesktopPortal::connect(std::string& why_not)
+Result<Ok, std::string> DesktopPortal::connect()
 {
     // A connection the bus has closed since (the session ended, the daemon restarted) is made anew.
     if (m_bus && sd_bus_is_open(m_bus) <= 0) {
@@ -140,7 +140,7 @@ bool DesktopPortal::connect(std::string& why_not)
         disconnect();
     }
     if (m_bus)
-        return true;
+        return Ok {};
     sd_bus* bus = nullptr;
     int r = 0;
     if (m_address.empty()) {
@@ -156,8 +156,7 @@ bool DesktopPortal::connect(std::string& why_not)
     }
     if (r < 0) {
         sd_bus_unref(bus);
-        why_not = "no session bus (" + errno_text(r) + ")";
-        return false;
+        return "no session bus (" + errno_text(r) + ")";
     }
     m_bus = bus;
     // A request ends with the portal too: if the portal leaves the bus, no answer will come.
@@ -166,7 +165,7 @@ bool DesktopPortal::connect(std::string& why_not)
         + portal_name + "'";
     sd_bus_add_match_async(m_bus, &m_owner_watch, owner_match.c_str(), &PortalCallbacks::on_owner_change, nullptr,
                            this);
-    return true;
+    return Ok {};
 }
 
 int PortalCallbacks::on_owner_change(sd_bus_message* m, void* userdata, sd_bus_error*)
@@ -231,9 +230,8 @@ void DesktopPortal::request(PortalCall call, Done done)
     Pending& p = *pending;
     m_pending.emplace(p.id, std::move(pending));
 
-    std::string why_not;
-    if (!connect(why_not)) {
-        finish(p, PortalStatus::Missing, why_not);
+    if (auto connected = connect(); !connected) {
+        finish(p, PortalStatus::Missing, connected.error());
         return;
     }
     std::string token = "lumora" + std::to_string(getpid()) + "_" + std::to_string(p.id);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Result.h"
+
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -78,7 +80,7 @@ private:
     // sd-bus's callbacks, defined beside the calls that register them.
     friend struct PortalCallbacks;
 
-    bool connect(std::string& why_not);
+    Result<Ok, std::string> connect();
     void disconnect();
     std::string request_path(std::string const& token) const;
     void subscribe(Pending&, std::string const& path);

@@ -19,10 +19,9 @@ Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::file
         std::filesystem::create_directories(file.parent_path(), ec);
     std::filesystem::path temporary = file;
     temporary += ".capture";
-    std::string error;
-    if (!renderer->capture(temporary, error)) {
+    if (auto captured = renderer->capture(temporary); !captured) {
         std::filesystem::remove(temporary, ec);
-        return error.empty() ? std::string("the renderer could not capture") : error;
+        return captured.error().empty() ? std::string("the renderer could not capture") : captured.error();
     }
     if (std::max(scale, 1) == 1) {
         std::filesystem::rename(temporary, file, ec);

@@ -152,17 +152,13 @@ void ShareTargets::run(char const* target, std::vector<std::string> argv, Done c
 {
     std::string program = argv.front();
     std::string prefix = std::string("share: ") + target + ": " + program + ": ";
-    std::string why_not;
-    bool started = m_launcher.run(
-        std::move(argv),
-        [prefix, done](ProcessResult const& result) {
-            log_line(prefix + (result.ok() ? "ok" : "failed (" + result.describe() + ")"));
-            done(result.ok(), result.ok() ? "" : result.describe());
-        },
-        &why_not);
+    auto started = m_launcher.run(std::move(argv), [prefix, done](ProcessResult const& result) {
+        log_line(prefix + (result.ok() ? "ok" : "failed (" + result.describe() + ")"));
+        done(result.ok(), result.ok() ? "" : result.describe());
+    });
     if (!started) {
-        log_line(prefix + "failed (" + why_not + ")");
-        done(false, why_not);
+        log_line(prefix + "failed (" + started.error() + ")");
+        done(false, started.error());
     }
 }
 

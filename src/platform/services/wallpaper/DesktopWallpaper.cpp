@@ -214,8 +214,8 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
             log_line("wallpaper " + job->what + ": " + job->way + ": " + program + " (optional): " + result.describe());
         run_next(job);
     };
-    std::string why_not;
-    if (!m_launcher.run(command.argv, done, &why_not)) {
+    if (auto started = m_launcher.run(command.argv, done); !started) {
+        std::string const& why_not = started.error();
         if (required && !ProcessLauncher::find_program(program)) {
             log_line("wallpaper " + job->what + ": " + job->way + ": failed (" + why_not + ")");
             m_files.offered(job->picture);
