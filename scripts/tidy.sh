@@ -22,7 +22,7 @@ report=$(mktemp)
 trap 'rm -f "$report"' EXIT
 # clang 14 does not see that libstdc++'s <coroutine> is usable, so asio hides its awaitables unless told.
 printf '%s\n' "${files[@]}" | xargs -P "${TIDY_JOBS:-8}" -n 4 clang-tidy -p build --quiet \
-  --header-filter="^$root/(src|server)/" \
+  --header-filter="^$root/(src|server|build/include-roots)/" \
   --extra-arg=-DBOOST_ASIO_HAS_CO_AWAIT --extra-arg=-DBOOST_ASIO_HAS_STD_COROUTINE \
   >"$report" 2>/dev/null || true
 findings=$(grep -E '^[^ ]+:[0-9]+:[0-9]+: (warning|error):' "$report" | sort -u || true)

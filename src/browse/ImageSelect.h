@@ -36,9 +36,12 @@ public:
     std::string BuyukBoyURl;
     std::string KucukBoyURL;
     std::int32_t BegeniSayisi = 0;
+    // The catalog's own field names, kept as they are; nothing else in the tree uses them.
+    // NOLINTBEGIN(bugprone-reserved-identifier)
     std::string _KeyA;
     std::string _KeyB;
     std::string _KeyC;
+    // NOLINTEND(bugprone-reserved-identifier)
     Handle<engine::ImageView> ThisImage;
     gfx::TextureRef placeholder;
     // The grid this tile belongs to, as one of the controller's lists (for example

@@ -8,7 +8,8 @@
 #include <memory>
 #include <string_view>
 
-typedef struct _TTF_Font TTF_Font;
+// SDL_ttf's own tag, declared here as its header does.
+typedef struct _TTF_Font TTF_Font; // NOLINT(bugprone-reserved-identifier)
 
 namespace lumora::host {
 

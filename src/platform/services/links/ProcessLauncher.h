@@ -29,7 +29,7 @@ struct ProcessResult {
 class ProcessLauncher {
 public:
     using Done = std::function<void(ProcessResult const&)>;
-    static constexpr std::size_t max_output = 64 * 1024;
+    static constexpr std::size_t max_output = std::size_t { 64 } * 1024;
 
     ProcessLauncher() = default;
     ~ProcessLauncher();
