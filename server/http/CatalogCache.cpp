@@ -11,13 +11,26 @@ namespace {
 
 constexpr auto k_trust = std::chrono::seconds(1);
 
-// FNV-1a over the body: the tag changes with the content even when a store is made anew and
-// its counters start again.
+constexpr std::uint64_t k_fnv_offset = 0xcbf29ce484222325ull;
+constexpr std::uint64_t k_fnv_prime = 0x100000001b3ull;
+
+// FNV-1a over one record's piece, made when the piece is written.
 std::uint64_t fingerprint(std::string const& text)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ull;
+    std::uint64_t hash = k_fnv_offset;
     for (unsigned char c : text) {
-        hash = (hash ^ c) * 0x100000001b3ull;
+        hash = (hash ^ c) * k_fnv_prime;
+    }
+    return hash;
+}
+
+// The body's fingerprint from its pieces' own, in order: the body is the pieces joined, so the
+// same pieces give the same tag, and a like costs one piece's hashing, not the whole catalog's.
+std::uint64_t fingerprint_of_pieces(std::vector<std::uint64_t> const& prints)
+{
+    std::uint64_t hash = k_fnv_offset;
+    for (std::uint64_t print : prints) {
+        hash = (hash ^ print) * k_fnv_prime;
     }
     return hash;
 }
@@ -50,7 +63,7 @@ Catalog const& CatalogCache::served(Entry& entry)
         body += ']';
         // The tag is the version and a fingerprint of the very bytes served: the same data gives
         // the same tag whether it was patched here or read afresh, in this process or another.
-        entry.fingerprint = fingerprint(body);
+        entry.fingerprint = fingerprint_of_pieces(entry.piece_prints);
         entry.catalog.body = std::make_shared<std::string const>(std::move(body));
         char tag[64];
         std::snprintf(tag, sizeof tag, "\"c%llx-%016llx\"", static_cast<unsigned long long>(entry.version.counter),
@@ -67,8 +80,11 @@ void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
     entry.records = std::move(snapshot.pictures);
     entry.pieces.clear();
     entry.pieces.reserve(entry.records.size());
+    entry.piece_prints.clear();
+    entry.piece_prints.reserve(entry.records.size());
     for (auto const& record : entry.records) {
         entry.pieces.push_back(piece_of(entry.set, record));
+        entry.piece_prints.push_back(fingerprint(entry.pieces.back()));
     }
     entry.catalog = {};
 }
@@ -152,7 +168,9 @@ void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const
                 continue;
             }
             at->likes = **outcome;
-            entry.pieces[static_cast<std::size_t>(at - entry.records.begin())] = piece_of(entry.set, *at);
+            auto const index = static_cast<std::size_t>(at - entry.records.begin());
+            entry.pieces[index] = piece_of(entry.set, *at);
+            entry.piece_prints[index] = fingerprint(entry.pieces[index]);
         }
         entry.version = moved.after;
         entry.catalog = {};

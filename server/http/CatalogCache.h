@@ -50,10 +50,11 @@ private:
     struct Entry {
         PictureSet set;
         SetVersion version;
-        std::vector<PictureRecord> records; // ascending identifier
-        std::vector<std::string> pieces;    // the written object of each record
-        std::uint64_t fingerprint = 0;      // of the body as last joined
-        Catalog catalog;                    // body empty: to be joined from the pieces
+        std::vector<PictureRecord> records;      // ascending identifier
+        std::vector<std::string> pieces;         // the written object of each record
+        std::vector<std::uint64_t> piece_prints; // each piece's fingerprint
+        std::uint64_t fingerprint = 0;           // of the body as last joined, from the pieces' prints
+        Catalog catalog;                         // body empty: to be joined from the pieces
         std::chrono::steady_clock::time_point checked;
     };
 

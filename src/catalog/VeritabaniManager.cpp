@@ -10,6 +10,7 @@
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
+#include "platform/store/DiskCache.h"
 #include "protocol/CatalogRecords.h"
 #include "protocol/PicturePaths.h"
 
@@ -57,6 +58,16 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     std::swap(m_read, work->records);
     if (m_reading.outcome != protocol::CatalogReader::Outcome::Read) {
         m_read.clear();
+        // A reply that is no catalog is not kept for the next start; a kept copy that turns out to
+        // be none is asked for again from the server.
+        auto* cache = engine().find_service<store::DiskCache>();
+        if (cache)
+            cache->remove(URl);
+        if (cache && request->from_cache()) {
+            log_line("Catalog " + URl + ": the kept copy is no catalog; asking the server");
+            start_routine("SiteVeriGelsin", SiteVeriGelsin());
+            co_return;
+        }
         std::string cause = request->error() != net::WebError::None ? request->error_text()
             : m_reading.outcome == protocol::CatalogReader::Outcome::NotJson
             ? std::string("not JSON (") + json::to_string(m_reading.parse_error) + ")"

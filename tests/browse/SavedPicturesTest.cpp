@@ -6,6 +6,7 @@
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "catalog/FavouritePins.h"
+#include "catalog/VeritabaniManager.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/DiskCache.h"
@@ -114,4 +115,24 @@ TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)
         EXPECT_TRUE(cache.pinned(FavouritePins::picture_url(server, m.UygulamaAdim, protocol::Layout::Phone, size, 3)));
     EXPECT_FALSE(cache.pinned(FavouritePins::picture_url(server, m.UygulamaAdim, protocol::Layout::Phone,
                                                          protocol::PictureSize::Thumbnail, 4)));
+}
+
+// A kept catalog that is no catalog (an error page the server once sent with 200, a damaged
+// file) is dropped: the app asks the server again and shows its catalog, and keeps that instead.
+TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
+{
+    AppHarness app;
+    first_run(app);
+    std::string const address = app.manager().Veritabani->URl;
+    {
+        store::DiskCache kept(app.dir() / "cache", 500u * 1024 * 1024);
+        kept.store(address, "<html>maintenance</html>", "\"old\"");
+    }
+    app.relaunch("Menu");
+    ASSERT_TRUE(app.settle());
+    ASSERT_TRUE(app.host().run_until([&] { return app.manager().sayim == 30; }));
+    EXPECT_TRUE(app.host().logged("the kept copy is no catalog; asking the server"));
+    auto again = app.engine().service<store::DiskCache>().find(address);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(std::string(again->bytes.begin(), again->bytes.end()), catalog_of(30));
 }
