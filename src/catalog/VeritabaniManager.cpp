@@ -2,6 +2,7 @@
 
 #include "app/GameManager.h"
 #include "catalog/CacheUse.h"
+#include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
@@ -42,17 +43,19 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
         Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
-    SiteGelenVeri = request->text();
-    // A catalog that needs more memory than there is fails alone: the app goes on without it.
-    try {
-        m_reading = m_reader.read(SiteGelenVeri, m_read);
-    } catch (std::bad_alloc const&) {
-        m_read.clear();
-        m_read.shrink_to_fit();
-        std::string().swap(SiteGelenVeri);
+    // The reading runs on a worker thread: a large catalog never holds up the frames.
+    std::shared_ptr<CatalogWork> work = work_for_next_reading();
+    work->text = request->text();
+    BackgroundJob job([work] { work->read(); });
+    co_await engine::wait_until([&job] { return job.done(); });
+    m_work_free = true;
+    SiteGelenVeri = std::move(work->text);
+    if (work->out_of_memory) {
         log_line("Catalog " + URl + " gave no pictures: out of memory while reading it");
         co_return;
     }
+    m_reading = work->reading;
+    std::swap(m_read, work->records);
     if (m_reading.outcome != protocol::CatalogReader::Outcome::Read) {
         m_read.clear();
         // A reply that is no catalog is not kept for the next start; a kept copy that turns out to
@@ -74,6 +77,30 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     }
     TekseferListele = true;
     VerileriOku();
+}
+
+// The last reading's state once its worker was seen done; a fresh one when a reading was left
+// running (its routine stopped), as that worker may still use the old one.
+std::shared_ptr<VeritabaniManager::CatalogWork> VeritabaniManager::work_for_next_reading()
+{
+    if (!m_work_free)
+        m_work = std::make_shared<CatalogWork>();
+    m_work->out_of_memory = false;
+    m_work_free = false;
+    return m_work;
+}
+
+// A catalog that needs more memory than there is fails alone: the app goes on without it.
+void VeritabaniManager::CatalogWork::read()
+{
+    try {
+        reading = reader.read(text, records);
+    } catch (std::bad_alloc const&) {
+        records.clear();
+        records.shrink_to_fit();
+        std::string().swap(text);
+        out_of_memory = true;
+    }
 }
 
 void VeritabaniManager::VerileriOku()

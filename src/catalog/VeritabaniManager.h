@@ -48,9 +48,21 @@ public:
     void KeySay();
 
 private:
-    // The reader keeps its parser from one catalog to the next; the records read go to the
-    // controller by a swap, so both lists keep their storage too.
-    protocol::CatalogReader m_reader;
+    // What a reading on the worker thread works on, shared with it until it is done. The reader
+    // keeps its parser from one catalog to the next; the records read go to the controller by
+    // swaps, so the lists keep their storage too.
+    struct CatalogWork {
+        protocol::CatalogReader reader;
+        std::string text;
+        std::vector<Resimler> records;
+        protocol::CatalogReader::Reading reading;
+        bool out_of_memory = false;
+        void read();
+    };
+    std::shared_ptr<CatalogWork> work_for_next_reading();
+
+    std::shared_ptr<CatalogWork> m_work = std::make_shared<CatalogWork>();
+    bool m_work_free = true; // no worker uses m_work
     protocol::CatalogReader::Reading m_reading;
     std::vector<Resimler> m_read;
 };

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace lumora::engine {
@@ -26,12 +27,24 @@ public:
         std::uint64_t suspended_in_frame = 0;
         std::function<bool()> condition;
         Scheduler* scheduler = nullptr;
+        // Set when the routine ran out of memory: it ends there (its locals, a request among them,
+        // go with it) and the rest of the app goes on. Any other escaping exception is a fault.
+        bool out_of_memory = false;
 
         Routine get_return_object() { return Routine { std::coroutine_handle<promise_type>::from_promise(*this) }; }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() { }
-        void unhandled_exception() { std::terminate(); }
+        void unhandled_exception()
+        {
+            try {
+                throw;
+            } catch (std::bad_alloc const&) {
+                out_of_memory = true;
+            } catch (...) {
+                std::terminate();
+            }
+        }
     };
     using Handle = std::coroutine_handle<promise_type>;
 

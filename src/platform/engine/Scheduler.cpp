@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "platform/core/Log.h"
 #include "platform/engine/Component.h"
 
 #include <algorithm>
@@ -84,6 +85,8 @@ void Scheduler::resume(Record& record)
     record.routine.resume();
     --m_depth;
     record.running = false;
+    if (record.routine.valid() && record.routine.done() && record.routine.promise().out_of_memory)
+        log_line("Routine " + record.kind + " ended: out of memory");
     if (record.stopped || record.routine.done()) {
         record.stopped = true;
         record.routine.destroy();

@@ -1,5 +1,6 @@
 // The engine rules that app code relies on and a fault would hide: routines that must never
 // resume, hiding and restarting, delayed calls, the frame order, trigger reports, scene loads.
+#include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TestHost.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,6 +52,15 @@ public:
         restart_routine("self", waits("replacement", 0.1));
         co_await wait_seconds(0.1);
         record("self resumed");
+    }
+    // Holds a local (as a routine holds its request) and runs out of memory after a wait.
+    Routine runs_out_of_memory()
+    {
+        struct Held {
+            ~Held() { record("held released"); }
+        } held;
+        co_await wait_seconds(0.1);
+        throw std::bad_alloc();
     }
     Routine frames(std::string name)
     {
@@ -156,6 +167,24 @@ TEST_F(Fixture, StoppedHiddenOrRestartedRoutinesNeverResume)
     p->start_routine("e", p->waits("never started", 0.1));
     host.advance(0.5);
     EXPECT_TRUE(events.empty());
+}
+
+// Running out of memory ends that routine alone, with its locals and a log line; the others go on.
+TEST_F(Fixture, RoutineOutOfMemoryEndsThatRoutineOnly)
+{
+    Probe* p = nullptr;
+    build = [&](Scene& s) { p = &probe_on(s, "Holder", "p"); };
+    host.start("A");
+    host.frame();
+    events.clear();
+    lumora::Log::instance().clear();
+
+    p->start_routine("reply", p->runs_out_of_memory());
+    p->start_routine("other", p->waits("other", 0.3));
+    host.advance(1);
+    EXPECT_EQ(events, (std::vector<std::string> { "other begins", "held released", "other resumed" }));
+    EXPECT_TRUE(lumora::Log::instance().contains("Routine reply ended: out of memory"));
+    EXPECT_FALSE(p->routine_running("reply"));
 }
 
 TEST_F(Fixture, WaitsResumeAtTheirPointOfTheFrame)

@@ -53,7 +53,8 @@ TEST(ScreenCapture, WritesThePngOfTheLastFrameAtAScale)
     renderer.fails = true;
     EXPECT_EQ(ScreenCapture::capture(engine, dir / "failed.png").error(), "the window is gone");
     EXPECT_FALSE(std::filesystem::exists(dir / "failed.png"));
-    EXPECT_FALSE(std::filesystem::exists(dir / "failed.png.capture"));
+    for (auto const& entry : std::filesystem::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".capture"), std::string::npos) << entry.path();
     engine.set_renderer(nullptr);
 }
 

@@ -2,7 +2,9 @@
 // file is always the old content or the new, never torn, empty or missing, and the temporaries a
 // kill leaves are gone after the next start's clean-up.
 #include "platform/json/Document.h"
+#include "platform/engine/Engine.h"
 #include "platform/services/gallery/NewFile.h"
+#include "platform/services/share/ScreenCapture.h"
 #include "platform/services/wallpaper/WallpaperFiles.h"
 #include "platform/store/Files.h"
 #include "platform/store/PendingWrites.h"
@@ -13,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -157,6 +160,47 @@ TEST(KillWhileWriting, GalleryFilesAreWholeOrAbsent)
                 EXPECT_EQ(version_of_picture(entry.path()), std::stoll(name.substr(7))) << name;
             }
         });
+}
+
+// A renderer whose frame is a picture file of the version it is told, written plainly (not
+// atomically), as a window's read-back is.
+struct VersionFrame final : engine::Renderer {
+    std::int64_t version = 0;
+    void draw(engine::Scene&) override { }
+    Result<Ok, std::string> capture(fs::path const& file) override
+    {
+        auto const bytes = picture_bytes(version);
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+        if (!out.flush())
+            return std::string("the frame could not be written");
+        return Ok {};
+    }
+};
+
+// The capture is written beside its file first: the file is the old or the new frame, and the
+// hidden first file a kill leaves is gone after the next start.
+TEST(KillWhileWriting, CaptureIsOldOrNew)
+{
+    TempDir dir;
+    fs::path const file = dir / "deneme0.png";
+    engine::Engine engine;
+    VersionFrame renderer;
+    engine.set_renderer(&renderer);
+    ASSERT_TRUE(services::ScreenCapture::capture(engine, file, 1));
+    testing::kill_while_writing(
+        rounds,
+        [&](std::int64_t n) {
+            renderer.version = n;
+            (void)services::ScreenCapture::capture(engine, file, 1);
+        },
+        [&](std::int64_t last) {
+            expect_version(version_of_picture(file), last);
+            expect_clean_after_start(dir.path());
+            for (auto const& entry : fs::directory_iterator(dir.path()))
+                EXPECT_EQ(entry.path(), file);
+        });
+    engine.set_renderer(nullptr);
 }
 
 }

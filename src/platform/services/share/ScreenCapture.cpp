@@ -6,8 +6,26 @@
 #include "platform/store/Files.h"
 
 #include <algorithm>
+#include <atomic>
+#include <string>
+
+#include <unistd.h>
 
 namespace lumora::services {
+
+namespace {
+
+// The frame goes to a hidden file beside the target first, named the way remove_stale_temporaries()
+// knows (".NAME.capture.tmp-PID-N"), so one left by a kill is removed at the next start.
+std::filesystem::path capture_temporary(std::filesystem::path const& file)
+{
+    static std::atomic<unsigned> next { 0 };
+    std::string name
+        = "." + file.filename().string() + ".capture.tmp-" + std::to_string(::getpid()) + "-" + std::to_string(next++);
+    return file.parent_path() / name;
+}
+
+}
 
 Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::filesystem::path const& file, int scale)
 {
@@ -17,8 +35,7 @@ Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::file
     std::error_code ec;
     if (!file.parent_path().empty())
         std::filesystem::create_directories(file.parent_path(), ec);
-    std::filesystem::path temporary = file;
-    temporary += ".capture";
+    std::filesystem::path const temporary = capture_temporary(file);
     if (auto captured = renderer->capture(temporary); !captured) {
         std::filesystem::remove(temporary, ec);
         return captured.error().empty() ? std::string("the renderer could not capture") : captured.error();
