@@ -98,6 +98,22 @@ public:
         = 0;
     // The highest identifier of the set, 0 when it is empty.
     virtual Result<std::int32_t, StoreError> highest_id(PictureSet const& set) = 0;
+
+protected:
+    // What ensure_set returns once the set's name was looked up after making it: the set, when the
+    // name stands for this collection and kind; a failure when it is taken by a set of another
+    // collection (a word ending in "full" or "wide").
+    static Result<PictureSet, StoreError> set_of_this_collection(Result<std::optional<PictureSet>, StoreError> found,
+                                                                 std::string_view collection, SetKind kind)
+    {
+        if (!found) {
+            return found.error();
+        }
+        if (!*found || found->value().collection != collection || found->value().kind != kind) {
+            return StoreError::Failed;
+        }
+        return found->value();
+    }
 };
 
 }

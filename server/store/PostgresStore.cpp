@@ -476,15 +476,7 @@ Result<PictureSet, StoreError> PostgresStore::ensure_set(std::string_view collec
             return *inserted.error;
         }
     }
-    auto found = find_set(name);
-    if (!found) {
-        return found.error();
-    }
-    if (!*found || found->value().collection != collection || found->value().kind != kind) {
-        // The name is taken by a set of another collection (a word ending in "full" or "wide").
-        return StoreError::Failed;
-    }
-    return found->value();
+    return set_of_this_collection(find_set(name), collection, kind);
 }
 
 Result<std::size_t, StoreError> PostgresStore::add_pictures(PictureSet const& set,

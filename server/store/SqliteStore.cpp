@@ -470,15 +470,7 @@ Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collecti
             return failure_of(step, m_db);
         }
     }
-    auto found = find_set(name);
-    if (!found) {
-        return found.error();
-    }
-    if (!*found || found->value().collection != collection || found->value().kind != kind) {
-        // The name is taken by a set of another collection (a word ending in "full" or "wide").
-        return StoreError::Failed;
-    }
-    return found->value();
+    return set_of_this_collection(find_set(name), collection, kind);
 }
 
 Result<std::size_t, StoreError> SqliteStore::add_pictures(PictureSet const& set,
