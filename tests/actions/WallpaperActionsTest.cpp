@@ -116,6 +116,8 @@ TEST(WallpaperActions, SaveComesBeforeSetAndTheLockScreenBeforeTheHomeScreen)
         {
             order->push_back("chooser");
         }
+        void query_monitors(MonitorsDone) override { }
+        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&) override { }
     } sets;
     sets.order = &a.order;
     a.app.engine().provide<services::WallpaperService>(sets);

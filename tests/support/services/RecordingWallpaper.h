@@ -34,7 +34,27 @@ public:
         calls.push_back({ true, texture, false, crop, allow_backup, target });
     }
 
+    void query_monitors(MonitorsDone done) override
+    {
+        if (monitors_refused.empty())
+            done(monitors);
+        else
+            done(monitors_refused);
+    }
+    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) override
+    {
+        each_monitor_calls.push_back({ std::move(pictures), note });
+    }
+
+    struct EachMonitorCall {
+        std::vector<MonitorPicture> pictures;
+        std::string note;
+    };
+
     std::vector<Call> calls;
+    std::vector<Monitor> monitors; // what query_monitors answers
+    std::string monitors_refused;  // when not empty, the reason query_monitors gives instead
+    std::vector<EachMonitorCall> each_monitor_calls;
 };
 
 }

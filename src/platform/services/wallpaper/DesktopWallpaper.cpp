@@ -265,4 +265,15 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
     m_notices.show(failure);
 }
 
+// Not yet: no desktop is asked for its monitors, so the single-picture set is all there is.
+void DesktopWallpaper::query_monitors(MonitorsDone done)
+{
+    done(std::string("This desktop cannot set a picture on each monitor"));
+}
+
+void DesktopWallpaper::set_each_monitor(std::vector<MonitorPicture>, std::string const&)
+{
+    m_notices.show("Could not set a picture on each monitor: this desktop cannot do it");
+}
+
 }

@@ -37,6 +37,8 @@ public:
                      WallpaperTarget target) override;
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                       WallpaperTarget target) override;
+    void query_monitors(MonitorsDone done) override;
+    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) override;
 
     WallpaperFiles const& files() const { return m_files; }
 

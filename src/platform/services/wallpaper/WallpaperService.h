@@ -1,9 +1,14 @@
 #pragma once
 
+#include "platform/core/Result.h"
 #include "platform/gfx/Texture.h"
+#include "platform/services/wallpaper/Monitor.h"
 #include "platform/services/wallpaper/WallpaperTarget.h"
 
+#include <functional>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace lumora::services {
 
@@ -19,6 +24,8 @@ struct CropHint {
 // itself (a log line and a notice).
 class WallpaperService {
 public:
+    using MonitorsDone = std::function<void(Result<std::vector<Monitor>, std::string>)>;
+
     virtual ~WallpaperService() = default;
     virtual void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                      WallpaperTarget target)
@@ -34,6 +41,13 @@ public:
     virtual void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                               WallpaperTarget target)
         = 0;
+
+    // The monitors of the desktop, when it can set a picture on each of them; otherwise why not, in
+    // words for the user. `done` runs on the UI thread, before the call returns or later.
+    virtual void query_monitors(MonitorsDone done) = 0;
+    // Sets each picture on its monitor and reports the outcome like set() does; `note` is added to
+    // the notice that reports it (a picture shown larger than it is, for one).
+    virtual void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) = 0;
 };
 
 }

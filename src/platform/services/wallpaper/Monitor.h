@@ -1,0 +1,28 @@
+#pragma once
+
+#include "platform/gfx/Texture.h"
+
+#include <string>
+
+namespace lumora::services {
+
+// A monitor as the desktop lays it out. Position and size are in the pixels a wallpaper for it
+// should have: after rotation, and after scaling where the desktop scales.
+struct Monitor {
+    std::string name; // the desktop's own name for it: a connector ("DP-1") or a screen number ("0")
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+
+    bool portrait() const { return height > width; }
+    bool operator==(Monitor const&) const = default;
+};
+
+// A picture for one monitor, already cut and sized to that monitor's shape.
+struct MonitorPicture {
+    Monitor monitor;
+    gfx::TextureRef picture;
+};
+
+}
