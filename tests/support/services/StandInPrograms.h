@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumora::services::testing {
@@ -13,7 +14,8 @@ namespace lumora::services::testing {
 // Stand-ins for desktop programs (gsettings, swaymsg, xdg-open, ...) in a folder of their own that
 // a test puts first on PATH. Each records its arguments, one call per line, every argument in
 // brackets ("[set][org.gnome.desktop.background][picture-uri]['file:///...']"), into
-// "<name>.calls" beside it, and exits with the status it was made with. They are small shell
+// "<name>.calls" beside it, and exits with the status it was made with; some also print a canned
+// reply. They are small shell
 // scripts: the code under test starts them with fork and exec like the real ones.
 class StandInPrograms {
 public:
@@ -43,6 +45,31 @@ public:
         ::chmod(script.c_str(), 0755);
     }
 
+    // A stand-in that also prints a reply on standard output (a listing that the code under test
+    // reads). `replies` gives other replies: the first whose text appears in one of the arguments
+    // is printed instead (no single quotes in those texts).
+    void add_printing(std::string const& name, std::string const& reply, int exit_status = 0,
+                      std::vector<std::pair<std::string, std::string>> const& replies = {})
+    {
+        std::filesystem::path script = m_folder / name;
+        std::ofstream out(script);
+        out << "#!/bin/sh\n"
+            << "for a in \"$@\"; do printf '[%s]' \"$a\"; done >> '" << calls_file(name).string() << "'\n"
+            << "echo >> '" << calls_file(name).string() << "'\n"
+            << "reply='" << reply_file(name, 0).string() << "'\n"
+            << "for a in \"$@\"; do\n  case \"$a\" in\n";
+        for (std::size_t i = 0; i < replies.size(); ++i)
+            out << "  *'" << replies[i].first << "'*) reply='" << reply_file(name, i + 1).string() << "'; break ;;\n";
+        out << "  esac\ndone\n"
+            << "while IFS= read -r line || [ -n \"$line\" ]; do printf '%s\\n' \"$line\"; done < \"$reply\"\n"
+            << "exit " << exit_status << "\n";
+        out.close();
+        ::chmod(script.c_str(), 0755);
+        std::ofstream(reply_file(name, 0)) << reply;
+        for (std::size_t i = 0; i < replies.size(); ++i)
+            std::ofstream(reply_file(name, i + 1)) << replies[i].second;
+    }
+
     // The recorded calls of one program, oldest first.
     std::vector<std::string> calls(std::string const& name) const
     {
@@ -59,6 +86,10 @@ public:
 
 private:
     std::filesystem::path calls_file(std::string const& name) const { return m_folder / (name + ".calls"); }
+    std::filesystem::path reply_file(std::string const& name, std::size_t index) const
+    {
+        return m_folder / (name + ".reply" + std::to_string(index));
+    }
 
     std::filesystem::path m_folder;
 };

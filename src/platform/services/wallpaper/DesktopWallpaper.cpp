@@ -66,6 +66,7 @@ DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTarg
     , m_launcher(launcher)
     , m_notices(notices)
     , m_session(std::move(session))
+    , m_each_monitor(m_files, targets, launcher, notices, m_session)
 {
 }
 
@@ -265,15 +266,11 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
     m_notices.show(failure);
 }
 
-// Not yet: no desktop is asked for its monitors, so the single-picture set is all there is.
-void DesktopWallpaper::query_monitors(MonitorsDone done)
-{
-    done(std::string("This desktop cannot set a picture on each monitor"));
-}
+void DesktopWallpaper::query_monitors(MonitorsDone done) { m_each_monitor.query_monitors(std::move(done)); }
 
-void DesktopWallpaper::set_each_monitor(std::vector<MonitorPicture>, std::string const&)
+void DesktopWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note)
 {
-    m_notices.show("Could not set a picture on each monitor: this desktop cannot do it");
+    m_each_monitor.set_each_monitor(std::move(pictures), note);
 }
 
 }

@@ -6,6 +6,7 @@
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/overlays/NoticeBoard.h"
 #include "platform/services/links/ProcessLauncher.h"
+#include "platform/services/wallpaper/EachMonitorWallpaper.h"
 #include "platform/services/wallpaper/WallpaperCommands.h"
 #include "platform/services/wallpaper/WallpaperFiles.h"
 #include "platform/services/wallpaper/WallpaperService.h"
@@ -22,7 +23,8 @@ namespace lumora::services {
 // lacks that interface does it fall back to the desktop's own program, chosen by the session
 // (GNOME, KDE, sway, feh on a plain X11 session); a set the user cancelled in the portal's dialog
 // stays cancelled. Every outcome is one log line, "wallpaper <target>: <way>: <outcome>", and one
-// that is not "ok" is also a notice saying why.
+// that is not "ok" is also a notice saying why. A picture on each monitor goes through the
+// desktop's own programs alone (EachMonitorWallpaper).
 class DesktopWallpaper final : public WallpaperService, public engine::Tracked {
 public:
     using SessionSource = std::function<DesktopSession()>;
@@ -60,6 +62,7 @@ private:
     NoticeBoard& m_notices;
     SessionSource m_session;
     std::weak_ptr<Job> m_last_lock; // the latest lock-screen set, while it is under way
+    EachMonitorWallpaper m_each_monitor;
 };
 
 }

@@ -1,0 +1,240 @@
+#include "platform/services/wallpaper/EachMonitorWallpaper.h"
+
+#include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+#include "platform/services/gallery/UserDirs.h"
+#include "platform/services/wallpaper/SpannedPicture.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace lumora::services {
+
+namespace {
+
+constexpr char const* by_hand = "set them from your desktop's settings";
+
+std::string sentence(std::string text)
+{
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+std::string described(std::vector<Monitor> const& monitors)
+{
+    std::string out;
+    for (auto const& m : monitors) {
+        out += out.empty() ? "" : ", ";
+        out += m.name + " " + std::to_string(m.width) + "x" + std::to_string(m.height) + "+" + std::to_string(m.x) + "+"
+            + std::to_string(m.y);
+    }
+    return out;
+}
+
+}
+
+struct EachMonitorWallpaper::Job {
+    DesktopKind kind = DesktopKind::Unknown;
+    std::string way;
+    std::string note;
+    std::vector<EachMonitorStep> steps;
+    std::size_t next = 0;
+};
+
+std::string EachMonitorWallpaper::file_kind(Monitor const& monitor)
+{
+    std::string kind = "each-monitor-";
+    for (unsigned char c : monitor.name)
+        kind += std::isalnum(c) ? static_cast<char>(c) : '_';
+    return monitor.name.empty() ? kind + "_" : kind;
+}
+
+void EachMonitorWallpaper::query_monitors(WallpaperService::MonitorsDone done)
+{
+    ask(m_session().kind(), std::move(done));
+}
+
+void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone done)
+{
+    std::string way = to_string(kind);
+    auto refuse = [&](std::string const& outcome, std::string const& reason) {
+        log_line("wallpaper monitors: " + way + ": " + outcome);
+        done(reason);
+    };
+    if (auto why_not = MonitorWays::unsupported(kind); !why_not.empty()) {
+        refuse("not supported", sentence(why_not));
+        return;
+    }
+    MonitorQuery query = MonitorWays::query(kind);
+    std::string program = query.argv.front();
+    auto answered = [way, program, query, done, alive = life_token()](ProcessResult const& result) {
+        if (alive.expired())
+            return;
+        auto fail = [&](std::string const& outcome, std::string const& reason) {
+            log_line("wallpaper monitors: " + way + ": " + outcome);
+            done(reason);
+        };
+        if (!result.ok()) {
+            fail("failed (" + program + ": " + result.describe() + ")",
+                 sentence(query.asked) + " did not list its monitors: " + program + " " + result.describe());
+            return;
+        }
+        auto monitors = query.read(result.output);
+        if (!monitors) {
+            fail("unreadable (" + monitors.error() + ")", "Could not read the monitors: " + monitors.error());
+            return;
+        }
+        log_line("wallpaper monitors: " + way + ": " + described(*monitors));
+        done(*monitors);
+    };
+    if (auto started = m_launcher.run(query.argv, answered); !started) {
+        if (!ProcessLauncher::find_program(program))
+            refuse("failed (" + started.error() + ")",
+                   "Finding the monitors needs " + program + ", which is not installed");
+        else
+            refuse("failed (" + started.error() + ")", "Could not ask for the monitors: " + started.error());
+    }
+}
+
+void EachMonitorWallpaper::give_up(std::string const& way, std::string const& outcome, std::string const& reason)
+{
+    log_line("wallpaper each-monitor: " + way + ": " + outcome);
+    m_notices.show("Could not set a picture on each monitor: " + reason);
+}
+
+void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note)
+{
+    auto job = std::make_shared<Job>();
+    job->kind = m_session().kind();
+    job->way = to_string(job->kind);
+    job->note = note;
+    if (auto why_not = MonitorWays::unsupported(job->kind); !why_not.empty()) {
+        give_up(job->way, "not supported", why_not);
+        return;
+    }
+    if (pictures.empty()) {
+        give_up(job->way, "no pictures", "there were no pictures to set");
+        return;
+    }
+    write_and_set(job, pictures);
+}
+
+void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures)
+{
+    std::vector<MonitorFile> written;
+    auto undo = [&] {
+        for (auto const& f : written)
+            m_files.not_taken(f.file);
+    };
+    auto write = [&](Monitor const& monitor, std::string const& kind, gfx::Image const& image) {
+        auto png = gfx::encode_png(image);
+        if (!png) {
+            give_up(job->way, "file: cannot encode the picture", "the picture cannot be encoded");
+            return false;
+        }
+        auto file = m_files.write(kind, *png);
+        if (!file) {
+            give_up(job->way, "file: " + file.error(), file.error());
+            return false;
+        }
+        written.push_back({ monitor, *file });
+        return true;
+    };
+
+    std::vector<SpannedPicture::Part> parts;
+    for (auto const& [monitor, texture] : pictures) {
+        auto pixels
+            = texture ? m_targets.read_back(*texture) : Result<gfx::Image, gfx::TextureError>(gfx::TextureError::Empty);
+        if (!pixels) {
+            undo();
+            give_up(job->way, "file: no picture for " + monitor.name, "there is no picture for " + monitor.name);
+            return;
+        }
+        if (MonitorWays::spans(job->kind)) {
+            parts.push_back({ monitor, std::move(*pixels) });
+        } else if (!write(monitor, file_kind(monitor), *pixels)) {
+            undo();
+            return;
+        }
+    }
+    if (MonitorWays::spans(job->kind)) {
+        auto canvas = SpannedPicture::compose(parts);
+        if (!canvas) {
+            give_up(job->way, "file: " + canvas.error(), canvas.error());
+            return;
+        }
+        if (!write(Monitor { "spanned" }, "each-monitor-spanned", *canvas))
+            return;
+    }
+    job->steps = MonitorWays::steps(job->kind, written);
+    run_next(job);
+}
+
+void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
+{
+    if (job->next >= job->steps.size()) {
+        finish(*job, {}, {});
+        return;
+    }
+    auto const& step = job->steps[job->next++];
+    std::string program = step.argv.front();
+    auto done = [this, job, program, alive = life_token()](ProcessResult const& result) {
+        if (alive.expired())
+            return;
+        auto const& step = job->steps[job->next - 1];
+        std::string refused = result.ok() && step.refused ? step.refused(result.output) : std::string();
+        if (!result.ok() && step.required) {
+            finish(*job, program + ": " + result.describe(), program + " failed: " + result.describe());
+            return;
+        }
+        if (!refused.empty()) {
+            finish(*job, program + ": " + refused, refused);
+            return;
+        }
+        if (!result.ok())
+            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + result.describe());
+        run_next(job);
+    };
+    if (auto started = m_launcher.run(step.argv, done); !started) {
+        if (!step.required) {
+            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + started.error());
+            run_next(job);
+        } else if (!ProcessLauncher::find_program(program)) {
+            finish(*job, started.error(), "no wallpaper tool found for this desktop (install " + program + ")");
+        } else {
+            finish(*job, started.error(), started.error());
+        }
+    }
+}
+
+void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::string const& notice)
+{
+    // The steps that ran handed their pictures over; the rest stay for the user to set by hand.
+    std::size_t handed = failure.empty() ? job.steps.size() : job.next - 1;
+    std::vector<std::filesystem::path> pictures;
+    for (std::size_t i = 0; i < job.steps.size(); ++i) {
+        for (auto const& picture : job.steps[i].pictures) {
+            if (i < handed)
+                m_files.taken(picture);
+            else
+                m_files.offered(picture);
+            if (std::find(pictures.begin(), pictures.end(), picture) == pictures.end())
+                pictures.push_back(picture);
+        }
+    }
+    if (failure.empty()) {
+        log_line("wallpaper each-monitor: " + job.way + ": ok");
+        m_notices.show(job.note.empty() ? "Wallpaper set on each monitor"
+                                        : "Wallpaper set on each monitor: " + job.note);
+        return;
+    }
+    log_line("wallpaper each-monitor: " + job.way + ": failed (" + failure + ")");
+    std::string where = pictures.size() == 1
+        ? "The picture is saved at " + UserDirs::shown(pictures.front(), true)
+            + "; set it from your desktop's settings."
+        : "The pictures are saved in " + UserDirs::shown(m_files.folder(), true) + "; " + by_hand + ".";
+    m_notices.show("Could not set a picture on each monitor: " + notice + ". " + where);
+}
+
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/engine/Handle.h"
+#include "platform/gfx/RenderTargets.h"
+#include "platform/services/links/ProcessLauncher.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/portal/DesktopSession.h"
+#include "platform/services/wallpaper/MonitorWays.h"
+#include "platform/services/wallpaper/WallpaperFiles.h"
+#include "platform/services/wallpaper/WallpaperService.h"
+
+#include <functional>
+#include <memory>
+
+namespace lumora::services {
+
+// A picture on each monitor, through the desktop's own programs (there is no portal for it): the
+// monitors come from the desktop (MonitorWays has the program per desktop kind), and each picture
+// is written into the wallpapers folder under a kind of its own, "each-monitor-<monitor>" (GNOME's
+// one spanning image under "each-monitor-spanned"), so the file a monitor shows stays until a newer
+// one for it was taken. Every set is one log line, "wallpaper each-monitor: <way>: <outcome>", and
+// one notice; every query is one line "wallpaper monitors: <way>: ...".
+class EachMonitorWallpaper final : public engine::Tracked {
+public:
+    using SessionSource = std::function<DesktopSession()>;
+
+    EachMonitorWallpaper(WallpaperFiles& files, gfx::RenderTargets& targets, ProcessLauncher& launcher,
+                         NoticeBoard& notices, SessionSource session)
+        : m_files(files)
+        , m_targets(targets)
+        , m_launcher(launcher)
+        , m_notices(notices)
+        , m_session(std::move(session))
+    {
+    }
+
+    void query_monitors(WallpaperService::MonitorsDone done);
+    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
+
+    // The file kind of a monitor's picture: its name with anything but letters and digits as "_",
+    // so no monitor's kind can claim another's numbered files.
+    static std::string file_kind(Monitor const& monitor);
+
+private:
+    struct Job;
+
+    void ask(DesktopKind kind, WallpaperService::MonitorsDone done);
+    void write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
+    void run_next(std::shared_ptr<Job> const& job);
+    void finish(Job& job, std::string const& failure, std::string const& notice);
+    void give_up(std::string const& way, std::string const& outcome, std::string const& reason);
+
+    WallpaperFiles& m_files;
+    gfx::RenderTargets& m_targets;
+    ProcessLauncher& m_launcher;
+    NoticeBoard& m_notices;
+    SessionSource m_session;
+};
+
+}

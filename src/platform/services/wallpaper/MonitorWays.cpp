@@ -1,0 +1,47 @@
+#include "platform/services/wallpaper/MonitorWays.h"
+
+#include "platform/services/wallpaper/SwayOutputs.h"
+
+namespace lumora::services {
+
+std::string MonitorWays::unsupported(DesktopKind kind)
+{
+    switch (kind) {
+    case DesktopKind::Sway: return {};
+    case DesktopKind::Gnome:
+    case DesktopKind::Kde:
+    case DesktopKind::PlainX11:
+    case DesktopKind::Unknown: break;
+    }
+    return "this desktop has no per-monitor wallpaper setting that Lumora knows";
+}
+
+MonitorQuery MonitorWays::query(DesktopKind kind)
+{
+    switch (kind) {
+    case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse };
+    case DesktopKind::Gnome:
+    case DesktopKind::Kde:
+    case DesktopKind::PlainX11:
+    case DesktopKind::Unknown: break;
+    }
+    return {};
+}
+
+std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<MonitorFile> const& files)
+{
+    std::vector<EachMonitorStep> steps;
+    switch (kind) {
+    case DesktopKind::Sway:
+        for (auto const& [monitor, file] : files)
+            steps.push_back({ SwayOutputs::set_command(monitor, file), { file }, true, {} });
+        break;
+    case DesktopKind::Gnome:
+    case DesktopKind::Kde:
+    case DesktopKind::PlainX11:
+    case DesktopKind::Unknown: break;
+    }
+    return steps;
+}
+
+}

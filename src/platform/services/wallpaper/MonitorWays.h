@@ -1,0 +1,51 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "platform/services/portal/DesktopSession.h"
+#include "platform/services/wallpaper/Monitor.h"
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumora::services {
+
+// How one desktop lists its monitors: a program and the reader of what it prints.
+struct MonitorQuery {
+    std::vector<std::string> argv;
+    std::string asked; // who answers, for messages ("sway")
+    std::function<Result<std::vector<Monitor>, std::string>(std::string_view)> read; // the reply's reader
+};
+
+// One program run of a per-monitor set, and the pictures it hands over.
+struct EachMonitorStep {
+    std::vector<std::string> argv;
+    std::vector<std::filesystem::path> pictures;
+    bool required = true; // a step whose failure does not fail the set (GNOME's dark variant)
+    // Why the program's reply says it did not do it; empty when it did (or when the reply says nothing).
+    std::function<std::string(std::string_view)> refused;
+};
+
+// A monitor and the file written for it.
+struct MonitorFile {
+    Monitor monitor;
+    std::filesystem::path file;
+};
+
+// The programs behind a picture on each monitor, per desktop kind: the query, and the steps of a
+// set once the pictures are files. GNOME has no per-monitor setting: its pictures are composed
+// into one image that spans the monitors, so its steps take that one file.
+class MonitorWays {
+public:
+    // Why this desktop cannot set a picture on each monitor; empty when it can.
+    static std::string unsupported(DesktopKind kind);
+    static MonitorQuery query(DesktopKind kind);
+    static std::vector<EachMonitorStep> steps(DesktopKind kind, std::vector<MonitorFile> const& files);
+    // Whether the desktop takes one image over all monitors rather than one per monitor.
+    static bool spans(DesktopKind kind) { return kind == DesktopKind::Gnome; }
+};
+
+}

@@ -1,0 +1,77 @@
+#include "platform/services/wallpaper/SwayOutputs.h"
+
+#include "platform/json/Document.h"
+#include "platform/services/wallpaper/WallpaperCommands.h"
+
+#include <cmath>
+
+namespace lumora::services {
+
+namespace {
+
+std::optional<int> whole(json::Value const& object, std::string_view name)
+{
+    auto member = object.member(name);
+    return member ? member->int32() : std::nullopt;
+}
+
+Result<Monitor, std::string> output_of(json::Value const& output)
+{
+    auto name = output.member("name");
+    auto rect = output.member("rect");
+    auto scale = output.member("scale");
+    if (!name || !name->string() || name->string()->empty())
+        return std::string("an output without a name");
+    std::string label(*name->string());
+    if (!rect || !rect->is_object() || !scale || !scale->number())
+        return "output " + label + " has no rect or scale";
+    auto x = whole(*rect, "x");
+    auto y = whole(*rect, "y");
+    auto width = whole(*rect, "width");
+    auto height = whole(*rect, "height");
+    double factor = *scale->number();
+    if (!x || !y || !width || !height || *width <= 0 || *height <= 0 || !(factor > 0) || factor > 16)
+        return "output " + label + " has a size that makes no sense";
+    return Monitor { label, *x, *y, static_cast<int>(std::lround(*width * factor)),
+                     static_cast<int>(std::lround(*height * factor)) };
+}
+
+}
+
+std::vector<std::string> SwayOutputs::query() { return { "swaymsg", "-r", "-t", "get_outputs" }; }
+
+Result<std::vector<Monitor>, std::string> SwayOutputs::parse(std::string_view reply)
+{
+    auto document = json::Document::parse(reply);
+    if (!document)
+        return std::string("sway's list of outputs is not JSON");
+    auto root = document->root();
+    if (!root.is_array())
+        return std::string("sway's list of outputs is not a list");
+    std::vector<Monitor> monitors;
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        auto output = root.at(i);
+        auto active = output.member("active");
+        if (!output.is_object() || !active || !active->boolean())
+            return std::string("sway described an output in a way Lumora does not understand");
+        if (!*active->boolean())
+            continue;
+        auto monitor = output_of(output);
+        if (!monitor)
+            return "sway's " + monitor.error();
+        monitors.push_back(*monitor);
+    }
+    if (monitors.empty())
+        return std::string("sway reports no active output");
+    return monitors;
+}
+
+std::vector<std::string> SwayOutputs::set_command(Monitor const& monitor, std::filesystem::path const& picture)
+{
+    return {
+        "swaymsg", "output", WallpaperCommands::quoted(monitor.name), "bg", WallpaperCommands::quoted(picture.string()),
+        "fill"
+    };
+}
+
+}

@@ -1,0 +1,270 @@
+#include "platform/core/Log.h"
+#include "platform/gfx/Codec.h"
+#include "platform/services/wallpaper/DesktopWallpaper.h"
+#include "platform/store/Files.h"
+#include "support/ScopedEnv.h"
+#include "support/TempDir.h"
+#include "support/services/StandInPrograms.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+
+namespace lumora::services {
+namespace {
+
+using lumora::testing::ScopedEnv;
+using lumora::testing::TempDir;
+using services::testing::StandInPrograms;
+
+using Monitors = std::vector<Monitor>;
+
+DesktopSession sway_session() { return { "sway", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" }; }
+[[maybe_unused]] DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
+[[maybe_unused]] DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
+[[maybe_unused]] DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
+
+// A wallpaper service on a temporary data folder with stand-in desktop programs alone on PATH and
+// no session bus (a per-monitor set never goes through the portal).
+struct Fixture {
+    TempDir dir;
+    StandInPrograms programs { dir / "bin" };
+    ScopedEnv path { "PATH", programs.path() };
+    DesktopSession session;
+    gfx::RenderTargets targets;
+    DesktopPortal portal { [] { return 0.0; } };
+    ProcessLauncher launcher;
+    NoticeBoard notices;
+    std::filesystem::path folder = dir / "data" / "wallpapers";
+    DesktopWallpaper wallpaper { folder, targets, portal, launcher, notices, [this] { return session; } };
+
+    explicit Fixture(DesktopSession desktop) : session(std::move(desktop))
+    {
+        portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
+        Log::instance().clear();
+    }
+
+    void settle()
+    {
+        auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (launcher.running() > 0 && std::chrono::steady_clock::now() < until)
+            launcher.poll(std::chrono::milliseconds(20));
+    }
+
+    // The monitors, or the reason there are none, as the caller is told.
+    Result<Monitors, std::string> monitors()
+    {
+        std::optional<Result<Monitors, std::string>> answer;
+        wallpaper.query_monitors([&](Result<Monitors, std::string> result) { answer = std::move(result); });
+        settle();
+        if (!answer)
+            return std::string("no answer");
+        return *answer;
+    }
+
+    // One picture per monitor at its size, each a colour of its own (see colour_of).
+    void set_each(Monitors const& monitors, std::string const& note = {})
+    {
+        std::vector<MonitorPicture> pictures;
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            auto [r, g, b] = colour_of(i);
+            pictures.push_back(
+                { monitors[i], gfx::make_texture(gfx::Image::filled(monitors[i].width, monitors[i].height, r, g, b)) });
+        }
+        wallpaper.set_each_monitor(std::move(pictures), note);
+        settle();
+    }
+
+    static std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> colour_of(std::size_t index)
+    {
+        return { static_cast<std::uint8_t>(40 + 50 * index), static_cast<std::uint8_t>(200 - 30 * index), 7 };
+    }
+};
+
+std::vector<std::string> lines_starting(std::string const& prefix)
+{
+    std::vector<std::string> lines;
+    for (auto const& line : Log::instance().lines()) {
+        if (line.starts_with(prefix))
+            lines.push_back(line);
+    }
+    return lines;
+}
+
+gfx::Image read_png(std::filesystem::path const& file)
+{
+    auto bytes = store::read_file(file);
+    if (!bytes)
+        return {};
+    auto image = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
+    return image ? *image : gfx::Image {};
+}
+
+// The file a monitor got is a picture of its size, in the colour made for it.
+void expect_picture(std::filesystem::path const& file, Monitor const& monitor, std::size_t index)
+{
+    SCOPED_TRACE(monitor.name + " <- " + file.string());
+    auto image = read_png(file);
+    ASSERT_FALSE(image.empty());
+    EXPECT_EQ(image.width, monitor.width);
+    EXPECT_EQ(image.height, monitor.height);
+    EXPECT_EQ(image.width > image.height, monitor.width > monitor.height);
+    auto [r, g, b] = Fixture::colour_of(index);
+    auto const* pixel = image.pixel(image.width / 2, image.height / 2);
+    EXPECT_EQ(std::tuple(pixel[0], pixel[1], pixel[2]), std::tuple(r, g, b));
+}
+
+// What a query refused, and the log line that says so.
+struct Refusal {
+    char const* name;
+    std::string reply;
+    int exit_status;
+    std::string reason; // the start of what the caller is told
+};
+
+// --- sway -------------------------------------------------------------------------------------
+
+std::string sway_output(char const* name, int x, int y, int width, int height, double scale,
+                        char const* transform = "normal", bool active = true)
+{
+    return std::string("{\"name\":\"") + name + "\",\"make\":\"Foo\",\"active\":" + (active ? "true" : "false")
+        + ",\"scale\":" + std::to_string(scale) + ",\"transform\":\"" + transform + "\",\"rect\":{\"x\":"
+        + std::to_string(x) + ",\"y\":" + std::to_string(y) + ",\"width\":" + std::to_string(width)
+        + ",\"height\":" + std::to_string(height) + "},\"current_mode\":{\"width\":1,\"height\":1,\"refresh\":60000}}";
+}
+
+TEST(EachMonitorWallpaper, SwayListsItsActiveOutputsAndSetsAPictureOnEach)
+{
+    struct Case {
+        char const* name;
+        std::string reply;
+        Monitors monitors;
+    } const cases[] = {
+        { "one landscape", "[" + sway_output("eDP-1", 0, 0, 1920, 1080, 1) + "]", { { "eDP-1", 0, 0, 1920, 1080 } } },
+        { "landscape and a portrait turned output",
+          "[" + sway_output("DP-1", 0, 0, 2560, 1440, 1) + "," + sway_output("HDMI-A-1", 2560, 0, 1080, 1920, 1, "90")
+              + "]",
+          { { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-A-1", 2560, 0, 1080, 1920 } } },
+        { "two landscape of different resolutions",
+          "[" + sway_output("DP-1", 0, 0, 2560, 1440, 1) + "," + sway_output("DP-2", 2560, 200, 1920, 1080, 1) + "]",
+          { { "DP-1", 0, 0, 2560, 1440 }, { "DP-2", 2560, 200, 1920, 1080 } } },
+        // rect is logical: the picture is rect times the scale, the place stays the layout's.
+        { "scaled outputs and a disabled one",
+          "[" + sway_output("eDP-1", 0, 0, 1280, 800, 2) + ","
+              + sway_output("HDMI-A-2", 0, 0, 0, 0, -1, "normal", false) + ","
+              + sway_output("DP-3", 1280, 0, 2048, 1152, 1.25, "normal") + "]",
+          { { "eDP-1", 0, 0, 2560, 1600 }, { "DP-3", 1280, 0, 2560, 1440 } } },
+    };
+    std::regex set_call(R"re(\[output\]\["([^"]*)"\]\[bg\]\["([^"]*)"\]\[fill\])re");
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(sway_session());
+        f.programs.add_printing("swaymsg", c.reply);
+        auto monitors = f.monitors();
+        ASSERT_TRUE(monitors) << monitors.error();
+        EXPECT_EQ(*monitors, c.monitors);
+
+        f.set_each(*monitors, "");
+        auto calls = f.programs.calls("swaymsg");
+        ASSERT_EQ(calls.size(), 1 + c.monitors.size());
+        EXPECT_EQ(calls[0], "[-r][-t][get_outputs]");
+        for (std::size_t i = 0; i < c.monitors.size(); ++i) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(calls[1 + i], match, set_call)) << calls[1 + i];
+            EXPECT_EQ(match[1], c.monitors[i].name);
+            expect_picture(match[2].str(), c.monitors[i], i);
+        }
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: "),
+                  (std::vector<std::string> { "wallpaper each-monitor: sway: ok" }));
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+}
+
+TEST(EachMonitorWallpaper, WhatSwayCannotTellIsRefusedWithAReason)
+{
+    Refusal const cases[] = {
+        { "not JSON", "Error: unable to connect", 0,
+          "Could not read the monitors: sway's list of outputs is not JSON" },
+        { "not a list", "{\"name\":\"DP-1\"}", 0, "Could not read the monitors: sway's list of outputs is not a list" },
+        { "no active output", "[" + sway_output("DP-1", 0, 0, 0, 0, -1, "normal", false) + "]", 0,
+          "Could not read the monitors: sway reports no active output" },
+        { "an output without a rect", R"([{"name":"DP-1","active":true,"scale":1}])", 0,
+          "Could not read the monitors: sway's output DP-1 has no rect or scale" },
+        { "a zero size", "[" + sway_output("DP-1", 0, 0, 0, 1080, 1) + "]", 0,
+          "Could not read the monitors: sway's output DP-1 has a size that makes no sense" },
+        { "swaymsg fails", "Unable to retrieve socket path", 1,
+          "Sway did not list its monitors: swaymsg exit status 1: Unable to retrieve socket path" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(sway_session());
+        f.programs.add_printing("swaymsg", c.reply, c.exit_status);
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_EQ(monitors.error(), c.reason);
+        EXPECT_EQ(lines_starting("wallpaper monitors: ").size(), 1u);
+    }
+}
+
+TEST(EachMonitorWallpaper, ADesktopThatCannotSaysSoBeforeAndAfter)
+{
+    {
+        Fixture f({ "Hyprland", "", "wayland", "", "wayland-1" });
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_EQ(monitors.error(), "This desktop has no per-monitor wallpaper setting that Lumora knows");
+        f.set_each({ { "DP-1", 0, 0, 8, 4 } });
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: "),
+                  (std::vector<std::string> { "wallpaper each-monitor: desktop: not supported" }));
+        EXPECT_EQ(f.notices.shown(),
+                  (std::vector<std::string> { "Could not set a picture on each monitor: this desktop has no "
+                                              "per-monitor wallpaper setting that Lumora knows" }));
+    }
+    {
+        Fixture f(sway_session()); // no swaymsg on PATH
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_EQ(monitors.error(), "Finding the monitors needs swaymsg, which is not installed");
+        f.set_each({ { "DP-1", 0, 0, 8, 4 }, { "DP-2", 8, 0, 4, 8 } });
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: "),
+                  (std::vector<std::string> { "wallpaper each-monitor: sway: failed (swaymsg not found on PATH)" }));
+        EXPECT_EQ(f.notices.shown(),
+                  (std::vector<std::string> { "Could not set a picture on each monitor: no wallpaper tool found for "
+                                              "this desktop (install swaymsg). The pictures are saved in "
+                                              + f.folder.string() + "; set them from your desktop's settings." }));
+    }
+}
+
+// Each monitor's file is a kind of its own: the one it shows stays until a newer one for that
+// monitor was taken; a set that failed leaves its files for the user and takes nothing away.
+TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
+{
+    Fixture f(sway_session());
+    f.programs.add("swaymsg");
+    Monitors two { { "DP-1", 0, 0, 16, 9 }, { "HDMI-A-1", 16, 0, 9, 16 } };
+    f.set_each(two, "the picture for HDMI-A-1 is shown larger than it is");
+    EXPECT_EQ(f.notices.shown().back(),
+              "Wallpaper set on each monitor: the picture for HDMI-A-1 is shown larger than it is");
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (auto const& entry : std::filesystem::directory_iterator(f.folder))
+            out.push_back(entry.path().filename().string());
+        std::sort(out.begin(), out.end());
+        return out;
+    };
+    EXPECT_EQ(names(), (std::vector<std::string> { "each-monitor-DP_1.png", "each-monitor-HDMI_A_1.png" }));
+    f.set_each({ two[0] });
+    EXPECT_EQ(names(), (std::vector<std::string> { "each-monitor-DP_1-2.png", "each-monitor-HDMI_A_1.png" }));
+
+    f.programs.add("swaymsg", 1, "failed to connect");
+    f.set_each(two);
+    EXPECT_EQ(names(),
+              (std::vector<std::string> { "each-monitor-DP_1-2.png", "each-monitor-DP_1.png",
+                                          "each-monitor-HDMI_A_1-2.png", "each-monitor-HDMI_A_1.png" }));
+    EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
+              "wallpaper each-monitor: sway: failed (swaymsg: exit status 1: failed to connect)");
+}
+
+}
+}
