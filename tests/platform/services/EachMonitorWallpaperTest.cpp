@@ -21,7 +21,7 @@ using services::testing::StandInPrograms;
 using Monitors = std::vector<Monitor>;
 
 DesktopSession sway_session() { return { "sway", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" }; }
-[[maybe_unused]] DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
+DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
 [[maybe_unused]] DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
 [[maybe_unused]] DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
 
@@ -264,6 +264,101 @@ TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
                                           "each-monitor-HDMI_A_1-2.png", "each-monitor-HDMI_A_1.png" }));
     EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
               "wallpaper each-monitor: sway: failed (swaymsg: exit status 1: failed to connect)");
+}
+
+// --- plain X11 with feh ------------------------------------------------------------------------
+
+// Whatever order the pictures come in, feh gets them in xrandr's order (the primary monitor
+// first), which is the Xinerama order it fills the screens in.
+TEST(EachMonitorWallpaper, FehGetsThePicturesInTheOrderXrandrListsTheMonitors)
+{
+    struct Case {
+        char const* name;
+        std::string reply;
+        Monitors monitors;
+    } const cases[] = {
+        { "one landscape",
+          "Monitors: 1\n 0: +*screen 1920/508x1080/286+0+0  screen\n",
+          { { "screen", 0, 0, 1920, 1080 } } },
+        { "landscape and a portrait turned output",
+          "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1\n 1: +HDMI-1 1080/336x1920/597+2560+0  HDMI-1\n",
+          { { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1080, 1920 } } },
+        { "two landscape of different resolutions, the primary on the right",
+          "Monitors: 2\n 0: +*DP-2 1920/527x1080/296+2560+0  DP-2\n 1: +DP-1 2560/597x1440/336+0+0  DP-1\n",
+          { { "DP-2", 2560, 0, 1920, 1080 }, { "DP-1", 0, 0, 2560, 1440 } } },
+        { "a monitor left of the origin",
+          "Monitors: 2\n 0: +*eDP-1 1920/344x1080/194+0+0  eDP-1\n 1: +DP-3 1200/518x1920/324+-1200+-300  DP-3\n",
+          { { "eDP-1", 0, 0, 1920, 1080 }, { "DP-3", -1200, -300, 1200, 1920 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(x11_session());
+        f.programs.add_printing("xrandr", c.reply);
+        f.programs.add("feh");
+        auto monitors = f.monitors();
+        ASSERT_TRUE(monitors) << monitors.error();
+        EXPECT_EQ(*monitors, c.monitors);
+
+        Monitors reversed(monitors->rbegin(), monitors->rend());
+        f.set_each(reversed);
+        EXPECT_EQ(f.programs.calls("xrandr").size(), 2u); // asked again right before the set
+        auto calls = f.programs.calls("feh");
+        ASSERT_EQ(calls.size(), 1u);
+        std::vector<std::string> files;
+        std::regex argument(R"re(\[([^\]]*)\])re");
+        for (std::sregex_iterator it(calls[0].begin(), calls[0].end(), argument), end; it != end; ++it)
+            files.push_back((*it)[1]);
+        ASSERT_EQ(files.size(), 1 + c.monitors.size());
+        EXPECT_EQ(files[0], "--bg-fill");
+        for (std::size_t i = 0; i < c.monitors.size(); ++i)
+            expect_picture(files[1 + i], c.monitors[i], c.monitors.size() - 1 - i);
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(), "wallpaper each-monitor: feh: ok");
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+}
+
+TEST(EachMonitorWallpaper, WhatXrandrCannotTellIsRefusedWithAReason)
+{
+    Refusal const cases[] = {
+        { "no RandR 1.5", "RandR 1.5 not supported", 0,
+          "Could not read the monitors: the X server cannot list its monitors (RandR 1.5 not supported)" },
+        { "no monitors", "Monitors: 0", 0, "Could not read the monitors: the X server reports no active monitor" },
+        { "fewer lines than counted", "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1", 0,
+          "Could not read the monitors: xrandr counts 2 monitors but lists 1" },
+        { "a garbled size", "Monitors: 1\n 0: +*DP-1 2560x1440+0+0  DP-1", 0,
+          "Could not read the monitors: the monitor line \"0: +*DP-1 2560x1440+0+0  DP-1\" is not understood" },
+        { "something else", "Screen 0: minimum 8 x 8", 0,
+          "Could not read the monitors: xrandr's list of monitors is not understood" },
+        { "no display", "Can't open display :0", 1,
+          "The X server did not list its monitors: xrandr exit status 1: Can't open display :0" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(x11_session());
+        f.programs.add_printing("xrandr", c.reply, c.exit_status);
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_EQ(monitors.error(), c.reason);
+    }
+}
+
+// feh places files by position alone: pictures made for monitors that are no longer the ones
+// connected are refused rather than put on the wrong screens.
+TEST(EachMonitorWallpaper, FehRefusesPicturesForMonitorsThatChanged)
+{
+    Fixture f(x11_session());
+    f.programs.add_printing(
+        "xrandr", "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1\n 1: +DP-2 1920/1x1080/1+2560+0  DP-2");
+    f.programs.add("feh");
+    f.set_each({ { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1920, 1080 } });
+    f.set_each({ { "DP-1", 0, 0, 2560, 1440 } });
+    EXPECT_TRUE(f.programs.calls("feh").empty());
+    EXPECT_EQ(f.notices.shown(),
+              (std::vector<std::string> { "Could not set a picture on each monitor: the monitors changed since the "
+                                          "pictures were made (DP-2 has none); try again",
+                                          "Could not set a picture on each monitor: the monitors changed since the "
+                                          "pictures were made (DP-2 has none); try again" }));
+    EXPECT_FALSE(std::filesystem::exists(f.folder) && !std::filesystem::is_empty(f.folder));
 }
 
 }

@@ -117,7 +117,43 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
         give_up(job->way, "no pictures", "there were no pictures to set");
         return;
     }
-    write_and_set(job, pictures);
+    if (!MonitorWays::by_order(job->kind)) {
+        write_and_set(job, pictures);
+        return;
+    }
+    ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, std::string> monitors) {
+        if (!monitors) {
+            give_up(job->way, "monitors not known", monitors.error());
+            return;
+        }
+        auto ordered = in_order(pictures, *monitors);
+        if (!ordered) {
+            give_up(job->way, "monitors changed", ordered.error());
+            return;
+        }
+        write_and_set(job, *ordered);
+    });
+}
+
+Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
+    std::vector<MonitorPicture> const& pictures, std::vector<Monitor> const& monitors)
+{
+    std::vector<MonitorPicture> ordered;
+    for (auto const& monitor : monitors) {
+        auto it = std::find_if(pictures.begin(), pictures.end(),
+                               [&](MonitorPicture const& p) { return p.monitor.name == monitor.name; });
+        if (it == pictures.end())
+            return "the monitors changed since the pictures were made (" + monitor.name + " has none); try again";
+        ordered.push_back(*it);
+    }
+    for (auto const& picture : pictures) {
+        auto it = std::find_if(monitors.begin(), monitors.end(),
+                               [&](Monitor const& m) { return m.name == picture.monitor.name; });
+        if (it == monitors.end())
+            return "the monitors changed since the pictures were made (" + picture.monitor.name
+                + " is not connected now); try again";
+    }
+    return ordered;
 }
 
 void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures)

@@ -45,6 +45,10 @@ private:
     struct Job;
 
     void ask(DesktopKind kind, WallpaperService::MonitorsDone done);
+    // The pictures in the order of the monitors; why not when a monitor has none or a picture's
+    // monitor is gone.
+    static Result<std::vector<MonitorPicture>, std::string> in_order(std::vector<MonitorPicture> const& pictures,
+                                                                     std::vector<Monitor> const& monitors);
     void write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
     void run_next(std::shared_ptr<Job> const& job);
     void finish(Job& job, std::string const& failure, std::string const& notice);

@@ -1,5 +1,6 @@
 #include "platform/services/wallpaper/MonitorWays.h"
 
+#include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
 namespace lumora::services {
@@ -7,10 +8,10 @@ namespace lumora::services {
 std::string MonitorWays::unsupported(DesktopKind kind)
 {
     switch (kind) {
-    case DesktopKind::Sway: return {};
+    case DesktopKind::Sway:
+    case DesktopKind::PlainX11: return {};
     case DesktopKind::Gnome:
     case DesktopKind::Kde:
-    case DesktopKind::PlainX11:
     case DesktopKind::Unknown: break;
     }
     return "this desktop has no per-monitor wallpaper setting that Lumora knows";
@@ -20,9 +21,9 @@ MonitorQuery MonitorWays::query(DesktopKind kind)
 {
     switch (kind) {
     case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse };
+    case DesktopKind::PlainX11: return { RandrMonitors::query(), "the X server", &RandrMonitors::parse };
     case DesktopKind::Gnome:
     case DesktopKind::Kde:
-    case DesktopKind::PlainX11:
     case DesktopKind::Unknown: break;
     }
     return {};
@@ -36,9 +37,15 @@ std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<Mo
         for (auto const& [monitor, file] : files)
             steps.push_back({ SwayOutputs::set_command(monitor, file), { file }, true, {} });
         break;
+    case DesktopKind::PlainX11: {
+        std::vector<std::filesystem::path> pictures;
+        for (auto const& f : files)
+            pictures.push_back(f.file);
+        steps.push_back({ RandrMonitors::set_command(pictures), pictures, true, {} });
+        break;
+    }
     case DesktopKind::Gnome:
     case DesktopKind::Kde:
-    case DesktopKind::PlainX11:
     case DesktopKind::Unknown: break;
     }
     return steps;

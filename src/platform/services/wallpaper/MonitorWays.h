@@ -46,6 +46,9 @@ public:
     static std::vector<EachMonitorStep> steps(DesktopKind kind, std::vector<MonitorFile> const& files);
     // Whether the desktop takes one image over all monitors rather than one per monitor.
     static bool spans(DesktopKind kind) { return kind == DesktopKind::Gnome; }
+    // Whether the desktop places the pictures by their order alone (feh: file N on Xinerama
+    // screen N), so the monitors are asked for again right before a set.
+    static bool by_order(DesktopKind kind) { return kind == DesktopKind::PlainX11; }
 };
 
 }
