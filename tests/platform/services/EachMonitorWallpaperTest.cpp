@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdio>
 #include <regex>
 
 namespace lumora::services {
@@ -22,7 +24,7 @@ using Monitors = std::vector<Monitor>;
 
 DesktopSession sway_session() { return { "sway", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" }; }
 DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
-[[maybe_unused]] DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
+DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
 [[maybe_unused]] DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
 
 // A wallpaper service on a temporary data folder with stand-in desktop programs alone on PATH and
@@ -359,6 +361,209 @@ TEST(EachMonitorWallpaper, FehRefusesPicturesForMonitorsThatChanged)
                                           "Could not set a picture on each monitor: the monitors changed since the "
                                           "pictures were made (DP-2 has none); try again" }));
     EXPECT_FALSE(std::filesystem::exists(f.folder) && !std::filesystem::is_empty(f.folder));
+}
+
+// --- GNOME ------------------------------------------------------------------------------------
+
+struct MutterMonitor {
+    char const* connector;
+    int mode_width;
+    int mode_height;
+    int x;
+    int y;
+    double scale;
+    int transform; // 0 normal, 1 turned 90 degrees, ...
+};
+
+// GetCurrentState as gdbus prints it. Each monitor lists a mode that is not current first, so the
+// current one must be found by its property.
+std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_mode)
+{
+    auto spec
+        = [](MutterMonitor const& m) { return std::string("('") + m.connector + "', 'DEL', 'U2720Q', '0x0042')"; };
+    std::string physical;
+    std::string logical;
+    for (auto const& m : monitors) {
+        std::string mode = std::to_string(m.mode_width) + "x" + std::to_string(m.mode_height);
+        physical += std::string(physical.empty() ? "" : ", ") + "(" + spec(m)
+            + ", [('1024x768@60.004', 1024, 768, 60.003841400146484, 1.0, [1.0], {}), ('" + mode + "@59.951', "
+            + std::to_string(m.mode_width) + ", " + std::to_string(m.mode_height)
+            + ", 59.950550079345703, 1.0, [1.0, 1.25, 1.5, 1.75, 2.0], {'is-current': <true>, "
+              "'is-preferred': <true>})], {'is-builtin': <false>, 'display-name': <\"Lenovo's 27\\\" "
+              "display\">, 'supported-color-modes': <[uint32 0, 1]>})";
+        char scale[32];
+        std::snprintf(scale, sizeof scale, "%.17g", m.scale);
+        logical += std::string(logical.empty() ? "" : ", ") + "(" + std::to_string(m.x) + ", " + std::to_string(m.y)
+            + ", " + scale + (std::string(scale).find('.') == std::string::npos ? ".0" : "") + ", uint32 "
+            + std::to_string(m.transform) + ", " + (logical.empty() ? "true" : "false") + ", [" + spec(m)
+            + "], @a{sv} {})";
+    }
+    return "(uint32 11, [" + physical + "], [" + logical + "], {'layout-mode': <uint32 " + std::to_string(layout_mode)
+        + ">, 'supports-changing-layout-mode': <true>, 'global-scale-required': <false>, "
+          "'legacy-ui-scaling-factor': <1>})";
+}
+
+// The one image GNOME spans: exactly the bounding box, each monitor's picture at its rectangle,
+// black where no monitor is; checked on both sides of every edge and at every corner.
+void expect_spanned(gfx::Image const& canvas, Monitors const& monitors)
+{
+    int left = INT32_MAX, top = INT32_MAX, right = INT32_MIN, bottom = INT32_MIN;
+    for (auto const& m : monitors) {
+        left = std::min(left, m.x);
+        top = std::min(top, m.y);
+        right = std::max(right, m.x + m.width);
+        bottom = std::max(bottom, m.y + m.height);
+    }
+    ASSERT_EQ(canvas.width, right - left);
+    ASSERT_EQ(canvas.height, bottom - top);
+    auto expected = [&](int x, int y) {
+        std::tuple<std::uint8_t, std::uint8_t, std::uint8_t> colour { 0, 0, 0 };
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            auto const& m = monitors[i];
+            if (x >= m.x && x < m.x + m.width && y >= m.y && y < m.y + m.height)
+                colour = Fixture::colour_of(i);
+        }
+        return colour;
+    };
+    auto probe = [&](int x, int y) {
+        if (x < left || x >= right || y < top || y >= bottom)
+            return;
+        auto const* pixel = canvas.pixel(x - left, y - top);
+        EXPECT_EQ(std::tuple(pixel[0], pixel[1], pixel[2]), expected(x, y)) << "at " << x << "," << y;
+        EXPECT_EQ(pixel[3], 255);
+    };
+    for (auto const& m : monitors) {
+        int x0 = m.x, y0 = m.y, x1 = m.x + m.width - 1, y1 = m.y + m.height - 1;
+        for (int x : { x0 - 1, x0, x0 + m.width / 2, x1, x1 + 1 })
+            for (int y : { y0 - 1, y0, y0 + m.height / 2, y1, y1 + 1 })
+                probe(x, y);
+    }
+}
+
+TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
+{
+    struct Case {
+        char const* name;
+        std::string reply;
+        Monitors monitors;
+        std::vector<std::pair<int, int>> black; // gaps, in layout pixels
+    } const cases[] = {
+        { "one landscape",
+          mutter_state({ { "eDP-1", 1920, 1080, 0, 0, 1, 0 } }, 1),
+          { { "eDP-1", 0, 0, 1920, 1080 } },
+          {} },
+        { "landscape and a portrait turned output",
+          mutter_state({ { "DP-1", 2560, 1440, 0, 0, 1, 0 }, { "HDMI-1", 1920, 1080, 2560, 0, 1, 1 } }, 1),
+          { { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1080, 1920 } },
+          { { 0, 1440 }, { 2559, 1919 } } },
+        { "two landscape of different resolutions",
+          mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 }, { "DP-2", 1280, 1024, 1920, 56, 1, 0 } }, 1),
+          { { "DP-1", 0, 0, 1920, 1080 }, { "DP-2", 1920, 56, 1280, 1024 } },
+          { { 1920, 55 }, { 3199, 0 } } },
+        // Logical layout: places are in logical pixels; all is given at the largest scale.
+        { "a scaled monitor beside an unscaled one",
+          mutter_state({ { "eDP-1", 1600, 1000, 0, 0, 2, 0 }, { "DP-1", 1024, 768, 800, 0, 1, 0 } }, 1),
+          { { "eDP-1", 0, 0, 1600, 1000 }, { "DP-1", 1600, 0, 2048, 1536 } },
+          { { 0, 1000 } } },
+        { "the same in a physical layout",
+          mutter_state({ { "eDP-1", 1600, 1000, 0, 0, 2, 0 }, { "DP-1", 1024, 768, 1600, 0, 1, 0 } }, 2),
+          { { "eDP-1", 0, 0, 1600, 1000 }, { "DP-1", 1600, 0, 1024, 768 } },
+          { { 1600, 768 } } },
+        { "a turned monitor above, at a fractional scale",
+          mutter_state({ { "DP-2", 1500, 1000, 0, 0, 1.25, 3 }, { "eDP-1", 1200, 800, 0, 1200, 1, 0 } }, 1),
+          { { "DP-2", 0, 0, 1000, 1500 }, { "eDP-1", 0, 1500, 1500, 1000 } },
+          { { 1000, 0 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(gnome_session());
+        f.programs.add_printing("gdbus", c.reply);
+        f.programs.add("gsettings");
+        auto monitors = f.monitors();
+        ASSERT_TRUE(monitors) << monitors.error();
+        EXPECT_EQ(*monitors, c.monitors);
+        EXPECT_EQ(
+            f.programs.calls("gdbus"),
+            (std::vector<std::string> { "[call][--session][--dest][org.gnome.Mutter.DisplayConfig][--object-path]["
+                                        "/org/gnome/Mutter/DisplayConfig][--method][org.gnome.Mutter."
+                                        "DisplayConfig.GetCurrentState]" }));
+
+        f.set_each(*monitors);
+        auto file = f.folder / "each-monitor-spanned.png";
+        std::string uri = "'file://" + file.string() + "'";
+        EXPECT_EQ(f.programs.calls("gsettings"),
+                  (std::vector<std::string> { "[set][org.gnome.desktop.background][picture-uri][" + uri + "]",
+                                              "[set][org.gnome.desktop.background][picture-uri-dark][" + uri + "]",
+                                              "[set][org.gnome.desktop.background][picture-options]['spanned']" }));
+        auto canvas = read_png(file);
+        expect_spanned(canvas, c.monitors);
+        int left = INT32_MAX, top = INT32_MAX;
+        for (auto const& m : c.monitors) {
+            left = std::min(left, m.x);
+            top = std::min(top, m.y);
+        }
+        for (auto [x, y] : c.black) {
+            auto const* pixel = canvas.pixel(x - left, y - top);
+            EXPECT_EQ(std::tuple(pixel[0], pixel[1], pixel[2]), std::tuple(0, 0, 0)) << "gap at " << x << "," << y;
+        }
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(), "wallpaper each-monitor: gnome: ok");
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+}
+
+// A picture smaller than its monitor (the app said so in its note) is scaled to the monitor's
+// rectangle, so the layout stays exact.
+TEST(EachMonitorWallpaper, GnomeScalesAPictureToItsMonitorsRectangle)
+{
+    Fixture f(gnome_session());
+    f.programs.add("gsettings");
+    Monitor wide { "DP-1", 0, 0, 400, 200 };
+    Monitor tall { "DP-2", 400, 0, 100, 300 };
+    f.wallpaper.set_each_monitor({ { wide, gfx::make_texture(gfx::Image::filled(200, 100, 40, 200, 7)) },
+                                   { tall, gfx::make_texture(gfx::Image::filled(100, 300, 90, 170, 7)) } },
+                                 "the picture for DP-1 is shown larger than it is");
+    f.settle();
+    expect_spanned(read_png(f.folder / "each-monitor-spanned.png"), { wide, tall });
+    EXPECT_EQ(f.notices.shown(),
+              (std::vector<std::string> { "Wallpaper set on each monitor: the picture for DP-1 is "
+                                          "shown larger than it is" }));
+}
+
+TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
+{
+    std::string good = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 } }, 1);
+    std::string other_connector = good;
+    other_connector.replace(other_connector.rfind("'DP-1'"), 6, "'DP-9'");
+    std::string no_current = good;
+    no_current.replace(no_current.find("'is-current': <true>"), 20, "'is-current': <false>");
+    std::string prefix = "Could not read the monitors: ";
+    Refusal const cases[] = {
+        { "not GVariant text", "Error: no reply", 0,
+          prefix
+              + "Mutter's answer is not understood (a value of a kind this reader does not take (Error) at character "
+                "1)" },
+        { "cut short", good.substr(0, good.size() / 2), 0, prefix + "Mutter's answer is not understood (" },
+        { "a maybe value", "(uint32 1, [], [], {'x': <just 3>})", 0, prefix + "Mutter's answer is not understood (" },
+        { "another shape", "(uint32 1, [], [])", 0,
+          prefix + "Mutter's display state is not in the shape Lumora knows" },
+        { "no monitors", "(uint32 1, @a((ssss)a(siiddada{sv})a{sv}) [], @a(iiduba(ssss)a{sv}) [], @a{sv} {})", 0,
+          prefix + "Mutter reports no monitor" },
+        { "a logical monitor of an unknown monitor", other_connector, 0,
+          prefix + "Mutter's display state: monitor DP-9 is not among the monitors" },
+        { "no current mode", no_current, 0, prefix + "Mutter's display state: monitor DP-1 has no current mode" },
+        { "no Mutter",
+          "Error: GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: The name org.gnome.Mutter.DisplayConfig was "
+          "not provided by any .service files",
+          1, "GNOME did not list its monitors: gdbus exit status 1: Error: GDBus.Error:" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(gnome_session());
+        f.programs.add_printing("gdbus", c.reply, c.exit_status);
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
+    }
 }
 
 }

@@ -1,5 +1,6 @@
 #include "platform/services/wallpaper/MonitorWays.h"
 
+#include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
@@ -9,8 +10,8 @@ std::string MonitorWays::unsupported(DesktopKind kind)
 {
     switch (kind) {
     case DesktopKind::Sway:
-    case DesktopKind::PlainX11: return {};
-    case DesktopKind::Gnome:
+    case DesktopKind::PlainX11:
+    case DesktopKind::Gnome: return {};
     case DesktopKind::Kde:
     case DesktopKind::Unknown: break;
     }
@@ -22,7 +23,7 @@ MonitorQuery MonitorWays::query(DesktopKind kind)
     switch (kind) {
     case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse };
     case DesktopKind::PlainX11: return { RandrMonitors::query(), "the X server", &RandrMonitors::parse };
-    case DesktopKind::Gnome:
+    case DesktopKind::Gnome: return { MutterDisplayState::query(), "GNOME", &MutterDisplayState::parse };
     case DesktopKind::Kde:
     case DesktopKind::Unknown: break;
     }
@@ -44,7 +45,15 @@ std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<Mo
         steps.push_back({ RandrMonitors::set_command(pictures), pictures, true, {} });
         break;
     }
-    case DesktopKind::Gnome:
+    case DesktopKind::Gnome: {
+        if (files.empty())
+            break;
+        auto commands = MutterDisplayState::set_commands(files.front().file);
+        steps.push_back({ commands[0], { files.front().file }, true, {} });
+        steps.push_back({ commands[1], {}, false, {} }); // absent before GNOME 42
+        steps.push_back({ commands[2], {}, true, {} });
+        break;
+    }
     case DesktopKind::Kde:
     case DesktopKind::Unknown: break;
     }
