@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/DesktopWallpaper.h"
+#include "platform/services/wallpaper/GVariantText.h"
 #include "platform/store/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -25,7 +26,7 @@ using Monitors = std::vector<Monitor>;
 DesktopSession sway_session() { return { "sway", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" }; }
 DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
 DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
-[[maybe_unused]] DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
+DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
 
 // A wallpaper service on a temporary data folder with stand-in desktop programs alone on PATH and
 // no session bus (a per-monitor set never goes through the portal).
@@ -564,6 +565,135 @@ TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
         ASSERT_FALSE(monitors);
         EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
     }
+}
+
+// --- KDE Plasma -------------------------------------------------------------------------------
+
+// The script gdbus was given (it arrives as a GVariant string), or "" when it does not read back.
+std::string script_of(std::string const& call)
+{
+    auto at = call.rfind("][");
+    if (at == std::string::npos || call.size() < at + 3)
+        return {};
+    auto value = GVariantText::parse(call.substr(at + 2, call.size() - at - 3));
+    return value && value->string() ? std::string(*value->string()) : std::string();
+}
+
+TEST(EachMonitorWallpaper, PlasmaListsItsScreensAndSetsAnImageOnEachInOneScript)
+{
+    struct Case {
+        char const* name;
+        std::string reply;
+        Monitors monitors;
+    } const cases[] = {
+        { "one landscape", "('0 0 0 1920 1080\\n',)\n", { { "0", 0, 0, 1920, 1080 } } },
+        { "landscape and a portrait turned screen",
+          "('0 0 0 2560 1440\\n1 2560 0 1080 1920\\n',)\n",
+          { { "0", 0, 0, 2560, 1440 }, { "1", 2560, 0, 1080, 1920 } } },
+        { "two landscape of different resolutions, listed out of order",
+          "('1 1920 0 1280 1024\\n0 0 0 1920 1080\\n',)\n",
+          { { "1", 1920, 0, 1280, 1024 }, { "0", 0, 0, 1920, 1080 } } },
+        // Logical pixels, as Plasma's script sees them.
+        { "a scaled screen", "('0 0 0 1706.6666666666667 960.0000000000001\\n',)\n", { { "0", 0, 0, 1707, 960 } } },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(kde_session());
+        f.programs.add_printing("gdbus", c.reply, 0,
+                                { { "writeConfig", "('" + std::to_string(c.monitors.size()) + "',)\n" } });
+        auto monitors = f.monitors();
+        ASSERT_TRUE(monitors) << monitors.error();
+        EXPECT_EQ(*monitors, c.monitors);
+        EXPECT_TRUE(lines_starting("wallpaper monitors: kde: ")
+                        .back()
+                        .ends_with("(sizes in logical pixels: Plasma's scripts do not tell a screen's scale)"));
+
+        f.set_each(*monitors);
+        auto calls = f.programs.calls("gdbus");
+        ASSERT_EQ(calls.size(), 2u);
+        for (auto const& call : calls)
+            EXPECT_TRUE(call.starts_with("[call][--session][--dest][org.kde.plasmashell][--object-path][/PlasmaShell]["
+                                         "--method][org.kde.PlasmaShell.evaluateScript]["))
+                << call;
+        EXPECT_NE(script_of(calls[0]).find("desktopsForActivity(currentActivity())"), std::string::npos);
+        std::string script = script_of(calls[1]);
+        EXPECT_NE(script.find("d.writeConfig(\"FillMode\", 2)"), std::string::npos) << script;
+        std::regex image(R"re("(\d+)": "file://([^"]*)")re");
+        std::size_t found = 0;
+        for (std::sregex_iterator it(script.begin(), script.end(), image), end; it != end; ++it, ++found) {
+            auto index = static_cast<std::size_t>(
+                std::find_if(c.monitors.begin(), c.monitors.end(), [&](Monitor const& m) { return m.name == (*it)[1]; })
+                - c.monitors.begin());
+            ASSERT_LT(index, c.monitors.size()) << (*it)[1];
+            expect_picture((*it)[2].str(), c.monitors[index], index);
+        }
+        EXPECT_EQ(found, c.monitors.size());
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(), "wallpaper each-monitor: kde: ok");
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+}
+
+TEST(EachMonitorWallpaper, WhatPlasmaCannotTellOrDoIsRefusedWithAReason)
+{
+    std::string prefix = "Could not read the monitors: ";
+    Refusal const cases[] = {
+        { "locked widgets", "Error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked", 1,
+          "Plasma did not list its monitors: gdbus exit status 1: Error: GDBus.Error:org.freedesktop.DBus.Error."
+          "Failed: Widgets are locked" },
+        { "no screen", "('',)", 0, prefix + "Plasma reports no screen with a desktop" },
+        { "a garbled line", "('0 0 0 wide 1080\\n',)", 0,
+          prefix + "the screen line \"0 0 0 wide 1080\" is not understood" },
+        { "a screen twice", "('0 0 0 1920 1080\\n0 0 0 1920 1080\\n',)", 0, prefix + "screen 0 is listed twice" },
+        { "not a text", "(uint32 2,)", 0, prefix + "Plasma's answer is not the text of a script" },
+        { "not GVariant", "0 0 0 1920 1080", 0, prefix + "Plasma's answer is not understood (text after the value" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        Fixture f(kde_session());
+        f.programs.add_printing("gdbus", c.reply, c.exit_status);
+        auto monitors = f.monitors();
+        ASSERT_FALSE(monitors);
+        EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
+    }
+
+    // A set that reached fewer screens than it was given says so.
+    Fixture f(kde_session());
+    f.programs.add_printing("gdbus", "('1',)");
+    f.set_each({ { "0", 0, 0, 16, 9 }, { "1", 16, 0, 9, 16 } });
+    EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
+              "wallpaper each-monitor: kde: failed (gdbus: Plasma set 1 of the 2 screens (the others are not "
+              "connected or not on this activity))");
+    EXPECT_EQ(
+        f.notices.shown(),
+        (std::vector<std::string> { "Could not set a picture on each monitor: Plasma set 1 of the 2 screens (the "
+                                    "others are not connected or not on this activity). The pictures are saved in "
+                                    + f.folder.string() + "; set them from your desktop's settings." }));
+}
+
+// The script travels as one GVariant string: quotes, backslashes and line ends in it come back
+// as they were, and file names in it are percent-encoded addresses inside JSON strings.
+TEST(EachMonitorWallpaper, TheScriptReachesPlasmaAsWritten)
+{
+    std::string script = "print('it\\'s' + \"\\n\" + \"a\\\\b\");\nnext";
+    auto back = GVariantText::parse(GVariantText::quoted(script));
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->string(), script);
+
+    TempDir place;
+    Fixture f(kde_session());
+    DesktopWallpaper odd {
+        place / "it's \"mine\"" / "wallpapers", f.targets, f.portal, f.launcher, f.notices, [&] { return f.session; }
+    };
+    f.programs.add_printing("gdbus", "('1',)");
+    odd.set_each_monitor({ { { "0", 0, 0, 8, 4 }, gfx::make_texture(gfx::Image::filled(8, 4, 1, 2, 3)) } }, {});
+    f.settle();
+    std::string sent = script_of(f.programs.calls("gdbus").at(0));
+    EXPECT_NE(sent.find("{\"0\": \""
+                        + WallpaperCommands::file_uri(place / "it's \"mine\"" / "wallpapers" / "each-monitor-0.png")
+                        + "\"}"),
+              std::string::npos)
+        << sent;
+    EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
 }
 
 }

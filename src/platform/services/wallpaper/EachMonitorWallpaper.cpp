@@ -85,7 +85,8 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
             fail("unreadable (" + monitors.error() + ")", "Could not read the monitors: " + monitors.error());
             return;
         }
-        log_line("wallpaper monitors: " + way + ": " + described(*monitors));
+        log_line("wallpaper monitors: " + way + ": " + described(*monitors)
+                 + (query.caveat.empty() ? "" : " (" + query.caveat + ")"));
         done(*monitors);
     };
     if (auto started = m_launcher.run(query.argv, answered); !started) {

@@ -1,6 +1,7 @@
 #include "platform/services/wallpaper/MonitorWays.h"
 
 #include "platform/services/wallpaper/MutterDisplayState.h"
+#include "platform/services/wallpaper/PlasmaScreens.h"
 #include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
@@ -11,8 +12,8 @@ std::string MonitorWays::unsupported(DesktopKind kind)
     switch (kind) {
     case DesktopKind::Sway:
     case DesktopKind::PlainX11:
-    case DesktopKind::Gnome: return {};
-    case DesktopKind::Kde:
+    case DesktopKind::Gnome:
+    case DesktopKind::Kde: return {};
     case DesktopKind::Unknown: break;
     }
     return "this desktop has no per-monitor wallpaper setting that Lumora knows";
@@ -21,10 +22,12 @@ std::string MonitorWays::unsupported(DesktopKind kind)
 MonitorQuery MonitorWays::query(DesktopKind kind)
 {
     switch (kind) {
-    case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse };
-    case DesktopKind::PlainX11: return { RandrMonitors::query(), "the X server", &RandrMonitors::parse };
-    case DesktopKind::Gnome: return { MutterDisplayState::query(), "GNOME", &MutterDisplayState::parse };
+    case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse, {} };
+    case DesktopKind::PlainX11: return { RandrMonitors::query(), "the X server", &RandrMonitors::parse, {} };
+    case DesktopKind::Gnome: return { MutterDisplayState::query(), "GNOME", &MutterDisplayState::parse, {} };
     case DesktopKind::Kde:
+        return { PlasmaScreens::query(), "Plasma", &PlasmaScreens::parse,
+                 "sizes in logical pixels: Plasma's scripts do not tell a screen's scale" };
     case DesktopKind::Unknown: break;
     }
     return {};
@@ -54,7 +57,7 @@ std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<Mo
         steps.push_back({ commands[2], {}, true, {} });
         break;
     }
-    case DesktopKind::Kde:
+    case DesktopKind::Kde: steps.push_back(PlasmaScreens::set_step(files)); break;
     case DesktopKind::Unknown: break;
     }
     return steps;

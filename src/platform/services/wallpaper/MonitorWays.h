@@ -18,6 +18,7 @@ struct MonitorQuery {
     std::vector<std::string> argv;
     std::string asked; // who answers, for messages ("sway")
     std::function<Result<std::vector<Monitor>, std::string>(std::string_view)> read; // the reply's reader
+    std::string caveat; // what the sizes may not say, for the log
 };
 
 // One program run of a per-monitor set, and the pictures it hands over.
