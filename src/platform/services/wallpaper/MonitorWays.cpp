@@ -43,6 +43,7 @@ std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<Mo
         break;
     case DesktopKind::PlainX11: {
         std::vector<std::filesystem::path> pictures;
+        pictures.reserve(files.size());
         for (auto const& f : files)
             pictures.push_back(f.file);
         steps.push_back({ RandrMonitors::set_command(pictures), pictures, true, {} });
