@@ -51,8 +51,10 @@ struct Fixture {
     void settle()
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (launcher.running() > 0 && std::chrono::steady_clock::now() < until)
+        while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until) {
+            portal.poll(std::chrono::milliseconds(20));
             launcher.poll(std::chrono::milliseconds(20));
+        }
     }
 
     // The monitors, or the reason there are none, as the caller is told.
@@ -528,6 +530,28 @@ TEST(EachMonitorWallpaper, GnomeScalesAPictureToItsMonitorsRectangle)
     EXPECT_EQ(f.notices.shown(),
               (std::vector<std::string> { "Wallpaper set on each monitor: the picture for DP-1 is "
                                           "shown larger than it is" }));
+}
+
+// After one image spanned over the monitors, a single picture set without the portal is zoomed
+// again, or GNOME would stretch it across all of them; once, since GNOME keeps the option.
+TEST(EachMonitorWallpaper, ASinglePictureAfterASpannedOneIsZoomedAgainOnGnome)
+{
+    Fixture f(gnome_session());
+    f.programs.add("gsettings");
+    f.set_each({ { "DP-1", 0, 0, 16, 9 }, { "DP-2", 16, 0, 9, 16 } });
+    ASSERT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
+    auto single = [&] {
+        f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false,
+                        WallpaperTarget::System);
+        f.settle();
+        auto calls = f.programs.calls("gsettings");
+        return std::vector<std::string>(calls.begin() + 3, calls.end());
+    };
+    auto first = single();
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[2], "[set][org.gnome.desktop.background][picture-options]['zoom']");
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
+    EXPECT_EQ(single().size(), 5u); // the second single set: picture-uri and its dark variant only
 }
 
 TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)

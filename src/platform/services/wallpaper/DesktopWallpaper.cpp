@@ -56,6 +56,7 @@ struct DesktopWallpaper::Job {
     // both screens from the second alone.
     std::weak_ptr<Job> background;
     bool lock_screen_too = false;
+    bool unspans = false; // GNOME is told to zoom a single picture again, after one spanned over all monitors
 };
 
 DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
@@ -178,6 +179,13 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
         return;
     }
     job->plan = WallpaperCommands::plan(kind, job->target, job->picture);
+    if (kind == DesktopKind::Gnome && job->plan.supported() && m_files.holds(EachMonitorWallpaper::spanned_kind)) {
+        // A picture on each monitor left GNOME spanning one image over all of them: a single
+        // picture would be stretched across the monitors, so it is zoomed again (GNOME's default).
+        job->plan.commands.push_back(
+            { { "gsettings", "set", "org.gnome.desktop.background", "picture-options", "'zoom'" }, false });
+        job->unspans = true;
+    }
     if (!job->plan.supported()) {
         auto background = job->background.lock();
         if (kind == DesktopKind::Gnome && job->target == WallpaperTarget::Lock && background) {
@@ -248,6 +256,8 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
         m_files.offered(job.picture);
     else
         m_files.not_taken(job.picture);
+    if (done && job.unspans)
+        m_files.forget(EachMonitorWallpaper::spanned_kind);
     if (done) {
         if (!notice.empty())
             m_notices.show("Wallpaper set, but " + notice);

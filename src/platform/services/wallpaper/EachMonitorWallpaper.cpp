@@ -201,7 +201,7 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             give_up(job->way, "file: " + canvas.error(), canvas.error());
             return;
         }
-        if (!write(Monitor { "spanned" }, "each-monitor-spanned", *canvas))
+        if (!write(Monitor { "spanned" }, spanned_kind, *canvas))
             return;
     }
     job->steps = MonitorWays::steps(job->kind, written);

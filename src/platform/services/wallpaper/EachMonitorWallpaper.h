@@ -34,6 +34,9 @@ public:
     {
     }
 
+    // The file kind of GNOME's one spanning image.
+    static constexpr char const* spanned_kind = "each-monitor-spanned";
+
     void query_monitors(WallpaperService::MonitorsDone done);
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
 

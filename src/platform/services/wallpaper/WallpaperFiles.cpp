@@ -3,6 +3,7 @@
 #include "platform/services/gallery/NewFile.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace lumora::services {
 
@@ -55,6 +56,28 @@ void WallpaperFiles::not_taken(std::filesystem::path const& file)
         return;
     std::error_code ec;
     std::filesystem::remove(file, ec);
+}
+
+bool WallpaperFiles::holds(std::string const& kind) const
+{
+    std::error_code ec;
+    for (auto const& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        if (belongs_to(entry.path().filename().string(), kind))
+            return true;
+    }
+    return false;
+}
+
+void WallpaperFiles::forget(std::string const& kind)
+{
+    std::error_code ec;
+    std::vector<std::filesystem::path> gone;
+    for (auto const& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        if (belongs_to(entry.path().filename().string(), kind) && !m_under_way.contains(entry.path()))
+            gone.push_back(entry.path());
+    }
+    for (auto const& path : gone)
+        std::filesystem::remove(path, ec);
 }
 
 }

@@ -34,6 +34,10 @@ public:
     // The desktop did not take `file`, and the user was told where it is to set it by hand: it
     // stays until a newer file of its kind is taken.
     void offered(std::filesystem::path const& file);
+    // Whether the folder holds a file of that kind.
+    bool holds(std::string const& kind) const;
+    // The desktop no longer shows any file of that kind: they go, except those of sets under way.
+    void forget(std::string const& kind);
 
 private:
     std::filesystem::path m_folder;
