@@ -364,6 +364,15 @@ TEST(EachMonitorWallpaper, FehRefusesPicturesForMonitorsThatChanged)
                                           "Could not set a picture on each monitor: the monitors changed since the "
                                           "pictures were made (DP-2 has none); try again" }));
     EXPECT_FALSE(std::filesystem::exists(f.folder) && !std::filesystem::is_empty(f.folder));
+
+    f.notices.clear();
+    f.programs.add_printing("xrandr", "Can't open display :0", 1);
+    f.set_each({ { "DP-1", 0, 0, 2560, 1440 }, { "DP-2", 2560, 0, 1920, 1080 } });
+    EXPECT_TRUE(f.programs.calls("feh").empty());
+    EXPECT_EQ(f.notices.shown(),
+              (std::vector<std::string> { "Could not set a picture on each monitor: the X server "
+                                          "did not list its monitors: xrandr exit status 1: Can't "
+                                          "open display :0" }));
 }
 
 // --- GNOME ------------------------------------------------------------------------------------

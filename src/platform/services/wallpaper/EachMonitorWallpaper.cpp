@@ -21,6 +21,15 @@ std::string sentence(std::string text)
     return text;
 }
 
+// A sentence as the end of another ("Could not ...: the X server did not ...").
+std::string clause(std::string text)
+{
+    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0]))
+        && !std::isupper(static_cast<unsigned char>(text[1])) && text[1] != ' ')
+        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
 std::string described(std::vector<Monitor> const& monitors)
 {
     std::string out;
@@ -124,7 +133,7 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
     }
     ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, std::string> monitors) {
         if (!monitors) {
-            give_up(job->way, "monitors not known", monitors.error());
+            give_up(job->way, "monitors not known", clause(monitors.error()));
             return;
         }
         auto ordered = in_order(pictures, *monitors);
