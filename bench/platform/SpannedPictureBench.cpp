@@ -1,5 +1,5 @@
 // The cost of a GNOME per-monitor set on the UI thread: composing the one spanning image and
-// encoding it as PNG, for common layouts. Pictures are noisy (like photos), not flat colours,
+// encoding it as PNG, for common layouts. Pictures are gradients with grain, not flat colours,
 // so the encoder does real work.
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/SpannedPicture.h"
@@ -13,15 +13,19 @@ namespace {
 using lumora::services::Monitor;
 using lumora::services::SpannedPicture;
 
-lumora::gfx::Image noisy(int width, int height, unsigned seed)
+// Smooth gradients with a little grain, as a photo has.
+lumora::gfx::Image photo_like(int width, int height, unsigned seed)
 {
     lumora::gfx::Image image = lumora::gfx::Image::filled(width, height, 0, 0, 0);
     std::minstd_rand random(seed);
-    for (std::size_t i = 0; i < image.rgba.size(); i += 4) {
-        auto v = static_cast<std::uint8_t>(random());
-        image.rgba[i] = v;
-        image.rgba[i + 1] = static_cast<std::uint8_t>(v / 2 + (i / 4) % 97);
-        image.rgba[i + 2] = static_cast<std::uint8_t>(255 - v);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            auto* p = image.pixel(x, y);
+            auto grain = static_cast<int>(random() % 8);
+            p[0] = static_cast<std::uint8_t>((x * 255 / width + grain) & 255);
+            p[1] = static_cast<std::uint8_t>((y * 255 / height + grain) & 255);
+            p[2] = static_cast<std::uint8_t>(((x + y) * 127 / (width + height) + 64 + grain) & 255);
+        }
     }
     return image;
 }
@@ -36,7 +40,7 @@ std::vector<SpannedPicture::Part> layout(int which)
     std::vector<SpannedPicture::Part> parts;
     unsigned seed = 1;
     for (auto const& m : monitors)
-        parts.push_back({ m, noisy(m.width, m.height, seed++) });
+        parts.push_back({ m, photo_like(m.width, m.height, seed++) });
     return parts;
 }
 
@@ -55,10 +59,13 @@ void BM_ComposeAndEncode(benchmark::State& state)
     auto parts = layout(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         auto canvas = SpannedPicture::compose(parts);
-        auto png = lumora::gfx::encode_png(*canvas);
+        auto png = lumora::gfx::encode_png(
+            *canvas, state.range(1) ? lumora::gfx::PngEffort::Fast : lumora::gfx::PngEffort::Small);
+        state.counters["MB"] = png ? double(png->size()) / 1e6 : 0;
         benchmark::DoNotOptimize(png);
     }
 }
-BENCHMARK(BM_ComposeAndEncode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(2);
+// Second argument: 0 the smallest file, 1 libpng's speed-first mode.
+BENCHMARK(BM_ComposeAndEncode)->ArgsProduct({ { 0, 1 }, { 0, 1 } })->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }

@@ -48,7 +48,10 @@ Result<Image, CodecError> decode_image(std::span<std::uint8_t const> bytes, Fit 
 Result<Image, CodecError> decode_jpeg(std::span<std::uint8_t const> bytes, Fit fit = {});
 Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes, Fit fit = {});
 
-Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image);
+// Fast: libpng's speed-first mode (a larger file, made in a fraction of the time), for big
+// pictures written in the frame of a tap that a program reads back (the wallpaper files).
+enum class PngEffort { Small, Fast };
+Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image, PngEffort effort = PngEffort::Small);
 // JPEG has no alpha: it is dropped. `quality` is clamped to 1..100.
 Result<std::vector<std::uint8_t>, CodecError> encode_jpeg(Image const& image, int quality = 92);
 

@@ -46,7 +46,7 @@ Result<Image, CodecError> decode_png(std::span<std::uint8_t const> bytes, Fit fi
     return resize(image, wanted.width, wanted.height);
 }
 
-Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image)
+Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image, PngEffort effort)
 {
     if (image.empty() || image.rgba.size() != static_cast<std::size_t>(image.width) * image.height * 4)
         return CodecError::EncodeFailed;
@@ -54,6 +54,8 @@ Result<std::vector<std::uint8_t>, CodecError> encode_png(Image const& image)
     png.image.width = static_cast<png_uint_32>(image.width);
     png.image.height = static_cast<png_uint_32>(image.height);
     png.image.format = PNG_FORMAT_RGBA;
+    if (effort == PngEffort::Fast)
+        png.image.flags |= PNG_IMAGE_FLAG_FAST;
 
     // One pass into a buffer of the largest size the stream can have: asking libpng for the size
     // first would compress the whole picture twice, in the frame of the tap that saves it.

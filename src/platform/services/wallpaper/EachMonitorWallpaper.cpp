@@ -174,7 +174,9 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             m_files.not_taken(f.file);
     };
     auto write = [&](Monitor const& monitor, std::string const& kind, gfx::Image const& image) {
-        auto png = gfx::encode_png(image);
+        // Speed first: these pictures are large and written in the frame of the tap (a four
+        // times faster encode for a file twice the size, see bench_platform's SpannedPicture).
+        auto png = gfx::encode_png(image, gfx::PngEffort::Fast);
         if (!png) {
             give_up(job->way, "file: cannot encode the picture", "the picture cannot be encoded");
             return false;
