@@ -60,7 +60,7 @@ void BM_ComposeAndEncode(benchmark::State& state)
     for (auto _ : state) {
         auto canvas = SpannedPicture::compose(parts);
         auto png = lumora::gfx::encode_png(
-            *canvas, state.range(1) ? lumora::gfx::PngEffort::Fast : lumora::gfx::PngEffort::Small);
+            canvas->image, state.range(1) ? lumora::gfx::PngEffort::Fast : lumora::gfx::PngEffort::Small);
         state.counters["MB"] = png ? double(png->size()) / 1e6 : 0;
         benchmark::DoNotOptimize(png);
     }

@@ -2,6 +2,7 @@
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/DesktopWallpaper.h"
 #include "platform/services/wallpaper/GVariantText.h"
+#include "platform/services/wallpaper/SpannedPicture.h"
 #include "platform/store/Files.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <regex>
@@ -539,6 +541,36 @@ TEST(EachMonitorWallpaper, GnomeScalesAPictureToItsMonitorsRectangle)
     EXPECT_EQ(f.notices.shown(),
               (std::vector<std::string> { "Wallpaper set on each monitor: the picture for DP-1 is "
                                           "shown larger than it is" }));
+}
+
+// A layout too large for one image is composed smaller, the same on both axes: its shape stays,
+// monitors that touch still touch (no black seam), and the gaps stay black.
+TEST(EachMonitorWallpaper, ALayoutTooLargeIsComposedSmallerWithItsSeamsExact)
+{
+    Monitor wide { "DP-1", 0, 0, 400, 200 };
+    Monitor tall { "DP-2", 400, 0, 100, 300 };
+    std::vector<SpannedPicture::Part> parts { { wide, gfx::Image::filled(400, 200, 10, 20, 30) },
+                                              { tall, gfx::Image::filled(100, 300, 200, 100, 50) } };
+    for (long long max : { 37'500LL, 60'000LL, 150'000LL }) {
+        SCOPED_TRACE(max);
+        auto composed = SpannedPicture::compose(parts, max);
+        ASSERT_TRUE(composed) << composed.error();
+        auto const& image = composed->image;
+        EXPECT_LE(static_cast<long long>(image.width) * image.height, max);
+        EXPECT_NEAR(static_cast<double>(image.width) / image.height, 500.0 / 300.0, 0.02);
+        int seam = static_cast<int>(std::floor(400 * composed->scale));
+        int wide_bottom = static_cast<int>(std::floor(200 * composed->scale));
+        auto colour = [&](int x, int y) {
+            auto const* p = image.pixel(x, y);
+            return std::tuple(p[0], p[1], p[2]);
+        };
+        for (int x = 0; x < image.width; ++x)
+            EXPECT_EQ(colour(x, 0), x < seam ? std::tuple(10, 20, 30) : std::tuple(200, 100, 50)) << x;
+        EXPECT_EQ(colour(0, wide_bottom - 1), std::tuple(10, 20, 30));
+        EXPECT_EQ(colour(0, wide_bottom), std::tuple(0, 0, 0));
+        EXPECT_EQ(colour(seam - 1, image.height - 1), std::tuple(0, 0, 0));
+        EXPECT_EQ(colour(seam, image.height - 1), std::tuple(200, 100, 50));
+    }
 }
 
 // After one image spanned over the monitors, a single picture set without the portal is zoomed

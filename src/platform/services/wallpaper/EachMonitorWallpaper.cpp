@@ -212,7 +212,11 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             give_up(job->way, "file: " + canvas.error(), canvas.error());
             return;
         }
-        if (!write(Monitor { "spanned" }, spanned_kind, *canvas))
+        if (canvas->scale < 1)
+            log_line("wallpaper each-monitor: " + job->way + ": the layout is composed at "
+                     + std::to_string(canvas->image.width) + "x" + std::to_string(canvas->image.height)
+                     + ", smaller than its pixels");
+        if (!write(Monitor { "spanned" }, spanned_kind, canvas->image))
             return;
     }
     job->steps = MonitorWays::steps(job->kind, written);

@@ -3,12 +3,14 @@
 #include "platform/gfx/ImageOps.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
 namespace lumora::services {
 
-Result<gfx::Image, std::string> SpannedPicture::compose(std::vector<Part> const& parts)
+Result<SpannedPicture::Composed, std::string> SpannedPicture::compose(std::vector<Part> const& parts,
+                                                                      long long max_pixels)
 {
     if (parts.empty())
         return std::string("there are no monitors to lay out");
@@ -25,24 +27,28 @@ Result<gfx::Image, std::string> SpannedPicture::compose(std::vector<Part> const&
         right = std::max(right, static_cast<long long>(m.x) + m.width);
         bottom = std::max(bottom, static_cast<long long>(m.y) + m.height);
     }
-    long long width = right - left;
-    long long height = bottom - top;
-    if (width * height > max_pixels)
-        return "the monitors span " + std::to_string(width) + " x " + std::to_string(height)
-            + " pixels, more than one picture can hold";
+    auto area = static_cast<double>(right - left) * static_cast<double>(bottom - top);
+    double scale = area > static_cast<double>(max_pixels) ? std::sqrt(static_cast<double>(max_pixels) / area) : 1.0;
+    // Every edge is placed by the same rule, so monitors that touch still touch.
+    auto across = [&](long long at) { return static_cast<int>(std::floor(static_cast<double>(at - left) * scale)); };
+    auto down = [&](long long at) { return static_cast<int>(std::floor(static_cast<double>(at - top) * scale)); };
 
-    gfx::Image canvas = gfx::Image::filled(static_cast<int>(width), static_cast<int>(height), 0, 0, 0);
+    Composed out { gfx::Image::filled(across(right), down(bottom), 0, 0, 0), scale };
     for (auto const& part : parts) {
         Monitor const& m = part.monitor;
-        bool fits = part.picture.width == m.width && part.picture.height == m.height;
-        gfx::Image scaled = fits ? gfx::Image {} : gfx::resize(part.picture, m.width, m.height);
+        int x = across(m.x);
+        int y = down(m.y);
+        int width = across(static_cast<long long>(m.x) + m.width) - x;
+        int height = down(static_cast<long long>(m.y) + m.height) - y;
+        if (width <= 0 || height <= 0)
+            continue;
+        bool fits = part.picture.width == width && part.picture.height == height;
+        gfx::Image scaled = fits ? gfx::Image {} : gfx::resize(part.picture, width, height);
         gfx::Image const& picture = fits ? part.picture : scaled;
-        auto x = static_cast<int>(m.x - left);
-        auto y = static_cast<int>(m.y - top);
-        for (int row = 0; row < m.height; ++row)
-            std::memcpy(canvas.pixel(x, y + row), picture.pixel(0, row), static_cast<std::size_t>(m.width) * 4);
+        for (int row = 0; row < height; ++row)
+            std::memcpy(out.image.pixel(x, y + row), picture.pixel(0, row), static_cast<std::size_t>(width) * 4);
     }
-    return canvas;
+    return out;
 }
 
 }

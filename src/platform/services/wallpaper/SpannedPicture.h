@@ -13,6 +13,8 @@ namespace lumora::services {
 // of them (GNOME's "spanned" stretches the image to the monitors' bounding box, whatever its
 // aspect): the canvas is that bounding box, its origin the layout's top-left corner, each
 // monitor's picture at its rectangle (scaled to it when its size differs), black between them.
+// A layout larger than `max_pixels` is composed at a smaller scale, the same on both axes, so the
+// layout's shape and every seam stay exact.
 class SpannedPicture {
 public:
     struct Part {
@@ -20,10 +22,16 @@ public:
         gfx::Image picture;
     };
 
-    // The largest canvas composed, in pixels (a layout beyond it is refused, not drawn).
-    static constexpr long long max_pixels = 160LL * 1000 * 1000;
+    struct Composed {
+        gfx::Image image;
+        double scale = 1; // below 1 when the layout was too large to compose at full size
+    };
 
-    static Result<gfx::Image, std::string> compose(std::vector<Part> const& parts);
+    // 64 million pixels (256 MB of RGBA): two 5K monitors, or three 4K ones and more.
+    static constexpr long long default_max_pixels = 64LL * 1000 * 1000;
+
+    static Result<Composed, std::string> compose(std::vector<Part> const& parts,
+                                                 long long max_pixels = default_max_pixels);
 };
 
 }
