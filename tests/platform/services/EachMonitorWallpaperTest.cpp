@@ -271,6 +271,18 @@ TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
                                           "each-monitor-HDMI_A_1-2.png", "each-monitor-HDMI_A_1.png" }));
     EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
               "wallpaper each-monitor: sway: failed (swaymsg: exit status 1: failed to connect)");
+
+    // sway's own words when it refuses a command (swaymsg prints its reply over several lines).
+    f.programs.add_printing("swaymsg",
+                            "[\n  {\n    \"success\": false,\n    \"parse_error\": false,\n    \"error\": "
+                            "\"Unable to access background file\"\n  }\n]",
+                            2);
+    f.set_each(two);
+    EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
+              "wallpaper each-monitor: sway: failed (swaymsg: sway refused: Unable to access background file)");
+    EXPECT_TRUE(f.notices.shown().back().starts_with(
+        "Could not set a picture on each monitor: swaymsg failed: sway refused: Unable to access background file. "))
+        << f.notices.shown().back();
 }
 
 // --- plain X11 with feh ------------------------------------------------------------------------
@@ -721,6 +733,15 @@ TEST(EachMonitorWallpaper, WhatPlasmaCannotTellOrDoIsRefusedWithAReason)
         EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
     }
 
+    {
+        // A set Plasma refused is told in gdbus's words.
+        Fixture f(kde_session());
+        f.programs.add_printing("gdbus", "Error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked", 1);
+        f.set_each({ { "0", 0, 0, 16, 9 } });
+        EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
+                  "wallpaper each-monitor: kde: failed (gdbus: exit status 1: Error: "
+                  "GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked)");
+    }
     // A set that reached fewer screens than it was given says so.
     Fixture f(kde_session());
     f.programs.add_printing("gdbus", "('1',)");

@@ -235,9 +235,10 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
         if (alive.expired())
             return;
         auto const& step = job->steps[job->next - 1];
-        std::string refused = result.ok() && step.refused ? step.refused(result.output) : std::string();
+        std::string refused = step.refused ? step.refused(result) : std::string();
         if (!result.ok() && step.required) {
-            finish(*job, program + ": " + result.describe(), program + " failed: " + result.describe());
+            std::string why = refused.empty() ? result.describe() : refused;
+            finish(*job, program + ": " + why, program + " failed: " + why);
             return;
         }
         if (!refused.empty()) {

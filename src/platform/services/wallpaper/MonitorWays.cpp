@@ -39,7 +39,9 @@ std::vector<EachMonitorStep> MonitorWays::steps(DesktopKind kind, std::vector<Mo
     switch (kind) {
     case DesktopKind::Sway:
         for (auto const& [monitor, file] : files)
-            steps.push_back({ SwayOutputs::set_command(monitor, file), { file }, true, {} });
+            steps.push_back({ SwayOutputs::set_command(monitor, file), { file }, true, [](ProcessResult const& result) {
+                                 return SwayOutputs::command_error(result.output);
+                             } });
         break;
     case DesktopKind::PlainX11: {
         std::vector<std::filesystem::path> pictures;

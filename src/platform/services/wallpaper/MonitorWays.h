@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/services/links/ProcessLauncher.h"
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/wallpaper/Monitor.h"
 
@@ -26,8 +27,9 @@ struct EachMonitorStep {
     std::vector<std::string> argv;
     std::vector<std::filesystem::path> pictures;
     bool required = true; // a step whose failure does not fail the set (GNOME's dark variant)
-    // Why the program's reply says it did not do it; empty when it did (or when the reply says nothing).
-    std::function<std::string(std::string_view)> refused;
+    // Why the program's reply says it did not do it; empty when it did (or when the reply says
+    // nothing). Asked whatever the exit status, so a failure can be told in the program's own words.
+    std::function<std::string(ProcessResult const&)> refused;
 };
 
 // A monitor and the file written for it.

@@ -141,8 +141,10 @@ EachMonitorStep PlasmaScreens::set_step(std::vector<MonitorFile> const& files)
           "d.writeConfig(\"Image\", images[key]); d.writeConfig(\"FillMode\", 2); ++done; } "
           "print(done);";
     std::size_t wanted = files.size();
-    auto refused = [wanted](std::string_view reply) -> std::string {
-        auto lines = printed(reply);
+    auto refused = [wanted](ProcessResult const& result) -> std::string {
+        if (!result.ok())
+            return {}; // gdbus's own message says it best
+        auto lines = printed(result.output);
         if (!lines)
             return lines.error();
         std::string count = lines->size() == 1 ? lines->front() : "none";

@@ -74,4 +74,20 @@ std::vector<std::string> SwayOutputs::set_command(Monitor const& monitor, std::f
     };
 }
 
+std::string SwayOutputs::command_error(std::string_view reply)
+{
+    auto document = json::Document::parse(reply);
+    if (!document || !document->root().is_array())
+        return {};
+    auto root = document->root();
+    for (std::size_t i = 0; i < root.size(); ++i) {
+        auto success = root.at(i).member("success");
+        if (!success || success->boolean() != false)
+            continue;
+        auto error = root.at(i).member("error");
+        return error && error->string() ? "sway refused: " + std::string(*error->string()) : "sway refused the command";
+    }
+    return {};
+}
+
 }

@@ -20,6 +20,9 @@ public:
     static Result<std::vector<Monitor>, std::string> parse(std::string_view reply);
     // `swaymsg output NAME bg FILE fill`, name and file quoted: sway parses its arguments again.
     static std::vector<std::string> set_command(Monitor const& monitor, std::filesystem::path const& picture);
+    // What sway said went wrong with a command: its reply is a list of {"success", "error"}, one
+    // per command; empty when every command succeeded (or the reply is not such a list).
+    static std::string command_error(std::string_view reply);
 };
 
 }
