@@ -403,16 +403,20 @@ struct MutterMonitor {
 
 // GetCurrentState as gdbus prints it. Each monitor lists a mode that is not current first, so the
 // current one must be found by its property.
-std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_mode)
+std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_mode, int more_modes = 0)
 {
+    std::string others;
+    for (int i = 0; i < more_modes; ++i)
+        others += "('800x600@" + std::to_string(i)
+            + ".000', 800, 600, 60.316539764404297, 1.0, [1.0, 1.25, 1.5, 1.7518248558044434, 2.0], {}), ";
     auto spec
         = [](MutterMonitor const& m) { return std::string("('") + m.connector + "', 'DEL', 'U2720Q', '0x0042')"; };
     std::string physical;
     std::string logical;
     for (auto const& m : monitors) {
         std::string mode = std::to_string(m.mode_width) + "x" + std::to_string(m.mode_height);
-        physical += std::string(physical.empty() ? "" : ", ") + "(" + spec(m)
-            + ", [('1024x768@60.004', 1024, 768, 60.003841400146484, 1.0, [1.0], {}), ('" + mode + "@59.951', "
+        physical += std::string(physical.empty() ? "" : ", ") + "(" + spec(m) + ", [" + others
+            + "('1024x768@60.004', 1024, 768, 60.003841400146484, 1.0, [1.0], {}), ('" + mode + "@59.951', "
             + std::to_string(m.mode_width) + ", " + std::to_string(m.mode_height)
             + ", 59.950550079345703, 1.0, [1.0, 1.25, 1.5, 1.75, 2.0], {'is-current': <true>, "
               "'is-preferred': <true>})], {'is-builtin': <false>, 'display-name': <\"Lenovo's 27\\\" "
@@ -642,6 +646,20 @@ TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
         ASSERT_FALSE(monitors);
         EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
     }
+
+    // Monitors with many modes make a long answer: read whole, up to a bound.
+    Fixture f(gnome_session());
+    std::string lengthy
+        = mutter_state({ { "DP-1", 3840, 2160, 0, 0, 1, 0 }, { "DP-2", 3840, 2160, 3840, 0, 1, 0 } }, 1, 400);
+    ASSERT_GT(lengthy.size(), ProcessLauncher::max_output);
+    f.programs.add_printing("gdbus", lengthy);
+    auto monitors = f.monitors();
+    ASSERT_TRUE(monitors) << monitors.error();
+    EXPECT_EQ(monitors->size(), 2u);
+    f.programs.add_printing("gdbus", mutter_state({ { "DP-1", 3840, 2160, 0, 0, 1, 0 } }, 1, 12000));
+    monitors = f.monitors();
+    ASSERT_FALSE(monitors);
+    EXPECT_EQ(monitors.error(), "Could not read the monitors: gdbus's answer is longer than Lumora reads");
 }
 
 // --- KDE Plasma -------------------------------------------------------------------------------

@@ -102,6 +102,11 @@ std::optional<std::filesystem::path> ProcessLauncher::find_program(std::string_v
 
 Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done done)
 {
+    return run(std::move(argv), std::move(done), max_output);
+}
+
+Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done done, std::size_t output_limit)
+{
     auto fail = [](std::string reason) { return Result<Ok, std::string>(std::move(reason)); };
     if (argv.empty())
         return fail("no program given");
@@ -154,6 +159,7 @@ Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done
     child.pid = pid;
     child.output_fd = pipe_fds[0];
     child.pid_fd = open_pid_fd(pid);
+    child.output_limit = output_limit;
     child.done = std::move(done);
     m_children.push_back(std::move(child));
     return Ok {};
@@ -167,8 +173,9 @@ void ProcessLauncher::read_output(Child& child)
     while (true) {
         ssize_t n = ::read(child.output_fd, buffer, sizeof buffer);
         if (n > 0) {
-            std::size_t room = max_output - std::min(max_output, child.output.size());
+            std::size_t room = child.output_limit - std::min(child.output_limit, child.output.size());
             child.output.append(buffer, std::min(room, static_cast<std::size_t>(n)));
+            child.cut = child.cut || static_cast<std::size_t>(n) > room;
             continue;
         }
         if (n == 0) {
@@ -217,6 +224,7 @@ void ProcessLauncher::poll(std::chrono::milliseconds max_wait)
         read_output(*it);
         ProcessResult result;
         result.output = std::move(it->output);
+        result.cut = it->cut;
         if (WIFEXITED(status))
             result.exit_code = WEXITSTATUS(status);
         else if (WIFSIGNALED(status))

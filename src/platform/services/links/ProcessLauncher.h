@@ -16,7 +16,8 @@ namespace lumora::services {
 struct ProcessResult {
     int exit_code = -1; // the exit status, or -1 when a signal ended it
     int signal = 0;     // the signal that ended it, or 0
-    std::string output; // standard output and error together, the first 64 KiB
+    std::string output; // standard output and error together, the first 64 KiB (or the limit asked for)
+    bool cut = false;   // the program printed more than that
     bool ok() const { return exit_code == 0; }
     // "exit status 1: <first line of output>", "killed by signal 9", "ok".
     std::string describe() const;
@@ -43,6 +44,8 @@ public:
     // Starts argv[0] with the arguments; the reason when it could not be started, in which case
     // `done` is never called.
     Result<Ok, std::string> run(std::vector<std::string> argv, Done done);
+    // As run(), keeping up to `output_limit` bytes of output (a program whose listing is long).
+    Result<Ok, std::string> run(std::vector<std::string> argv, Done done, std::size_t output_limit);
 
     // Collects output and reaps children that ended, waiting up to `max_wait` for one to end.
     void poll(std::chrono::milliseconds max_wait = {});
@@ -55,6 +58,8 @@ private:
         int output_fd = -1;
         int pid_fd = -1;
         std::string output;
+        std::size_t output_limit = max_output;
+        bool cut = false;
         Done done;
     };
 

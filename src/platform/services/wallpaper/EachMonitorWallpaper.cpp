@@ -14,6 +14,9 @@ namespace {
 
 constexpr char const* by_hand = "set them from your desktop's settings";
 
+// Mutter lists every mode of every monitor, each with its scales: far more than a short reply.
+constexpr std::size_t query_output_limit = std::size_t { 1 } << 20;
+
 std::string sentence(std::string text)
 {
     if (!text.empty())
@@ -84,6 +87,11 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
             log_line("wallpaper monitors: " + way + ": " + outcome);
             done(reason);
         };
+        if (result.cut) {
+            fail("failed (" + program + ": more than " + std::to_string(query_output_limit) + " bytes)",
+                 "Could not read the monitors: " + program + "'s answer is longer than Lumora reads");
+            return;
+        }
         if (!result.ok()) {
             fail("failed (" + program + ": " + result.describe() + ")",
                  sentence(query.asked) + " did not list its monitors: " + program + " " + result.describe());
@@ -98,7 +106,7 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
                  + (query.caveat.empty() ? "" : " (" + query.caveat + ")"));
         done(*monitors);
     };
-    if (auto started = m_launcher.run(query.argv, answered); !started) {
+    if (auto started = m_launcher.run(query.argv, answered, query_output_limit); !started) {
         if (!ProcessLauncher::find_program(program))
             refuse("failed (" + started.error() + ")",
                    "Finding the monitors needs " + program + ", which is not installed");
