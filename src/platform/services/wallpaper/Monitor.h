@@ -6,8 +6,11 @@
 
 namespace lumora::services {
 
-// A monitor as the desktop lays it out. Position and size are in the pixels a wallpaper for it
-// should have: after rotation, and after scaling where the desktop scales.
+// A monitor as the desktop lays it out. The size is in the pixels a wallpaper for it should have:
+// after rotation, and after scaling where the desktop scales. The position is the monitor's place
+// in the desktop's layout; where monitors have different scales it is in the layout's own units
+// (sway's logical pixels), except on GNOME, whose one spanning image puts every monitor, position
+// and size, in the same pixels.
 struct Monitor {
     std::string name; // the desktop's own name for it: a connector ("DP-1") or a screen number ("0")
     int x = 0;
