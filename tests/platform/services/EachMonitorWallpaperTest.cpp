@@ -409,13 +409,13 @@ std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_
     for (int i = 0; i < more_modes; ++i)
         others += "('800x600@" + std::to_string(i)
             + ".000', 800, 600, 60.316539764404297, 1.0, [1.0, 1.25, 1.5, 1.7518248558044434, 2.0], {}), ";
-    auto spec
+    auto identity
         = [](MutterMonitor const& m) { return std::string("('") + m.connector + "', 'DEL', 'U2720Q', '0x0042')"; };
     std::string physical;
     std::string logical;
     for (auto const& m : monitors) {
         std::string mode = std::to_string(m.mode_width) + "x" + std::to_string(m.mode_height);
-        physical += std::string(physical.empty() ? "" : ", ") + "(" + spec(m) + ", [" + others
+        physical += std::string(physical.empty() ? "" : ", ") + "(" + identity(m) + ", [" + others
             + "('1024x768@60.004', 1024, 768, 60.003841400146484, 1.0, [1.0], {}), ('" + mode + "@59.951', "
             + std::to_string(m.mode_width) + ", " + std::to_string(m.mode_height)
             + ", 59.950550079345703, 1.0, [1.0, 1.25, 1.5, 1.75, 2.0], {'is-current': <true>, "
@@ -425,7 +425,7 @@ std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_
         std::snprintf(scale, sizeof scale, "%.17g", m.scale);
         logical += std::string(logical.empty() ? "" : ", ") + "(" + std::to_string(m.x) + ", " + std::to_string(m.y)
             + ", " + scale + (std::string(scale).find('.') == std::string::npos ? ".0" : "") + ", uint32 "
-            + std::to_string(m.transform) + ", " + (logical.empty() ? "true" : "false") + ", [" + spec(m)
+            + std::to_string(m.transform) + ", " + (logical.empty() ? "true" : "false") + ", [" + identity(m)
             + "], @a{sv} {})";
     }
     return "(uint32 11, [" + physical + "], [" + logical + "], {'layout-mode': <uint32 " + std::to_string(layout_mode)

@@ -28,9 +28,9 @@ Value const* element(Value const* value, std::size_t index, Kind kind)
     return item && item->is(kind) ? item : nullptr;
 }
 
-std::optional<std::string> connector(Value const* spec)
+std::optional<std::string> connector(Value const* identity)
 {
-    auto const* name = element(spec, 0, Kind::String);
+    auto const* name = element(identity, 0, Kind::String);
     return name ? std::optional<std::string>(name->text) : std::nullopt;
 }
 
@@ -66,8 +66,8 @@ Result<Placed, std::string> placed(Value const& logical, Value const& monitors, 
     auto const* y = element(&logical, 1, Kind::Number);
     auto const* scale = element(&logical, 2, Kind::Number);
     auto const* transform = element(&logical, 3, Kind::Number);
-    auto const* specs = element(&logical, 5, Kind::Array);
-    auto name = connector(specs ? element(specs, 0, Kind::Tuple) : nullptr);
+    auto const* identities = element(&logical, 5, Kind::Array);
+    auto name = connector(identities ? element(identities, 0, Kind::Tuple) : nullptr);
     if (!x || !y || !scale || !transform || !name || !x->integer() || !y->integer() || !scale->number()
         || !transform->integer())
         return std::string("a logical monitor is not understood");
