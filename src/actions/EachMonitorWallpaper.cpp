@@ -77,9 +77,8 @@ Routine GameManager::EachMonitorWallpaper()
     if (!open || !tile)
         co_return;
     std::int32_t const id = tile->ImageNO;
-    auto answer
-        = engine().service<services::GalleryService>().save_image(open, engine().service<Settings>().product_name,
-                                                                   GalleryFileName(".png"));
+    auto answer = engine().service<services::GalleryService>().save_image(
+        open, engine().service<Settings>().product_name, GalleryFileName(".png"));
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
 
     // The monitors as they are now, not as they were when the panel opened.

@@ -98,7 +98,8 @@ Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() co
         }
         // The centre of the picture in the monitor's shape, then sized to its resolution: the
         // aspect is the monitor's on both steps, so nothing is stretched.
-        gfx::Image part = gfx::crop_to_aspect(*source(*set).picture, static_cast<double>(monitor.width) / monitor.height);
+        gfx::Image part
+            = gfx::crop_to_aspect(*source(*set).picture, static_cast<double>(monitor.width) / monitor.height);
         Cut c;
         c.monitor = monitor;
         c.set = *set;

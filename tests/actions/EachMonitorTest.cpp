@@ -24,10 +24,9 @@ struct EachMonitorApp : ActionApp {
     {
         std::string phone = png_bytes(720, 1280, phone_red, 60, 60);
         std::string tablet = png_bytes(1280, 800, tablet_red, 60, 200);
-        app.server().on_prefix("GET", "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/",
-                               [phone](StubHttpServer::Request const&) {
-                                   return StubHttpServer::Reply::bytes(phone, "image/png");
-                               });
+        app.server().on_prefix(
+            "GET", "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/",
+            [phone](StubHttpServer::Request const&) { return StubHttpServer::Reply::bytes(phone, "image/png"); });
         app.server().on_prefix("GET", "/WallpaperPhotos/LumoraPhotos/TabletOrginal/",
                                [tablet, tablet_missing](StubHttpServer::Request const&) {
                                    return tablet_missing ? StubHttpServer::Reply::text("not found", 404)
@@ -95,13 +94,17 @@ TEST(EachMonitor, TheButtonFollowsTheMonitorsEachTimeThePanelOpens)
 }
 
 // The button looks and sits like its siblings, below them, with the card grown to hold it, in
-// both layouts and at several window sizes; Tab reaches it.
+// both layouts and at several window sizes down to the smallest the window may be (where the card
+// is scaled down to fit, so the distances are compared in rows); Tab reaches it and a click on it
+// acts.
 TEST(EachMonitor, TheButtonIsLaidOutLikeItsSiblingsAndTabReachesIt)
 {
     struct Size {
         bool landscape;
         float width, height;
-    } const sizes[] = { { false, 540, 960 }, { false, 480, 720 }, { true, 1280, 800 }, { true, 1024, 700 } };
+    } const sizes[] = {
+        { false, 540, 960 }, { false, 400, 560 }, { true, 1280, 800 }, { true, 1024, 700 }, { true, 720, 480 },
+    };
     for (Size const size : sizes) {
         SCOPED_TRACE(std::to_string(size.width) + "x" + std::to_string(size.height));
         EachMonitorApp a;
@@ -111,36 +114,41 @@ TEST(EachMonitor, TheButtonIsLaidOutLikeItsSiblingsAndTabReachesIt)
         a.app.engine().set_screen_size(size.width, size.height);
         a.host().frames(2);
         a.open_picture();
+        auto rect = [&](char const* name) { return a.host().object(name).rect(); };
+        // The distance between two buttons: one row.
+        auto row = [&] { return (rect("HomeScreenButton").y - rect("ChooserButton").y) / 3; }; // y grows upwards
+
         a.wallpaper.monitors = { two_monitors().front() };
         a.open_panel();
         a.host().frame();
         ASSERT_FALSE(a.button_shown());
-        engine::Rect const short_card = a.host().object("wallpaperUI/Card").rect();
-        float const below_last = a.host().object("ChooserButton").rect().y - short_card.y;
+        float const short_rows = rect("wallpaperUI/Card").h / row();
+        float const rows_below_last = (rect("ChooserButton").y - rect("wallpaperUI/Card").y) / row();
         a.host().tap("WallpaperCloseButton");
 
         a.wallpaper.monitors = two_monitors();
         a.open_panel();
         a.host().frame();
         ASSERT_TRUE(a.button_shown());
-        engine::Rect each = a.host().object("EachMonitorButton").rect();
-        engine::Rect chooser = a.host().object("ChooserButton").rect();
-        engine::Rect home = a.host().object("HomeScreenButton").rect();
-        engine::Rect card = a.host().object("wallpaperUI/Card").rect();
-        float const pitch = (home.y - chooser.y) / 3; // y grows upwards
-        EXPECT_EQ(each.x, chooser.x);
-        EXPECT_EQ(each.w, chooser.w);
-        EXPECT_EQ(each.h, chooser.h);
-        EXPECT_FLOAT_EQ(chooser.y - each.y, pitch) << "the siblings' spacing";
-        EXPECT_FLOAT_EQ(each.y - card.y, below_last) << "the margin below the last button";
-        EXPECT_FLOAT_EQ(card.h, short_card.h + pitch);
+        engine::Rect const each = rect("EachMonitorButton");
+        engine::Rect const chooser = rect("ChooserButton");
+        engine::Rect const card = rect("wallpaperUI/Card");
+        EXPECT_FLOAT_EQ(each.x, chooser.x);
+        EXPECT_FLOAT_EQ(each.w, chooser.w);
+        EXPECT_FLOAT_EQ(each.h, chooser.h);
+        EXPECT_NEAR(chooser.y - each.y, row(), 1e-3) << "the siblings' spacing";
+        EXPECT_NEAR((each.y - card.y) / row(), rows_below_last, 1e-3) << "the margin below the last button";
+        EXPECT_NEAR(card.h / row(), short_rows + 1, 1e-3) << "the card grows by one row";
         EXPECT_GE(card.y, 0);
         EXPECT_LE(card.y + card.h, size.height) << "the card leaves the window";
+        EXPECT_TRUE(rect("wallpaperUI/Card/Title").y + rect("wallpaperUI/Card/Title").h <= size.height);
 
         auto& ring = *a.host().scene().find_any("Keyboard")->get<engine::FocusRing>();
         for (int i = 0; i < 20 && ring.focused() != &a.host().object("EachMonitorButton"); ++i)
             a.host().key(engine::Key::Tab);
         EXPECT_EQ(ring.focused(), &a.host().object("EachMonitorButton"));
+        a.host().tap("EachMonitorButton");
+        EXPECT_EQ(a.spinner_title(), "Each Monitor");
     }
 }
 
@@ -214,8 +222,9 @@ TEST(EachMonitor, AMissingTabletPictureFallsBackToThePhoneOneCutToShape)
         EXPECT_EQ(red_at_centre(picture.picture), phone_red);
     }
     // The landscape monitor shows the middle band of the portrait picture: 720 x 405, enlarged.
-    EXPECT_EQ(call.note, "DP-1 shows the phone picture cut to its shape (the tablet picture could not be had); the "
-                         "picture for DP-1 is shown larger than it is (1280x720 from 720x405)");
+    EXPECT_EQ(call.note,
+              "DP-1 shows the phone picture cut to its shape (the tablet picture could not be had); the "
+              "picture for DP-1 is shown larger than it is (1280x720 from 720x405)");
 }
 
 TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
@@ -228,8 +237,9 @@ TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
     a.wallpaper.monitors_refused = "This desktop cannot set a picture on each monitor";
     a.set_each_monitor();
     EXPECT_TRUE(a.wallpaper.each_monitor_calls.empty());
-    EXPECT_EQ(a.notices(), (std::vector<std::string> { "Could not set a picture on each monitor: This desktop "
-                                                       "cannot set a picture on each monitor" }));
+    EXPECT_EQ(a.notices(),
+              (std::vector<std::string> { "Could not set a picture on each monitor: This desktop "
+                                          "cannot set a picture on each monitor" }));
     EXPECT_EQ(a.desktop().notices.actions(), (std::vector<std::string> { "Home Screen" }));
 
     a.host().advance(1); // the spinner swallows taps while it is up
@@ -258,7 +268,8 @@ TEST(MonitorPictures, FetchesEachSetOnceAtTheSizeItsMonitorsNeed)
     EXPECT_FALSE(plan.next_fetch());
     auto cuts = plan.cut();
     ASSERT_FALSE(cuts.ok());
-    EXPECT_EQ(cuts.error(), "neither the tablet picture (HTTP 404) nor the phone picture (HTTP 500) could be had for A");
+    EXPECT_EQ(cuts.error(),
+              "neither the tablet picture (HTTP 404) nor the phone picture (HTTP 500) could be had for A");
 
     // A picture wider than the monitor is cut at its centre, not squeezed: the middle column of a
     // picture whose left and right quarters are another colour.
