@@ -125,20 +125,30 @@ Routine GameManager::EachMonitorWallpaper()
         addresses.push_back(address);
     }
 
-    auto cuts = plan.cut();
-    if (!cuts) {
-        EachMonitorRefused(cuts.error());
+    // One monitor a frame: sizing a picture to a large monitor takes a while.
+    std::vector<MonitorPictures::Cut> cuts;
+    std::vector<services::MonitorPicture> pictures;
+    for (std::size_t i = 0; i < plan.monitors().size(); ++i) {
+        if (i > 0)
+            co_await engine::next_frame();
+        auto c = plan.cut(i);
+        if (!c) {
+            EachMonitorRefused(c.error());
+            co_return;
+        }
+        log_line("Each monitor: " + c->monitor.name + " " + std::to_string(c->monitor.width) + "x"
+                 + std::to_string(c->monitor.height) + " from the " + MonitorPictures::set_name(c->set) + " picture "
+                 + std::to_string(id));
+        pictures.push_back(
+            { c->monitor, gfx::make_texture(std::move(c->picture), true, "monitor " + c->monitor.name) });
+        cuts.push_back(std::move(*c));
+    }
+    if (pictures.empty()) {
+        EachMonitorRefused("the desktop named no monitor with a size");
         co_return;
     }
-    std::vector<services::MonitorPicture> pictures;
-    for (MonitorPictures::Cut& c : *cuts) {
-        log_line("Each monitor: " + c.monitor.name + " " + std::to_string(c.monitor.width) + "x"
-                 + std::to_string(c.monitor.height) + " from the " + MonitorPictures::set_name(c.set) + " picture "
-                 + std::to_string(id));
-        pictures.push_back({ c.monitor, gfx::make_texture(std::move(c.picture), true, "monitor " + c.monitor.name) });
-    }
     wallpaperTexture = pictures.front().picture;
-    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(*cuts));
+    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts));
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
         cache->set_pinned("wallpaper-home", addresses);

@@ -88,30 +88,39 @@ Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() co
     if (m_monitors.empty())
         return std::string("the desktop named no monitor with a size");
     std::vector<Cut> cuts;
-    for (Monitor const& monitor : m_monitors) {
-        std::optional<Layout> set = wanted_set(monitor);
-        if (!set || !source(*set).picture) {
-            Layout const own = matching_set(monitor);
-            return "neither the " + set_name(own) + " picture (" + source(own).why + ") nor the "
-                + set_name(other_set(own)) + " picture (" + source(other_set(own)).why + ") could be had for "
-                + monitor.name;
-        }
-        // The centre of the picture in the monitor's shape, then sized to its resolution: the
-        // aspect is the monitor's on both steps, so nothing is stretched.
-        gfx::Image part
-            = gfx::crop_to_aspect(*source(*set).picture, static_cast<double>(monitor.width) / monitor.height);
-        Cut c;
-        c.monitor = monitor;
-        c.set = *set;
-        c.matching = *set == matching_set(monitor);
-        c.source_width = part.width;
-        c.source_height = part.height;
-        c.picture = part.width == monitor.width && part.height == monitor.height
-            ? std::move(part)
-            : gfx::resize(part, monitor.width, monitor.height);
-        cuts.push_back(std::move(c));
+    for (std::size_t i = 0; i < m_monitors.size(); ++i) {
+        auto one = cut(i);
+        if (!one)
+            return one.error();
+        cuts.push_back(std::move(*one));
     }
     return cuts;
+}
+
+Result<MonitorPictures::Cut, std::string> MonitorPictures::cut(std::size_t index) const
+{
+    if (index >= m_monitors.size())
+        return std::string("no such monitor");
+    Monitor const& monitor = m_monitors[index];
+    std::optional<Layout> set = wanted_set(monitor);
+    if (!set || !source(*set).picture) {
+        Layout const own = matching_set(monitor);
+        return "neither the " + set_name(own) + " picture (" + source(own).why + ") nor the " + set_name(other_set(own))
+            + " picture (" + source(other_set(own)).why + ") could be had for " + monitor.name;
+    }
+    // The centre of the picture in the monitor's shape, then sized to its resolution: the aspect
+    // is the monitor's on both steps, so nothing is stretched.
+    gfx::Image part = gfx::crop_to_aspect(*source(*set).picture, static_cast<double>(monitor.width) / monitor.height);
+    Cut c;
+    c.monitor = monitor;
+    c.set = *set;
+    c.matching = *set == matching_set(monitor);
+    c.source_width = part.width;
+    c.source_height = part.height;
+    c.picture = part.width == monitor.width && part.height == monitor.height
+        ? std::move(part)
+        : gfx::resize(part, monitor.width, monitor.height);
+    return c;
 }
 
 std::string MonitorPictures::note(std::vector<Cut> const& cuts)

@@ -62,6 +62,8 @@ public:
     // The pictures of every monitor, in the monitors' order; an error in words for the user when
     // a monitor has no picture from either set.
     Result<std::vector<Cut>, std::string> cut() const;
+    // The picture of one monitor (by its place in monitors()), for a caller that cuts one a frame.
+    Result<Cut, std::string> cut(std::size_t monitor) const;
 
     // Plain words for the notice: which monitor shows a picture larger than it is, and which one
     // shows the other set's picture; "" when neither happened.
