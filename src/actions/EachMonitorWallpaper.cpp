@@ -30,6 +30,18 @@ constexpr char const* refused = "Could not set a picture on each monitor";
 
 using MonitorsAnswer = Result<std::vector<services::Monitor>, std::string>;
 
+// Why a picture could not be had, in the user's words (the log has the client's own).
+std::string missing_picture(net::WebRequest const& request)
+{
+    if (request.network_error())
+        return "no connection to the picture server";
+    if (request.status() == 404)
+        return "not on the server";
+    if (request.http_error())
+        return "the server answered " + std::to_string(request.status());
+    return "not a picture";
+}
+
 }
 
 void GameManager::AskForMonitors()
@@ -110,10 +122,9 @@ Routine GameManager::EachMonitorWallpaper()
         net::WebRequestRef request = web->get_texture_cached(address, fetch->fit, CacheUse::pictures);
         co_await engine::wait_for(request);
         if (request->error() != net::WebError::None || !request->texture()) {
-            std::string why = request->error_text().empty() ? "not a picture" : request->error_text();
             log_line("Each monitor: the " + MonitorPictures::set_name(fetch->set) + " picture " + std::to_string(id)
-                     + " could not be had: " + why);
-            plan.missing(fetch->set, why);
+                     + " could not be had: " + (request->error_text().empty() ? "no picture" : request->error_text()));
+            plan.missing(fetch->set, missing_picture(*request));
             continue;
         }
         auto pixels = engine().service<gfx::RenderTargets>().read_back(*request->texture());

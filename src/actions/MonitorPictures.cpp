@@ -105,8 +105,14 @@ Result<MonitorPictures::Cut, std::string> MonitorPictures::cut(std::size_t index
     std::optional<Layout> set = wanted_set(monitor);
     if (!set || !source(*set).picture) {
         Layout const own = matching_set(monitor);
-        return "neither the " + set_name(own) + " picture (" + source(own).why + ") nor the " + set_name(other_set(own))
-            + " picture (" + source(other_set(own)).why + ") could be had for " + monitor.name;
+        std::string const& own_why = source(own).why;
+        std::string const& other_why = source(other_set(own)).why;
+        if (own_why == other_why) {
+            return "neither the " + set_name(own) + " nor the " + set_name(other_set(own))
+                + " picture could be had for " + monitor.name + " (" + own_why + ")";
+        }
+        return "neither the " + set_name(own) + " picture (" + own_why + ") nor the " + set_name(other_set(own))
+            + " picture (" + other_why + ") could be had for " + monitor.name;
     }
     // The centre of the picture in the monitor's shape, then sized to its resolution: the aspect
     // is the monitor's on both steps, so nothing is stretched.

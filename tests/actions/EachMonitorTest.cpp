@@ -93,6 +93,35 @@ TEST(EachMonitor, TheButtonFollowsTheMonitorsEachTimeThePanelOpens)
     }
 }
 
+// A desktop that answers later (over D-Bus, from a child program): only the answer to the latest
+// opening counts.
+TEST(EachMonitor, AnAnswerToAnEarlierOpeningIsDropped)
+{
+    struct Later final : services::WallpaperService {
+        std::vector<MonitorsDone> waiting;
+        void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget) override {
+        }
+        void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool,
+                          services::WallpaperTarget) override
+        {
+        }
+        void query_monitors(MonitorsDone done) override { waiting.push_back(std::move(done)); }
+        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&) override { }
+    } later;
+    EachMonitorApp a;
+    a.app.engine().provide<services::WallpaperService>(later);
+    a.open_picture();
+    a.open_panel();
+    a.host().tap("WallpaperCloseButton");
+    a.open_panel();
+    ASSERT_EQ(later.waiting.size(), 2u);
+    EXPECT_FALSE(a.button_shown()) << "hidden until the desktop has answered";
+    later.waiting[1](std::vector<Monitor> { two_monitors().front() });
+    later.waiting[0](two_monitors());
+    a.host().frame();
+    EXPECT_FALSE(a.button_shown());
+}
+
 // The button looks and sits like its siblings, below them, with the card grown to hold it, in
 // both layouts and at several window sizes down to the smallest the window may be (where the card
 // is scaled down to fit, so the distances are compared in rows); Tab reaches it and a click on it
@@ -225,6 +254,32 @@ TEST(EachMonitor, AMissingTabletPictureFallsBackToThePhoneOneCutToShape)
     EXPECT_EQ(call.note,
               "DP-1 shows the phone picture cut to its shape (the tablet picture could not be had); the "
               "picture for DP-1 is shown larger than it is (1280x720 from 720x405)");
+}
+
+// With the server gone, the picture the viewer fetched is still in the disk cache: every monitor
+// gets it; with nothing cached for the identifier, nothing is set and the notice says why.
+TEST(EachMonitor, WithTheServerStoppedTheCachedPictureServesEveryMonitor)
+{
+    EachMonitorApp a;
+    a.open_picture();
+    a.wallpaper.monitors = two_monitors();
+    a.open_panel();
+    a.app.server().stop();
+    a.set_each_monitor();
+    ASSERT_EQ(a.wallpaper.each_monitor_calls.size(), 1u);
+    for (auto const& picture : a.wallpaper.each_monitor_calls[0].pictures)
+        EXPECT_EQ(red_at_centre(picture.picture), phone_red) << picture.monitor.name;
+    EXPECT_TRUE(a.wallpaper.each_monitor_calls[0].note.starts_with("DP-1 shows the phone picture cut to its shape"));
+
+    a.host().advance(1);
+    a.manager().SeciliResim->ImageNO = 99; // a picture the cache does not hold
+    a.host().tap("WallpaperButton");
+    a.set_each_monitor();
+    EXPECT_EQ(a.wallpaper.each_monitor_calls.size(), 1u);
+    ASSERT_EQ(a.notices().size(), 1u);
+    EXPECT_EQ(a.notices()[0],
+              "Could not set a picture on each monitor: neither the tablet nor the phone picture "
+              "could be had for DP-1 (no connection to the picture server)");
 }
 
 TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
