@@ -282,26 +282,41 @@ TEST(EachMonitor, WithTheServerStoppedTheCachedPictureServesEveryMonitor)
               "could be had for DP-1 (no connection to the picture server)");
 }
 
+// The desktop changes between the opening and the tap: it cannot any more, or one monitor is left.
 TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
 {
-    EachMonitorApp a;
-    a.open_picture();
-    a.wallpaper.monitors = two_monitors();
-    a.open_panel();
-    // The desktop changes its mind between the opening and the tap.
-    a.wallpaper.monitors_refused = "This desktop cannot set a picture on each monitor";
-    a.set_each_monitor();
-    EXPECT_TRUE(a.wallpaper.each_monitor_calls.empty());
-    EXPECT_EQ(a.notices(),
-              (std::vector<std::string> { "Could not set a picture on each monitor: This desktop "
-                                          "cannot set a picture on each monitor" }));
-    EXPECT_EQ(a.desktop().notices.actions(), (std::vector<std::string> { "Home Screen" }));
+    struct Case {
+        char const* what;
+        std::vector<Monitor> monitors;
+        std::string refused;
+        char const* notice;
+    } const cases[] = {
+        { "refused", two_monitors(), "This desktop cannot set a picture on each monitor",
+          "Could not set a picture on each monitor: This desktop cannot set a picture on each monitor" },
+        { "one landscape monitor",
+          { { "DP-1", 0, 0, 1920, 1080 } },
+          "",
+          "Could not set a picture on each monitor: only one monitor is connected now" },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.what);
+        EachMonitorApp a;
+        a.open_picture();
+        a.wallpaper.monitors = two_monitors();
+        a.open_panel();
+        a.wallpaper.monitors = c.monitors;
+        a.wallpaper.monitors_refused = c.refused;
+        a.set_each_monitor();
+        EXPECT_TRUE(a.wallpaper.each_monitor_calls.empty());
+        EXPECT_EQ(a.notices(), (std::vector<std::string> { c.notice }));
+        EXPECT_EQ(a.desktop().notices.actions(), (std::vector<std::string> { "Home Screen" }));
 
-    a.host().advance(1); // the spinner swallows taps while it is up
-    a.host().tap("NoticeActionButton");
-    a.host().frame();
-    ASSERT_EQ(a.wallpaper.calls.size(), 1u);
-    EXPECT_EQ(a.wallpaper.calls[0].target, services::WallpaperTarget::System);
+        a.host().advance(1); // the spinner swallows taps while it is up
+        a.host().tap("NoticeActionButton");
+        a.host().frame();
+        ASSERT_EQ(a.wallpaper.calls.size(), 1u);
+        EXPECT_EQ(a.wallpaper.calls[0].target, services::WallpaperTarget::System);
+    }
 }
 
 // The part that the command line shares: which set is fetched at what size, and the cut itself.
