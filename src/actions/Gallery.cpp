@@ -104,6 +104,7 @@ void GameManager::OpenWallpaperPanel()
     if (!wallpaperUI)
         return;
     CutCropView();
+    AskForMonitors();
     wallpaperUI->show();
 }
 

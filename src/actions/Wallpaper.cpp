@@ -62,6 +62,7 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
             start_routine("OnceKaydetSonraBulIkisiBirden", OnceKaydetSonraBulIkisiBirden());
             break;
         case WallpaperStep::Chooser: start_routine("OnceKaydetSonraBulKirpbutun", OnceKaydetSonraBulKirpbutun()); break;
+        case WallpaperStep::EachMonitor: start_routine("EachMonitorWallpaper", EachMonitorWallpaper()); break;
         }
     } else {
         log_line(std::string("İzin durumu: ") + services::to_string(answer));
@@ -118,6 +119,7 @@ Routine GameManager::SaveThenSet(WallpaperStep step)
     case WallpaperStep::Chooser:
         wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified);
         break;
+    case WallpaperStep::EachMonitor: break; // a routine of its own (EachMonitorWallpaper)
     }
     pin_wallpaper(*this, step != WallpaperStep::Lock, step != WallpaperStep::Home);
 }

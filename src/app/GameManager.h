@@ -299,8 +299,19 @@ public:
     // Shows `wallpaperUI` with the crop view cut from the open picture (the viewer's WallpaperButton).
     void OpenWallpaperPanel();
 
+    // --- A picture on each monitor (actions/EachMonitorWallpaper.cpp) ---
+    // The panel's "Each monitor" button: shown while the desktop has more than one monitor.
+    Handle<Object> EachMonitorButton;
+    // Which opening of the panel asked the desktop for its monitors last; older answers are dropped.
+    std::uint64_t monitors_asked = 0;
+
+    // Hides the button and asks the desktop for its monitors; the answer shows it again.
+    void AskForMonitors();
+    void OnSetEachMonitorWallpaper();
+    Routine EachMonitorWallpaper();
+
 private:
-    enum class WallpaperStep { Home, Lock, Both, Chooser };
+    enum class WallpaperStep { Home, Lock, Both, Chooser, EachMonitor };
     void WallpaperAction(std::string const& spinner_title, WallpaperStep step);
     Routine SaveThenSet(WallpaperStep step);
     // The picture an action takes from a view: none while the view shows nothing or the loading
@@ -311,6 +322,8 @@ private:
     void CutCropView();
     // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
     void SavedNotice(std::optional<std::filesystem::path> const& file);
+    // Says why no picture was set on each monitor, and offers one picture on all of them instead.
+    void EachMonitorRefused(std::string const& why);
 
 public:
     // --- Extras (actions/Extras.cpp) ---

@@ -11,6 +11,7 @@
 #include "platform/services/overlays/OverlaySpinnerDialog.h"
 #include "platform/services/share/SheetShareService.h"
 #include "platform/store/Resources.h"
+#include "scenes/CardGrowsWith.h"
 #include "scenes/MainScene.h"
 #include "scenes/SceneKit.h"
 
@@ -49,7 +50,10 @@ void build_wallpaper_panel(MainSceneParts& parts)
 {
     GameManager& m = parts.manager;
     Object& panel_object = panel(parts.overlays, "wallpaperUI", RectSpec::fill(), theme::scrim);
-    Object& sheet = card(panel_object, "Card", bottom_sheet(parts.portrait, 572));
+    constexpr float button_height = 56;
+    constexpr float button_pitch = 66;
+    constexpr float sheet_height = 572; // the title, the crop view and four choices
+    Object& sheet = card(panel_object, "Card", bottom_sheet(parts.portrait, sheet_height));
 
     auto& title = label(sheet, "Title", RectSpec::top_band(40, 18, 24, 90), "Set as wallpaper", theme::title_size);
     title.bold = true;
@@ -96,10 +100,23 @@ void build_wallpaper_panel(MainSceneParts& parts)
     };
     float from_top = 296;
     for (auto const& choice : choices) {
-        Button& b = button(sheet, choice.name, RectSpec::top_band(56, from_top, 18, 18), choice.caption);
+        Button& b = button(sheet, choice.name, RectSpec::top_band(button_height, from_top, 18, 18), choice.caption);
         wire(b, m, choice.operation);
-        from_top += 66;
+        from_top += button_pitch;
     }
+
+    // Shown only while the desktop has more than one monitor (asked each time the panel opens);
+    // the card is one row taller then.
+    Button& each
+        = button(sheet, "EachMonitorButton", RectSpec::top_band(button_height, from_top, 18, 18), "Each monitor");
+    wire(each, m, &GameManager::OnSetEachMonitorWallpaper);
+    each.object().hide();
+    m.EachMonitorButton = &each.object();
+    auto& grows = panel_object.add<CardGrowsWith>();
+    grows.card = &sheet;
+    grows.control = &each.object();
+    grows.without = sheet.layout;
+    grows.with = bottom_sheet(parts.portrait, sheet_height + button_pitch);
 
     panel_object.hide();
     m.wallpaperUI = &panel_object;

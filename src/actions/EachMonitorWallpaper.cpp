@@ -1,0 +1,168 @@
+// A picture on each monitor, matched to its shape: the desktop names its monitors, the phone and
+// the tablet picture of the open identifier are fetched as the monitors need them (through the disk
+// cache, as the viewer fetches its full-size picture), cut to each monitor and handed to the
+// wallpaper service together. The wallpaper panel offers it only while the desktop has more than
+// one monitor.
+#include "actions/MonitorPictures.h"
+#include "app/GameManager.h"
+#include "browse/ImageSelect.h"
+#include "catalog/CacheUse.h"
+#include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/engine/Engine.h"
+#include "platform/gfx/RenderTargets.h"
+#include "platform/net/Address.h"
+#include "platform/net/WebClient.h"
+#include "platform/services/gallery/GalleryService.h"
+#include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/wallpaper/WallpaperService.h"
+#include "platform/store/DiskCache.h"
+#include "protocol/PicturePaths.h"
+
+#include <memory>
+#include <optional>
+
+namespace lumora {
+
+namespace {
+
+constexpr char const* refused = "Could not set a picture on each monitor";
+
+using MonitorsAnswer = Result<std::vector<services::Monitor>, std::string>;
+
+// Why a picture could not be had, in the user's words (the log has the client's own).
+std::string missing_picture(net::WebRequest const& request)
+{
+    if (request.network_error())
+        return "no connection to the picture server";
+    if (request.status() == 404)
+        return "not on the server";
+    if (request.http_error())
+        return "the server answered " + std::to_string(request.status());
+    return "not a picture";
+}
+
+}
+
+void GameManager::AskForMonitors()
+{
+    if (!EachMonitorButton)
+        return;
+    // Hidden until this opening's answer says otherwise: the monitors may have changed since the
+    // panel was last open, and an answer to an earlier opening is not taken.
+    EachMonitorButton->hide();
+    auto* wallpaper = engine().find_service<services::WallpaperService>();
+    if (!wallpaper)
+        return;
+    std::uint64_t const asked = ++monitors_asked;
+    wallpaper->query_monitors([m = Handle<GameManager>(this), asked](MonitorsAnswer answer) {
+        GameManager* manager = m.get();
+        if (!manager || asked != manager->monitors_asked || !manager->EachMonitorButton)
+            return;
+        manager->EachMonitorButton->set_shown(answer.ok() && answer->size() > 1);
+    });
+}
+
+void GameManager::OnSetEachMonitorWallpaper() { WallpaperAction("Each Monitor", WallpaperStep::EachMonitor); }
+
+void GameManager::EachMonitorRefused(std::string const& why)
+{
+    log_line(std::string(refused) + ": " + why);
+    auto* notices = engine().find_service<services::NoticeBoard>();
+    if (!notices)
+        return;
+    // One picture on every monitor still works where a picture per monitor does not.
+    services::NoticeAction one_picture;
+    one_picture.label = "Home Screen";
+    one_picture.run = [m = Handle<GameManager>(this)] {
+        if (GameManager* manager = m.get())
+            manager->OnSetWallpaperFromTexture();
+    };
+    notices->show(std::string(refused) + ": " + why, std::move(one_picture));
+}
+
+Routine GameManager::EachMonitorWallpaper()
+{
+    co_await engine::end_of_frame();
+    gfx::TextureRef open = ActionPicture(SelecetZoomImage.get(), refused);
+    ImageSelect* tile = SeciliResim.get();
+    if (!open || !tile)
+        co_return;
+    std::int32_t const id = tile->ImageNO;
+    auto answer = engine().service<services::GalleryService>().save_image(
+        open, engine().service<Settings>().product_name, GalleryFileName(".png"));
+    log_line(std::string("İzin durumu: ") + services::to_string(answer));
+
+    // The monitors as they are now, not as they were when the panel opened.
+    auto& wallpaper = engine().service<services::WallpaperService>();
+    auto monitors = std::make_shared<std::optional<MonitorsAnswer>>();
+    wallpaper.query_monitors([monitors](MonitorsAnswer a) { *monitors = std::move(a); });
+    if (!*monitors)
+        co_await engine::wait_until([monitors] { return monitors->has_value(); });
+    if (!(*monitors)->ok()) {
+        EachMonitorRefused((*monitors)->error());
+        co_return;
+    }
+    if ((*monitors)->value().size() < 2) {
+        EachMonitorRefused("only one monitor is connected now");
+        co_return;
+    }
+
+    MonitorPictures plan((*monitors)->value());
+    auto* web = engine().find_service<net::WebClient>();
+    std::string const server = engine().service<Settings>().server;
+    std::vector<std::string> addresses;
+    while (auto fetch = plan.next_fetch()) {
+        std::string const address = net::join_address(
+            server, protocol::PicturePaths::picture_address(UygulamaAdim, fetch->set, protocol::PictureSize::Full, id));
+        if (!web) {
+            plan.missing(fetch->set, "no connection to the picture server");
+            continue;
+        }
+        net::WebRequestRef request = web->get_texture_cached(address, fetch->fit, CacheUse::pictures);
+        co_await engine::wait_for(request);
+        if (request->error() != net::WebError::None || !request->texture()) {
+            log_line("Each monitor: the " + MonitorPictures::set_name(fetch->set) + " picture " + std::to_string(id)
+                     + " could not be had: " + (request->error_text().empty() ? "no picture" : request->error_text()));
+            plan.missing(fetch->set, missing_picture(*request));
+            continue;
+        }
+        auto pixels = engine().service<gfx::RenderTargets>().read_back(*request->texture());
+        if (!pixels) {
+            plan.missing(fetch->set, "its pixels could not be read");
+            continue;
+        }
+        plan.add(fetch->set, std::move(*pixels));
+        addresses.push_back(address);
+    }
+
+    // One monitor a frame: sizing a picture to a large monitor takes a while.
+    std::vector<MonitorPictures::Cut> cuts;
+    std::vector<services::MonitorPicture> pictures;
+    for (std::size_t i = 0; i < plan.monitors().size(); ++i) {
+        if (i > 0)
+            co_await engine::next_frame();
+        auto c = plan.cut(i);
+        if (!c) {
+            EachMonitorRefused(c.error());
+            co_return;
+        }
+        log_line("Each monitor: " + c->monitor.name + " " + std::to_string(c->monitor.width) + "x"
+                 + std::to_string(c->monitor.height) + " from the " + MonitorPictures::set_name(c->set) + " picture "
+                 + std::to_string(id));
+        pictures.push_back(
+            { c->monitor, gfx::make_texture(std::move(c->picture), true, "monitor " + c->monitor.name) });
+        cuts.push_back(std::move(*c));
+    }
+    if (pictures.empty()) {
+        EachMonitorRefused("the desktop named no monitor with a size");
+        co_return;
+    }
+    wallpaperTexture = pictures.front().picture;
+    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts));
+    // The pictures on the monitors stay in the disk cache while they are the wallpaper.
+    if (auto* cache = engine().find_service<store::DiskCache>())
+        cache->set_pinned("wallpaper-home", addresses);
+}
+
+}
