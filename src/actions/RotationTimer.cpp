@@ -217,7 +217,17 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     steps->push_back({ {}, systemctl({ "enable", "--now", timer_name }) });
     if (was_on)
         steps->push_back({ {}, systemctl({ "restart", timer_name }) });
-    run_steps(*m_launcher, steps, 0, std::move(done));
+    // Units that never came on do not stay behind to look as if they had.
+    auto undo = [was_on, service = service_file(), timer = timer_file(),
+                 done = std::move(done)](Result<Ok, std::string> outcome) {
+        if (!outcome && !was_on) {
+            std::error_code ignored;
+            std::filesystem::remove(timer, ignored);
+            std::filesystem::remove(service, ignored);
+        }
+        done(std::move(outcome));
+    };
+    run_steps(*m_launcher, steps, 0, std::move(undo));
 }
 
 void RotationTimer::remove(Done done)

@@ -48,7 +48,8 @@ public:
     std::optional<RotationInterval> installed() const;
 
     // Writes both units (atomically), reloads the manager and enables and starts the timer; a timer
-    // that was on already is restarted, so the new interval counts from now.
+    // that was on already is restarted, so the new interval counts from now. When a new timer does
+    // not come on, the units written for it go again.
     void install(RotationInterval const& every, std::vector<std::string> const& command, Done done);
     // Disables and stops the timer, removes both units and reloads the manager. Done at once when
     // no unit is there.

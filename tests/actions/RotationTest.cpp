@@ -293,6 +293,11 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
     ASSERT_FALSE(installed);
     EXPECT_NE(installed.error().find("`systemctl --user daemon-reload` failed (exit status 1"), std::string::npos)
         << installed.error();
+    EXPECT_FALSE(std::filesystem::exists(f.timer.timer_file())) << "units that never came on stay behind";
+    EXPECT_EQ(f.timer.installed(), std::nullopt);
+    f.programs.add("systemctl", 0);
+    ASSERT_TRUE(f.install(RotationInterval::every_hours(1), { "/bin/true", "rotate" }));
+    f.programs.add("systemctl", 1);
     auto removed = f.remove();
     ASSERT_FALSE(removed);
     EXPECT_NE(removed.error().find("disable --now lumora-rotate.timer` failed"), std::string::npos) << removed.error();
