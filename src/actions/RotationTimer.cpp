@@ -139,6 +139,13 @@ std::filesystem::path RotationTimer::default_unit_folder()
     return store::Folders::from_environment().config.parent_path() / "systemd" / "user";
 }
 
+std::string RotationTimer::program_path()
+{
+    std::error_code error;
+    auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : path.string();
+}
+
 std::string RotationTimer::exec_line(std::vector<std::string> const& argv)
 {
     std::string line;

@@ -37,6 +37,8 @@ public:
 
     // $XDG_CONFIG_HOME/systemd/user (~/.config/systemd/user when unset or not absolute).
     static std::filesystem::path default_unit_folder();
+    // The absolute path of the program that is running, which the service starts again.
+    static std::string program_path();
 
     static std::string service_text(std::vector<std::string> const& command);
     static std::string timer_text(RotationInterval const& every);

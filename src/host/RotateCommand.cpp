@@ -17,8 +17,6 @@
 #include "protocol/PicturePaths.h"
 #include "protocol/Scripts.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <chrono>
@@ -136,14 +134,6 @@ Result<Arguments, std::string> read_arguments(int argc, char** argv)
     return a;
 }
 
-// The absolute path of this very program, for the timer's service.
-std::string this_program()
-{
-    std::array<char, 4096> buffer {};
-    ssize_t length = ::readlink("/proc/self/exe", buffer.data(), buffer.size() - 1);
-    return length > 0 ? std::string(buffer.data(), static_cast<std::size_t>(length)) : std::string();
-}
-
 // Drives the platform's I/O until it has nothing under way: what the frame loop does in the app,
 // without a window. Each poll waits for activity (a reply, a child's end), never sleeps blindly.
 template<typename Busy>
@@ -183,7 +173,7 @@ int run_timer_step(AppPlatform& platform, bool install, Arguments const& a)
     std::optional<Result<Ok, std::string>> outcome;
     auto done = [&outcome](Result<Ok, std::string> result) { outcome = std::move(result); };
     if (install) {
-        std::vector<std::string> command { this_program(), "rotate" };
+        std::vector<std::string> command { RotationTimer::program_path(), "rotate" };
         command.insert(command.end(), a.own.begin(), a.own.end());
         command.insert(command.end(), a.rest.begin(), a.rest.end());
         timer.install(*a.every, command, done);
