@@ -9,6 +9,7 @@
 #include "catalog/FavouritePins.h"
 #include "catalog/FavouritesTransfer.h"
 #include "catalog/ScriptRequest.h"
+#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
@@ -423,10 +424,26 @@ int run_rotate_command(int argc, char** argv)
         std::cout << "A rotation cannot set a picture on each monitor yet; use --target home, lock or both\n";
         return exit_bad_arguments;
     }
-    AppPlatform platform(*parsed);
-    if (arguments->every || arguments->stop)
-        return run_timer_step(platform, arguments->every.has_value(), *arguments);
-    return rotate_once(platform, *arguments);
+    // Standard output carries the one line of the outcome; the log goes to standard error after
+    // it (a timer's journal gets both), and to the log file when one is named.
+    Log::instance().set_echo(false);
+    if (!parsed->log_file.empty() && !Log::instance().open_file(parsed->log_file)) {
+        std::cerr << "lumora: cannot write the log file " << parsed->log_file << "\n";
+        return exit_bad_arguments;
+    }
+    std::size_t const logged = Log::instance().written();
+    int status = 0;
+    {
+        AppPlatform platform(*parsed);
+        status = (arguments->every || arguments->stop)
+            ? run_timer_step(platform, arguments->every.has_value(), *arguments)
+            : rotate_once(platform, *arguments);
+    }
+    std::cout.flush();
+    auto const& lines = Log::instance().lines();
+    for (std::size_t n = std::max(logged, Log::instance().dropped()); n < Log::instance().written(); ++n)
+        std::cerr << lines[n - Log::instance().dropped()] << "\n";
+    return status;
 }
 
 }
