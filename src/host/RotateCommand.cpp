@@ -369,7 +369,7 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         if (!fetched.failure.empty())
             return fail(fetched.failure);
         if (fetched.missing) {
-            std::cerr << "lumora: picture " << id << " is not on the server; passed over\n";
+            log_line("Wallpaper rotation: picture " + std::to_string(id) + " is not on the server; passed over");
             place.took(id, pictures.ids, a.shuffle);
             continue;
         }
@@ -393,7 +393,7 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
 
     place.took(id, pictures.ids, a.shuffle);
     if (auto kept = state.write(state_file); !kept)
-        std::cerr << "lumora: where the rotation stands is not kept: " << kept.error() << "\n";
+        log_line("Wallpaper rotation: where it stands is not kept: " + kept.error());
     pin_wallpaper(platform, a.target, layout, id);
     if (notice.starts_with("Wallpaper set: "))
         std::cout << notice << ": " << picture_number(id) << "\n";

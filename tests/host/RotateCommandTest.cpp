@@ -79,6 +79,7 @@ protected:
             options.env[name] = value;
         options.unset_env = { "DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR" };
         options.output_file = dir / "out.log";
+        fs::remove(options.output_file); // each run's output alone
         std::string error;
         auto child = ChildProcess::start(options, error);
         if (!child)
@@ -87,22 +88,8 @@ protected:
         return { status.value_or(-1), dir.read("out.log") };
     }
 
-    // The one line on standard output (the log goes to standard error, which shares the file):
-    // the last line that is not a log line of the app.
-    static std::string said(Outcome const& o)
-    {
-        std::string last;
-        std::size_t from = 0;
-        while (from < o.output.size()) {
-            std::size_t end = o.output.find('\n', from);
-            std::string line = o.output.substr(from, end == std::string::npos ? std::string::npos : end - from);
-            if (line.starts_with("Wallpaper ") || line.starts_with("Could not") || line.starts_with("No ")
-                || line.starts_with("The ") || line.starts_with("A rotation"))
-                last = line;
-            from = end == std::string::npos ? o.output.size() : end + 1;
-        }
-        return last;
-    }
+    // The one line on standard output: it comes first, the log after it on standard error.
+    static std::string said(Outcome const& o) { return o.output.substr(0, o.output.find('\n')); }
 
     void favourites(std::string const& list) { dir.write("data/Favori.json", list); }
 
