@@ -406,6 +406,12 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
 
 int run_rotate_command(int argc, char** argv)
 {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "--help" || std::string_view(argv[i]) == "-h") {
+            std::cout << usage << "\n";
+            return 0;
+        }
+    }
     auto arguments = read_arguments(argc, argv);
     if (!arguments) {
         std::cerr << "lumora rotate: " << arguments.error() << "\n" << usage << "\n";
