@@ -6,6 +6,7 @@
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 #include "support/services/StandInPrograms.h"
+#include "support/services/UnitVerifier.h"
 
 #include <gtest/gtest.h>
 
@@ -216,30 +217,6 @@ struct TimerFixture {
     }
 };
 
-// `systemd-analyze verify --user` on the units; it says what it dislikes on standard error, also
-// when it exits 0 (an unknown key), so anything there fails. None when the tool is missing.
-std::optional<std::string> verify(std::vector<std::filesystem::path> const& units, TempDir const& dir)
-{
-    auto tool = services::ProcessLauncher::find_program("systemd-analyze", "/usr/bin:/bin");
-    if (!tool)
-        return std::nullopt;
-    std::filesystem::create_directories(dir / "runtime");
-    std::string command = "XDG_RUNTIME_DIR='" + (dir / "runtime").string() + "' '" + tool->string() + "' verify --user";
-    for (auto const& unit : units)
-        command += " '" + unit.string() + "'";
-    command += " 2>&1 >/dev/null";
-    std::string errors;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[512];
-        while (std::fgets(buffer, sizeof buffer, pipe))
-            errors += buffer;
-        int status = ::pclose(pipe);
-        if (status != 0)
-            errors += "exit status " + std::to_string(status);
-    }
-    return errors;
-}
-
 TEST(RotationTimer, WritesEnablesAndRemovesTheUnits)
 {
     TimerFixture f;
@@ -256,7 +233,8 @@ TEST(RotationTimer, WritesEnablesAndRemovesTheUnits)
     EXPECT_EQ(f.timer.installed(), RotationInterval::every_hours(3));
     EXPECT_EQ(f.programs.calls("systemctl"),
               (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
-    if (auto errors = verify({ f.timer.service_file(), f.timer.timer_file() }, f.dir)) {
+    if (auto errors
+        = services::testing::verify_user_units({ f.timer.service_file(), f.timer.timer_file() }, f.dir / "runtime")) {
         EXPECT_EQ(*errors, "") << service << timer;
     }
 
@@ -266,7 +244,8 @@ TEST(RotationTimer, WritesEnablesAndRemovesTheUnits)
     EXPECT_NE(timer.find("\nOnCalendar=daily\nPersistent=true\n"), std::string::npos) << timer;
     EXPECT_EQ(timer.find("OnUnitActiveSec"), std::string::npos) << timer;
     EXPECT_EQ(f.programs.calls("systemctl").back(), "[--user][restart][lumora-rotate.timer]");
-    if (auto errors = verify({ f.timer.service_file(), f.timer.timer_file() }, f.dir)) {
+    if (auto errors
+        = services::testing::verify_user_units({ f.timer.service_file(), f.timer.timer_file() }, f.dir / "runtime")) {
         EXPECT_EQ(*errors, "") << timer;
     }
 

@@ -5,6 +5,7 @@
 #include "support/StubHttpServer.h"
 #include "support/TempDir.h"
 #include "support/services/StandInPrograms.h"
+#include "support/services/UnitVerifier.h"
 
 #include "platform/gfx/Codec.h"
 #include "protocol/CatalogRecords.h"
@@ -228,6 +229,11 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
         + " rotate --shuffle --from \"keyword:New York\" --server " + server_url + " --data-dir "
         + (dir / "data").string() + " --cache-dir " + (dir / "cache").string();
     EXPECT_NE(service.find("\nExecStart=" + exec + "\n"), std::string::npos) << service;
+    if (auto said = services::testing::verify_user_units(
+            { dir / "config/systemd/user/lumora-rotate.service", dir / "config/systemd/user/lumora-rotate.timer" },
+            dir / "runtime")) {
+        EXPECT_EQ(*said, "") << service;
+    }
     EXPECT_NE(dir.read("config/systemd/user/lumora-rotate.timer").find("OnUnitActiveSec=3h"), std::string::npos);
     EXPECT_EQ(programs.calls("systemctl"),
               (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
