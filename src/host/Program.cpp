@@ -5,6 +5,7 @@
 #include "host/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
+#include "host/RotateCommand.h"
 #include "host/SdlClipboard.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -138,6 +139,8 @@ int run_program(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
     if (argc >= 2 && std::string_view(argv[1]) == "favourites")
         return run_favourites_command(argc - 1, argv + 1);
+    if (argc >= 2 && std::string_view(argv[1]) == "rotate")
+        return run_rotate_command(argc - 1, argv + 1);
     auto parsed = parse_settings(argc, argv, default_settings_file());
     if (!parsed) {
         auto const& e = parsed.error();

@@ -23,6 +23,7 @@ namespace {
 
 constexpr float row_height = 52;
 constexpr float row_button = 96;
+constexpr float rotate_row_height = 80;
 constexpr float editor_top = 56; // below the viewer's top bar
 constexpr float editor_height = 104;
 constexpr float editor_button = 92;
@@ -117,6 +118,38 @@ void build_favourites_row(GameManager& m, Object& sheet, float from_top)
     on_click(load, manager, [](GameManager& g) { g.ImportFavourites(); });
 }
 
+// "Change wallpaper every:" with its four choices below it; the choice that is on carries a mark.
+void build_rotation_row(GameManager& m, Object& sheet, float from_top)
+{
+    Object& row = box(sheet, "RotateRow", RectSpec::top_band(rotate_row_height, from_top, 24, 24));
+    label(row, "RotateRowText", RectSpec::top_band(30, 0), "Change wallpaper every:", theme::body_size, Align::Start);
+    Object& choices = box(row, "RotateChoices", RectSpec::bottom_band(44, 0));
+    struct Choice {
+        char const* name;
+        char const* caption;
+        char const* word;
+    };
+    Choice const all[] { { "RotateOffButton", "off", "off" },
+                         { "Rotate1hButton", "1 h", "1h" },
+                         { "Rotate3hButton", "3 h", "3h" },
+                         { "RotateDailyButton", "daily", "daily" } };
+    Handle<GameManager> manager(&m);
+    constexpr float gap = 8;
+    constexpr float count = std::size(all);
+    for (std::size_t i = 0; i < std::size(all); ++i) {
+        float left = static_cast<float>(i) / count;
+        float right = static_cast<float>(i + 1) / count;
+        RectSpec rect {
+            { left, 0 }, { right, 1 }, { i == 0 ? 0 : gap / 2, 0 }, { i + 1 == std::size(all) ? 0 : -gap / 2, 0 }
+        };
+        std::string mark = std::string(all[i].name) + "Mark";
+        Control choice = control(choices, all[i].name, mark.c_str(), rect, all[i].caption, theme::surface_raised);
+        on_click(choice.button, manager,
+                 [word = std::string(all[i].word)](GameManager& g) { g.ChangeWallpaperEvery(word); });
+        m.RotateMarks.emplace_back(&choice.highlight);
+    }
+}
+
 // The title line's "more" button opens `OthersPanel`: the sound toggle, the maker's other apps,
 // and a close button that takes the panel away a second later.
 void build_others_panel(MainSceneParts& parts)
@@ -128,7 +161,9 @@ void build_others_panel(MainSceneParts& parts)
     // the spinner still come up over it.
     Object& others = panel(parts.viewer_layer, "OthersPanel", RectSpec::fill(), theme::scrim);
     // Near the top, so the notices its buttons bring up, which stack from the bottom, never cover it.
-    Object& sheet = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, 350, { 0, -80 - 350 * 0.5f }));
+    constexpr float sheet_height = 350 + rotate_row_height - 16;
+    Object& sheet
+        = card(others, "OthersCard", RectSpec::box({ 0.5f, 1 }, 420, sheet_height, { 0, -80 - sheet_height * 0.5f }));
     auto& title
         = label(sheet, "OthersTitle", RectSpec::top_band(40, 20, 24, 24), "More", theme::title_size, Align::Start);
     title.bold = true;
@@ -147,6 +182,7 @@ void build_others_panel(MainSceneParts& parts)
     });
 
     build_favourites_row(m, sheet, 76 + 2 * (row_height + 8));
+    build_rotation_row(m, sheet, 76 + 3 * (row_height + 8));
 
     // A closing panel stays in sight for its last second but takes no more taps: a click meanwhile
     // reaches what lies below it.
@@ -178,6 +214,8 @@ void build_others_panel(MainSceneParts& parts)
             taps->receives_taps = true;
         if (panel_object)
             panel_object->show();
+        if (manager)
+            manager->MarkRotation();
     });
 }
 

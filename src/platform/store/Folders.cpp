@@ -46,6 +46,7 @@ Folders Folders::from_environment()
         .data_home = variable("XDG_DATA_HOME"),
         .cache_home = variable("XDG_CACHE_HOME"),
         .config_home = variable("XDG_CONFIG_HOME"),
+        .state_home = variable("XDG_STATE_HOME"),
     });
 }
 
@@ -56,6 +57,7 @@ Folders Folders::from_variables(FolderVariables const& variables)
         .data = base_folder(variables.data_home, home, ".local/share") / "lumora",
         .cache = base_folder(variables.cache_home, home, ".cache") / "lumora",
         .config = base_folder(variables.config_home, home, ".config") / "lumora",
+        .state = base_folder(variables.state_home, home, ".local/state") / "lumora",
     };
 }
 

@@ -16,25 +16,39 @@ TEST(Folders, XdgValuesAndTheirDefaults)
         char const* data;
         char const* cache;
         char const* config;
+        char const* state;
     } const cases[] = {
         { "no XDG values",
-          { "/home/u", "", "", "" },
+          { "/home/u", "", "", "", "" },
           "/home/u/.local/share/lumora",
           "/home/u/.cache/lumora",
-          "/home/u/.config/lumora" },
-        { "absolute XDG values", { "/home/u", "/d", "/c", "/k" }, "/d/lumora", "/c/lumora", "/k/lumora" },
+          "/home/u/.config/lumora",
+          "/home/u/.local/state/lumora" },
+        { "absolute XDG values",
+          { "/home/u", "/d", "/c", "/k", "/s" },
+          "/d/lumora",
+          "/c/lumora",
+          "/k/lumora",
+          "/s/lumora" },
         { "relative XDG values are ignored",
-          { "/home/u", "rel/d", "./c", "k" },
+          { "/home/u", "rel/d", "./c", "k", "s" },
           "/home/u/.local/share/lumora",
           "/home/u/.cache/lumora",
-          "/home/u/.config/lumora" },
-        { "mixed", { "/home/u", "/d", "", "k" }, "/d/lumora", "/home/u/.cache/lumora", "/home/u/.config/lumora" },
+          "/home/u/.config/lumora",
+          "/home/u/.local/state/lumora" },
+        { "mixed",
+          { "/home/u", "/d", "", "k", "/s" },
+          "/d/lumora",
+          "/home/u/.cache/lumora",
+          "/home/u/.config/lumora",
+          "/s/lumora" },
     };
     for (auto const& c : cases) {
         Folders const folders = Folders::from_variables(c.variables);
         EXPECT_EQ(folders.data, c.data) << c.name;
         EXPECT_EQ(folders.cache, c.cache) << c.name;
         EXPECT_EQ(folders.config, c.config) << c.name;
+        EXPECT_EQ(folders.state, c.state) << c.name;
     }
 }
 

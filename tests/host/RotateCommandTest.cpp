@@ -1,0 +1,272 @@
+// `lumora rotate`, run as a timer or a person runs it: against a catalog served on 127.0.0.1, with
+// the desktop's programs recorded on PATH and no session bus (or a stand-in portal on a private one).
+#include "ChildProcess.h"
+#include "platform/services/StandInPortal.h"
+#include "support/StubHttpServer.h"
+#include "support/TempDir.h"
+#include "support/services/StandInPrograms.h"
+#include "support/services/UnitVerifier.h"
+
+#include "platform/gfx/Codec.h"
+#include "protocol/CatalogRecords.h"
+#include "protocol/PicturePaths.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+namespace lumora::host::testing {
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+using lumora::testing::StubHttpServer;
+using services::testing::StandInPortal;
+using services::testing::StandInPrograms;
+
+struct Outcome {
+    int status = -1;
+    std::string output;
+};
+
+std::string picture_path(std::int32_t id)
+{
+    return protocol::PicturePaths::picture_address("Lumora", protocol::Layout::Phone, protocol::PictureSize::Full, id);
+}
+
+// Pictures 1 to 6 of the phone set, each a small PNG of its own size; pictures 4 and 5 have the
+// keyword "Sea". A GNOME session without a portal, whose gsettings is recorded.
+class RotateCommand : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        protocol::CatalogWriter catalog;
+        for (std::int32_t id = 1; id <= 6; ++id) {
+            catalog.add(id, "", "", 0, id == 4 || id == 5 ? "Sea" : "Sky", "Blue", "");
+            auto png = gfx::encode_png(gfx::Image::filled(10 + id, 8, 20, 40, 200));
+            server->reply("GET", picture_path(id),
+                          StubHttpServer::Reply::bytes(std::string(png->begin(), png->end()), "image/png"));
+        }
+        server->reply("GET", "/WallpaperPhotos/LumoraPhotos/Phone.json", 200, catalog.take());
+        server->reply("POST", "/Sorgular/PopuplerTumResimler.php", 200, "6;2;99;3;");
+        server_url = server->base_url();
+        programs.add("gsettings");
+        programs.add("systemctl");
+    }
+
+    Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
+    {
+        std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "rotate" };
+        argv.insert(argv.end(), args.begin(), args.end());
+        std::vector<std::string> flags { "--server",    server_url,
+                                         "--data-dir",  (dir / "data").string(),
+                                         "--cache-dir", (dir / "cache").string() };
+        argv.insert(argv.end(), flags.begin(), flags.end());
+        ChildProcess::Options options;
+        options.argv = argv;
+        options.env = { { "HOME", (dir / "home").string() },
+                        { "XDG_CONFIG_HOME", (dir / "config").string() },
+                        { "XDG_STATE_HOME", (dir / "state").string() },
+                        { "XDG_CURRENT_DESKTOP", "GNOME" },
+                        { "XDG_SESSION_TYPE", "wayland" },
+                        { "WAYLAND_DISPLAY", "wayland-0" },
+                        { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus" },
+                        { "PATH", programs.path() } };
+        for (auto const& [name, value] : env)
+            options.env[name] = value;
+        options.unset_env = { "DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR" };
+        options.output_file = dir / "out.log";
+        fs::remove(options.output_file); // each run's output alone
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        if (!child)
+            return { -1, error };
+        auto status = child->wait(60s);
+        return { status.value_or(-1), dir.read("out.log") };
+    }
+
+    // The one line on standard output: it comes first, the log after it on standard error.
+    static std::string said(Outcome const& o) { return o.output.substr(0, o.output.find('\n')); }
+
+    void favourites(std::string const& list) { dir.write("data/Favori.json", list); }
+
+    lumora::testing::TempDir dir;
+    StandInPrograms programs { dir / "bin" };
+    std::unique_ptr<StubHttpServer> server = std::make_unique<StubHttpServer>();
+    std::string server_url;
+};
+
+TEST_F(RotateCommand, SetsTheFavouritesInTurnAndGoesOnAfterOneWasRemoved)
+{
+    favourites("[1,2,3]");
+    std::vector<std::string> lines;
+    for (int i = 0; i < 4; ++i) {
+        Outcome o = run({});
+        ASSERT_EQ(o.status, 0) << o.output;
+        lines.push_back(said(o));
+    }
+    EXPECT_EQ(lines,
+              (std::vector<std::string> { "Wallpaper set: home screen: 00001", "Wallpaper set: home screen: 00002",
+                                          "Wallpaper set: home screen: 00003", "Wallpaper set: home screen: 00001" }));
+    // Each went to the desktop, as a file of the picture's own size in the app's wallpaper folder.
+    auto calls = programs.calls("gsettings");
+    ASSERT_EQ(calls.size(), 8u); // picture-uri and picture-uri-dark each time
+    std::string uri = calls[6].substr(calls[6].find("'file://") + 8);
+    fs::path file = uri.substr(0, uri.find('\''));
+    std::ifstream in(file, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto pixels = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
+    ASSERT_TRUE(pixels) << file;
+    EXPECT_EQ(pixels->width, 11);
+
+    // Picture 2, the next one, is no favourite any more: 3 follows; the lock screen has its own turn.
+    favourites("[1,3]");
+    Outcome next = run({});
+    EXPECT_EQ(said(next), "Wallpaper set: home screen: 00003") << next.output;
+    // GNOME's lock screen shows its background: a lock-screen set alone is refused, plainly.
+    Outcome lock = run({ "--target", "lock" });
+    EXPECT_EQ(lock.status, 1) << lock.output;
+    EXPECT_TRUE(said(lock).starts_with("Could not set the lock screen: ")) << lock.output;
+    Outcome both = run({ "--target", "both" });
+    EXPECT_EQ(said(both), "Wallpaper set: home and lock screens: 00001") << both.output;
+
+    // A damaged place starts from the beginning.
+    dir.write("state/lumora/rotation.json", "{\"favourites Phone\":");
+    Outcome fresh = run({});
+    EXPECT_EQ(said(fresh), "Wallpaper set: home screen: 00001") << fresh.output;
+}
+
+TEST_F(RotateCommand, ShuffledShowsEveryFavouriteOnceARound)
+{
+    favourites("[1,2,3,4]");
+    std::set<std::string> round;
+    for (int i = 0; i < 4; ++i) {
+        Outcome o = run({ "--shuffle" });
+        ASSERT_EQ(o.status, 0) << o.output;
+        round.insert(said(o));
+    }
+    EXPECT_EQ(round.size(), 4u);
+}
+
+TEST_F(RotateCommand, WorksFromTheCacheWithTheServerStoppedAndSaysWhatIsMissingWithout)
+{
+    favourites("[1]");
+    ASSERT_EQ(run({}).status, 0);
+    Outcome again = run({});
+    ASSERT_EQ(again.status, 0) << again.output;
+    // Downloaded once: the second run took the disk cache's copy.
+    EXPECT_EQ(server->count(picture_path(1)), 1u);
+
+    server.reset();
+    Outcome offline = run({});
+    EXPECT_EQ(offline.status, 0) << offline.output;
+    EXPECT_EQ(said(offline), "Wallpaper set: home screen: 00001") << offline.output;
+
+    favourites("[1,2]");
+    Outcome missing = run({});
+    EXPECT_EQ(missing.status, 1) << missing.output;
+    EXPECT_TRUE(said(missing).starts_with(
+        "Could not set the wallpaper: picture 00002 is not in the cache and the catalog server cannot be reached"))
+        << missing.output;
+    // The place stays: with the server back, picture 2 is next.
+    for (char const* source : { "popular", "keyword:Sea" }) {
+        Outcome needs = run({ "--from", source });
+        EXPECT_EQ(needs.status, 1) << source << ": " << needs.output;
+        EXPECT_NE(said(needs).find("needs the catalog server"), std::string::npos) << source << ": " << needs.output;
+    }
+}
+
+TEST_F(RotateCommand, TakesThePopularOrderAndAKeywordsPictures)
+{
+    // The server's order, passing over 99 that the catalog does not hold.
+    std::vector<std::string> popular;
+    for (int i = 0; i < 4; ++i)
+        popular.push_back(said(run({ "--from", "popular" })));
+    EXPECT_EQ(popular,
+              (std::vector<std::string> { "Wallpaper set: home screen: 00006", "Wallpaper set: home screen: 00002",
+                                          "Wallpaper set: home screen: 00003", "Wallpaper set: home screen: 00006" }));
+    auto const& asked = server->requests();
+    auto form = std::find_if(asked.begin(), asked.end(), [](auto const& r) { return r.method == "POST"; })->form();
+    EXPECT_EQ(form, (StubHttpServer::Fields { { "toplamResim", "6" }, { "taploadi", "Lumorafull" } }));
+
+    // Typed in small letters, found as the search field finds it; highest first, as home shows it.
+    EXPECT_EQ(said(run({ "--from", "keyword:sea" })), "Wallpaper set: home screen: 00005");
+    EXPECT_EQ(said(run({ "--from", "keyword:sea" })), "Wallpaper set: home screen: 00004");
+    Outcome none = run({ "--from", "keyword:Desert" });
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(said(none), "No picture has the keyword \"Desert\"") << none.output;
+    Outcome empty = run({});
+    EXPECT_EQ(empty.status, 1);
+    EXPECT_TRUE(said(empty).starts_with("No favourites in the Phone set")) << empty.output;
+}
+
+TEST_F(RotateCommand, WaitsForThePortalsAnswer)
+{
+    StandInPortal portal;
+    ASSERT_TRUE(portal.ready());
+    favourites("[2]");
+    Outcome o = run({ "--target", "both" }, { { "DBUS_SESSION_BUS_ADDRESS", portal.address() } });
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(said(o), "Wallpaper set: home and lock screens: 00002");
+    auto calls = portal.calls();
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_TRUE(calls[0].has("set-on=both"));
+    EXPECT_TRUE(programs.calls("gsettings").empty());
+}
+
+TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
+{
+    Outcome on = run({ "--every", "3h", "--shuffle", "--from", "keyword:New York" });
+    ASSERT_EQ(on.status, 0) << on.output;
+    EXPECT_EQ(said(on),
+              "Wallpaper changes every 3 h (" + (dir / "config/systemd/user/lumora-rotate.timer").string() + ")");
+    std::string service = dir.read("config/systemd/user/lumora-rotate.service");
+    std::string exec = (fs::path(LUMORA_BINARY_DIR) / "lumora").lexically_normal().string()
+        + " rotate --shuffle --from \"keyword:New York\" --server " + server_url + " --data-dir "
+        + (dir / "data").string() + " --cache-dir " + (dir / "cache").string();
+    EXPECT_NE(service.find("\nExecStart=" + exec + "\n"), std::string::npos) << service;
+    if (auto said = services::testing::verify_user_units(
+            { dir / "config/systemd/user/lumora-rotate.service", dir / "config/systemd/user/lumora-rotate.timer" },
+            dir / "runtime")) {
+        EXPECT_EQ(*said, "") << service;
+    }
+    EXPECT_NE(dir.read("config/systemd/user/lumora-rotate.timer").find("OnUnitActiveSec=3h"), std::string::npos);
+    EXPECT_EQ(programs.calls("systemctl"),
+              (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
+
+    Outcome off = run({ "--stop" });
+    ASSERT_EQ(off.status, 0) << off.output;
+    EXPECT_EQ(said(off), "Wallpaper rotation is off");
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
+
+    programs.add("systemctl", 1, "Failed to connect to bus: No medium found");
+    Outcome refused = run({ "--every", "daily" });
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_NE(said(refused).find("Wallpaper rotation not turned on: `systemctl --user daemon-reload` failed"),
+              std::string::npos)
+        << refused.output;
+
+    struct Case {
+        std::vector<std::string> args;
+        char const* says;
+    };
+    Case const bad[] {
+        { { "--every", "weekly" }, "--every weekly" },      { { "--from", "keyword:" }, "--from keyword:" },
+        { { "--target", "moon" }, "--target moon" },        { { "--every", "1h", "--stop" }, "one at a time" },
+        { { "--target", "each-monitor" }, "each monitor" },
+    };
+    for (auto const& c : bad) {
+        Outcome o = run(c.args);
+        EXPECT_EQ(o.status, 2) << c.says << ": " << o.output;
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
+    }
+}
+
+}
+
+}
