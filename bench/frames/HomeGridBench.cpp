@@ -3,7 +3,9 @@
 // the 1,000 figure grown in proportion: a linear build has a ratio of 1. The three apps live side
 // by side and are measured in turns, round after round, so a change in the machine's load falls on
 // every size alike; the figures are medians. The frame after each rebuild (the new tiles' start
-// steps, the old ones freed) is not part of the rebuild and is shown beside it.
+// steps, the old ones freed) is not part of the rebuild and is shown beside it. Times are the
+// thread's own processor time, so a machine busy with other work adds no waiting for a processor
+// to them (it still shares the caches).
 //
 //   taskset -c 3 build/bench/bench_home_grid [--rounds N] [--only PICTURES]
 // --only measures a single size (for a profiler).
@@ -12,7 +14,7 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -22,11 +24,12 @@
 namespace {
 
 using namespace lumora;
-using Clock = std::chrono::steady_clock;
-
-double ms_since(Clock::time_point began)
+// The processor time this thread has had, in milliseconds.
+double thread_ms()
 {
-    return std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
 }
 
 double median(std::vector<double> v)
@@ -48,12 +51,12 @@ struct Size {
 
 void rebuild_once(Size& size)
 {
-    auto began = Clock::now();
+    double began = thread_ms();
     size.app->manager->ListeKonturol("Hepsi");
-    size.rebuilds.push_back(ms_since(began));
-    began = Clock::now();
+    size.rebuilds.push_back(thread_ms() - began);
+    began = thread_ms();
     size.app->step();
-    size.next_frames.push_back(ms_since(began));
+    size.next_frames.push_back(thread_ms() - began);
 }
 
 int cpus_allowed()
@@ -104,7 +107,8 @@ int main(int argc, char** argv)
     }
 
     int const cpus = cpus_allowed();
-    std::printf("The home grid rebuilt with every picture, ms (median; %d rounds, sizes in turn; %d CPU%s allowed%s)\n",
+    std::printf("The home grid rebuilt with every picture, ms of processor time (median; %d rounds, sizes in turn; %d "
+                "CPU%s allowed%s)\n",
                 rounds, cpus, cpus == 1 ? "" : "s", cpus == 1 ? "" : ": pin it with taskset -c N");
     std::printf("%10s %8s %12s %16s %8s %16s\n", "pictures", "samples", "rebuild", "linear from 1k", "ratio",
                 "frame after it");

@@ -19,6 +19,8 @@ namespace {
 constexpr std::size_t granule = 16;
 constexpr std::size_t largest = 2048;
 constexpr std::size_t classes = largest / granule;
+constexpr std::size_t prefetch_distance = 8;
+constexpr std::size_t cache_line = 64;
 // A list keeps at most this many blocks; beyond it they go back to the heap.
 constexpr std::size_t most_waiting = std::size_t { 1 } << 18;
 
@@ -66,6 +68,13 @@ void* BlockPool::allocate(std::size_t size)
     if (!stack.empty()) {
         void* block = stack.back();
         stack.pop_back();
+        // Blocks given out in a row are mostly filled in a row (a grid's components): the block
+        // that comes a few requests later is fetched for writing now, so it is at hand by then.
+        if (stack.size() > prefetch_distance) {
+            auto* later = static_cast<char const*>(stack[stack.size() - 1 - prefetch_distance]);
+            for (std::size_t line = 0; line < class_size(c); line += cache_line)
+                __builtin_prefetch(later + line, 1);
+        }
         return block;
     }
     return ::operator new(class_size(c));
