@@ -35,7 +35,11 @@ TEST(FavouriteList, CountsFollowTheListThroughEveryChange)
         { "unlike a repeated one", [](FavouriteList& f) { f.remove_first(5); }, { 9, 5, 0, 7 } },
         { "unlike its second", [](FavouriteList& f) { f.remove_first(5); }, { 9, 0, 7 } },
         { "unlike one not there", [](FavouriteList& f) { f.remove_first(11); }, { 9, 0, 7 } },
-        { "replaced whole", [](FavouriteList& f) { f = { 3, 3, 12 }; }, { 3, 3, 12 } },
+        { "replaced whole",
+          [](FavouriteList& f) {
+              f = { 3, 3, 12 };
+          },
+          { 3, 3, 12 } },
         { "emptied", [](FavouriteList& f) { f.clear(); }, {} },
         { "liked again", [](FavouriteList& f) { f.push_back(3); }, { 3 } },
     };
