@@ -41,6 +41,8 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[mid] : (v[mid - 1] + v[mid]) / 2;
 }
 
+double fastest(std::vector<double> const& v) { return v.empty() ? 0 : *std::min_element(v.begin(), v.end()); }
+
 struct Size {
     int pictures = 0;
     int per_round = 1; // small grids are rebuilt a few times a round, for as many samples
@@ -110,18 +112,24 @@ int main(int argc, char** argv)
     std::printf("The home grid rebuilt with every picture, ms of processor time (median; %d rounds, sizes in turn; %d "
                 "CPU%s allowed%s)\n",
                 rounds, cpus, cpus == 1 ? "" : "s", cpus == 1 ? "" : ": pin it with taskset -c N");
-    std::printf("%10s %8s %12s %16s %8s %16s\n", "pictures", "samples", "rebuild", "linear from 1k", "ratio",
-                "frame after it");
-    double const base = sizes.front().pictures == 1000 ? median(sizes.front().rebuilds) : 0;
+    std::printf("%10s %8s %12s %16s %8s %12s %8s %16s\n", "pictures", "samples", "rebuild", "linear from 1k", "ratio",
+                "fastest", "ratio", "frame after it");
+    bool const has_base = sizes.front().pictures == 1000;
+    double const base = has_base ? median(sizes.front().rebuilds) : 0;
+    double const base_fastest = has_base ? fastest(sizes.front().rebuilds) : 0;
     for (auto const& size : sizes) {
         double const ours = median(size.rebuilds);
-        double const linear = base * size.pictures / 1000;
+        double const best = fastest(size.rebuilds);
+        double const scale = size.pictures / 1000.0;
         std::printf("%10d %8zu %12.3f", size.pictures, size.rebuilds.size(), ours);
-        if (base > 0)
-            std::printf(" %16.3f %7.2fx", linear, ours / linear);
+        if (has_base)
+            std::printf(" %16.3f %7.2fx %12.3f %7.2fx", base * scale, ours / (base * scale), best,
+                        best / (base_fastest * scale));
         else
-            std::printf(" %16s %8s", "-", "-");
+            std::printf(" %16s %8s %12.3f %8s", "-", "-", best, "-");
         std::printf(" %16.3f\n", median(size.next_frames));
     }
+    std::printf("(ratio: against the 1,000 figure grown in proportion; the fastest rebuilds are the least disturbed by "
+                "other work on the machine)\n");
     return 0;
 }
