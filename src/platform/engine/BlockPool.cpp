@@ -43,7 +43,7 @@ Lists::~Lists()
     lists_gone = true;
     for (std::size_t c = 0; c < classes; ++c) {
         for (void* block : free[c])
-            ::operator delete(block, class_size(c));
+            ::operator delete(block);
     }
 }
 
@@ -85,18 +85,18 @@ void BlockPool::release(void* block, std::size_t size) noexcept
     if (!block)
         return;
     if (!pooled(size)) {
-        ::operator delete(block, size);
+        ::operator delete(block);
         return;
     }
     std::size_t const c = class_of(size);
     if (lists_gone || lists.free[c].size() >= most_waiting) {
-        ::operator delete(block, class_size(c));
+        ::operator delete(block);
         return;
     }
     try {
         lists.free[c].push_back(block);
     } catch (std::bad_alloc const&) {
-        ::operator delete(block, class_size(c));
+        ::operator delete(block);
     }
 }
 
