@@ -2,10 +2,9 @@
 //  - a frame of the real "Menu" scene while its home grid scrolls (the software renderer, 540 x 960),
 //    at 1,000 / 10,000 / 100,000 pictures, beside SDL's software renderer drawing the same tiles
 //    (the rectangles and the picture the scene drew, read from it after each frame) and nothing
-//    else; ours and SDL alternate frame by frame;
-//  - the home grid rebuilt with every picture (tiles back to the pool, the list sorted, one
-//    look-up per picture), beside the 1,000 figure grown in proportion (a linear build).
-// Prints medians and 95th percentiles in milliseconds and the ratios.
+//    else; ours and SDL alternate frame by frame.
+// Prints medians and 95th percentiles in milliseconds and the ratios. The home grid rebuild has a
+// program of its own (bench_home_grid).
 //
 //   build/bench/bench_frames [--frames N]
 #include "MenuApp.h"
@@ -120,7 +119,6 @@ struct PlainSdl {
 struct Row {
     int pictures = 0;
     Figures ours, sdl;
-    double rebuild_ms = 0;
     std::size_t tiles = 0;
     double allocations_per_frame = 0;
     double allocations_per_still_frame = 0;
@@ -131,19 +129,9 @@ Row measure(int pictures, int frames)
     Row row;
     row.pictures = pictures;
     bench::MenuApp app(pictures, true);
-    // The first build grows the pool to the catalog; the rebuilds after it are the ones measured.
+    // The first build grows the pool to the catalog.
     app.manager->ListeKonturol("Hepsi");
     app.step();
-    std::vector<double> rebuilds;
-    for (int i = 0; i < 5; ++i) {
-        auto began = Clock::now();
-        app.manager->ListeKonturol("Hepsi");
-        rebuilds.push_back(ms_since(began));
-        app.step();
-    }
-    row.rebuild_ms = figures(rebuilds).median;
-    if (std::getenv("LUMORA_BENCH_REBUILDS_ONLY"))
-        return row;
 
     // Every tile revealed, as the walker does one by one.
     engine::Object* grid = app.engine->scene()->find_any("HomeResimKonum");
@@ -217,14 +205,7 @@ int main(int argc, char** argv)
                     r.allocations_per_still_frame);
     std::printf(
         "(allocations of a scrolling frame: the downloads of tiles coming into view and their first look-ups)\n");
-    std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n\n", rows[2].ours.median / rows[0].ours.median);
-
-    std::printf("The home grid rebuilt with every picture, ms (median of 5)\n");
-    std::printf("%10s %12s %16s %8s\n", "pictures", "ours", "linear from 1k", "ratio");
-    for (auto const& r : rows) {
-        double linear = rows[0].rebuild_ms * r.pictures / rows[0].pictures;
-        std::printf("%10d %12.3f %16.3f %7.2fx\n", r.pictures, r.rebuild_ms, linear, r.rebuild_ms / linear);
-    }
+    std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n", rows[2].ours.median / rows[0].ours.median);
     SDL_Quit();
     return 0;
 }

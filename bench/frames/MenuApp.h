@@ -74,8 +74,9 @@ private:
 
 struct MenuApp {
     EmptyServer server;
-    std::filesystem::path folder
-        = std::filesystem::temp_directory_path() / ("lumora-bench-menu-" + std::to_string(::getpid()));
+    // A folder per app: a benchmark may keep several side by side.
+    std::filesystem::path folder = std::filesystem::temp_directory_path()
+        / ("lumora-bench-menu-" + std::to_string(::getpid()) + "-" + std::to_string(next_number()));
     std::unique_ptr<AppPlatform> platform;
     std::unique_ptr<engine::Engine> engine;
     std::unique_ptr<host::SdlRenderer> renderer;
@@ -125,6 +126,12 @@ struct MenuApp {
         std::filesystem::remove_all(folder, ignored);
     }
     void step() { engine->step(1.0 / 60); }
+
+    static int next_number()
+    {
+        static int made = 0;
+        return made++;
+    }
 };
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/FavouriteList.h"
 #include "catalog/RecordIndex.h"
 #include "catalog/Resimler.h"
 #include "platform/engine/Button.h"
@@ -70,7 +71,7 @@ public:
     ObjectList IOSListe;
     Handle<engine::ImageView> IOSWiewImage;
     Handle<engine::ImageView> SelecetZoomImage;
-    std::vector<std::int32_t> Orjinaldatabase;
+    FavouriteList Orjinaldatabase;
     std::shared_ptr<json::Document> itemData;
     std::string Link;
     Handle<Sesler> SesObjem;

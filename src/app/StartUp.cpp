@@ -40,7 +40,7 @@ void read_favourites(GameManager& m)
     if (!favourites)
         return;
     m.itemData = std::move(favourites->document);
-    m.Orjinaldatabase.insert(m.Orjinaldatabase.end(), favourites->ids.begin(), favourites->ids.end());
+    m.Orjinaldatabase.append(favourites->ids);
     FavouritePins::update(m);
 }
 

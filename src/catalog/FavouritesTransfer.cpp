@@ -85,22 +85,20 @@ std::string FavouritesMerge::summary() const
     return notes.empty() ? text : text + ")";
 }
 
-FavouritesMerge merge_favourites(std::vector<std::int32_t>& favourites, std::span<std::int32_t const> incoming,
+FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
                                  std::function<bool(std::int32_t)> const& in_catalog)
 {
     FavouritesMerge merge;
-    std::unordered_set<std::int32_t> present(favourites.begin(), favourites.end());
     std::unordered_set<std::int32_t> seen;
     for (std::int32_t id : incoming) {
         if (!seen.insert(id).second)
             continue;
-        if (present.contains(id)) {
+        if (favourites.contains(id)) {
             ++merge.already_there;
         } else if (!in_catalog(id)) {
             ++merge.not_in_catalog;
         } else {
             favourites.push_back(id);
-            present.insert(id);
             ++merge.added;
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "catalog/FavouriteList.h"
 #include "platform/core/Result.h"
 #include "protocol/Layout.h"
 
@@ -40,7 +41,7 @@ struct FavouritesMerge {
 
 // Appends the incoming identifiers that are in the catalog and not yet favourites, in their
 // order; the favourites already there keep their order. A repeated incoming identifier counts once.
-FavouritesMerge merge_favourites(std::vector<std::int32_t>& favourites, std::span<std::int32_t const> incoming,
+FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
                                  std::function<bool(std::int32_t)> const& in_catalog);
 
 // The layout's favourites file in the data folder ("Favori.json", "FavoriYatay.json").

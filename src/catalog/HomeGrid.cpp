@@ -57,10 +57,22 @@ void GameManager::HavuzaGeriVer()
 {
     if (!Havuz)
         return;
+    // A large grid's cells lie far apart in memory. The cells still there are gathered first, in a
+    // loop short enough for the processor to look many of them up at once; then each is asked for
+    // a few cells ahead of the one handled.
+    std::vector<Object*> cells;
+    cells.reserve(AnaResimlerListe.size());
     for (auto it = AnaResimlerListe.rbegin(); it != AnaResimlerListe.rend(); ++it) {
-        Object* cell = it->get();
-        if (!cell)
-            continue;
+        if (Object* cell = it->get())
+            cells.push_back(cell);
+    }
+    constexpr std::size_t ahead = 8;
+    for (std::size_t k = 0; k < cells.size(); ++k) {
+        if (k + 2 * ahead < cells.size())
+            __builtin_prefetch(cells[k + 2 * ahead]);
+        if (k + ahead < cells.size())
+            cells[k + ahead]->prefetch_components();
+        Object* cell = cells[k];
         if (auto* tile = cell->get<ImageSelect>()) {
             tile->Dispose();
             cell->remove(*tile);

@@ -16,8 +16,6 @@
 #include "platform/store/Folders.h"
 #include "platform/store/PendingWrites.h"
 
-#include <algorithm>
-
 namespace lumora {
 
 using namespace engine;
@@ -25,18 +23,7 @@ using namespace engine;
 namespace {
 
 // Identifiers are positive: a 0 in the list never makes a picture a favourite.
-bool is_favourite(std::vector<std::int32_t> const& favourites, std::int32_t id)
-{
-    auto found = std::find(favourites.begin(), favourites.end(), id);
-    return found != favourites.end() && *found != 0;
-}
-
-void remove_first(std::vector<std::int32_t>& favourites, std::int32_t id)
-{
-    auto found = std::find(favourites.begin(), favourites.end(), id);
-    if (found != favourites.end())
-        favourites.erase(found);
-}
+bool is_favourite(FavouriteList const& favourites, std::int32_t id) { return id != 0 && favourites.contains(id); }
 
 // What a user reads when the favourites cannot be saved.
 std::string cannot_save_notice(store::FileError error)
@@ -91,7 +78,7 @@ void GameManager::ResmiBegen()
             KalpImages->texture = KalpYok;
         log_line("Zaten Favorilerde Ekli");
         start_routine("ResmiBegenss", ResmiBegenss(id, 0));
-        remove_first(Orjinaldatabase, id);
+        Orjinaldatabase.remove_first(id);
     } else {
         Orjinaldatabase.push_back(id);
         if (KalpImages)
@@ -113,7 +100,7 @@ void GameManager::ResmiBegenmektenVazgec()
     // they are for a picture that was never a favourite.
     if (is_favourite(Orjinaldatabase, id)) {
         start_routine("ResmiBegenss", ResmiBegenss(id, 0));
-        remove_first(Orjinaldatabase, id);
+        Orjinaldatabase.remove_first(id);
     } else {
         log_line("Zaten Favorilerd");
     }

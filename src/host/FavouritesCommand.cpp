@@ -128,7 +128,8 @@ int import_favourites(Arguments const& arguments, Settings const& settings)
     if (!known)
         return fail(known.error());
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
-    std::vector<std::int32_t> favourites = read_favourites_file(file);
+    FavouriteList favourites;
+    favourites.assign(read_favourites_file(file));
     FavouritesMerge merge
         = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
     if (merge.added > 0) {

@@ -49,10 +49,13 @@ TEST(FavouritesTransfer, AnythingButAFavouritesDocumentIsRefusedWithItsCause)
 
 TEST(FavouritesTransfer, MergeAppendsNewCatalogPicturesOnceAndCountsTheRest)
 {
-    std::vector<std::int32_t> favourites { 9, 4 };
+    FavouriteList favourites { 9, 4 };
     std::vector<std::int32_t> incoming { 4, 7, 100, 7, 2, 9 };
     auto merge = merge_favourites(favourites, incoming, [](std::int32_t id) { return id < 50; });
     EXPECT_EQ(favourites, (std::vector<std::int32_t> { 9, 4, 7, 2 }));
+    // The merged ones count as favourites at once; the one left out does not.
+    EXPECT_TRUE(favourites.contains(7) && favourites.contains(2));
+    EXPECT_FALSE(favourites.contains(100));
     EXPECT_EQ(merge.added, 2);
     EXPECT_EQ(merge.already_there, 2);
     EXPECT_EQ(merge.not_in_catalog, 1);

@@ -242,7 +242,7 @@ TEST(HostileServer, CatalogsThatAreNoCatalogFailQuietly)
                   R"({"ID":1,"KucukUrl":"","OrjinalUrl":"","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)");
           } },
         { "huge catalog",
-          [](auto const&) { return Reply::bytes("[" + std::string(40u << 20, ' ') + "]", "application/json"); } },
+          [](auto const&) { return Reply::bytes("[" + std::string(80u << 20, ' ') + "]", "application/json"); } },
         { "many tiny elements",
           [](auto const&) {
               std::string many = "[1";

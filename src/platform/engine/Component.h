@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/engine/BlockPool.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/Routine.h"
@@ -33,6 +34,10 @@ enum class DragReply {
 class Component : public Tracked {
 public:
     virtual ~Component() = default;
+
+    // Components come from the block pool: a grid rebuild drops and makes one per cell.
+    static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
+    static void operator delete(void* block, std::size_t size) noexcept { BlockPool::release(block, size); }
 
     // The class name without namespaces, as the tree dump lists it.
     virtual std::string_view class_name() const = 0;

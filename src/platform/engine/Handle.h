@@ -1,6 +1,8 @@
 #pragma once
 
 #include "platform/core/Verify.h"
+#include "platform/engine/BlockPool.h"
+
 #include <memory>
 #include <type_traits>
 
@@ -22,7 +24,8 @@ protected:
     void end_life() { m_life.reset(); }
 
 private:
-    std::shared_ptr<void> m_life = std::make_shared<char>(0);
+    // Made from the block pool: a grid's cells make and drop one with every component.
+    std::shared_ptr<void> m_life = std::allocate_shared<char>(BlockPoolAllocator<char> {}, 0);
 };
 
 // A reference to a scene object, a component or a widget that reads as none once its target is

@@ -180,7 +180,7 @@ void Object::attach(std::unique_ptr<Component> component)
     component->m_object = this;
     Component& ref = *component;
     m_components.push_back(std::move(component));
-    m_lookup.clear();
+    forget_lookups();
     m_scene->component_attached(ref);
 }
 
@@ -193,7 +193,7 @@ void Object::remove(Component& component)
     component.m_removed = true;
     std::unique_ptr<Component> owned = std::move(*it);
     m_components.erase(it);
-    m_lookup.clear();
+    forget_lookups();
     m_scene->component_removed(component, std::move(owned));
 }
 
@@ -206,7 +206,7 @@ void Object::tear_down()
         c.m_removed = true;
         std::unique_ptr<Component> owned = std::move(m_components.back());
         m_components.pop_back();
-        m_lookup.clear();
+        forget_lookups();
         m_scene->component_removed(c, std::move(owned));
     }
     m_active = false;

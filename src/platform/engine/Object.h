@@ -6,6 +6,7 @@
 #include "platform/engine/Layout.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -124,9 +125,9 @@ public:
     T* get() const
     {
         std::type_info const* key = &typeid(T);
-        for (auto const& entry : m_lookup) {
-            if (entry.type == key)
-                return static_cast<T*>(entry.component);
+        for (std::size_t i = 0; i < m_lookups; ++i) {
+            if (m_lookup[i].type == key)
+                return static_cast<T*>(m_lookup[i].component);
         }
         T* found = nullptr;
         for (auto const& c : m_components) {
@@ -143,7 +144,8 @@ public:
                 break;
             }
         }
-        m_lookup.push_back({ key, found });
+        if (m_lookups < m_lookup.size())
+            m_lookup[m_lookups++] = { key, found };
         return found;
     }
     template<typename T>
@@ -152,6 +154,13 @@ public:
         return get<T>() != nullptr;
     }
     std::vector<Component*> components() const;
+    // Asks the processor to bring the component list and the components into the cache ahead of
+    // their use, for a loop over many objects.
+    void prefetch_components() const noexcept
+    {
+        for (auto const& c : m_components)
+            __builtin_prefetch(c.get());
+    }
     // Removes a component at once: its routines stop, its delayed calls are dropped, handles to it
     // read as none.
     void remove(Component& component);
@@ -212,7 +221,10 @@ private:
         std::type_info const* type = nullptr;
         Component* component = nullptr;
     };
-    mutable std::vector<Lookup> m_lookup;
+    // The last few types looked up, kept in the object (a cell looks up two or three).
+    mutable std::array<Lookup, 4> m_lookup {};
+    mutable std::size_t m_lookups = 0;
+    void forget_lookups() { m_lookups = 0; }
     Vec3 m_scale {};
     Rect m_rect {};
     Rect m_clip {};

@@ -37,9 +37,10 @@ void Scene::load_component(Component& component)
     if (component.m_loaded)
         return;
     component.m_loaded = true;
-    Handle<Component> alive(&component);
     component.on_load();
-    if (alive && component.active())
+    // A component removed by its own load step is dead but not yet freed (that waits for the end
+    // of the frame), so asking it is safe.
+    if (component.alive() && component.active())
         component.on_shown();
 }
 
@@ -93,7 +94,8 @@ void Scene::active_changed(Object& top, bool now_active)
 
 void Scene::activity_changed_on(Object& o, bool now_active)
 {
-    Handle<Object> object_alive(o);
+    // Objects and components destroyed by a step below are dead at once but freed only at the end
+    // of the frame, so their own life can be asked without a handle.
     // The components as they are now: a step below may add or remove some. Most objects have a
     // few, kept without a heap list.
     constexpr std::size_t few = 8;
@@ -109,8 +111,7 @@ void Scene::activity_changed_on(Object& o, bool now_active)
         list = long_list;
     }
     for (Component* c : list) {
-        Handle<Component> alive(c);
-        if (!alive || !object_alive || c->m_removed)
+        if (!c->alive() || !o.alive() || c->m_removed)
             continue;
         if (c->m_kinds != 0)
             m_kinds_dirty = true;

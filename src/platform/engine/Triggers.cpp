@@ -71,11 +71,14 @@ bool Triggers::overlaps_now(TriggerArea& area, HitArea& hit)
 void Triggers::subtree_leaving(Object& top)
 {
     std::vector<Pair> leaving;
+    // An object without children (a grid cell, mostly) holds nothing below it: no walk up the tree.
+    bool const alone = top.child_count() == 0;
+    auto inside = [&](Object& o) { return &o == &top || (!alone && o.is_descendant_of(top)); };
     for (auto const& p : m_pairs) {
         auto* a = p.area.get();
         auto* h = p.hit.get();
-        bool area_inside = a && (&a->object() == &top || a->object().is_descendant_of(top));
-        bool hit_inside = h && (&h->object() == &top || h->object().is_descendant_of(top));
+        bool area_inside = a && inside(a->object());
+        bool hit_inside = h && inside(h->object());
         if (area_inside || hit_inside)
             leaving.push_back(p);
     }

@@ -11,7 +11,9 @@ namespace lumora::net {
 struct WebSettings {
     double connect_timeout_seconds = 10;
     double transfer_timeout_seconds = 30;
-    std::size_t max_text_bytes = std::size_t { 16 } << 20; // text GETs: catalogs (about 100 000 pictures), link lists
+    // Text GETs: catalogs and link lists. A catalog of 100,000 pictures as the server writes it
+    // (both addresses filled in) takes about 24 MiB; this leaves room for long keywords.
+    std::size_t max_text_bytes = std::size_t { 64 } << 20;
     std::size_t max_picture_bytes = std::size_t { 32 } << 20;   // texture GETs, before decoding
     std::size_t max_form_reply_bytes = std::size_t { 1 } << 20; // replies of the query scripts
 };
