@@ -39,8 +39,9 @@ std::array<double, 3> mean_colour(gfx::Image const& image)
             sum[c] += image.rgba[i + c];
         }
     }
+    std::size_t const pixels = image.rgba.size() / 4;
     for (auto& v : sum) {
-        v /= static_cast<double>(image.rgba.size() / 4);
+        v /= static_cast<double>(pixels);
     }
     return sum;
 }
