@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/engine/TriggerArea.h"
 
 #include <gtest/gtest.h>
