@@ -99,8 +99,12 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         report("--collection: letters and digits only, for example Lumora");
         return ImportError::BadCollection;
     }
-    std::ifstream manifest(options.manifest, std::ios::binary);
-    if (!manifest) {
+    std::error_code not_regular;
+    std::ifstream manifest;
+    if (std::filesystem::is_regular_file(options.manifest, not_regular)) {
+        manifest.open(options.manifest, std::ios::binary);
+    }
+    if (!manifest.is_open() || !manifest) {
         report("cannot read the manifest " + options.manifest.string());
         return ImportError::NoManifest;
     }

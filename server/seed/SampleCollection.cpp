@@ -144,16 +144,20 @@ std::vector<Job> missing_files(SeedOptions const& options)
     return jobs;
 }
 
-bool write_other_apps(SeedOptions const& options)
+// The file the app reads the maker's other apps from; the error is the failed call's reason.
+Result<Ok, SystemError> write_other_apps(SeedOptions const& options)
 {
     auto const file = options.root / PicturePaths::other_apps_file();
-    std::ifstream in(file, std::ios::binary);
-    std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in && current == options.other_apps_url) {
-        return true;
+    // Only a regular file is read: reading a folder in its place throws.
+    if (is_file(file)) {
+        std::ifstream in(file, std::ios::binary);
+        std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in && current == options.other_apps_url) {
+            return Ok {};
+        }
     }
     // The whole content is the address: the app opens exactly what it reads.
-    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644).ok();
+    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644);
 }
 
 }
@@ -265,8 +269,9 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         }
         summary.files_made = jobs.size();
     }
-    if (!write_other_apps(options)) {
-        report("cannot write " + (options.root / PicturePaths::other_apps_file()).string());
+    if (auto written = write_other_apps(options); !written) {
+        report("cannot write " + (options.root / PicturePaths::other_apps_file()).string() + ": "
+               + written.error().message());
         return SeedError::Files;
     }
 

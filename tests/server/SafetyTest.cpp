@@ -234,6 +234,8 @@ TEST_P(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
         EXPECT_EQ(c.token.accepts(c.header), c.accepted);
     }
     EXPECT_FALSE(MaintainerToken::from_file(dir / "missing").ok());
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_FALSE(MaintainerToken::from_file(dir / "folder").ok());
 }
 
 TEST_P(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)

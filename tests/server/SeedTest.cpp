@@ -300,7 +300,7 @@ TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReports
 
 // A file that cannot be written is reported with the system's reason, here a file standing where
 // a folder should be (root may write anywhere, so permissions would not show it).
-TEST(ServerSeed, SaysWhyAPictureFileCannotBeWritten)
+TEST(ServerSeed, SaysWhyAFileCannotBeWritten)
 {
     lumora::testing::TempDir dir;
     auto const blocker = dir.write("blocker", "a file where a folder should be");
@@ -329,7 +329,18 @@ TEST(ServerSeed, SaysWhyAPictureFileCannotBeWritten)
     EXPECT_THAT(reports[0], StartsWith("cannot write " + blocker.string() + "/"));
     EXPECT_THAT(reports[0], HasSubstr(not_a_folder));
 
+    // The pictures are drawn, but a folder stands where the other apps' address goes.
     seed.root = dir / "root";
+    std::filesystem::create_directories(seed.root / PicturePaths::other_apps_file());
+    reports.clear();
+    auto const without_address = seed_collection(seed, [&](std::string const& line) { reports.push_back(line); });
+    ASSERT_FALSE(without_address.ok());
+    EXPECT_EQ(without_address.error(), SeedError::Files);
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
+    EXPECT_THAT(reports[0],
+                StartsWith("cannot write " + (seed.root / PicturePaths::other_apps_file()).string() + ": "));
+    EXPECT_THAT(reports[0], HasSubstr(std::strerror(EISDIR)));
+    std::filesystem::remove(seed.root / PicturePaths::other_apps_file());
     ASSERT_TRUE(seed_collection(seed, [](std::string const&) {}).ok());
     auto const png = gfx::encode_png(picture);
     ASSERT_TRUE(png.ok());
@@ -344,6 +355,20 @@ TEST(ServerSeed, SaysWhyAPictureFileCannotBeWritten)
     EXPECT_THAT(reports[0],
                 StartsWith("line 1: cannot write its pictures below " + blocker.string() + " (WallpaperPhotos/"));
     EXPECT_THAT(reports[0], HasSubstr(not_a_folder));
+}
+
+TEST(ServerSeed, ImportRefusesAManifestThatIsNoFile)
+{
+    lumora::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "in");
+    for (auto const& manifest : { dir / "in", dir / "missing.csv" }) {
+        std::vector<std::string> reports;
+        ImportOptions options { dir / "root", dir / "store.sqlite", "Lumora", manifest };
+        auto const result = import_pictures(options, [&](std::string const& line) { reports.push_back(line); });
+        ASSERT_FALSE(result.ok()) << manifest;
+        EXPECT_EQ(result.error(), ImportError::NoManifest);
+        EXPECT_EQ(reports, std::vector<std::string> { "cannot read the manifest " + manifest.string() });
+    }
 }
 
 LUMORA_ON_EVERY_BACKEND(ServerSeedAndImport);
