@@ -611,7 +611,10 @@ asio::awaitable<void> Server::Impl::session(std::shared_ptr<Connection> connecti
         if (failed || !keep_going || !connection->socket.is_open()) {
             break;
         }
-        if (stopping.load() && reader.buffered() == 0) {
+        // On stop the connection ends once nothing more has arrived: a request already in the
+        // socket (sent while the last answer went out) is answered first.
+        beast::error_code unused;
+        if (stopping.load() && reader.buffered() == 0 && connection->socket.available(unused) == 0) {
             break;
         }
     }

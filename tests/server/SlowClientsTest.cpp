@@ -49,12 +49,18 @@ std::chrono::steady_clock::time_point fake_now()
     return std::chrono::steady_clock::time_point(std::chrono::nanoseconds(g_fake_nanoseconds.load()));
 }
 
-// Holds the clock until `threads` server threads wait on it.
-void hold_clock_until_waited_on_by(int threads)
+// Holds the clock until `threads` server threads wait on it; false (and released) when they do
+// not within 30 s.
+bool hold_clock_until_waited_on_by(int threads)
 {
     std::unique_lock lock(g_hold_mutex);
     g_held = true;
-    g_hold_changed.wait(lock, [&] { return g_waiting >= threads; });
+    if (g_hold_changed.wait_for(lock, 30s, [&] { return g_waiting >= threads; })) {
+        return true;
+    }
+    g_held = false;
+    g_hold_changed.notify_all();
+    return false;
 }
 
 void release_clock()
@@ -216,8 +222,7 @@ TEST(ServerSlowClients, AReaderThatKeepsReadingGetsItAllOneThatStopsIsCutOff)
     ASSERT_TRUE(sent.has_value()) << "the stopped reader was never cut off";
     EXPECT_LT(*sent, size);
     std::string rest = first;
-    while (stopped.read_some(rest, std::size_t { 64 } * 1024).value_or(0) > 0) {
-    }
+    while (stopped.read_some(rest, std::size_t { 64 } * 1024).value_or(0) > 0) { }
     auto const body = rest.find("\r\n\r\n");
     ASSERT_NE(body, std::string::npos);
     EXPECT_EQ(rest.size() - (body + 4), *sent) << "the log's byte count is what reached the reader";
@@ -227,17 +232,16 @@ TEST(ServerSlowClients, AReaderThatKeepsReadingGetsItAllOneThatStopsIsCutOff)
 std::string read_to_end(SlowReader& reader)
 {
     std::string got;
-    while (reader.read_some(got, 4096).value_or(0) > 0) {
-    }
+    while (reader.read_some(got, 4096).value_or(0) > 0) { }
     return got;
 }
 
 // True once the peer has acknowledged every byte sent on `fd`: the request then lies in the
-// server's receive queue.
+// server's receive queue. Where the system cannot tell, true.
 bool all_acknowledged(int fd)
 {
     int unacknowledged = 0;
-    return ::ioctl(fd, SIOCOUTQ, &unacknowledged) == 0 && unacknowledged == 0;
+    return ::ioctl(fd, SIOCOUTQ, &unacknowledged) != 0 || unacknowledged == 0;
 }
 
 // On stop, a request that has already arrived on a keep-alive connection is answered before the
@@ -268,7 +272,7 @@ TEST(ServerSlowClients, RequestsThatArrivedBeforeTheStopAreAnsweredThenTheConnec
     // Every connection now waits for its next request. With the server's threads held, each gets
     // one, the kernel takes every byte of them, and the stop is asked for: so the stop finds the
     // connections idle with a request in hand.
-    hold_clock_until_waited_on_by(options.threads);
+    ASSERT_TRUE(hold_clock_until_waited_on_by(options.threads));
     for (auto& client : clients) {
         client->send(request);
     }
