@@ -96,7 +96,7 @@ struct PlainSdl {
 
     PlainSdl()
     {
-        std::vector<std::uint32_t> pixels(240 * 427, 0xff808080u);
+        std::vector<std::uint32_t> pixels(std::size_t { 240 } * 427, 0xff808080u);
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, 240, 427);
         SDL_UpdateTexture(texture, nullptr, pixels.data(), 240 * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_NONE);

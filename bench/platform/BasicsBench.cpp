@@ -42,11 +42,11 @@ std::string catalog(int records)
             .key("BegeniSayisi")
             .integer(i * 7 % 1000)
             .key("KeyA")
-            .string(keys[static_cast<std::size_t>(i * 3)])
+            .string(keys[static_cast<std::size_t>(i) * 3])
             .key("KeyB")
-            .string(keys[static_cast<std::size_t>(i * 3 + 1)])
+            .string(keys[static_cast<std::size_t>(i) * 3 + 1])
             .key("KeyC")
-            .string(keys[static_cast<std::size_t>(i * 3 + 2)])
+            .string(keys[static_cast<std::size_t>(i) * 3 + 2])
             .end_object();
     }
     writer.end_array();

@@ -140,6 +140,7 @@ void BM_LikesTogetherInBatchesOf100(benchmark::State& state)
 {
     BenchStore bench;
     std::vector<LikeChange> changes;
+    changes.reserve(100);
     for (int i = 0; i < 100; ++i) {
         changes.push_back(LikeChange { bench.set, 1 + i * 97 % k_pictures, +1 });
     }

@@ -16,7 +16,7 @@ std::optional<CachedFile> FileCache::recent(std::string const& relative)
 {
     std::lock_guard lock(m_mutex);
     auto found = m_entries.find(relative);
-    if (found == m_entries.end() || std::chrono::steady_clock::now() - found->second.checked >= k_trust) {
+    if (found == m_entries.end() || m_clock() - found->second.checked >= k_trust) {
         return std::nullopt;
     }
     m_uses.splice(m_uses.begin(), m_uses, found->second.use);
@@ -36,7 +36,7 @@ void FileCache::forget(std::string const& relative)
 void FileCache::keep(std::string const& relative, CachedFile const& file)
 {
     std::lock_guard lock(m_mutex);
-    auto const now = std::chrono::steady_clock::now();
+    auto const now = m_clock();
     auto found = m_entries.find(relative);
     if (found != m_entries.end()) {
         found->second.file = file;

@@ -25,12 +25,18 @@ struct CachedFile {
 // Keeps static files open with what their headers need, so that a picture served again costs
 // no opening and no stat: a reply is its header and one sendfile. An entry is compared with the
 // disk again when it is a second old (a changed, replaced or removed file shows within that
-// second). Bounded in open files, the least recently used going first.
+// second). Bounded in open files, the least recently used going first. The entries' age is
+// measured on `clock` (tests step one of their own).
 class FileCache {
 public:
-    explicit FileCache(StaticFiles const& files, std::size_t most_files = 512)
+    using TimeSource = std::chrono::steady_clock::time_point (*)();
+
+    explicit FileCache(
+        StaticFiles const& files, std::size_t most_files = 512,
+        TimeSource clock = [] { return std::chrono::steady_clock::now(); })
         : m_files(files)
         , m_most_files(most_files)
+        , m_clock(clock)
     {
     }
 
@@ -49,6 +55,7 @@ private:
 
     StaticFiles const& m_files;
     std::size_t m_most_files;
+    TimeSource m_clock;
     std::mutex m_mutex;
     std::unordered_map<std::string, Entry> m_entries;
     std::list<std::string> m_uses; // most recent first

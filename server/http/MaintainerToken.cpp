@@ -3,6 +3,7 @@
 #include "platform/core/Trim.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 
@@ -42,6 +43,11 @@ MaintainerToken::MaintainerToken(std::string_view token) : m_token(trim(token)) 
 
 Result<MaintainerToken, TokenError> MaintainerToken::from_file(std::filesystem::path const& file)
 {
+    // Only a regular file is read: reading a folder in its place throws.
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return TokenError::Unreadable;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return TokenError::Unreadable;

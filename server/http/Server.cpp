@@ -44,7 +44,7 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-// One client connection. The socket, the deadline and `idle` are touched only on the
+// One client connection. The socket, the deadline, `idle` and `closing` are touched only on the
 // connection's strand; `idle_place` only under the server's connection mutex.
 struct Connection : std::enable_shared_from_this<Connection> {
     explicit Connection(tcp::socket s) : socket(std::move(s)), watchdog(socket.get_executor()) { }
@@ -53,6 +53,7 @@ struct Connection : std::enable_shared_from_this<Connection> {
     asio::steady_timer watchdog;
     Clock::time_point deadline = Clock::time_point::max();
     bool idle = true;
+    bool closing = false; // told to end: the request in hand (if any) is its last
     bool listed_idle = false;
     std::list<std::shared_ptr<Connection>>::iterator idle_place;
 };
@@ -176,10 +177,14 @@ struct Server::Impl {
 
     Impl(ServerOptions o, Router& r) : options(std::move(o)), router(r)
     {
+        if (options.clock == nullptr) {
+            options.clock = ServerOptions {}.clock;
+        }
         auto const shortest = std::min({ options.idle_timeout, options.read_timeout, options.write_timeout });
         tick = std::clamp(shortest / 4, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
     }
 
+    Clock::time_point now() const { return options.clock(); }
     asio::awaitable<void> accept_loop();
     asio::awaitable<void> session(std::shared_ptr<Connection> connection);
     asio::awaitable<void> watch(std::shared_ptr<Connection> connection);
@@ -200,6 +205,7 @@ struct Server::Impl {
              Clock::time_point started);
     void set_idle(Connection& connection, bool idle);
     bool close_longest_idle();
+    static void end_when_idle(std::shared_ptr<Connection> const& connection);
     void begin_stop();
 };
 
@@ -228,14 +234,22 @@ bool Server::Impl::close_longest_idle()
         idle_order.pop_front();
         chosen->listed_idle = false;
     }
-    asio::post(chosen->socket.get_executor(), [chosen] {
-        beast::error_code ec;
-        // A request that has already arrived is served; the connection closes after it.
-        if (chosen->idle && chosen->socket.is_open() && chosen->socket.available(ec) == 0) {
-            chosen->socket.close(ec);
+    end_when_idle(chosen);
+    return true;
+}
+
+void Server::Impl::end_when_idle(std::shared_ptr<Connection> const& connection)
+{
+    // The wait for the next request is cancelled rather than the socket closed: the reactor may
+    // already have read a request that the connection has not yet seen, and that one, like one
+    // still waiting in the socket, is answered before the connection ends (see serve_one).
+    asio::post(connection->socket.get_executor(), [connection] {
+        if (connection->idle && connection->socket.is_open()) {
+            connection->closing = true;
+            beast::error_code ec;
+            connection->socket.cancel(ec);
         }
     });
-    return true;
 }
 
 asio::awaitable<std::size_t> Server::Impl::receive(Connection& connection, asio::mutable_buffer room,
@@ -253,7 +267,7 @@ asio::awaitable<std::uint64_t> Server::Impl::send_pieces(Connection& connection,
     // timeout, so a slow reader that keeps reading is not cut off.
     std::uint64_t sent = 0;
     std::uint64_t const total = head.size() + body.size();
-    connection.deadline = Clock::now() + options.write_timeout;
+    connection.deadline = now() + options.write_timeout;
     while (sent < total) {
         iovec pieces[2];
         int count = 0;
@@ -272,7 +286,7 @@ asio::awaitable<std::uint64_t> Server::Impl::send_pieces(Connection& connection,
         auto const n = ::sendmsg(connection.socket.native_handle(), &message, MSG_NOSIGNAL | (more ? MSG_MORE : 0));
         if (n > 0) {
             sent += static_cast<std::uint64_t>(n);
-            connection.deadline = Clock::now() + options.write_timeout;
+            connection.deadline = now() + options.write_timeout;
             continue;
         }
         if (n < 0 && errno == EINTR) {
@@ -294,13 +308,13 @@ asio::awaitable<std::uint64_t> Server::Impl::send_file(Connection& connection, i
                                                        beast::error_code& ec)
 {
     off_t offset = 0;
-    connection.deadline = Clock::now() + options.write_timeout;
+    connection.deadline = now() + options.write_timeout;
     while (static_cast<std::uint64_t>(offset) < size) {
         auto const left = size - static_cast<std::uint64_t>(offset);
         auto const n = ::sendfile(connection.socket.native_handle(), fd, &offset,
                                   static_cast<std::size_t>(std::min<std::uint64_t>(left, 1u << 30)));
         if (n > 0) {
-            connection.deadline = Clock::now() + options.write_timeout;
+            connection.deadline = now() + options.write_timeout;
             continue;
         }
         if (n == 0) {
@@ -359,7 +373,7 @@ asio::awaitable<void> Server::Impl::close_gently(Connection& connection)
     // with unread bytes would reset the connection and the client could lose the answer.
     beast::error_code ec;
     connection.socket.shutdown(tcp::socket::shutdown_send, ec);
-    connection.deadline = Clock::now() + std::min(options.idle_timeout, std::chrono::milliseconds(2000));
+    connection.deadline = now() + std::min(options.idle_timeout, std::chrono::milliseconds(2000));
     std::vector<char> scrap(std::size_t { 16 } * 1024);
     std::size_t drained = 0;
     while (!ec && drained < std::size_t { 1024 } * 1024) {
@@ -387,7 +401,7 @@ asio::awaitable<void> Server::Impl::refuse(Connection& connection, RequestReader
 void Server::Impl::log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
                        Clock::time_point started)
 {
-    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now() - started);
     std::string line;
     line.reserve(method.size() + target.size() + 32);
     line += method.empty() ? std::string_view("-") : method;
@@ -472,20 +486,25 @@ asio::awaitable<RequestReader::Progress> Server::Impl::read_more(Connection& con
 asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestReader& reader)
 {
     using Progress = RequestReader::Progress;
-    Clock::time_point started = Clock::now();
+    Clock::time_point started = now();
     auto progress = reader.advance();
     if (progress == Progress::NeedMore && reader.buffered() == 0) {
         // Idle: waiting for the next request, which may be closed to make room (see accept_loop).
-        connection.deadline = Clock::now() + options.idle_timeout;
+        connection.deadline = now() + options.idle_timeout;
         set_idle(connection, true);
         beast::error_code ec;
-        auto const n = co_await receive(connection, reader.prepare(), ec);
+        auto n = co_await receive(connection, reader.prepare(), ec);
+        beast::error_code ignored;
+        if (ec == asio::error::operation_aborted && connection.closing && connection.socket.available(ignored) > 0) {
+            ec = {};
+            n = co_await receive(connection, reader.prepare(), ec);
+        }
         set_idle(connection, false);
         if (ec || n == 0) {
             co_return false;
         }
         reader.commit(n);
-        started = Clock::now();
+        started = now();
     }
     connection.deadline = started + options.read_timeout;
     progress = co_await read_more(connection, reader);
@@ -508,7 +527,7 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
             if (ec) {
                 co_return false;
             }
-            connection.deadline = Clock::now() + options.read_timeout;
+            connection.deadline = now() + options.read_timeout;
         }
         progress = co_await read_more(connection, reader);
     }
@@ -526,7 +545,7 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
     auto const& request = reader.request();
     IncomingRequest const incoming = incoming_of(request);
     Reply reply = co_await route(incoming);
-    bool const keep_alive = request.keep_alive() && !stopping.load();
+    bool const keep_alive = request.keep_alive() && !stopping.load() && !connection.closing;
     beast::error_code ec;
     auto const sent
         = co_await send(connection, reply, request.version(), request.method() == http::verb::head, keep_alive, ec);
@@ -546,7 +565,7 @@ asio::awaitable<void> Server::Impl::watch(std::shared_ptr<Connection> connection
         if (!connection->socket.is_open() || ec == asio::error::operation_aborted) {
             co_return;
         }
-        if (Clock::now() >= connection->deadline) {
+        if (now() >= connection->deadline) {
             connection->socket.close(ec);
             co_return;
         }
@@ -592,7 +611,10 @@ asio::awaitable<void> Server::Impl::session(std::shared_ptr<Connection> connecti
         if (failed || !keep_going || !connection->socket.is_open()) {
             break;
         }
-        if (stopping.load() && reader.buffered() == 0) {
+        // On stop the connection ends once nothing more has arrived: a request already in the
+        // socket (sent while the last answer went out) is answered first.
+        beast::error_code unused;
+        if (stopping.load() && reader.buffered() == 0 && connection->socket.available(unused) == 0) {
             break;
         }
     }
@@ -676,15 +698,10 @@ void Server::Impl::begin_stop()
     signals.cancel(ec);
     refresh_timer.cancel();
     std::lock_guard lock(connections_mutex);
+    // An idle connection ends now, unless a request has already arrived on it: that one is
+    // answered first (with Connection: close).
     for (auto const& connection : connections) {
-        asio::post(connection->socket.get_executor(), [connection] {
-            beast::error_code ec;
-            // An idle connection closes now, unless a request has already arrived on it: that one
-            // is answered first (with Connection: close).
-            if (connection->idle && connection->socket.is_open() && connection->socket.available(ec) == 0) {
-                connection->socket.close(ec);
-            }
-        });
+        end_when_idle(connection);
     }
 }
 

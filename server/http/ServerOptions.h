@@ -23,6 +23,9 @@ struct ServerOptions {
     std::chrono::milliseconds read_timeout { 15000 };
     // A reply may make no progress for this long before the connection is given up.
     std::chrono::milliseconds write_timeout { 60000 };
+    // Where these timeouts (and the log's durations) take the time from; a test steps a clock of
+    // its own here to show what a timeout does without waiting for it.
+    std::chrono::steady_clock::time_point (*clock)() = [] { return std::chrono::steady_clock::now(); };
     int threads = 2;
     // The threads that wait for the store, apart from the connections (likes have a writer of
     // their own, see GroupedLikes).

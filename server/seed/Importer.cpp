@@ -46,8 +46,10 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
     return bytes;
 }
 
-// Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape.
-bool write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id, gfx::Image const& picture)
+// Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape. The
+// error names the file below the root that could not be written and why.
+Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id,
+                                        gfx::Image const& picture)
 {
     auto const size = full_size(kind);
     auto const small = thumbnail_size(kind);
@@ -55,10 +57,16 @@ bool write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id
     auto const full = gfx::resize(cropped, size.width, size.height);
     auto const thumbnail = gfx::resize(full, small.width, small.height);
     auto const& collection = options.collection;
-    return write_jpeg(options.root / PicturePaths::picture_file(collection, kind, PictureSize::Full, id), full,
-                      JpegUse::Full)
-        && write_jpeg(options.root / PicturePaths::picture_file(collection, kind, PictureSize::Thumbnail, id),
-                      thumbnail, JpegUse::Thumbnail);
+    auto const write = [&](PictureSize which, gfx::Image const& image, JpegUse use) -> Result<Ok, std::string> {
+        auto const relative = PicturePaths::picture_file(collection, kind, which, id);
+        auto written = write_jpeg(options.root / relative, image, use);
+        if (!written) {
+            return relative.string() + ": " + written.error();
+        }
+        return Ok {};
+    };
+    auto written = write(PictureSize::Full, full, JpegUse::Full);
+    return written ? write(PictureSize::Thumbnail, thumbnail, JpegUse::Thumbnail) : written;
 }
 
 void ensure_symbol(ImportOptions const& options, std::string const& keyword, std::size_t line_number,
@@ -76,8 +84,9 @@ void ensure_symbol(ImportOptions const& options, std::string const& keyword, std
     if (std::filesystem::exists(file, ec)) {
         return;
     }
-    if (!write_jpeg(file, WallpaperPainter::paint_symbol(keyword, k_symbol_size), JpegUse::Symbol)) {
-        report("cannot write " + file.string());
+    auto written = write_jpeg(file, WallpaperPainter::paint_symbol(keyword, k_symbol_size), JpegUse::Symbol);
+    if (!written) {
+        report("cannot write " + file.string() + ": " + written.error());
     }
 }
 
@@ -90,8 +99,12 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         report("--collection: letters and digits only, for example Lumora");
         return ImportError::BadCollection;
     }
-    std::ifstream manifest(options.manifest, std::ios::binary);
-    if (!manifest) {
+    std::error_code not_regular;
+    std::ifstream manifest;
+    if (std::filesystem::is_regular_file(options.manifest, not_regular)) {
+        manifest.open(options.manifest, std::ios::binary);
+    }
+    if (!manifest.is_open() || !manifest) {
         report("cannot read the manifest " + options.manifest.string());
         return ImportError::NoManifest;
     }
@@ -178,9 +191,12 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             continue;
         }
         auto const id = static_cast<std::int32_t>(next_id);
-        if (!write_set_files(options, SetKind::Phone, id, *picture)
-            || !write_set_files(options, SetKind::Tablet, id, *picture)) {
-            skip(number, "cannot write its pictures below " + options.root.string());
+        auto written = write_set_files(options, SetKind::Phone, id, *picture);
+        if (written) {
+            written = write_set_files(options, SetKind::Tablet, id, *picture);
+        }
+        if (!written) {
+            skip(number, "cannot write its pictures below " + options.root.string() + " (" + written.error() + ")");
             continue;
         }
         PictureRecord const record { id, 0, keys };
@@ -204,8 +220,9 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     auto const all_photos = options.root / PicturePaths::all_photos_symbol(options.collection);
     std::error_code ec;
     if (summary.imported > 0 && !std::filesystem::exists(all_photos, ec)) {
-        if (!write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol)) {
-            report("cannot write the all-pictures symbol " + all_photos.string());
+        auto written = write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol);
+        if (!written) {
+            report("cannot write the all-pictures symbol " + all_photos.string() + ": " + written.error());
         }
     }
     return summary;

@@ -83,14 +83,9 @@ private:
         auto const small = thumbnail_size(job.kind);
         gfx::Image const full = WallpaperPainter::paint(Vocabulary::look(job.kind, job.id), size.width, size.height,
                                                         picture_seed(job.kind, job.id));
-        bool ok = is_file(full_file) || write_jpeg(full_file, full, JpegUse::Full);
-        ok = ok
+        return (is_file(full_file) || write_reporting(full_file, full, JpegUse::Full))
             && (is_file(small_file)
-                || write_jpeg(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
-        if (!ok) {
-            report("cannot write " + full_file.string() + " or its thumbnail");
-        }
-        return ok;
+                || write_reporting(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
     }
 
     bool draw_symbol(Job const& job)
@@ -101,11 +96,17 @@ private:
         auto const file = under_root(relative);
         gfx::Image const image = all ? WallpaperPainter::paint_all_photos(k_symbol_size)
                                      : WallpaperPainter::paint_symbol(job.keyword, k_symbol_size);
-        if (!write_jpeg(file, image, JpegUse::Symbol)) {
-            report("cannot write " + file.string());
-            return false;
+        return write_reporting(file, image, JpegUse::Symbol);
+    }
+
+    // Writes one JPEG; a failure is reported with the file and the reason.
+    bool write_reporting(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+    {
+        auto written = write_jpeg(file, image, use);
+        if (!written) {
+            report("cannot write " + file.string() + ": " + written.error());
         }
-        return true;
+        return written.ok();
     }
 
     SeedOptions const& m_options;
@@ -143,16 +144,20 @@ std::vector<Job> missing_files(SeedOptions const& options)
     return jobs;
 }
 
-bool write_other_apps(SeedOptions const& options)
+// The file the app reads the maker's other apps from; the error is the failed call's reason.
+Result<Ok, SystemError> write_other_apps(SeedOptions const& options)
 {
     auto const file = options.root / PicturePaths::other_apps_file();
-    std::ifstream in(file, std::ios::binary);
-    std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in && current == options.other_apps_url) {
-        return true;
+    // Only a regular file is read: reading a folder in its place throws.
+    if (is_file(file)) {
+        std::ifstream in(file, std::ios::binary);
+        std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in && current == options.other_apps_url) {
+            return Ok {};
+        }
     }
     // The whole content is the address: the app opens exactly what it reads.
-    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644).ok();
+    return write_file_atomically(file, std::string_view(options.other_apps_url), 0644);
 }
 
 }
@@ -178,10 +183,17 @@ int jpeg_quality(JpegUse use)
     return 90;
 }
 
-bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+Result<Ok, std::string> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
 {
     auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
-    return jpeg && write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
+    if (!jpeg) {
+        return "JPEG " + std::string(gfx::to_string(jpeg.error()));
+    }
+    auto written = write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
+    if (!written) {
+        return written.error().message();
+    }
+    return Ok {};
 }
 
 bool is_other_apps_address(std::string_view address)
@@ -257,8 +269,9 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         }
         summary.files_made = jobs.size();
     }
-    if (!write_other_apps(options)) {
-        report("cannot write " + (options.root / PicturePaths::other_apps_file()).string());
+    if (auto written = write_other_apps(options); !written) {
+        report("cannot write " + (options.root / PicturePaths::other_apps_file()).string() + ": "
+               + written.error().message());
         return SeedError::Files;
     }
 

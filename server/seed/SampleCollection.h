@@ -53,7 +53,8 @@ bool is_other_apps_address(std::string_view address);
 // JPEG of a picture at the quality the collection uses for that kind of file.
 enum class JpegUse { Full, Thumbnail, Symbol };
 int jpeg_quality(JpegUse use);
-// Writes the picture as such a JPEG file, atomically; false when it cannot be encoded or written.
-bool write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use);
+// Writes the picture as such a JPEG file, atomically. The error says why: the encoder's reason
+// ("JPEG encoding failed") or the failed system call's ("rename: Permission denied").
+Result<Ok, std::string> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use);
 
 }

@@ -140,7 +140,8 @@ TEST(DesktopKeys, GridKeysScrollTheGridInView)
     for (int row = 0; row < 8; ++row)
         press(Key::Down);
     engine::Object& below
-        = tile_at(a.manager().AnaResimlerListe, 8 * a.manager().HomeResimKonum->get<engine::GridContainer>()->columns)
+        = tile_at(a.manager().AnaResimlerListe,
+                  std::size_t { 8 } * a.manager().HomeResimKonum->get<engine::GridContainer>()->columns)
               .object();
     EXPECT_EQ(ring(a).focused(), &below);
     EXPECT_GT(view.offset(), 0);

@@ -3,7 +3,7 @@
 #include "app/AppPlatform.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "support/StubHttpServer.h"
 #include "support/TempDir.h"
 

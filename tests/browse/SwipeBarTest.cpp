@@ -7,7 +7,7 @@
 #include "browse/CubukEfekt.h"
 #include "browse/MenuGecis.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/store/PrefsStore.h"
 
 #include <gtest/gtest.h>

@@ -25,6 +25,7 @@ std::string element(std::string const& id, std::string const& likes = "0", std::
 std::vector<std::int32_t> ids(std::vector<Resimler> const& records)
 {
     std::vector<std::int32_t> out;
+    out.reserve(records.size());
     for (auto const& r : records)
         out.push_back(r.ID);
     return out;

@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::size_t k_header_limit = 1024;
 constexpr std::size_t k_body_limit = 2048;
-constexpr std::size_t k_bound = k_header_limit + k_body_limit + 16 * 1024;
+constexpr std::size_t k_bound = k_header_limit + k_body_limit + std::size_t { 16 } * 1024;
 
 }
 

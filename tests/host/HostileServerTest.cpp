@@ -28,7 +28,7 @@ namespace fs = std::filesystem;
 
 // The most memory the app may take in any of these walks: a normal run takes far less, and each
 // misbehaviour alone could take gigabytes without the bounds.
-constexpr long memory_bound_kib = 512 * 1024;
+constexpr long memory_bound_kib = 512L * 1024;
 
 std::string const catalog_path = "/WallpaperPhotos/LumoraPhotos/Phone.json";
 

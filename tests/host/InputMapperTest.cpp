@@ -2,7 +2,7 @@
 
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputField.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "support/services/RecordingClipboard.h"
 
 #include <gtest/gtest.h>

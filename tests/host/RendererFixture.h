@@ -4,7 +4,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Object.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/gfx/Texture.h"
 
 #include <gtest/gtest.h>

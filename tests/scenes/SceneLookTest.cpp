@@ -71,6 +71,7 @@ TEST(SceneLook, TitleLineAndTabsDoNotOverlap)
         for (char const* name : { "OyunAdiTxt", "OtherAppsButton", "ShareAppButton", "LayoutButton" })
             header.emplace_back(name, s.rect(name));
         std::vector<std::pair<std::string, Rect>> tabs;
+        tabs.reserve(std::size(tab_names));
         for (char const* name : tab_names)
             tabs.emplace_back(name, s.rect(name));
         for (auto const* row : { &header, &tabs }) {

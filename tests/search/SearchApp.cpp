@@ -39,6 +39,7 @@ std::string catalog_json(std::vector<Pic> const& pictures)
 std::vector<Pic> pictures_with(std::int32_t first_id, int count, std::string a, std::string b, std::string c)
 {
     std::vector<Pic> out;
+    out.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i)
         out.push_back({ first_id + i, a, b, c });
     return out;

@@ -62,7 +62,7 @@ TEST(ServerHostileClients, FramingTricksAreAnsweredAndTheServerGoesOnServing)
           chunked_like("Transfer-Encoding: chunked\r\n", one_chunk("", "X-Pad: " + std::string(65534, 'a') + "\r\n")),
           413, 0 },
         { "an extension line without end",
-          chunked_like("Transfer-Encoding: chunked\r\n", "5;" + std::string(300 * 1024, 'e')), 413, 0 },
+          chunked_like("Transfer-Encoding: chunked\r\n", "5;" + std::string(std::size_t { 300 } * 1024, 'e')), 413, 0 },
         { "identity", chunked_like("Transfer-Encoding: identity\r\n", smuggled), 400, 0 },
         { "gzip", chunked_like("Transfer-Encoding: gzip\r\n", smuggled), 400, 0 },
         { "xchunked", chunked_like("Transfer-Encoding: xchunked\r\n", smuggled), 400, 0 },
@@ -137,6 +137,7 @@ TEST(ServerHostileClients, AHeldWriteLockStallsOnlyWhatNeedsTheStore)
     // Likes that wait for the lock as long as it is held take every store thread there is.
     server.sqlite().set_busy_timeout(std::chrono::minutes(2));
     std::vector<std::thread> likers;
+    likers.reserve(8);
     std::atomic<int> liked { 0 };
     for (int i = 0; i < 8; ++i) {
         likers.emplace_back([&] {

@@ -24,6 +24,7 @@ TEST_P(ServerLikes, SixtyFourClientsSendingAHundredLikesEachLoseNone)
     TestServer server(options);
     std::atomic<int> failures { 0 };
     std::vector<std::thread> clients;
+    clients.reserve(64);
     for (int c = 0; c < 64; ++c) {
         clients.emplace_back([&] {
             TestClient client(server.port());
@@ -118,6 +119,7 @@ TEST_P(ServerLikes, ACatalogPatchedByConcurrentLikesIsTheCatalogWrittenAfresh)
         ASSERT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Tablet.json").status, 200);
     }
     std::vector<std::thread> clients;
+    clients.reserve(16);
     for (int c = 0; c < 16; ++c) {
         clients.emplace_back([&, c] {
             TestClient client(server.port());

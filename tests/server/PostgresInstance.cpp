@@ -74,6 +74,7 @@ int run_program(std::vector<std::string> const& argv, std::filesystem::path cons
             }
         }
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (auto const& arg : argv) {
             args.push_back(const_cast<char*>(arg.c_str()));
         }
@@ -218,7 +219,7 @@ std::string PostgresInstance::fresh_database()
 {
     static std::mutex mutex;
     std::lock_guard lock(mutex);
-    std::string const name = "test_" + std::to_string(::getpid()) + "_" + std::to_string(++m_next_database);
+    std::string name = "test_" + std::to_string(::getpid()) + "_" + std::to_string(++m_next_database);
     if (!execute("postgres", "CREATE DATABASE " + name)) {
         std::fprintf(stderr, "PostgresInstance: cannot make database %s\n", name.c_str());
     }

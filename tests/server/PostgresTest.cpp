@@ -58,6 +58,7 @@ TEST(ServerOnPostgres, ProcessesStartingTogetherOnAnEmptyDatabaseMakeTheSchemaOn
     auto const database = postgres->fresh_database();
     std::atomic<int> opened { 0 };
     std::vector<std::thread> starters;
+    starters.reserve(4);
     for (int i = 0; i < 4; ++i) {
         starters.emplace_back([&] {
             std::string why;

@@ -234,6 +234,8 @@ TEST_P(ServerSafety, TheTokenComesTrimmedAndAnEmptyOneRefusesEverything)
         EXPECT_EQ(c.token.accepts(c.header), c.accepted);
     }
     EXPECT_FALSE(MaintainerToken::from_file(dir / "missing").ok());
+    std::filesystem::create_directory(dir / "folder");
+    EXPECT_FALSE(MaintainerToken::from_file(dir / "folder").ok());
 }
 
 TEST_P(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
@@ -244,13 +246,13 @@ TEST_P(ServerSafety, OversizedAndMalformedRequestsAreRefusedAndTheServerGoesOn)
         std::string request;
         int status;
     };
-    std::string const big_body = "ID=1&taploadi=Lumorafull&pad=" + std::string(70 * 1024, 'x');
+    std::string const big_body = "ID=1&taploadi=Lumorafull&pad=" + std::string(std::size_t { 70 } * 1024, 'x');
     Case const cases[] = {
         { post_request("/Sorgular/BegenArt.php", big_body), 413 },
         { "POST /Sorgular/BegenArt.php HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n12000\r\n"
               + std::string(0x12000, 'x') + "\r\n0\r\n\r\n",
           413 },
-        { "GET /probe HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(20 * 1024, 'a') + "\r\n\r\n", 431 },
+        { "GET /probe HTTP/1.1\r\nHost: x\r\nX-Big: " + std::string(std::size_t { 20 } * 1024, 'a') + "\r\n\r\n", 431 },
         { "GARBAGE\r\n\r\n", 400 },
         { "GET /probe HTTP/9.9\r\nHost: x\r\n\r\n", 400 },
         { "GET /probe HTTP/1.1\r\nBad Header\r\n\r\n", 400 },

@@ -9,9 +9,12 @@
 #include "server/store/StoreOpener.h"
 #include "support/TempDir.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,6 +22,9 @@
 
 namespace lumora::server {
 namespace {
+
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
 std::optional<gfx::Image> read_picture(std::filesystem::path const& file)
 {
@@ -39,8 +45,9 @@ std::array<double, 3> mean_colour(gfx::Image const& image)
             sum[c] += image.rgba[i + c];
         }
     }
+    std::size_t const pixels = image.rgba.size() / 4;
     for (auto& v : sum) {
-        v /= static_cast<double>(image.rgba.size() / 4);
+        v /= static_cast<double>(pixels);
     }
     return sum;
 }
@@ -289,6 +296,79 @@ TEST_P(ServerSeedAndImport, ImportAddsGoodLinesUnderTheNextIdentifiersAndReports
     auto const mean = mean_colour(*tablet_small);
     EXPECT_NEAR(mean[1], 160, 4);
     EXPECT_TRUE(read_picture(seed.root / PicturePaths::symbol_file("Lumora", "Harbour Lights")).has_value());
+}
+
+// A file that cannot be written is reported with the system's reason, here a file standing where
+// a folder should be (root may write anywhere, so permissions would not show it).
+TEST(ServerSeed, SaysWhyAFileCannotBeWritten)
+{
+    lumora::testing::TempDir dir;
+    auto const blocker = dir.write("blocker", "a file where a folder should be");
+    std::string const not_a_folder = std::strerror(ENOTDIR);
+    auto const picture = gfx::Image::filled(8, 8, 10, 20, 30);
+
+    EXPECT_TRUE(write_jpeg(dir / "fine/a.jpg", picture, JpegUse::Full).ok());
+    auto const blocked = write_jpeg(blocker / "a.jpg", picture, JpegUse::Full);
+    ASSERT_FALSE(blocked.ok());
+    EXPECT_THAT(blocked.error(), HasSubstr(not_a_folder));
+    auto const empty = write_jpeg(dir / "empty.jpg", gfx::Image {}, JpegUse::Symbol);
+    ASSERT_FALSE(empty.ok());
+    EXPECT_EQ(empty.error(), "JPEG encoding failed");
+    EXPECT_FALSE(std::filesystem::exists(dir / "empty.jpg"));
+
+    SeedOptions seed;
+    seed.root = blocker;
+    seed.db = dir / "store.sqlite";
+    seed.pictures = 1;
+    seed.threads = 1;
+    std::vector<std::string> reports;
+    auto const seeded = seed_collection(seed, [&](std::string const& line) { reports.push_back(line); });
+    ASSERT_FALSE(seeded.ok());
+    EXPECT_EQ(seeded.error(), SeedError::Files);
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
+    EXPECT_THAT(reports[0], StartsWith("cannot write " + blocker.string() + "/"));
+    EXPECT_THAT(reports[0], HasSubstr(not_a_folder));
+
+    // The pictures are drawn, but a folder stands where the other apps' address goes.
+    seed.root = dir / "root";
+    std::filesystem::create_directories(seed.root / PicturePaths::other_apps_file());
+    reports.clear();
+    auto const without_address = seed_collection(seed, [&](std::string const& line) { reports.push_back(line); });
+    ASSERT_FALSE(without_address.ok());
+    EXPECT_EQ(without_address.error(), SeedError::Files);
+    ASSERT_EQ(reports.size(), 1u) << ::testing::PrintToString(reports);
+    EXPECT_THAT(reports[0],
+                StartsWith("cannot write " + (seed.root / PicturePaths::other_apps_file()).string() + ": "));
+    EXPECT_THAT(reports[0], HasSubstr(std::strerror(EISDIR)));
+    std::filesystem::remove(seed.root / PicturePaths::other_apps_file());
+    ASSERT_TRUE(seed_collection(seed, [](std::string const&) {}).ok());
+    auto const png = gfx::encode_png(picture);
+    ASSERT_TRUE(png.ok());
+    dir.write("in/a.png", std::string(png->begin(), png->end()));
+    auto const manifest = dir.write("in/list.csv", "a.png,Sea,Night,Blue\n");
+    ImportOptions import { blocker, seed.db, "Lumora", manifest };
+    reports.clear();
+    auto const imported = import_pictures(import, [&](std::string const& line) { reports.push_back(line); });
+    ASSERT_TRUE(imported.ok());
+    EXPECT_EQ(imported->skipped, 1u);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_THAT(reports[0],
+                StartsWith("line 1: cannot write its pictures below " + blocker.string() + " (WallpaperPhotos/"));
+    EXPECT_THAT(reports[0], HasSubstr(not_a_folder));
+}
+
+TEST(ServerSeed, ImportRefusesAManifestThatIsNoFile)
+{
+    lumora::testing::TempDir dir;
+    std::filesystem::create_directories(dir / "in");
+    for (auto const& manifest : { dir / "in", dir / "missing.csv" }) {
+        std::vector<std::string> reports;
+        ImportOptions options { dir / "root", dir / "store.sqlite", "Lumora", manifest };
+        auto const result = import_pictures(options, [&](std::string const& line) { reports.push_back(line); });
+        ASSERT_FALSE(result.ok()) << manifest;
+        EXPECT_EQ(result.error(), ImportError::NoManifest);
+        EXPECT_EQ(reports, std::vector<std::string> { "cannot read the manifest " + manifest.string() });
+    }
 }
 
 LUMORA_ON_EVERY_BACKEND(ServerSeedAndImport);

@@ -25,6 +25,7 @@ SpawnedServer::SpawnedServer(std::vector<std::string> const& arguments)
         ::dup2(quiet, 1);
         ::dup2(pipe_ends[1], 2);
         std::vector<char*> args;
+        args.reserve(argv.size() + 1);
         for (auto& arg : argv) {
             args.push_back(arg.data());
         }

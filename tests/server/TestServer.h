@@ -44,6 +44,8 @@ public:
 
     // Stops the server and waits until every connection has ended (and logged its requests).
     void stop();
+    // Asks the server to stop and returns at once; stop() then waits for it.
+    void begin_stop() { m_server->stop(); }
 
     std::vector<std::string> log_lines() const;
     // The bytes of a file below root/.

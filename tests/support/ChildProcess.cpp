@@ -12,8 +12,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-extern char** environ;
-
 namespace lumora::testing {
 
 namespace {
@@ -36,6 +34,7 @@ std::optional<ChildProcess> ChildProcess::start(Options const& options, std::str
     for (auto const& [k, v] : options.env)
         env[k] = v;
     std::vector<std::string> env_text;
+    env_text.reserve(env.size());
     for (auto const& [k, v] : env)
         env_text.push_back(k + "=" + v);
     std::vector<char*> envp, argv;

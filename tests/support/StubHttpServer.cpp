@@ -26,8 +26,8 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t max_head_bytes = 64 * 1024;
-constexpr std::size_t max_body_bytes = 64 * 1024 * 1024;
+constexpr std::size_t max_head_bytes = std::size_t { 64 } * 1024;
+constexpr std::size_t max_body_bytes = std::size_t { 64 } * 1024 * 1024;
 
 bool iequals(std::string_view a, std::string_view b)
 {
@@ -455,7 +455,7 @@ struct SocketStream {
 bool read_while_waiting(SocketStream& stream, beast::flat_buffer& buffer, int timeout_ms, int extra_fd, bool& timed_out,
                         bool& extra_ready)
 {
-    auto space = buffer.prepare(16 * 1024);
+    auto space = buffer.prepare(std::size_t { 16 } * 1024);
     std::size_t got = stream.receive(space.data(), space.size(), timeout_ms, extra_fd, &timed_out, &extra_ready);
     buffer.commit(got);
     return !stream.gone;
@@ -624,7 +624,7 @@ void StubHttpServer::send_endlessly(int fd, Reply const& reply)
     std::string chunk;
     char size[32];
     std::snprintf(size, sizeof size, "%zx\r\n", reply.body.size());
-    while (chunk.size() < 64 * 1024)
+    while (chunk.size() < std::size_t { 64 } * 1024)
         chunk += size + reply.body + "\r\n";
     if (!send_all(fd, head))
         return;

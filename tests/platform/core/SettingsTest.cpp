@@ -34,6 +34,7 @@ Outcome parse(std::vector<std::string> flags, std::optional<std::string> toml = 
     std::vector<std::string> words { "lumora" };
     words.insert(words.end(), flags.begin(), flags.end());
     std::vector<char*> argv;
+    argv.reserve(words.size());
     for (auto& w : words)
         argv.push_back(w.data());
     auto result = parse_settings(static_cast<int>(argv.size()), argv.data(), file);

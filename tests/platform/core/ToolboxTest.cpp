@@ -55,7 +55,8 @@ TEST(UniqueFd, ClosesOnceAndMovesOwnership)
     {
         UniqueFd first(raw);
         UniqueFd second = std::move(first);
-        EXPECT_FALSE(first.valid());
+        // A moved-from UniqueFd is defined to own nothing; that is what this checks.
+        EXPECT_FALSE(first.valid()); // NOLINT(bugprone-use-after-move)
         EXPECT_EQ(second.get(), raw);
         EXPECT_TRUE(second.close());
         EXPECT_FALSE(second.valid());

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/Animator.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/engine/TriggerArea.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "platform/engine/Engine.h"
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/engine/TriggerArea.h"
 
 #include <gtest/gtest.h>
@@ -78,8 +78,10 @@ struct GridScene {
     // Where cell `position` of the grid lies at scroll offset `offset`.
     static Rect expected(int position, float offset)
     {
-        float top = 960 + offset - static_cast<float>(position / 3) * 100;
-        return { static_cast<float>(position % 3) * 180, top - 100, 180, 100 };
+        int const row = position / 3;
+        int const column = position % 3;
+        float top = 960 + offset - static_cast<float>(row) * 100;
+        return { static_cast<float>(column) * 180, top - 100, 180, 100 };
     }
 };
 

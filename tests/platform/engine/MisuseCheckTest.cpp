@@ -5,7 +5,7 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/Object.h"
 #include "platform/engine/Scene.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 

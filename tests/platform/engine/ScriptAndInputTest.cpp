@@ -7,7 +7,7 @@
 #include "platform/engine/ImageView.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/ScrollView.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/engine/TextLabel.h"
 
 #include <gtest/gtest.h>

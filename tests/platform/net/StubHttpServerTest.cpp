@@ -103,7 +103,7 @@ TEST(StubHttpServer, ReadsLargeBodiesSentWithExpectContinue)
     server.on("POST", "/big", [](StubHttpServer::Request const& r) {
         return StubHttpServer::Reply::text(std::to_string(r.body.size()));
     });
-    std::string body(300 * 1024, 'x');
+    std::string body(std::size_t { 300 } * 1024, 'x');
     EXPECT_EQ(fetch(server.url("big"), body.c_str()).body, std::to_string(body.size()));
 }
 

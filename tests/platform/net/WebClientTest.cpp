@@ -348,6 +348,7 @@ TEST(WebClient, ManyRequestsAtOnce)
 
     // All of them reach the server while none is answered: they are under way side by side.
     std::vector<WebRequestRef> hanging;
+    hanging.reserve(n);
     for (int i = 0; i < n; ++i)
         hanging.push_back(client.get_text(server.url("hang/" + std::to_string(i))));
     ASSERT_TRUE(drive(client, [&] { return server.requests().size() == n; }));
@@ -360,6 +361,7 @@ TEST(WebClient, ManyRequestsAtOnce)
 
     // Each answer reaches its own request.
     std::vector<WebRequestRef> answered;
+    answered.reserve(n);
     for (int i = 0; i < n; ++i)
         answered.push_back(client.get_text(server.url("slow/" + std::to_string(i))));
     ASSERT_TRUE(drive(client, [&] { return client.in_flight() == 0; }));

@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/engine/AppFocus.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/DesktopServices.h"
 #include "support/services/RecordingClipboard.h"

@@ -1,5 +1,5 @@
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 #include "platform/services/overlays/OverlaySpinnerDialog.h"
 
 #include <gtest/gtest.h>

@@ -99,7 +99,7 @@ TEST(KillWhileWriting, PrefsStoreIsOldOrNew)
 // A picture file's bytes: its version, padding, and an end mark, so a torn file shows.
 std::vector<std::uint8_t> picture_bytes(std::int64_t version)
 {
-    std::string text = std::to_string(version) + ":" + std::string(64 * 1024, 'x') + ":end";
+    std::string text = std::to_string(version) + ":" + std::string(std::size_t { 64 } * 1024, 'x') + ":end";
     return { text.begin(), text.end() };
 }
 

@@ -1,4 +1,4 @@
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 
 #include "platform/core/Log.h"
 
