@@ -1,10 +1,11 @@
 // The costs behind the catalog server's choices: making a catalog of 10,000 pictures (what a
 // change costs the first catalog request after it), answering from the cache (what every
-// other request costs), and drawing one sample wallpaper (what seeding costs per picture).
+// other request costs), and drawing the pictures of one identifier (what seeding costs each).
 
 #include "platform/gfx/Codec.h"
 #include "server/http/CatalogCache.h"
 #include "server/http/CatalogFile.h"
+#include "server/seed/SampleCollection.h"
 #include "server/seed/Vocabulary.h"
 #include "server/seed/WallpaperPainter.h"
 #include "server/store/GroupedLikes.h"
@@ -29,7 +30,7 @@ std::vector<PictureRecord> records(int count = k_pictures)
 {
     std::vector<PictureRecord> list;
     for (int id = 1; id <= count; ++id) {
-        list.push_back(PictureRecord { id, id * 7 % 500, Vocabulary::keywords(Vocabulary::look(SetKind::Phone, id)) });
+        list.push_back(PictureRecord { id, id * 7 % 500, Vocabulary::keywords(Vocabulary::look(id)) });
     }
     return list;
 }
@@ -173,16 +174,24 @@ void BM_CatalogAfterALikeAt100000Pictures(benchmark::State& state)
 }
 BENCHMARK(BM_CatalogAfterALikeAt100000Pictures)->Unit(benchmark::kMillisecond);
 
-// One phone wallpaper of each scene, drawn and encoded as the seed does.
-void BM_DrawPhoneWallpaper(benchmark::State& state)
+// The pictures of one identifier of each scene, drawn once, cut to both sets and encoded as the
+// seed does.
+void BM_DrawWallpaperPair(benchmark::State& state)
 {
     auto const scene = static_cast<std::int32_t>(state.range(0));
+    auto const source_size = sample_source_size();
     for (auto _ : state) {
-        auto const image = WallpaperPainter::paint(Vocabulary::look(SetKind::Phone, scene + 1), 720, 1280, 42);
-        auto jpeg = lumora::gfx::encode_jpeg(image, 90);
-        benchmark::DoNotOptimize(jpeg);
+        auto const source
+            = WallpaperPainter::paint(Vocabulary::look(scene + 1), source_size.width, source_size.height, 42);
+        for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
+            auto const pictures = cut_for_set(source, kind);
+            auto jpeg = lumora::gfx::encode_jpeg(pictures.full, 90);
+            auto small = lumora::gfx::encode_jpeg(pictures.thumbnail, 85);
+            benchmark::DoNotOptimize(jpeg);
+            benchmark::DoNotOptimize(small);
+        }
     }
 }
-BENCHMARK(BM_DrawPhoneWallpaper)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawWallpaperPair)->DenseRange(0, 5)->Unit(benchmark::kMillisecond);
 
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/FileWrites.h"
 #include "platform/gfx/Codec.h"
-#include "platform/gfx/ImageOps.h"
 #include "server/core/Keyword.h"
 #include "server/core/PicturePaths.h"
 #include "server/seed/ManifestLine.h"
@@ -51,11 +50,7 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
 Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id,
                                         gfx::Image const& picture)
 {
-    auto const size = full_size(kind);
-    auto const small = thumbnail_size(kind);
-    auto const cropped = gfx::crop_to_aspect(picture, static_cast<double>(size.width) / size.height);
-    auto const full = gfx::resize(cropped, size.width, size.height);
-    auto const thumbnail = gfx::resize(full, small.width, small.height);
+    auto const pictures = cut_for_set(picture, kind);
     auto const& collection = options.collection;
     auto const write = [&](PictureSize which, gfx::Image const& image, JpegUse use) -> Result<Ok, std::string> {
         auto const relative = PicturePaths::picture_file(collection, kind, which, id);
@@ -65,8 +60,8 @@ Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind ki
         }
         return Ok {};
     };
-    auto written = write(PictureSize::Full, full, JpegUse::Full);
-    return written ? write(PictureSize::Thumbnail, thumbnail, JpegUse::Thumbnail) : written;
+    auto written = write(PictureSize::Full, pictures.full, JpegUse::Full);
+    return written ? write(PictureSize::Thumbnail, pictures.thumbnail, JpegUse::Thumbnail) : written;
 }
 
 void ensure_symbol(ImportOptions const& options, std::string const& keyword, std::size_t line_number,

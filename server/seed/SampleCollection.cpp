@@ -26,24 +26,25 @@ namespace {
 
 constexpr int k_symbol_size = 480;
 
-// One file to draw: a picture with its thumbnail, or a symbol.
+constexpr SetKind k_sets[] = { SetKind::Phone, SetKind::Tablet };
+
+// One thing to draw: the picture of an identifier with both sets' files cut from it, or a symbol.
 struct Job {
     enum class What { Picture, Symbol, AllPhotos };
     What what = What::Picture;
-    SetKind kind = SetKind::Phone;
     std::int32_t id = 0;
     std::string keyword;
 };
 
-std::uint64_t picture_seed(SetKind kind, std::int32_t id)
-{
-    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 1) | (kind == SetKind::Tablet ? 1u : 0u);
-}
+// What decides a sample picture's details, the same for both sets.
+std::uint64_t picture_seed(std::int32_t id) { return static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)); }
 
-// A like count to start from, so the popular list has an order to show.
+// A like count to start from, so the popular list has an order to show; each set has its own.
 std::int32_t initial_likes(SetKind kind, std::int32_t id)
 {
-    std::uint64_t z = picture_seed(kind, id) * 0x9E3779B97F4A7C15ull;
+    std::uint64_t const set_seed
+        = (static_cast<std::uint64_t>(static_cast<std::uint32_t>(id)) << 1) | (kind == SetKind::Tablet ? 1u : 0u);
+    std::uint64_t z = set_seed * 0x9E3779B97F4A7C15ull;
     z = (z ^ (z >> 31)) * 0xBF58476D1CE4E5B9ull;
     return static_cast<std::int32_t>((z >> 33) % 240);
 }
@@ -65,6 +66,8 @@ public:
 
     bool run_job(Job const& job) { return job.what == Job::What::Picture ? draw_picture(job) : draw_symbol(job); }
 
+    std::size_t files_made() const { return m_files_made; }
+
     std::filesystem::path under_root(std::filesystem::path const& relative) const { return m_options.root / relative; }
 
     void report(std::string const& line)
@@ -73,19 +76,37 @@ public:
     }
 
 private:
+    std::filesystem::path picture_file(SetKind kind, PictureSize size, std::int32_t id) const
+    {
+        return under_root(PicturePaths::picture_file(m_options.collection, kind, size, id));
+    }
+
+    bool set_is_complete(SetKind kind, std::int32_t id) const
+    {
+        return is_file(picture_file(kind, PictureSize::Full, id))
+            && is_file(picture_file(kind, PictureSize::Thumbnail, id));
+    }
+
+    // Draws the identifier's picture once and cuts each set's missing files from it.
     bool draw_picture(Job const& job)
     {
-        auto const& collection = m_options.collection;
-        auto const full_file = under_root(PicturePaths::picture_file(collection, job.kind, PictureSize::Full, job.id));
-        auto const small_file
-            = under_root(PicturePaths::picture_file(collection, job.kind, PictureSize::Thumbnail, job.id));
-        auto const size = full_size(job.kind);
-        auto const small = thumbnail_size(job.kind);
-        gfx::Image const full = WallpaperPainter::paint(Vocabulary::look(job.kind, job.id), size.width, size.height,
-                                                        picture_seed(job.kind, job.id));
-        return (is_file(full_file) || write_reporting(full_file, full, JpegUse::Full))
-            && (is_file(small_file)
-                || write_reporting(small_file, gfx::resize(full, small.width, small.height), JpegUse::Thumbnail));
+        auto const source_size = sample_source_size();
+        gfx::Image const source = WallpaperPainter::paint(Vocabulary::look(job.id), source_size.width,
+                                                          source_size.height, picture_seed(job.id));
+        for (SetKind kind : k_sets) {
+            if (set_is_complete(kind, job.id)) {
+                continue;
+            }
+            auto const pictures = cut_for_set(source, kind);
+            auto const full_file = picture_file(kind, PictureSize::Full, job.id);
+            auto const small_file = picture_file(kind, PictureSize::Thumbnail, job.id);
+            if (!(is_file(full_file) || write_reporting(full_file, pictures.full, JpegUse::Full))
+                || !(is_file(small_file) || write_reporting(small_file, pictures.thumbnail, JpegUse::Thumbnail))) {
+                return false;
+            }
+            ++m_files_made;
+        }
+        return true;
     }
 
     bool draw_symbol(Job const& job)
@@ -96,7 +117,11 @@ private:
         auto const file = under_root(relative);
         gfx::Image const image = all ? WallpaperPainter::paint_all_photos(k_symbol_size)
                                      : WallpaperPainter::paint_symbol(job.keyword, k_symbol_size);
-        return write_reporting(file, image, JpegUse::Symbol);
+        if (!write_reporting(file, image, JpegUse::Symbol)) {
+            return false;
+        }
+        ++m_files_made;
+        return true;
     }
 
     // Writes one JPEG; a failure is reported with the file and the reason.
@@ -112,6 +137,7 @@ private:
     SeedOptions const& m_options;
     std::function<void(std::string const&)> const& m_report;
     ProgressBar& m_progress;
+    std::atomic<std::size_t> m_files_made { 0 };
 };
 
 std::vector<Job> missing_files(SeedOptions const& options)
@@ -119,27 +145,25 @@ std::vector<Job> missing_files(SeedOptions const& options)
     std::vector<Job> jobs;
     auto const root = [&](std::filesystem::path const& relative) { return options.root / relative; };
     std::set<std::string> keywords;
-    for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
-        for (std::int32_t id = 1; id <= options.pictures; ++id) {
-            bool const have_full
-                = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Full, id)));
-            bool const have_small
-                = is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Thumbnail, id)));
-            if (!have_full || !have_small) {
-                jobs.push_back(Job { Job::What::Picture, kind, id, {} });
-            }
-            for (auto& keyword : Vocabulary::keywords(Vocabulary::look(kind, id))) {
-                keywords.insert(std::move(keyword));
-            }
+    auto const have_set = [&](SetKind kind, std::int32_t id) {
+        return is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Full, id)))
+            && is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Thumbnail, id)));
+    };
+    for (std::int32_t id = 1; id <= options.pictures; ++id) {
+        if (!have_set(SetKind::Phone, id) || !have_set(SetKind::Tablet, id)) {
+            jobs.push_back(Job { Job::What::Picture, id, {} });
+        }
+        for (auto& keyword : Vocabulary::keywords(Vocabulary::look(id))) {
+            keywords.insert(std::move(keyword));
         }
     }
     for (auto const& keyword : keywords) {
         if (!is_file(root(PicturePaths::symbol_file(options.collection, keyword)))) {
-            jobs.push_back(Job { Job::What::Symbol, SetKind::Phone, 0, keyword });
+            jobs.push_back(Job { Job::What::Symbol, 0, keyword });
         }
     }
     if (!is_file(root(PicturePaths::all_photos_symbol(options.collection)))) {
-        jobs.push_back(Job { Job::What::AllPhotos, SetKind::Phone, 0, {} });
+        jobs.push_back(Job { Job::What::AllPhotos, 0, {} });
     }
     return jobs;
 }
@@ -171,6 +195,24 @@ PictureSize2D thumbnail_size(SetKind kind)
 {
     auto const full = full_size(kind);
     return { (full.width + 1) / 3, (full.height + 1) / 3 };
+}
+
+SetPictures cut_for_set(gfx::Image const& source, SetKind kind)
+{
+    auto const size = full_size(kind);
+    auto const small = thumbnail_size(kind);
+    auto const cropped = gfx::crop_to_aspect(source, static_cast<double>(size.width) / size.height);
+    SetPictures pictures;
+    pictures.full = gfx::resize(cropped, size.width, size.height);
+    pictures.thumbnail = gfx::resize(pictures.full, small.width, small.height);
+    return pictures;
+}
+
+PictureSize2D sample_source_size()
+{
+    auto const phone = full_size(SetKind::Phone);
+    auto const tablet = full_size(SetKind::Tablet);
+    return { std::max(phone.width, tablet.width), std::max(phone.height, tablet.height) };
 }
 
 int jpeg_quality(JpegUse use)
@@ -267,7 +309,7 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         if (failed) {
             return SeedError::Files;
         }
-        summary.files_made = jobs.size();
+        summary.files_made = seeder.files_made();
     }
     if (auto written = write_other_apps(options); !written) {
         report("cannot write " + (options.root / PicturePaths::other_apps_file()).string() + ": "
@@ -276,7 +318,7 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
     }
 
     // Rows last: a catalog never lists a picture whose files are not there yet.
-    for (SetKind kind : { SetKind::Phone, SetKind::Tablet }) {
+    for (SetKind kind : k_sets) {
         auto set = (*store)->ensure_set(options.collection, kind);
         if (!set) {
             report("the store: the set " + options.collection + std::string(table_suffix(kind)) + " cannot be made");
@@ -286,7 +328,7 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         records.reserve(static_cast<std::size_t>(options.pictures));
         for (std::int32_t id = 1; id <= options.pictures; ++id) {
             records.push_back(
-                PictureRecord { id, initial_likes(kind, id), Vocabulary::keywords(Vocabulary::look(kind, id)) });
+                PictureRecord { id, initial_likes(kind, id), Vocabulary::keywords(Vocabulary::look(id)) });
         }
         auto added = (*store)->add_pictures(*set, records);
         if (!added) {

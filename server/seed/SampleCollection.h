@@ -29,10 +29,10 @@ struct SeedSummary {
 enum class SeedError { BadCollection, BadAddress, Store, Files };
 
 // Makes a sample collection: `pictures` pictures per set (identifiers 1 to N) drawn by code,
-// their thumbnails, a symbol per keyword and "All Photos", the store rows and OtherGames.txt.
-// Running it again changes nothing: files that exist are kept (they are only ever written
-// whole), rows that exist keep their likes and keywords, so a sample collection in use
-// survives a second seed. `report` receives one line per problem.
+// one picture per identifier cut to each set's shape, their thumbnails, a symbol per keyword and "All Photos", the
+// store rows and OtherGames.txt. Running it again changes nothing: files that exist are kept (they are only ever
+// written whole), rows that exist keep their likes and keywords, so a sample collection in use survives a second seed.
+// `report` receives one line per problem.
 Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
                                                std::function<void(std::string const&)> const& report);
 
@@ -46,6 +46,19 @@ struct PictureSize2D {
 };
 PictureSize2D full_size(SetKind kind);
 PictureSize2D thumbnail_size(SetKind kind);
+
+// A set's full-size picture and thumbnail cut from one source of any shape: the middle of the
+// source cut to the set's shape, then scaled to the set's sizes. Both sets of an identifier are
+// made this way from the same source, so they show the same picture.
+struct SetPictures {
+    gfx::Image full;
+    gfx::Image thumbnail;
+};
+SetPictures cut_for_set(gfx::Image const& source, SetKind kind);
+
+// The size a sample picture is drawn at: wide and tall enough that each set's shape is cut from
+// its middle at the set's own size, with no scaling.
+PictureSize2D sample_source_size();
 
 // An https address with a host and no white space or control characters.
 bool is_other_apps_address(std::string_view address);

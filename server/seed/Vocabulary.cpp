@@ -18,10 +18,9 @@ constexpr std::string_view k_rares[Vocabulary::rares] = {
 
 }
 
-PictureLook Vocabulary::look(SetKind kind, std::int32_t id)
+PictureLook Vocabulary::look(std::int32_t id)
 {
-    // The tablet set runs on the same pattern, shifted, so its pictures differ from the phone ones.
-    std::int64_t const j = static_cast<std::int64_t>(id) + (kind == SetKind::Phone ? -1 : 2);
+    std::int64_t const j = static_cast<std::int64_t>(id) - 1;
     auto const wrap = [](std::int64_t v, int n) { return static_cast<int>(((v % n) + n) % n); };
     PictureLook look;
     look.scene = wrap(j, scenes);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "server/store/PictureSet.h"
-
 #include <array>
 #include <cstdint>
 #include <string>
@@ -14,7 +12,8 @@ namespace lumora::server {
 // a mood or, now and then, a rare word (KeyC). Scenes run through all six in order and colours
 // follow a pattern in which neighbours are far apart in hue, so every two neighbouring
 // pictures look clearly different, and in 60 pictures every scene and colour word occurs ten
-// times: enough for the app's categories in both layouts.
+// times: enough for the app's categories in both layouts. The phone and the tablet picture of
+// one identifier are the same picture, so they share its look.
 struct PictureLook {
     int scene = 0;  // index into the scene words
     int colour = 0; // index into the colour words
@@ -29,7 +28,7 @@ public:
     static constexpr int moods = 4;
     static constexpr int rares = 24;
 
-    static PictureLook look(SetKind kind, std::int32_t id);
+    static PictureLook look(std::int32_t id);
     static std::array<std::string, 3> keywords(PictureLook const& look);
 
     static std::string_view scene_word(int scene);

@@ -1,6 +1,7 @@
 #include "BackendTest.h"
 #include "PostgresInstance.h"
 #include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
 #include "server/core/PicturePaths.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
@@ -52,25 +53,24 @@ std::array<double, 3> mean_colour(gfx::Image const& image)
     return sum;
 }
 
-TEST(ServerSeed, SixtyPicturesGiveADozenCategoryWordsInBothSetsAndAFewRareOnes)
+TEST(ServerSeed, SixtyPicturesGiveEachSceneAndColourTenTimesAndAFewRareWords)
 {
-    std::map<std::string, int> phone;
-    std::map<std::string, int> tablet;
+    std::map<std::string, int> counts;
     for (std::int32_t id = 1; id <= 60; ++id) {
-        for (auto const& word : Vocabulary::keywords(Vocabulary::look(SetKind::Phone, id))) {
-            ++phone[word];
-        }
-        for (auto const& word : Vocabulary::keywords(Vocabulary::look(SetKind::Tablet, id))) {
-            ++tablet[word];
+        for (auto const& word : Vocabulary::keywords(Vocabulary::look(id))) {
+            ++counts[word];
         }
     }
-    int common = 0;
+    for (int i = 0; i < Vocabulary::scenes; ++i) {
+        EXPECT_EQ(counts[std::string(Vocabulary::scene_word(i))], 10) << Vocabulary::scene_word(i);
+    }
+    for (int i = 0; i < Vocabulary::colours; ++i) {
+        EXPECT_EQ(counts[std::string(Vocabulary::colour_word(i))], 10) << Vocabulary::colour_word(i);
+    }
     int rare = 0;
-    for (auto const& [word, count] : phone) {
-        common += count >= 10 && tablet[word] >= 5 ? 1 : 0;
+    for (auto const& [word, count] : counts) {
         rare += count < 5 ? 1 : 0;
     }
-    EXPECT_GE(common, 12);
     EXPECT_GE(rare, 3);
 
     auto const words = Vocabulary::all_words();
@@ -94,7 +94,7 @@ TEST(ServerSeed, NeighbouringPicturesDifferClearlyInMeanColourAndEachIsDrawnTheS
         std::array<double, 3> previous {};
         for (std::int32_t id = 1; id <= 61; ++id) {
             SCOPED_TRACE(std::to_string(id) + (kind == SetKind::Phone ? " phone" : " tablet"));
-            auto const look = Vocabulary::look(kind, id);
+            auto const look = Vocabulary::look(id);
             auto const image = WallpaperPainter::paint(look, size.first, size.second, 1000 + id);
             auto const mean = mean_colour(image);
             if (id > 1) {
@@ -174,7 +174,7 @@ TEST_P(ServerSeedAndImport, MakesACollectionOnceAndASecondRunChangesNothing)
         ASSERT_TRUE(snapshot.ok());
         ASSERT_EQ(snapshot->pictures.size(), 3u);
         for (auto const& picture : snapshot->pictures) {
-            EXPECT_EQ(picture.keys, Vocabulary::keywords(Vocabulary::look(kind, picture.id)));
+            EXPECT_EQ(picture.keys, Vocabulary::keywords(Vocabulary::look(picture.id)));
             for (auto const& keyword : picture.keys) {
                 EXPECT_TRUE(read_picture(options.root / PicturePaths::symbol_file("Lumora", keyword)).has_value())
                     << keyword;
@@ -196,6 +196,64 @@ TEST_P(ServerSeedAndImport, MakesACollectionOnceAndASecondRunChangesNothing)
     ASSERT_TRUE(after.ok() && after->has_value());
     EXPECT_EQ((*after)->likes, **liked);
     EXPECT_TRUE(reports.empty()) << ::testing::PrintToString(reports);
+}
+
+// The middle of a picture, reduced to a few cells: two pictures that show the same scene at the
+// same scale give nearly the same cells, whatever their shapes.
+gfx::Image centre_cells(gfx::Image const& picture)
+{
+    constexpr int width = 360;
+    constexpr int height = 400;
+    auto const middle = gfx::crop(picture, (picture.width - width) / 2, (picture.height - height) / 2, width, height);
+    return gfx::resize(middle, 18, 20);
+}
+
+double mean_difference(gfx::Image const& a, gfx::Image const& b)
+{
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); ++i) {
+        sum += std::abs(static_cast<int>(a.rgba[i]) - static_cast<int>(b.rgba[i]));
+    }
+    return sum / static_cast<double>(a.rgba.size());
+}
+
+TEST(ServerSeed, ThePhoneAndTheTabletPictureOfAnIdentifierAreOnePictureWithTheSameKeywords)
+{
+    lumora::testing::TempDir dir;
+    SeedOptions options;
+    options.root = dir / "root";
+    options.db = dir / "store.sqlite";
+    options.pictures = 3;
+    options.threads = 2;
+    ASSERT_TRUE(seed_collection(options, [](std::string const& line) { ADD_FAILURE() << line; }).ok());
+
+    std::string why;
+    auto store = open_store(options.db.string(), 2, why);
+    ASSERT_TRUE(store.ok()) << why;
+    auto phone = (*store)->find_set("Lumorafull");
+    auto tablet = (*store)->find_set("Lumorawide");
+    ASSERT_TRUE(phone.ok() && phone->has_value() && tablet.ok() && tablet->has_value());
+    std::vector<gfx::Image> tablet_cells;
+    for (std::int32_t id = 1; id <= 3; ++id) {
+        SCOPED_TRACE(id);
+        auto const phone_record = (*store)->picture(**phone, id);
+        auto const tablet_record = (*store)->picture(**tablet, id);
+        ASSERT_TRUE(phone_record.ok() && phone_record->has_value() && tablet_record.ok() && tablet_record->has_value());
+        EXPECT_EQ((*phone_record)->keys, (*tablet_record)->keys);
+
+        auto const tall
+            = read_picture(options.root / PicturePaths::picture_file("Lumora", SetKind::Phone, PictureSize::Full, id));
+        auto const wide
+            = read_picture(options.root / PicturePaths::picture_file("Lumora", SetKind::Tablet, PictureSize::Full, id));
+        ASSERT_TRUE(tall && wide);
+        auto const tall_cells = centre_cells(*tall);
+        tablet_cells.push_back(centre_cells(*wide));
+        EXPECT_LT(mean_difference(tall_cells, tablet_cells.back()), 4.0);
+        if (id > 1) {
+            // The measure tells pictures apart: the previous identifier's is far from this one.
+            EXPECT_GT(mean_difference(tall_cells, tablet_cells[static_cast<std::size_t>(id - 2)]), 20.0);
+        }
+    }
 }
 
 TEST(ServerSeed, RefusesACollectionWordOrOtherAppsAddressThatCannotBeUsed)
