@@ -4,7 +4,7 @@
 // blocks of many sizes handed out again, on one thread and freed on another.
 #include "platform/engine/BlockPool.h"
 #include "platform/engine/Engine.h"
-#include "platform/engine/TestHost.h"
+#include "support/TestHost.h"
 
 #include <gtest/gtest.h>
 
