@@ -42,6 +42,13 @@ std::string missing_picture(net::WebRequest const& request)
     return "not a picture";
 }
 
+// Made outside the routine on purpose: GCC 12 destroys a closure that is built inside a co_await
+// expression twice, which released the shared answer one time too many.
+engine::WaitUntil until_answered(std::shared_ptr<std::optional<MonitorsAnswer>> const& answer)
+{
+    return engine::wait_until([answer] { return answer->has_value(); });
+}
+
 }
 
 void GameManager::AskForMonitors()
@@ -98,7 +105,7 @@ Routine GameManager::EachMonitorWallpaper()
     auto monitors = std::make_shared<std::optional<MonitorsAnswer>>();
     wallpaper.query_monitors([monitors](MonitorsAnswer a) { *monitors = std::move(a); });
     if (!*monitors)
-        co_await engine::wait_until([monitors] { return monitors->has_value(); });
+        co_await until_answered(monitors);
     if (!(*monitors)->ok()) {
         EachMonitorRefused((*monitors)->error());
         co_return;

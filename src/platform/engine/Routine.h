@@ -123,6 +123,9 @@ struct WaitEndOfFrame : wait_detail::Base {
 };
 
 // Waits until a condition holds; it is checked once a frame, from the next frame on.
+// A condition that owns something (a closure holding a shared_ptr) must be made outside the
+// co_await expression, in a function like wait_for: GCC 12 destroys such a closure twice when it is
+// a temporary of the co_await expression itself.
 struct WaitUntil : wait_detail::Base {
     std::function<bool()> condition;
     void await_suspend(Routine::Handle h) noexcept
