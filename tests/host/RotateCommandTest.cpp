@@ -185,6 +185,7 @@ TEST_F(RotateCommand, TakesThePopularOrderAndAKeywordsPictures)
 {
     // The server's order, passing over 99 that the catalog does not hold.
     std::vector<std::string> popular;
+    popular.reserve(4);
     for (int i = 0; i < 4; ++i)
         popular.push_back(said(run({ "--from", "popular" })));
     EXPECT_EQ(popular,
