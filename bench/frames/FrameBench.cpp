@@ -203,8 +203,7 @@ int main(int argc, char** argv)
         std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
                     r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
                     r.allocations_per_still_frame);
-    std::printf(
-        "(allocations of a scrolling frame: the downloads of tiles coming into view and their first look-ups)\n");
+    std::printf("(allocations of a scrolling frame: the downloads of tiles coming into view, started and finished)\n");
     std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n", rows[2].ours.median / rows[0].ours.median);
     SDL_Quit();
     return 0;

@@ -38,6 +38,7 @@ std::vector<SpannedPicture::Part> layout(int which)
     else // three 4K side by side
         monitors = { { "DP-1", 0, 0, 3840, 2160 }, { "DP-2", 3840, 0, 3840, 2160 }, { "DP-3", 7680, 0, 3840, 2160 } };
     std::vector<SpannedPicture::Part> parts;
+    parts.reserve(monitors.size());
     unsigned seed = 1;
     for (auto const& m : monitors)
         parts.push_back({ m, photo_like(m.width, m.height, seed++) });

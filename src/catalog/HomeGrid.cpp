@@ -12,6 +12,7 @@
 #include "search/SearchableDropDown.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace lumora {
 
@@ -166,8 +167,13 @@ void GameManager::ResimleriVer()
     } else {
         IDAnaListe = anlikKategoriToplamID;
     }
-    std::sort(IDAnaListe.begin(), IDAnaListe.end());
-    std::reverse(IDAnaListe.begin(), IDAnaListe.end());
+    // Highest identifier first. A catalog mostly comes in identifier order, one way or the other:
+    // a list in order already is only turned round, or left as it is, in linear time.
+    if (!std::is_sorted(IDAnaListe.begin(), IDAnaListe.end(), std::greater<>())) {
+        if (!std::is_sorted(IDAnaListe.begin(), IDAnaListe.end()))
+            std::sort(IDAnaListe.begin(), IDAnaListe.end());
+        std::reverse(IDAnaListe.begin(), IDAnaListe.end());
+    }
 
     if (layout == protocol::Layout::Phone)
         SigacakSayi = 9;

@@ -1,5 +1,6 @@
 #include "host/RotateCommand.h"
 
+#include "actions/MonitorPictures.h"
 #include "actions/RotationInterval.h"
 #include "actions/RotationState.h"
 #include "actions/RotationTimer.h"
@@ -39,8 +40,8 @@ constexpr int exit_failed = 1;
 constexpr int exit_bad_arguments = 2;
 
 constexpr char const* usage
-    = "usage: lumora rotate [--shuffle] [--from favourites|popular|keyword:WORD] [--target home|lock|both]\n"
-      "                     [--set Phone|Tablet] [FLAGS...]\n"
+    = "usage: lumora rotate [--shuffle] [--from favourites|popular|keyword:WORD]\n"
+      "                     [--target home|lock|both|each-monitor] [--set Phone|Tablet] [FLAGS...]\n"
       "       lumora rotate --every 1h|3h|daily|<N>h|<N>min [the same options] [FLAGS...]\n"
       "       lumora rotate --stop\n"
       "FLAGS are the app's own (lumora --help), for example --server URL or --data-dir DIR.";
@@ -345,6 +346,58 @@ void pin_wallpaper(AppPlatform& platform, WallpaperTarget target, protocol::Layo
         platform.parts().cache.set_pinned("wallpaper-lock", { address });
 }
 
+// What a set on each monitor takes: a picture per monitor, from the set of its shape, with the note
+// the notice adds; or why not, in plain words, as the app's wallpaper panel says it.
+struct EachMonitor {
+    std::vector<services::MonitorPicture> pictures;
+    std::string note;
+    std::vector<std::string> addresses; // the pictures used, to keep in the disk cache
+};
+
+constexpr char const* each_monitor_refused = "Could not set a picture on each monitor";
+
+Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::int32_t id)
+{
+    auto& wallpaper = platform.parts().desktop.wallpaper;
+    std::optional<Result<std::vector<services::Monitor>, std::string>> monitors;
+    wallpaper.query_monitors(
+        [&monitors](Result<std::vector<services::Monitor>, std::string> answer) { monitors = std::move(answer); });
+    if (!drive(
+            platform, [&] { return !monitors.has_value(); }, 2min))
+        return std::string(each_monitor_refused) + ": the desktop did not say which monitors it has";
+    if (!*monitors)
+        return std::string(each_monitor_refused) + ": " + monitors->error();
+    MonitorPictures plan(std::move(monitors->value()));
+    EachMonitor each;
+    while (auto fetch = plan.next_fetch()) {
+        std::string address = FavouritePins::picture_url(platform.settings().server, identity_word, fetch->set,
+                                                         protocol::PictureSize::Full, id);
+        auto request = finished(platform, platform.web().get_texture_cached(address, fetch->fit, kept_picture_fresh));
+        auto pixels = request->texture() ? platform.parts().desktop.render_targets.read_back(*request->texture())
+                                         : Result<gfx::Image, gfx::TextureError>(gfx::TextureError::Empty);
+        if (!pixels) {
+            plan.missing(fetch->set,
+                         request->network_error()       ? "no connection to the picture server"
+                             : request->status() == 404 ? "not on the server"
+                             : request->http_error()    ? "the server answered " + std::to_string(request->status())
+                                                        : "not a picture");
+            continue;
+        }
+        plan.add(fetch->set, std::move(*pixels));
+        each.addresses.push_back(address);
+    }
+    auto cuts = plan.cut();
+    if (!cuts)
+        return std::string(each_monitor_refused) + ": " + cuts.error();
+    if (cuts->empty())
+        return std::string(each_monitor_refused) + ": the desktop named no monitor with a size";
+    each.note = MonitorPictures::note(*cuts);
+    for (auto& cut : *cuts)
+        each.pictures.push_back(
+            { cut.monitor, gfx::make_texture(std::move(cut.picture), true, "monitor " + cut.monitor.name) });
+    return each;
+}
+
 int rotate_once(AppPlatform& platform, Arguments const& a)
 {
     protocol::Layout layout = a.set.value_or(platform.settings().first_scene == "Yatay" ? protocol::Layout::Tablet
@@ -380,7 +433,16 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
 
     auto& desktop = platform.parts().desktop;
     std::size_t const before = desktop.notices.shown().size();
-    desktop.wallpaper.set(picture, std::nullopt, false, a.target);
+    std::vector<std::string> each_monitor_addresses;
+    if (a.each_monitor) {
+        auto each = monitor_pictures(platform, id);
+        if (!each)
+            return fail(each.error());
+        each_monitor_addresses = std::move(each->addresses);
+        desktop.wallpaper.set_each_monitor(std::move(each->pictures), each->note);
+    } else {
+        desktop.wallpaper.set(picture, std::nullopt, false, a.target);
+    }
     bool ended = drive(
         platform, [&] { return desktop.portal.pending() > 0 || desktop.launcher.running() > 0; },
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
@@ -394,7 +456,10 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
     place.took(id, pictures.ids, a.shuffle);
     if (auto kept = state.write(state_file); !kept)
         log_line("Wallpaper rotation: where it stands is not kept: " + kept.error());
-    pin_wallpaper(platform, a.target, layout, id);
+    if (a.each_monitor)
+        platform.parts().cache.set_pinned("wallpaper-home", each_monitor_addresses);
+    else
+        pin_wallpaper(platform, a.target, layout, id);
     if (notice.starts_with("Wallpaper set: "))
         std::cout << notice << ": " << picture_number(id) << "\n";
     else
@@ -425,10 +490,6 @@ int run_rotate_command(int argc, char** argv)
         auto const& e = parsed.error();
         (e.help ? std::cout : std::cerr) << e.message << (e.message.ends_with('\n') ? "" : "\n");
         return e.exit_status();
-    }
-    if (arguments->each_monitor && !arguments->stop) {
-        std::cout << "A rotation cannot set a picture on each monitor yet; use --target home, lock or both\n";
-        return exit_bad_arguments;
     }
     // Standard output carries the one line of the outcome; the log goes to standard error after
     // it (a timer's journal gets both), and to the log file when one is named.

@@ -150,6 +150,20 @@ TEST(HomeGrid, KeywordListIsShownInDescendingOrder)
     EXPECT_TRUE(has_thumbnail(first));
 }
 
+// A list that is in order already, either way round, comes out as a sorted one does, repeats
+// kept.
+TEST(HomeGrid, ListsInEitherOrderOrNoneComeOutHighestFirst)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 40));
+    GameManager& m = app.manager();
+    index_keywords(app, { { "Up", "3;7;7;12;40" }, { "Down", "40;12;7;7;3" }, { "Mixed", "7;40;3;12;7" } });
+    for (char const* keyword : { "Up", "Down", "Mixed" }) {
+        m.ListeKonturol(keyword);
+        EXPECT_EQ(m.IDAnaListe, (std::vector<std::int32_t> { 40, 12, 7, 7, 3 })) << keyword;
+    }
+}
+
 // Two list changes in one frame: the second list is the grid, every tile of it revealed, and no
 // tile of the first list stays behind in a container.
 TEST(HomeGrid, QuickListChangesLeaveOnlyTheLastList)

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <set>
 
 namespace lumora::host::testing {
@@ -184,6 +185,7 @@ TEST_F(RotateCommand, TakesThePopularOrderAndAKeywordsPictures)
 {
     // The server's order, passing over 99 that the catalog does not hold.
     std::vector<std::string> popular;
+    popular.reserve(4);
     for (int i = 0; i < 4; ++i)
         popular.push_back(said(run({ "--from", "popular" })));
     EXPECT_EQ(popular,
@@ -216,6 +218,67 @@ TEST_F(RotateCommand, WaitsForThePortalsAnswer)
     ASSERT_EQ(calls.size(), 1u);
     EXPECT_TRUE(calls[0].has("set-on=both"));
     EXPECT_TRUE(programs.calls("gsettings").empty());
+}
+
+// sway's list of outputs, as `swaymsg -r -t get_outputs` prints it.
+std::string sway_output(char const* name, int x, int width, int height)
+{
+    return std::string("{\"name\":\"") + name
+        + "\",\"active\":true,\"scale\":1.0,\"transform\":\"normal\",\"rect\":{\"x\":" + std::to_string(x)
+        + ",\"y\":0,\"width\":" + std::to_string(width) + ",\"height\":" + std::to_string(height)
+        + "},\"current_mode\":{\"width\":1,\"height\":1,\"refresh\":60000}}";
+}
+
+std::optional<gfx::Image> png_file(std::string const& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    auto pixels = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
+    return pixels ? std::optional<gfx::Image>(std::move(*pixels)) : std::nullopt;
+}
+
+TEST_F(RotateCommand, SetsEachMonitorThePictureOfItsShape)
+{
+    // The tablet picture of 1 is red, the phone one blue: each monitor shows the set of its shape.
+    auto wide = gfx::encode_png(gfx::Image::filled(80, 50, 220, 30, 30));
+    server->reply(
+        "GET",
+        protocol::PicturePaths::picture_address("Lumora", protocol::Layout::Tablet, protocol::PictureSize::Full, 1),
+        StubHttpServer::Reply::bytes(std::string(wide->begin(), wide->end()), "image/png"));
+    favourites("[1]");
+    programs.add_printing("swaymsg",
+                          "[" + sway_output("DP-1", 0, 64, 40) + "," + sway_output("DP-2", 64, 30, 48) + "]");
+    std::map<std::string, std::string> sway { { "XDG_CURRENT_DESKTOP", "sway" },
+                                              { "SWAYSOCK", "/run/user/1000/sway-ipc.sock" } };
+    Outcome o = run({ "--target", "each-monitor" }, sway);
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_TRUE(said(o).starts_with("Wallpaper set on each monitor")) << o.output;
+    EXPECT_NE(said(o).find("00001"), std::string::npos) << o.output;
+
+    auto calls = programs.calls("swaymsg");
+    ASSERT_EQ(calls.size(), 3u) << o.output;
+    struct Expected {
+        char const* output;
+        int width;
+        int height;
+        std::uint8_t red;
+    } const monitors[] { { "DP-1", 64, 40, 220 }, { "DP-2", 30, 48, 20 } };
+    for (std::size_t i = 0; i < 2; ++i) {
+        std::string const& call = calls[1 + i];
+        std::string start = std::string("[output][\"") + monitors[i].output + "\"][bg][\"";
+        ASSERT_TRUE(call.starts_with(start)) << call;
+        std::string file = call.substr(start.size(), call.find("\"]", start.size()) - start.size());
+        auto pixels = png_file(file);
+        ASSERT_TRUE(pixels) << file;
+        EXPECT_EQ(pixels->width, monitors[i].width) << call;
+        EXPECT_EQ(pixels->height, monitors[i].height) << call;
+        EXPECT_EQ(pixels->pixel(pixels->width / 2, pixels->height / 2)[0], monitors[i].red) << call;
+    }
+
+    // A desktop that cannot name its monitors says so, and nothing is set.
+    Outcome unknown = run({ "--target", "each-monitor" }, { { "XDG_CURRENT_DESKTOP", "Hyprland" } });
+    EXPECT_EQ(unknown.status, 1) << unknown.output;
+    EXPECT_TRUE(said(unknown).starts_with("Could not set a picture on each monitor")) << unknown.output;
 }
 
 TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
@@ -256,9 +319,10 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
         char const* says;
     };
     Case const bad[] {
-        { { "--every", "weekly" }, "--every weekly" },      { { "--from", "keyword:" }, "--from keyword:" },
-        { { "--target", "moon" }, "--target moon" },        { { "--every", "1h", "--stop" }, "one at a time" },
-        { { "--target", "each-monitor" }, "each monitor" },
+        { { "--every", "weekly" }, "--every weekly" },
+        { { "--from", "keyword:" }, "--from keyword:" },
+        { { "--target", "moon" }, "--target moon" },
+        { { "--every", "1h", "--stop" }, "one at a time" },
     };
     for (auto const& c : bad) {
         Outcome o = run(c.args);

@@ -1,3 +1,5 @@
+#include "StandInPortal.h"
+
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/DesktopWallpaper.h"
@@ -21,6 +23,7 @@ namespace {
 
 using lumora::testing::ScopedEnv;
 using lumora::testing::TempDir;
+using services::testing::StandInPortal;
 using services::testing::StandInPrograms;
 
 using Monitors = std::vector<Monitor>;
@@ -609,6 +612,27 @@ TEST(EachMonitorWallpaper, ASinglePictureAfterASpannedOneIsZoomedAgainOnGnome)
     EXPECT_EQ(first[2], "[set][org.gnome.desktop.background][picture-options]['zoom']");
     EXPECT_FALSE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
     EXPECT_EQ(single().size(), 5u); // the second single set: picture-uri and its dark variant only
+}
+
+// Through GNOME's portal (which zooms whatever it is given) the spanned image is no longer shown
+// either: its file goes, and no program runs.
+TEST(EachMonitorWallpaper, AfterASpannedImageGnomesPortalTakesTheSinglePicture)
+{
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.ready());
+    Fixture f(gnome_session());
+    f.portal.set_bus_address(stand_in.address());
+    f.programs.add("gsettings");
+    f.set_each({ { "DP-1", 0, 0, 16, 9 }, { "DP-2", 16, 0, 9, 16 } });
+    ASSERT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::Lock);
+    f.settle();
+    EXPECT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png")); // the lock screen alone
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::System);
+    f.settle();
+    EXPECT_EQ(lines_starting("wallpaper background: ").back(), "wallpaper background: portal: ok");
+    EXPECT_FALSE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
+    EXPECT_EQ(f.programs.calls("gsettings").size(), 3u); // the spanned set's alone
 }
 
 TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)

@@ -56,7 +56,7 @@ struct DesktopWallpaper::Job {
     // both screens from the second alone.
     std::weak_ptr<Job> background;
     bool lock_screen_too = false;
-    bool unspans = false; // GNOME is told to zoom a single picture again, after one spanned over all monitors
+    bool unspans = false; // GNOME zooms a single picture again: an image spanned over all monitors is not shown now
 };
 
 DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
@@ -154,7 +154,12 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
         if (alive.expired())
             return;
         switch (outcome.status) {
-        case PortalStatus::Done: report(*job, "portal", "ok", ""); break;
+        case PortalStatus::Done:
+            // GNOME's portal zooms the picture: an image spanned over the monitors is no longer shown.
+            job->unspans
+                = !job->chooser && job->target != WallpaperTarget::Lock && m_session().kind() == DesktopKind::Gnome;
+            report(*job, "portal", "ok", "");
+            break;
         case PortalStatus::Missing:
             log_line("wallpaper " + job->what + ": portal: missing (" + outcome.detail + ")");
             fall_back(job);
