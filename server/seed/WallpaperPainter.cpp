@@ -86,7 +86,7 @@ void paint_mountains(Canvas& canvas, Palette const& p, Random& random)
     float const m = std::min(w, h);
     Colour const sky_low = p.tone(-30, 0.45f, 0.97f);
     canvas.vertical_gradient(p.tone(18, 0.75f, 0.32f), sky_low);
-    float const sx = w * random.uniform(0.25f, 0.75f);
+    float const sx = w * random.uniform(0.3f, 0.7f);
     float const sy = h * random.uniform(0.26f, 0.4f);
     Colour const sun = p.tone(-45, 0.3f, 1.0f);
     canvas.disc(sx, sy, m * 0.07f, hsv(p.hue - 45, 0.12f, 0.9f), 0.95f, m * 0.006f);
@@ -165,8 +165,8 @@ void paint_night(Canvas& canvas, Palette const& p, Random& random)
         canvas.disc(x, y, size, hsv(p.hue + sky.uniform(-30, 30), 0.15f, 1.0f), sky.uniform(0.35f, 1.0f),
                     std::max(0.6f, size * 0.6f), true);
     }
-    float const mx = w * random.uniform(0.2f, 0.8f);
-    float const my = h * random.uniform(0.12f, 0.28f);
+    float const mx = w * random.uniform(0.3f, 0.7f);
+    float const my = h * random.uniform(0.27f, 0.36f);
     float const mr = m * 0.065f;
     canvas.glow(mx, my, m * 0.5f, p.tone(0, 0.3f, 0.9f), 0.35f * p.glow);
     canvas.disc(mx, my, mr, hsv(p.hue + 180, 0.06f, 0.97f), 1.0f, m * 0.003f);

@@ -11,7 +11,8 @@ namespace lumora::server {
 // Draws the sample wallpapers: six kinds of scene (layered mountains, a sea under a low sun,
 // a night sky, misty forest, soft abstract shapes, out-of-focus lights), tinted by the
 // picture's colour and mood. Everything is placed in fractions of the picture, so one seed
-// gives the same picture at any size, and nothing but the seed decides it.
+// gives the same picture at any size, and nothing but the seed decides it. A sun or moon stays
+// in the middle of a square picture that both a tall and a wide cut of it keep whole.
 class WallpaperPainter {
 public:
     static gfx::Image paint(PictureLook const& look, int width, int height, std::uint64_t seed);
