@@ -18,6 +18,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumora::server {
@@ -201,9 +202,12 @@ SetPictures cut_for_set(gfx::Image const& source, SetKind kind)
 {
     auto const size = full_size(kind);
     auto const small = thumbnail_size(kind);
-    auto const cropped = gfx::crop_to_aspect(source, static_cast<double>(size.width) / size.height);
+    auto cropped = gfx::crop_to_aspect(source, static_cast<double>(size.width) / size.height);
     SetPictures pictures;
-    pictures.full = gfx::resize(cropped, size.width, size.height);
+    // A cut at the set's own size is kept as it is, not copied.
+    pictures.full = cropped.width == size.width && cropped.height == size.height
+        ? std::move(cropped)
+        : gfx::resize(cropped, size.width, size.height);
     pictures.thumbnail = gfx::resize(pictures.full, small.width, small.height);
     return pictures;
 }
