@@ -3,6 +3,8 @@
 #include "server/store/PostgresStore.h"
 #include "server/store/SqliteStore.h"
 
+#include <filesystem>
+
 namespace lumora::server {
 
 bool names_postgres(std::string_view db) { return db.starts_with("postgresql://") || db.starts_with("postgres://"); }
@@ -34,6 +36,13 @@ Result<std::unique_ptr<CatalogStore>, StoreError> open_store(std::string const& 
             return store.error();
         }
         return std::unique_ptr<CatalogStore>(std::move(*store));
+    }
+    // The file is made when missing, and so is its folder: "--db data/lumora.sqlite" on a fresh
+    // machine should not fail for want of "data/".
+    std::filesystem::path const file(db);
+    if (file.has_parent_path()) {
+        std::error_code ignored; // a folder that cannot be made shows as the open's own failure
+        std::filesystem::create_directories(file.parent_path(), ignored);
     }
     auto store = SqliteStore::open(db);
     if (!store) {

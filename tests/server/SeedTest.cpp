@@ -222,7 +222,7 @@ TEST(ServerSeed, ThePhoneAndTheTabletPictureOfAnIdentifierAreOnePictureWithTheSa
     lumora::testing::TempDir dir;
     SeedOptions options;
     options.root = dir / "root";
-    options.db = dir / "store.sqlite";
+    options.db = dir / "store" / "store.sqlite"; // a folder not made yet: the store makes it
     options.pictures = 3;
     options.threads = 2;
     ASSERT_TRUE(seed_collection(options, [](std::string const& line) { ADD_FAILURE() << line; }).ok());
