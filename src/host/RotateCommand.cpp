@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <iostream>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -433,6 +434,8 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
 
     auto& desktop = platform.parts().desktop;
     std::size_t const before = desktop.notices.shown().size();
+    auto outcome = std::make_shared<std::optional<bool>>();
+    desktop.wallpaper.on_outcome([outcome](bool set) { *outcome = set; });
     std::vector<std::string> each_monitor_addresses;
     if (a.each_monitor) {
         auto each = monitor_pictures(platform, id);
@@ -447,10 +450,10 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         platform, [&] { return desktop.portal.pending() > 0 || desktop.launcher.running() > 0; },
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
     auto const& notices = desktop.notices.shown();
-    if (!ended || notices.size() == before)
+    if (!ended || !outcome->has_value() || notices.size() == before)
         return fail("Could not set the wallpaper: the desktop did not answer in time");
     std::string const& notice = notices.back();
-    if (!notice.starts_with("Wallpaper set"))
+    if (!**outcome)
         return fail(notice);
 
     place.took(id, pictures.ids, a.shuffle);

@@ -85,12 +85,14 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     if (!png) {
         log_line("wallpaper " + what + ": file: cannot encode the picture");
         m_notices.show("Could not set " + screen_words(target) + ": the picture cannot be encoded");
+        told(false);
         return std::nullopt;
     }
     auto written = m_files.write(what, *png);
     if (!written) {
         log_line("wallpaper " + what + ": file: " + written.error());
         m_notices.show("Could not set " + screen_words(target) + ": " + written.error());
+        told(false);
         return std::nullopt;
     }
     return *written;
@@ -235,6 +237,7 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
             m_files.offered(job->picture);
             m_notices.show("No wallpaper tool found for this desktop. "
                            + picture_left_at(job->picture, "install " + program + " or " + by_hand));
+            told(false);
             return;
         }
         if (required) {
@@ -273,12 +276,14 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
             m_notices.show("Wallpaper set");
         else
             m_notices.show("Wallpaper set: " + target_words(job.target));
+        told(true);
         return;
     }
     std::string failure = "Could not set " + screen_words(job.target) + ": " + notice;
     if (offer)
         failure += ". " + picture_left_at(job.picture, by_hand);
     m_notices.show(failure);
+    told(false);
 }
 
 void DesktopWallpaper::query_monitors(MonitorsDone done) { m_each_monitor.query_monitors(std::move(done)); }

@@ -42,6 +42,12 @@ public:
     void query_monitors(MonitorsDone done) override;
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) override;
 
+    void on_outcome(WallpaperOutcome outcome)
+    {
+        m_outcome = outcome;
+        m_each_monitor.on_outcome(std::move(outcome));
+    }
+
     WallpaperFiles const& files() const { return m_files; }
 
 private:
@@ -54,6 +60,11 @@ private:
     void fall_back(std::shared_ptr<Job> const&);
     void run_next(std::shared_ptr<Job> const&);
     void report(Job const&, std::string const& way, std::string const& outcome, std::string const& notice);
+    void told(bool set) const
+    {
+        if (m_outcome)
+            m_outcome(set);
+    }
 
     WallpaperFiles m_files;
     gfx::RenderTargets& m_targets;
@@ -63,6 +74,7 @@ private:
     SessionSource m_session;
     std::weak_ptr<Job> m_last_lock; // the latest lock-screen set, while it is under way
     EachMonitorWallpaper m_each_monitor;
+    WallpaperOutcome m_outcome;
 };
 
 }

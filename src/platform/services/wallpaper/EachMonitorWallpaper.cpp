@@ -119,6 +119,7 @@ void EachMonitorWallpaper::give_up(std::string const& way, std::string const& ou
 {
     log_line("wallpaper each-monitor: " + way + ": " + outcome);
     m_notices.show("Could not set a picture on each monitor: " + reason);
+    told(false);
 }
 
 void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note)
@@ -288,6 +289,7 @@ void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::str
         log_line("wallpaper each-monitor: " + job.way + ": ok");
         m_notices.show(job.note.empty() ? "Wallpaper set on each monitor"
                                         : "Wallpaper set on each monitor: " + job.note);
+        told(true);
         return;
     }
     log_line("wallpaper each-monitor: " + job.way + ": failed (" + failure + ")");
@@ -296,6 +298,7 @@ void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::str
             + "; set it from your desktop's settings."
         : "The pictures are saved in " + UserDirs::shown(m_files.folder(), true) + "; " + by_hand + ".";
     m_notices.show("Could not set a picture on each monitor: " + notice + ". " + where);
+    told(false);
 }
 
 }

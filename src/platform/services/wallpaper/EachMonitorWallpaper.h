@@ -4,6 +4,7 @@
 #include "platform/gfx/RenderTargets.h"
 #include "platform/services/links/ProcessLauncher.h"
 #include "platform/services/overlays/NoticeBoard.h"
+#include "platform/services/wallpaper/WallpaperOutcome.h"
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/wallpaper/MonitorWays.h"
 #include "platform/services/wallpaper/WallpaperFiles.h"
@@ -39,6 +40,7 @@ public:
 
     void query_monitors(WallpaperService::MonitorsDone done);
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
+    void on_outcome(WallpaperOutcome outcome) { m_outcome = std::move(outcome); }
 
     // The file kind of a monitor's picture: its name with anything but letters and digits as "_",
     // so no monitor's kind can claim another's numbered files.
@@ -56,12 +58,18 @@ private:
     void run_next(std::shared_ptr<Job> const& job);
     void finish(Job& job, std::string const& failure, std::string const& notice);
     void give_up(std::string const& way, std::string const& outcome, std::string const& reason);
+    void told(bool set) const
+    {
+        if (m_outcome)
+            m_outcome(set);
+    }
 
     WallpaperFiles& m_files;
     gfx::RenderTargets& m_targets;
     ProcessLauncher& m_launcher;
     NoticeBoard& m_notices;
     SessionSource m_session;
+    WallpaperOutcome m_outcome;
 };
 
 }
