@@ -1,12 +1,16 @@
-// A picture on each monitor, matched to its shape: the desktop names its monitors, the phone and
-// the tablet picture of the open identifier are fetched as the monitors need them (through the disk
-// cache, as the viewer fetches its full-size picture), cut to each monitor and handed to the
-// wallpaper service together. The wallpaper panel offers it only while the desktop has more than
+// A picture on each monitor, matched to its shape: the desktop names its monitors, each monitor's
+// picture is fetched at its own pixels, and where the server has none the phone and the tablet
+// picture of the open identifier are fetched as the monitors need them (through the disk cache, as
+// the viewer fetches its full-size picture) and cut to each monitor. They are encoded off the UI
+// thread and handed to the wallpaper service together. The wallpaper panel offers it only while the desktop has more than
 // one monitor.
+#include "actions/MonitorPictureMaking.h"
 #include "actions/MonitorPictures.h"
+#include "actions/ScreenPictures.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "catalog/CacheUse.h"
+#include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
@@ -47,6 +51,11 @@ std::string missing_picture(net::WebRequest const& request)
 engine::WaitUntil until_answered(std::shared_ptr<std::optional<MonitorsAnswer>> const& answer)
 {
     return engine::wait_until([answer] { return answer->has_value(); });
+}
+
+engine::WaitUntil until_done(BackgroundJob const& job)
+{
+    return engine::wait_until([&job] { return job.done(); });
 }
 
 }
@@ -115,15 +124,41 @@ Routine GameManager::EachMonitorWallpaper()
         co_return;
     }
 
-    MonitorPictures plan((*monitors)->value());
+    // Each monitor's own pixels from the server; the set pictures, cut to shape, for those the
+    // server has no picture for.
+    std::vector<services::Monitor> const& all = (*monitors)->value();
+    std::vector<net::WebRequestRef> sized;
+    for (services::Monitor const& monitor : all)
+        sized.push_back(FetchForScreen(id, { monitor.width, monitor.height }));
+    std::vector<services::Monitor> unsized;
+    std::vector<std::string> addresses;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!sized[i])
+            continue;
+        if (!sized[i]->done())
+            co_await engine::wait_for(sized[i]);
+        if (sized[i]->error() == net::WebError::None && sized[i]->texture()) {
+            addresses.push_back(sized[i]->url());
+            continue;
+        }
+        log_line("Each monitor: no " + std::to_string(all[i].width) + "x" + std::to_string(all[i].height)
+                 + " picture " + std::to_string(id) + " for " + all[i].name + " ("
+                 + (sized[i]->error_text().empty() ? "no picture" : sized[i]->error_text()) + ")");
+        sized[i].reset();
+    }
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        if (!sized[i])
+            unsized.push_back(all[i]);
+    }
+
+    auto plan = std::make_shared<MonitorPictures>(unsized);
     auto* web = engine().find_service<net::WebClient>();
     std::string const server = engine().service<Settings>().server;
-    std::vector<std::string> addresses;
-    while (auto fetch = plan.next_fetch()) {
+    while (auto fetch = plan->next_fetch()) {
         std::string const address = net::join_address(
             server, protocol::PicturePaths::picture_address(UygulamaAdim, fetch->set, protocol::PictureSize::Full, id));
         if (!web) {
-            plan.missing(fetch->set, "no connection to the picture server");
+            plan->missing(fetch->set, "no connection to the picture server");
             continue;
         }
         net::WebRequestRef request = web->get_texture_cached(address, fetch->fit, CacheUse::pictures);
@@ -131,42 +166,42 @@ Routine GameManager::EachMonitorWallpaper()
         if (request->error() != net::WebError::None || !request->texture()) {
             log_line("Each monitor: the " + MonitorPictures::set_name(fetch->set) + " picture " + std::to_string(id)
                      + " could not be had: " + (request->error_text().empty() ? "no picture" : request->error_text()));
-            plan.missing(fetch->set, missing_picture(*request));
+            plan->missing(fetch->set, missing_picture(*request));
             continue;
         }
         auto pixels = engine().service<gfx::RenderTargets>().read_back(*request->texture());
         if (!pixels) {
-            plan.missing(fetch->set, "its pixels could not be read");
+            plan->missing(fetch->set, "its pixels could not be read");
             continue;
         }
-        plan.add(fetch->set, std::move(*pixels));
+        plan->add(fetch->set, std::move(*pixels));
         addresses.push_back(address);
     }
 
-    // One monitor a frame: sizing a picture to a large monitor takes a while.
-    std::vector<MonitorPictures::Cut> cuts;
+    // Cut, sized and encoded on a thread of their own: a 4K picture takes longer than a frame.
+    auto made = std::make_shared<MonitorPictureMaking>();
+    for (std::size_t i = 0; i < all.size(); ++i)
+        made->sized.push_back(sized[i] ? sized[i]->texture() : nullptr);
+    made->monitors = all;
+    made->plan = plan;
+    BackgroundJob job([made] { made->make(); });
+    co_await until_done(job);
+    if (!made->refused.empty()) {
+        EachMonitorRefused(made->refused);
+        co_return;
+    }
     std::vector<services::MonitorPicture> pictures;
-    for (std::size_t i = 0; i < plan.monitors().size(); ++i) {
-        if (i > 0)
-            co_await engine::next_frame();
-        auto c = plan.cut(i);
-        if (!c) {
-            EachMonitorRefused(c.error());
-            co_return;
-        }
-        log_line("Each monitor: " + c->monitor.name + " " + std::to_string(c->monitor.width) + "x"
-                 + std::to_string(c->monitor.height) + " from the " + MonitorPictures::set_name(c->set) + " picture "
-                 + std::to_string(id));
-        pictures.push_back(
-            { c->monitor, gfx::make_texture(std::move(c->picture), true, "monitor " + c->monitor.name) });
-        cuts.push_back(std::move(*c));
+    for (auto& picture : made->pictures) {
+        log_line("Each monitor: " + picture.monitor.name + " " + std::to_string(picture.monitor.width) + "x"
+                 + std::to_string(picture.monitor.height) + " picture " + std::to_string(id));
+        pictures.push_back(std::move(picture));
     }
     if (pictures.empty()) {
         EachMonitorRefused("the desktop named no monitor with a size");
         co_return;
     }
     wallpaperTexture = pictures.front().picture;
-    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts));
+    wallpaper.set_each_monitor(std::move(pictures), made->note);
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
         cache->set_pinned("wallpaper-home", addresses);

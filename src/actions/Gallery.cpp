@@ -1,13 +1,19 @@
-// Saving the open picture to the gallery as JPEG, and the crop view: the open picture cut at its
-// centre to the shape of the user's screen, which is set as the wallpaper through a readable copy
-// made in a render target.
+// Saving the open picture to the gallery (its original, else the open picture as JPEG), and the crop view: the picture at the pixels of the
+// monitor the window is on (until it comes, or where the server has none, the open picture cut at
+// its centre to that monitor's shape), which is set as the wallpaper through a readable copy made
+// in a render target.
+#include "actions/ScreenPictures.h"
 #include "app/GameManager.h"
+#include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/ImageOps.h"
 #include "platform/gfx/RenderTargets.h"
 #include "platform/gfx/Texture2D.h"
+#include "platform/net/WebClient.h"
+#include "platform/net/WebRequest.h"
+#include "platform/gfx/Codec.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/links/LinkOpener.h"
@@ -17,6 +23,22 @@
 
 namespace lumora {
 
+namespace {
+
+// The bytes of an original that came whole and is a picture; none otherwise.
+std::span<std::uint8_t const> original_bytes(net::WebRequestRef const& original)
+{
+    if (!original || original->error() != net::WebError::None || !original->body_complete())
+        return {};
+    std::span<std::uint8_t const> bytes(reinterpret_cast<std::uint8_t const*>(original->text().data()),
+                                        original->text().size());
+    if (!gfx::looks_like_jpeg(bytes) && !gfx::looks_like_png(bytes))
+        return {};
+    return bytes;
+}
+
+}
+
 void GameManager::ResimCekk() { start_routine("ScreenshotAlVeKaydet", ScreenshotAlVeKaydet()); }
 
 Routine GameManager::ScreenshotAlVeKaydet()
@@ -25,8 +47,26 @@ Routine GameManager::ScreenshotAlVeKaydet()
     gfx::TextureRef texture = ActionPicture(SelecetZoomImage.get(), "Could not save the picture");
     if (!texture)
         co_return;
+    // The best copy there is: the original as it was imported; the open picture where the server
+    // keeps none.
+    net::WebRequestRef original;
+    if (auto* web = engine().find_service<net::WebClient>(); web && SeciliResim) {
+        original = web->get_text(ScreenPictures::original_address(engine().service<Settings>().server, UygulamaAdim,
+                                                                  SeciliResim->ImageNO));
+        co_await engine::wait_for(original);
+    }
     auto& gallery = engine().service<services::GalleryService>();
-    auto answer = gallery.save_image(texture, engine().service<Settings>().product_name, GalleryFileName(".jpg"));
+    std::string const& album = engine().service<Settings>().product_name;
+    services::PermissionAnswer answer;
+    if (auto bytes = original_bytes(original); !bytes.empty()) {
+        bool const png = gfx::looks_like_png(bytes);
+        answer = gallery.save_file(bytes, album, GalleryFileName(png ? ".png" : ".jpg"));
+    } else {
+        if (original)
+            log_line("Save: no original (" + (original->error_text().empty() ? "not a picture" : original->error_text())
+                     + "); the open picture is saved");
+        answer = gallery.save_image(texture, album, GalleryFileName(".jpg"));
+    }
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
     // A failed save has said why already.
     if (answer == services::PermissionAnswer::Granted)
@@ -59,7 +99,7 @@ void GameManager::ResimCekkKrip()
     // The full-size picture may have arrived since the panel opened: the crop is cut again from
     // the best picture the viewer has now, never set from the thumbnail.
     gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
-    if (KripilanResim && open && !IsLoadingPicture(open) && open != crop_source.lock())
+    if (KripilanResim && open && !IsLoadingPicture(open) && open != crop_source.lock() && !crop_at_screen)
         CutCropView();
     gfx::TextureRef texture = KripilanResim ? KripilanResim->texture : nullptr;
     if (!texture) {
@@ -75,6 +115,7 @@ void GameManager::ResimCekkKrip()
         return;
     engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true,
                                                                services::WallpaperTarget::Unspecified);
+    ShowEnlargedNotice(crop_note);
 }
 
 gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)
@@ -104,14 +145,47 @@ void GameManager::OpenWallpaperPanel()
     if (!wallpaperUI)
         return;
     CutCropView();
+    restart_routine("CropViewForScreen", CropViewForScreen());
     AskForMonitors();
     wallpaperUI->show();
 }
 
-void GameManager::CutCropView()
+Routine GameManager::CropViewForScreen()
+{
+    gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
+    if (!KripilanResim || !SeciliResim || !open || IsLoadingPicture(open))
+        co_return;
+    std::int32_t const id = SeciliResim->ImageNO;
+    auto screen = AskScreenPixels();
+    if (!*screen)
+        co_await engine::wait_until([screen] { return screen->has_value(); });
+    net::WebRequestRef sized = FetchForScreen(id, **screen);
+    if (sized)
+        co_await engine::wait_for(sized);
+    if (!KripilanResim)
+        co_return;
+    ScreenPicture picture = TakeScreenPicture(sized, nullptr, **screen);
+    if (picture.texture) {
+        // Already the screen's shape and pixels: nothing is cut from it.
+        KripilanResim->texture = picture.texture;
+        crop_source = open;
+        crop_at_screen = true;
+        crop_note = picture.note;
+        co_return;
+    }
+    // The open picture cut to the monitor's shape, as large as it holds.
+    CutCropView(static_cast<float>((*screen)->width) / static_cast<float>((*screen)->height));
+    if (KripilanResim->texture)
+        crop_note = ScreenPictures::enlarged_note(**screen, KripilanResim->texture->width(),
+                                                  KripilanResim->texture->height());
+}
+
+void GameManager::CutCropView(std::optional<float> aspect)
 {
     if (!KripilanResim)
         return;
+    crop_at_screen = false;
+    crop_note.clear();
     // A view that shows nothing yet (or the loading picture) gives the crop view nothing, and
     // its button says so.
     KripilanResim->texture.reset();
@@ -127,7 +201,8 @@ void GameManager::CutCropView()
         return;
     // Only the renderer needs these pixels: the copy handed to the wallpaper is made through a
     // render target.
-    KripilanResim->texture = gfx::make_texture(gfx::crop_to_aspect(*pixels, screen.x / screen.y), false, "crop view");
+    KripilanResim->texture
+        = gfx::make_texture(gfx::crop_to_aspect(*pixels, aspect.value_or(screen.x / screen.y)), false, "crop view");
     crop_source = open;
 }
 

@@ -1,18 +1,23 @@
-// Setting the open picture as a wallpaper: the permission first, then, at the end of the tap's
-// frame, a PNG copy into the gallery, then the wallpaper service (save first, then set). The three
-// direct actions also show a spinner for one second.
+// Setting the open picture as a wallpaper: the permission first, then, from the end of the tap's
+// frame, the picture at the pixels of the monitor the window is on, a PNG copy of it into the
+// gallery, then the wallpaper service (save first, then set). The three direct actions also show a
+// spinner for one second.
+#include "actions/ScreenPictures.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/net/WebClient.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/overlays/NoticeBoard.h"
 #include "platform/services/PermissionService.h"
 #include "platform/services/overlays/SpinnerDialog.h"
 #include "platform/services/wallpaper/WallpaperService.h"
 #include "platform/store/DiskCache.h"
+
+#include <cctype>
 
 namespace lumora {
 
@@ -25,16 +30,23 @@ constexpr char const* storage_permission = "android.permission.WRITE_EXTERNAL_ST
 
 // The picture of a wallpaper that is set stays in the disk cache while it is the wallpaper, so it
 // can be shown (and set again) without the server. The chooser may set either screen.
-void pin_wallpaper(GameManager& m, bool home, bool lock)
+void pin_wallpaper(GameManager& m, std::string address, bool home, bool lock)
 {
     auto* cache = m.engine().find_service<store::DiskCache>();
     ImageSelect* picture = m.SeciliResim.get();
-    if (!cache || !picture || picture->BuyukBoyURl.empty())
+    if (address.empty() && picture)
+        address = picture->BuyukBoyURl;
+    if (!cache || address.empty())
         return;
     if (home)
-        cache->set_pinned("wallpaper-home", { picture->BuyukBoyURl });
+        cache->set_pinned("wallpaper-home", { address });
     if (lock)
-        cache->set_pinned("wallpaper-lock", { picture->BuyukBoyURl });
+        cache->set_pinned("wallpaper-lock", { address });
+}
+
+engine::WaitUntil until_known(std::shared_ptr<std::optional<PixelSize>> const& screen)
+{
+    return engine::wait_until([screen] { return screen->has_value(); });
 }
 
 }
@@ -99,13 +111,23 @@ Routine GameManager::OnceKaydetSonraBulKirpbutun() { return SaveThenSet(Wallpape
 Routine GameManager::SaveThenSet(WallpaperStep step)
 {
     co_await engine::end_of_frame();
-    gfx::TextureRef texture = ActionPicture(SelecetZoomImage.get(), "Could not set the wallpaper");
-    if (!texture)
+    gfx::TextureRef open = ActionPicture(SelecetZoomImage.get(), "Could not set the wallpaper");
+    if (!open)
         co_return;
+    // The picture at the pixels of the monitor the window is on; the open one where there is none.
+    std::int32_t const id = SeciliResim ? SeciliResim->ImageNO : 0;
+    auto screen = AskScreenPixels();
+    if (!*screen)
+        co_await until_known(screen);
+    net::WebRequestRef sized = SeciliResim ? FetchForScreen(id, **screen) : nullptr;
+    if (sized)
+        co_await engine::wait_for(sized);
+    ScreenPicture picture = TakeScreenPicture(sized, open, **screen);
+
     auto answer = engine().service<services::GalleryService>().save_image(
-        texture, engine().service<Settings>().product_name, GalleryFileName(".png"));
+        picture.texture, engine().service<Settings>().product_name, GalleryFileName(".png"));
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
-    wallpaperTexture = texture;
+    wallpaperTexture = picture.texture;
 
     auto& wallpaper = engine().service<services::WallpaperService>();
     switch (step) {
@@ -121,7 +143,17 @@ Routine GameManager::SaveThenSet(WallpaperStep step)
         break;
     case WallpaperStep::EachMonitor: break; // a routine of its own (EachMonitorWallpaper)
     }
-    pin_wallpaper(*this, step != WallpaperStep::Lock, step != WallpaperStep::Home);
+    ShowEnlargedNotice(picture.note);
+    pin_wallpaper(*this, picture.address, step != WallpaperStep::Lock, step != WallpaperStep::Home);
+}
+
+void GameManager::ShowEnlargedNotice(std::string const& note)
+{
+    if (note.empty())
+        return;
+    log_line("Screen: " + note);
+    if (auto* notices = engine().find_service<services::NoticeBoard>())
+        notices->show(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])))) + note.substr(1));
 }
 
 gfx::TextureRef GameManager::ActionPicture(engine::ImageView const* view, std::string const& refused)

@@ -29,6 +29,13 @@ class Document;
 
 class ImageSelect;
 class ResimOlay;
+struct ScreenPicture;
+namespace protocol {
+struct PixelSize;
+}
+namespace net {
+class WebRequest;
+}
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
@@ -277,6 +284,10 @@ public:
     Handle<engine::ImageView> KripilanResim;
     // The viewer's picture the crop view was cut from (the thumbnail until the full size arrives).
     std::weak_ptr<gfx::Texture const> crop_source;
+    // The crop view holds the picture at the screen's pixels, not a cut of the viewer's.
+    bool crop_at_screen = false;
+    // Said when the crop view is set: it holds fewer pixels than the screen ("" when it does not).
+    std::string crop_note;
     gfx::TextureRef PlayStoreSimge;
     gfx::TextureRef ss;
 
@@ -319,8 +330,19 @@ private:
     // picture, with a notice that starts with `refused` and says why.
     gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
     std::string GalleryFileName(std::string const& ending);
-    // Cuts the crop view from what the viewer shows now, to the shape of the user's screen.
-    void CutCropView();
+    // Cuts the crop view from what the viewer shows now, to the shape of the user's screen (or `aspect`).
+    void CutCropView(std::optional<float> aspect = std::nullopt);
+    // Puts the picture at the pixels of the monitor the window is on into the crop view.
+    Routine CropViewForScreen();
+    // The pixels of the monitor the window is on (actions/ForScreen.cpp): answered now or later.
+    std::shared_ptr<std::optional<protocol::PixelSize>> AskScreenPixels();
+    // The server's picture of `id` at `size`; none without a client.
+    std::shared_ptr<net::WebRequest> FetchForScreen(std::int32_t id, protocol::PixelSize size);
+    // The sized picture when it came, else `open`, with the note when it is shown larger than it is.
+    ScreenPicture TakeScreenPicture(std::shared_ptr<net::WebRequest> const& sized, gfx::TextureRef const& open,
+                                    protocol::PixelSize screen);
+    // "The picture is shown larger than it is (...)" as a notice; nothing for "".
+    void ShowEnlargedNotice(std::string const& note);
     // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
     void SavedNotice(std::optional<std::filesystem::path> const& file);
     // Says why no picture was set on each monitor, and offers one picture on all of them instead.

@@ -1,8 +1,12 @@
 #include "browse/ResimOlay.h"
+#include "actions/ScreenPictures.h"
+#include "app/GameManager.h"
 
 #include "browse/ImageSelect.h"
 #include "catalog/CacheUse.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
+#include "platform/net/Address.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"
 #include "platform/engine/PointerTrigger.h"
@@ -352,13 +356,27 @@ Routine ResimOlay::BuyukboyResmiIndir()
     auto* web = engine().find_service<net::WebClient>();
     if (!selected || !web)
         co_return;
-    // The full-size picture is decoded for the screen it is shown on, never larger.
-    auto* display = engine().find_service<services::DesktopDisplay>();
-    auto const screen = display ? display->size() : std::nullopt;
-    gfx::Fit const fit
-        = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
-    net::WebRequestRef request = web->get_texture_cached(selected->BuyukBoyURl, fit, CacheUse::pictures);
-    co_await wait_for(request);
+    // The picture at the pixels the viewer shows it at, in the set's shape; where the server has
+    // no such picture, the set's full-size one, decoded for the screen it is shown on, never larger.
+    net::WebRequestRef request;
+    if (std::string address = viewer_address(*selected); !address.empty()) {
+        request = web->get_texture_cached(address, gfx::Fit {}, CacheUse::pictures);
+        co_await wait_for(request);
+        if (request->error() == net::WebError::Aborted)
+            co_return;
+        if (request->error() != net::WebError::None || !request->texture()) {
+            log_line("Viewer: no picture at " + address + " (" + request->error_text() + "); the set's is taken");
+            request.reset();
+        }
+    }
+    if (!request) {
+        auto* display = engine().find_service<services::DesktopDisplay>();
+        auto const screen = display ? display->size() : std::nullopt;
+        gfx::Fit const fit
+            = engine::screen_fit(screen ? screen->width : 0, screen ? screen->height : 0, engine().screen_size());
+        request = web->get_texture_cached(selected->BuyukBoyURl, fit, CacheUse::pictures);
+        co_await wait_for(request);
+    }
     // A failed download keeps the thumbnail on screen; in place of the loading picture it shows
     // the quiet could-not-load one. Without a connection the probe shows the no-connection panel.
     if (request->error() != net::WebError::None || !request->texture()) {
@@ -371,6 +389,26 @@ Routine ResimOlay::BuyukboyResmiIndir()
         co_return;
     }
     set_texture(BuImage, request->texture());
+}
+
+std::string ResimOlay::viewer_address(ImageSelect const& selected) const
+{
+    if (!BuImage || !Manager)
+        return {};
+    auto* display = engine().find_service<services::DesktopDisplay>();
+    float const density = display ? display->density() : 1.f;
+    engine::Rect const rect = BuImage->object().rect();
+    PixelSize box { static_cast<int>(std::lround(rect.w * density)), static_cast<int>(std::lround(rect.h * density)) };
+    // The set's shape: what the thumbnail on show has, else the layout's.
+    double aspect = 0;
+    if (gfx::TextureRef const& shown = BuImage->texture; shown && shown->height() > 0 && !Manager->IsLoadingPicture(shown))
+        aspect = static_cast<double>(shown->width()) / shown->height();
+    else
+        aspect = protocol::layout_of_scene(scene().name()) == protocol::Layout::Phone ? 720.0 / 1280 : 1280.0 / 800;
+    if (ScreenPictures::empty(box))
+        return {};
+    return ScreenPictures::sized_address(engine().service<Settings>().server, Manager->UygulamaAdim,
+                                         ScreenPictures::fitted(box, aspect), selected.ImageNO);
 }
 
 void ResimOlay::IlerlemeDurumGuncelemesi()

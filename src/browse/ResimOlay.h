@@ -75,6 +75,8 @@ public:
     void OrjinalResimGelsin();
     void YandakiResimleriCek();
     Routine BuyukboyResmiIndir();
+    // The server's picture of the selected tile at the viewer's pixels, in the set's shape; "" before layout.
+    std::string viewer_address(ImageSelect const& selected) const;
     void IlerlemeDurumGuncelemesi();
 
     // The transition states and how long they take; longer than the delayed calls of a tile paged

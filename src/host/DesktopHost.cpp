@@ -1,13 +1,16 @@
 #include "host/DesktopHost.h"
 
 #include "host/WindowPlacement.h"
+#include "host/XftDensity.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
+#include "platform/services/DesktopDisplay.h"
 #include "platform/store/Files.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace lumora::host {
 
@@ -84,6 +87,12 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
             return HostError::NoVideo;
         }
         m_sdl_started = true;
+        char const* driver = SDL_GetCurrentVideoDriver();
+        if (driver && std::string_view(driver) == "x11")
+            m_window_scale = xft_density();
+        m_input.set_window_scale(m_window_scale);
+        if (m_window_scale != 1)
+            log_line("Host: drawing at " + std::to_string(m_window_scale) + " pixels a unit (Xft.dpi)");
         // Made where it fits from the start: a window moved after it was made can still be
         // reported at its first place by the events of its making.
         SDL_Rect place = first_place(size);
@@ -103,6 +112,7 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
         place_window(m_engine->orientation());
         SDL_StartTextInput();
         window_resized();
+        tell_display();
     }
     m_engine->set_renderer(m_renderer.get());
     m_engine->on_orientation_change = [this](Orientation o) { orientation_changed(o); };
@@ -119,23 +129,62 @@ void DesktopHost::orientation_changed(Orientation orientation)
         place_window(orientation);
 }
 
+SDL_Point DesktopHost::to_window(Vec2 units) const { return rounded({ units.x * m_window_scale, units.y * m_window_scale }); }
+
+Vec2 DesktopHost::to_units(int width, int height) const
+{
+    return { static_cast<float>(width) / m_window_scale, static_cast<float>(height) / m_window_scale };
+}
+
 SDL_Rect DesktopHost::first_place(Vec2 size) const
 {
     bool portrait = m_engine->orientation() == Orientation::Portrait;
+    SDL_Point minimum = portrait ? portrait_minimum : landscape_minimum;
     SDL_Rect usable {};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0 && SDL_GetDisplayBounds(0, &usable) != 0) {
-        SDL_Point wanted = rounded(size);
+        SDL_Point wanted = to_window(size);
         return { static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), wanted.x,
                  wanted.y };
     }
-    return WindowPlacement::fit(rounded(size), portrait ? portrait_minimum : landscape_minimum, usable, {}).rect;
+    return WindowPlacement::fit(to_window(size), to_window({ float(minimum.x), float(minimum.y) }), usable, {}).rect;
+}
+
+void DesktopHost::tell_display()
+{
+    auto* display = m_engine->find_service<services::DesktopDisplay>();
+    if (!m_window || !display)
+        return;
+    int index = std::max(0, SDL_GetWindowDisplayIndex(m_window));
+    int window_w = 0, window_h = 0, out_w = 0, out_h = 0;
+    SDL_GetWindowSize(m_window, &window_w, &window_h);
+    if (m_renderer)
+        SDL_GetRendererOutputSize(m_renderer->sdl(), &out_w, &out_h);
+    Vec2 screen = m_engine->screen_size();
+    if (out_w > 0 && screen.x > 0)
+        display->set_density(static_cast<float>(out_w) / screen.x);
+    // Where the window system scales windows, its displays are in logical pixels.
+    float logical = window_w > 0 && out_w > 0 ? static_cast<float>(out_w) / window_w / m_window_scale : 1;
+    SDL_Rect bounds {};
+    if (SDL_GetDisplayBounds(index, &bounds) == 0)
+        display->set_size(static_cast<int>(std::lround(bounds.w * logical)),
+                          static_cast<int>(std::lround(bounds.h * logical)));
+    char const* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::string_view(driver) == "wayland") {
+        // A Wayland window does not know its place: the centre of its display stands in.
+        display->set_window_point(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2);
+        return;
+    }
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    display->set_window_point(x + window_w / 2, y + window_h / 2);
 }
 
 void DesktopHost::place_window(Orientation orientation)
 {
     bool portrait = orientation == Orientation::Portrait;
-    SDL_Point minimum = portrait ? portrait_minimum : landscape_minimum;
-    SDL_Point wanted = rounded(portrait ? m_portrait : m_landscape);
+    SDL_Point units_minimum = portrait ? portrait_minimum : landscape_minimum;
+    SDL_Point minimum = to_window({ float(units_minimum.x), float(units_minimum.y) });
+    SDL_Point wanted = to_window(portrait ? m_portrait : m_landscape);
 
     int display = std::max(0, SDL_GetWindowDisplayIndex(m_window));
     SDL_Rect usable {};
@@ -156,7 +205,7 @@ void DesktopHost::place_window(Orientation orientation)
         return;
     SDL_SetWindowSize(m_window, placement.rect.w, placement.rect.h);
     SDL_SetWindowPosition(m_window, placement.rect.x, placement.rect.y);
-    Vec2 size { static_cast<float>(placement.rect.w), static_cast<float>(placement.rect.h) };
+    Vec2 size = to_units(placement.rect.w, placement.rect.h);
     (portrait ? m_portrait : m_landscape) = size;
     m_engine->set_orientation_sizes(m_portrait, m_landscape);
     m_engine->set_screen_size(size.x, size.y);
@@ -203,7 +252,7 @@ void DesktopHost::window_resized()
     SDL_GetWindowSize(m_window, &w, &h);
     if (w <= 0 || h <= 0)
         return;
-    Vec2 size { static_cast<float>(w), static_cast<float>(h) };
+    Vec2 size = to_units(w, h);
     m_engine->set_screen_size(size.x, size.y);
     // Full screen is not a size to come back to.
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
@@ -229,8 +278,11 @@ void DesktopHost::handle_event(SDL_Event const& e)
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
             window_resized();
+            tell_display();
             m_engine->request_redraw();
             break;
+        case SDL_WINDOWEVENT_MOVED:
+        case SDL_WINDOWEVENT_DISPLAY_CHANGED: tell_display(); break;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_RESTORED: m_engine->request_redraw(); break;

@@ -31,8 +31,9 @@ struct HostOptions {
 // draws into, and the frame loop on real time. The portrait layout gets a 540 x 960 window, the
 // landscape one 1280 x 800, each scaled down to what the display leaves usable and centred there,
 // on the first show and on every turn of the screen; resizing the window by hand resizes the
-// layout (in window units; a HiDPI drawable is drawn at full resolution), never below the size
-// the layout needs to stay legible. Focus changes of the window are handed to on_focus_change.
+// layout (in window units; a HiDPI drawable is drawn at full resolution; on X11 the window is made
+// Xft.dpi / 96 times larger and drawn at its pixels), never below the size the layout needs to stay
+// legible. Focus changes of the window are handed to on_focus_change.
 class DesktopHost {
 public:
     explicit DesktopHost(engine::Engine&);
@@ -74,6 +75,12 @@ private:
     // Fits the window to the usable area of its display and centres it there.
     void place_window(engine::Orientation);
     void set_icon();
+    // Tells the app the pixel size of the display the window is on, where the window is in the
+    // desktop's layout and the window's density (DesktopDisplay).
+    void tell_display();
+    // Window coordinates of a length in layout units, and back.
+    SDL_Point to_window(engine::Vec2 units) const;
+    engine::Vec2 to_units(int width, int height) const;
     SDL_Rect first_place(engine::Vec2 size) const;
     void wait_until(std::chrono::steady_clock::time_point, bool idle);
 
@@ -88,6 +95,9 @@ private:
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
     double m_present_seconds = 0;
+    // Window coordinates per layout unit: the density on X11, which scales nothing itself; 1 where
+    // the window system scales the window (Wayland gives it a larger drawable instead).
+    float m_window_scale = 1;
 };
 
 }

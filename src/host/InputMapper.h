@@ -22,6 +22,9 @@ public:
 
     // True when the event was input for the engine.
     bool handle(SDL_Event const&);
+    // Window coordinates per layout unit, where the host scales the window itself (X11 at a high
+    // density); 1 where the window system does (Wayland).
+    void set_window_scale(float scale) { m_window_scale = scale > 0 ? scale : 1; }
 
 private:
     void pointer(Uint32 type, float window_x, float window_y);
@@ -33,6 +36,7 @@ private:
     bool m_mouse_down = false;
     SDL_FingerID m_finger = 0;
     bool m_finger_down = false;
+    float m_window_scale = 1;
 };
 
 }

@@ -219,9 +219,6 @@ int run_program(int argc, char** argv)
         return exit_host_failed;
     }
     host.renderer()->look = look_from_theme();
-    // The crop view cuts pictures to the shape of the screen the desktop has, not the window's.
-    if (SDL_DisplayMode mode; !headless && SDL_GetDesktopDisplayMode(0, &mode) == 0)
-        engine.service<services::DesktopDisplay>().set_size(mode.w, mode.h);
     host.on_focus_change = [&focus](bool focused) { focus.set_focused(focused); };
 
     engine.set_redraw(settings.redraw == "always" ? engine::Redraw::Always : engine::Redraw::WhenChanged);

@@ -1,6 +1,8 @@
 #include "host/RotateCommand.h"
 
+#include "actions/MonitorPictureMaking.h"
 #include "actions/MonitorPictures.h"
+#include "actions/ScreenPictures.h"
 #include "actions/RotationInterval.h"
 #include "actions/RotationState.h"
 #include "actions/RotationTimer.h"
@@ -337,10 +339,12 @@ std::string source_key(Arguments const& a, std::string const& term, protocol::La
     return source + " " + std::string(protocol::set_word(layout));
 }
 
-void pin_wallpaper(AppPlatform& platform, WallpaperTarget target, protocol::Layout layout, std::int32_t id)
+void pin_wallpaper(AppPlatform& platform, WallpaperTarget target, protocol::Layout layout, std::int32_t id,
+                   std::string address)
 {
-    std::string address = FavouritePins::picture_url(platform.settings().server, identity_word, layout,
-                                                     protocol::PictureSize::Full, id);
+    if (address.empty())
+        address = FavouritePins::picture_url(platform.settings().server, identity_word, layout,
+                                             protocol::PictureSize::Full, id);
     if (target != WallpaperTarget::Lock)
         platform.parts().cache.set_pinned("wallpaper-home", { address });
     if (target != WallpaperTarget::System)
@@ -357,7 +361,7 @@ struct EachMonitor {
 
 constexpr char const* each_monitor_refused = "Could not set a picture on each monitor";
 
-Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::int32_t id)
+Result<std::vector<services::Monitor>, std::string> desktop_monitors(AppPlatform& platform)
 {
     auto& wallpaper = platform.parts().desktop.wallpaper;
     std::optional<Result<std::vector<services::Monitor>, std::string>> monitors;
@@ -365,11 +369,44 @@ Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::in
         [&monitors](Result<std::vector<services::Monitor>, std::string> answer) { monitors = std::move(answer); });
     if (!drive(
             platform, [&] { return !monitors.has_value(); }, 2min))
-        return std::string(each_monitor_refused) + ": the desktop did not say which monitors it has";
-    if (!*monitors)
-        return std::string(each_monitor_refused) + ": " + monitors->error();
-    MonitorPictures plan(std::move(monitors->value()));
+        return std::string("the desktop did not say which monitors it has");
+    return std::move(*monitors);
+}
+
+// The server's picture of `id` at a monitor's pixels (kept in the disk cache like the set's), or
+// none where the server has no such picture.
+net::WebRequestRef sized_picture(AppPlatform& platform, std::int32_t id, services::Monitor const& monitor)
+{
+    std::string address = ScreenPictures::sized_address(platform.settings().server, identity_word,
+                                                        { monitor.width, monitor.height }, id);
+    if (address.empty())
+        return nullptr;
+    auto request = finished(platform, platform.web().get_texture_cached(address, gfx::Fit {}, kept_picture_fresh));
+    if (!request->texture())
+        log_line("Wallpaper rotation: no " + std::to_string(monitor.width) + "x" + std::to_string(monitor.height)
+                 + " picture " + std::to_string(id) + " for " + monitor.name + " (" + request->error_text() + ")");
+    return request;
+}
+
+Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::int32_t id)
+{
+    auto monitors = desktop_monitors(platform);
+    if (!monitors)
+        return std::string(each_monitor_refused) + ": " + monitors.error();
+    MonitorPictureMaking making;
+    making.monitors = *monitors;
     EachMonitor each;
+    std::vector<services::Monitor> unsized;
+    for (services::Monitor const& monitor : *monitors) {
+        auto request = sized_picture(platform, id, monitor);
+        making.sized.push_back(request ? request->texture() : nullptr);
+        if (request && request->texture())
+            each.addresses.push_back(request->url());
+        else
+            unsized.push_back(monitor);
+    }
+    auto owned_plan = std::make_shared<MonitorPictures>(std::move(unsized));
+    MonitorPictures& plan = *owned_plan;
     while (auto fetch = plan.next_fetch()) {
         std::string address = FavouritePins::picture_url(platform.settings().server, identity_word, fetch->set,
                                                          protocol::PictureSize::Full, id);
@@ -387,15 +424,12 @@ Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::in
         plan.add(fetch->set, std::move(*pixels));
         each.addresses.push_back(address);
     }
-    auto cuts = plan.cut();
-    if (!cuts)
-        return std::string(each_monitor_refused) + ": " + cuts.error();
-    if (cuts->empty())
-        return std::string(each_monitor_refused) + ": the desktop named no monitor with a size";
-    each.note = MonitorPictures::note(*cuts);
-    for (auto& cut : *cuts)
-        each.pictures.push_back(
-            { cut.monitor, gfx::make_texture(std::move(cut.picture), true, "monitor " + cut.monitor.name) });
+    making.plan = owned_plan;
+    making.make();
+    if (!making.refused.empty())
+        return std::string(each_monitor_refused) + ": " + making.refused;
+    each.note = std::move(making.note);
+    each.pictures = std::move(making.pictures);
     return each;
 }
 
@@ -437,6 +471,7 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
     auto outcome = std::make_shared<std::optional<bool>>();
     desktop.wallpaper.on_outcome([outcome](bool set) { *outcome = set; });
     std::vector<std::string> each_monitor_addresses;
+    std::string sized_address;
     if (a.each_monitor) {
         auto each = monitor_pictures(platform, id);
         if (!each)
@@ -444,6 +479,21 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         each_monitor_addresses = std::move(each->addresses);
         desktop.wallpaper.set_each_monitor(std::move(each->pictures), each->note);
     } else {
+        // The picture at the pixels of the first monitor the desktop names (its primary one).
+        auto monitors = desktop_monitors(platform);
+        std::optional<services::Monitor> screen;
+        if (monitors && !monitors->empty() && monitors->front().width > 0 && monitors->front().height > 0)
+            screen = monitors->front();
+        if (screen) {
+            if (auto sized = sized_picture(platform, id, *screen); sized && sized->texture()) {
+                picture = sized->texture();
+                sized_address = sized->url();
+            }
+            std::string note = ScreenPictures::enlarged_note({ screen->width, screen->height }, picture->width(),
+                                                             picture->height());
+            if (!note.empty())
+                log_line("Wallpaper rotation: " + note);
+        }
         desktop.wallpaper.set(picture, std::nullopt, false, a.target);
     }
     bool ended = drive(
@@ -462,7 +512,7 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
     if (a.each_monitor)
         platform.parts().cache.set_pinned("wallpaper-home", each_monitor_addresses);
     else
-        pin_wallpaper(platform, a.target, layout, id);
+        pin_wallpaper(platform, a.target, layout, id, sized_address);
     if (notice.starts_with("Wallpaper set: "))
         std::cout << notice << ": " << picture_number(id) << "\n";
     else

@@ -61,6 +61,7 @@ public:
 
     RendererLook look;
     bool headless() const { return m_surface != nullptr; }
+    SDL_Renderer* sdl() const { return m_renderer; }
     TextureCache const& textures() const { return *m_textures; }
     TextCache const& texts() const { return *m_texts; }
 

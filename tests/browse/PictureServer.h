@@ -73,6 +73,12 @@ inline void serve_pictures(StubHttpServer& server, std::chrono::milliseconds del
         bool small = r.path.find("Small%20(") != std::string::npos;
         return StubHttpServer::Reply::bytes(small ? thumbnail : full_size, "image/png").after(delay);
     });
+    // A server without pictures at any size and without originals, as servers were before them:
+    // tests of those register their own replies for these folders.
+    for (char const* folder : { "/WallpaperPhotos/LumoraPhotos/Fit/", "/WallpaperPhotos/LumoraPhotos/Original/" }) {
+        server.on_prefix("GET", folder,
+                         [](StubHttpServer::Request const&) { return StubHttpServer::Reply::text("not found", 404); });
+    }
 }
 
 // The details script, answered per picture; by default "<100 + id>;A<id>;B<id>;C<id>".

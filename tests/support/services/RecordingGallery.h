@@ -14,12 +14,22 @@ public:
         gfx::TextureRef texture;
         std::string album;
         std::string file_name;
+        std::vector<std::uint8_t> bytes = {}; // a file saved as it is (no texture)
     };
 
     PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
                                 std::string_view file_name) override
     {
         saves.push_back({ texture, std::string(album), std::string(file_name) });
+        if (on_save)
+            on_save();
+        return answer;
+    }
+
+    PermissionAnswer save_file(std::span<std::uint8_t const> bytes, std::string_view album,
+                               std::string_view file_name) override
+    {
+        saves.push_back({ nullptr, std::string(album), std::string(file_name), { bytes.begin(), bytes.end() } });
         if (on_save)
             on_save();
         return answer;

@@ -76,3 +76,29 @@ PermissionAnswer DesktopGallery::save_image(gfx::TextureRef const& texture, std:
 }
 
 }
+
+namespace lumora::services {
+
+PermissionAnswer DesktopGallery::save_file(std::span<std::uint8_t const> bytes, std::string_view album,
+                                           std::string_view file_name)
+{
+    if (!NewFile::is_plain_name(album))
+        return refuse("the album name is not a plain folder name");
+    if (!NewFile::is_plain_name(file_name))
+        return refuse("the file name is not a plain file name");
+    Encoding encoding = encoding_for(file_name);
+    if (encoding == Encoding::None || (encoding == Encoding::Png) != gfx::looks_like_png(bytes)
+        || (encoding == Encoding::Jpeg) != gfx::looks_like_jpeg(bytes))
+        return refuse("the file is not the kind of picture its name says");
+    std::filesystem::path pictures = m_pictures_folder();
+    if (pictures.empty())
+        return refuse("there is no pictures folder (no home folder is set)");
+    auto saved = NewFile::write(pictures / album, file_name, bytes);
+    if (!saved)
+        return refuse(saved.error());
+    m_last_saved = *saved;
+    log_line("gallery: saved " + saved->string());
+    return PermissionAnswer::Granted;
+}
+
+}

@@ -25,6 +25,8 @@ public:
     PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
                                 std::string_view file_name) override;
 
+    PermissionAnswer save_file(std::span<std::uint8_t const> bytes, std::string_view album,
+                               std::string_view file_name) override;
     std::optional<std::filesystem::path> last_saved() const override { return m_last_saved; }
 
 private:

@@ -4,7 +4,9 @@
 #include "platform/services/PermissionAnswer.h"
 
 #include <filesystem>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 namespace lumora::services {
@@ -16,6 +18,11 @@ public:
     virtual ~GalleryService() = default;
     virtual PermissionAnswer save_image(gfx::TextureRef const& texture, std::string_view album,
                                         std::string_view file_name)
+        = 0;
+    // Saves a picture file as it is (the original of a picture, JPEG or PNG, which the name's ending
+    // matches), so nothing of it is lost to a second encoding.
+    virtual PermissionAnswer save_file(std::span<std::uint8_t const> bytes, std::string_view album,
+                                       std::string_view file_name)
         = 0;
     // Where the last picture that was saved went, when the gallery knows it.
     virtual std::optional<std::filesystem::path> last_saved() const { return std::nullopt; }

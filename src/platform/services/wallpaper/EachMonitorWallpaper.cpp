@@ -182,6 +182,15 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         for (auto const& f : written)
             m_files.not_taken(f.file);
     };
+    auto write_png = [&](Monitor const& monitor, std::string const& kind, std::vector<std::uint8_t> const& png) {
+        auto file = m_files.write(kind, png);
+        if (!file) {
+            give_up(job->way, "file: " + file.error(), file.error());
+            return false;
+        }
+        written.push_back({ monitor, *file });
+        return true;
+    };
     auto write = [&](Monitor const& monitor, std::string const& kind, gfx::Image const& image) {
         // Speed first: these pictures are large and written in the frame of the tap (a four
         // times faster encode for a file twice the size, see bench_platform's SpannedPicture).
@@ -190,17 +199,19 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             give_up(job->way, "file: cannot encode the picture", "the picture cannot be encoded");
             return false;
         }
-        auto file = m_files.write(kind, *png);
-        if (!file) {
-            give_up(job->way, "file: " + file.error(), file.error());
-            return false;
-        }
-        written.push_back({ monitor, *file });
-        return true;
+        return write_png(monitor, kind, *png);
     };
 
     std::vector<SpannedPicture::Part> parts;
-    for (auto const& [monitor, texture] : pictures) {
+    for (auto const& [monitor, texture, png] : pictures) {
+        // Encoded already by the caller: written as it is, with no copy of its pixels made here.
+        if (png && !MonitorWays::spans(job->kind)) {
+            if (!write_png(monitor, file_kind(monitor), *png)) {
+                undo();
+                return;
+            }
+            continue;
+        }
         auto pixels
             = texture ? m_targets.read_back(*texture) : Result<gfx::Image, gfx::TextureError>(gfx::TextureError::Empty);
         if (!pixels) {

@@ -2,7 +2,10 @@
 
 #include "platform/gfx/Texture.h"
 
+#include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace lumora::services {
 
@@ -26,6 +29,9 @@ struct Monitor {
 struct MonitorPicture {
     Monitor monitor;
     gfx::TextureRef picture;
+    // The same picture as a PNG file, when the caller encoded it already (off the UI thread, since a
+    // 4K picture takes a while); it is written as it is.
+    std::shared_ptr<std::vector<std::uint8_t> const> png = nullptr;
 };
 
 }
