@@ -2,8 +2,8 @@
 // picture is fetched at its own pixels, and where the server has none the phone and the tablet
 // picture of the open identifier are fetched as the monitors need them (through the disk cache, as
 // the viewer fetches its full-size picture) and cut to each monitor. They are encoded off the UI
-// thread and handed to the wallpaper service together. The wallpaper panel offers it only while the desktop has more than
-// one monitor.
+// thread and handed to the wallpaper service together. The wallpaper panel offers it only while the desktop has more
+// than one monitor.
 #include "actions/MonitorPictureMaking.h"
 #include "actions/MonitorPictures.h"
 #include "actions/ScreenPictures.h"
@@ -141,8 +141,8 @@ Routine GameManager::EachMonitorWallpaper()
             addresses.push_back(sized[i]->url());
             continue;
         }
-        log_line("Each monitor: no " + std::to_string(all[i].width) + "x" + std::to_string(all[i].height)
-                 + " picture " + std::to_string(id) + " for " + all[i].name + " ("
+        log_line("Each monitor: no " + std::to_string(all[i].width) + "x" + std::to_string(all[i].height) + " picture "
+                 + std::to_string(id) + " for " + all[i].name + " ("
                  + (sized[i]->error_text().empty() ? "no picture" : sized[i]->error_text()) + ")");
         sized[i].reset();
     }

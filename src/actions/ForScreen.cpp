@@ -71,7 +71,8 @@ ScreenPicture GameManager::TakeScreenPicture(net::WebRequestRef const& sized, gf
         picture.address = sized->url();
     } else {
         if (sized)
-            log_line("Screen: no " + size_text(screen) + " picture (" + (sized->error_text().empty() ? "no picture" : sized->error_text()) + "); the open one is taken");
+            log_line("Screen: no " + size_text(screen) + " picture ("
+                     + (sized->error_text().empty() ? "no picture" : sized->error_text()) + "); the open one is taken");
         picture.texture = open;
     }
     if (picture.texture)

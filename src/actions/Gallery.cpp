@@ -1,5 +1,5 @@
-// Saving the open picture to the gallery (its original, else the open picture as JPEG), and the crop view: the picture at the pixels of the
-// monitor the window is on (until it comes, or where the server has none, the open picture cut at
+// Saving the open picture to the gallery (its original, else the open picture as JPEG), and the crop view: the picture
+// at the pixels of the monitor the window is on (until it comes, or where the server has none, the open picture cut at
 // its centre to that monitor's shape), which is set as the wallpaper through a readable copy made
 // in a render target.
 #include "actions/ScreenPictures.h"
@@ -51,8 +51,8 @@ Routine GameManager::ScreenshotAlVeKaydet()
     // keeps none.
     net::WebRequestRef original;
     if (auto* web = engine().find_service<net::WebClient>(); web && SeciliResim) {
-        original = web->get_text(ScreenPictures::original_address(engine().service<Settings>().server, UygulamaAdim,
-                                                                  SeciliResim->ImageNO));
+        original = web->get_text(
+            ScreenPictures::original_address(engine().service<Settings>().server, UygulamaAdim, SeciliResim->ImageNO));
         co_await engine::wait_for(original);
     }
     auto& gallery = engine().service<services::GalleryService>();

@@ -25,10 +25,10 @@ void MonitorPictureMaking::make()
             enlarged.push_back("the picture for " + monitor.name + " is shown larger than it is ("
                                + size_text(monitor.width, monitor.height) + " from "
                                + size_text(picture->width(), picture->height()) + ")");
-            gfx::Image part = gfx::crop_to_aspect(picture->renderer_pixels(),
-                                                  static_cast<double>(monitor.width) / monitor.height);
-            picture = gfx::make_texture(gfx::resize(part, monitor.width, monitor.height), true,
-                                        "monitor " + monitor.name);
+            gfx::Image part
+                = gfx::crop_to_aspect(picture->renderer_pixels(), static_cast<double>(monitor.width) / monitor.height);
+            picture
+                = gfx::make_texture(gfx::resize(part, monitor.width, monitor.height), true, "monitor " + monitor.name);
         }
         if (!picture) {
             if (!plan)
@@ -55,8 +55,7 @@ void MonitorPictureMaking::make()
             pictures.clear();
             return;
         }
-        pictures.push_back(
-            { monitor, picture, std::make_shared<std::vector<std::uint8_t> const>(std::move(*png)) });
+        pictures.push_back({ monitor, picture, std::make_shared<std::vector<std::uint8_t> const>(std::move(*png)) });
     }
     if (pictures.empty() && refused.empty())
         refused = "the desktop named no monitor with a size";

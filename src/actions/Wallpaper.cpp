@@ -153,7 +153,8 @@ void GameManager::ShowEnlargedNotice(std::string const& note)
         return;
     log_line("Screen: " + note);
     if (auto* notices = engine().find_service<services::NoticeBoard>())
-        notices->show(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(note[0])))) + note.substr(1));
+        notices->show(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(note[0]))))
+                      + note.substr(1));
 }
 
 gfx::TextureRef GameManager::ActionPicture(engine::ImageView const* view, std::string const& refused)

@@ -10,8 +10,13 @@
 #include "platform/engine/TriggerArea.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
+#include "platform/services/DesktopDisplay.h"
 #include "protocol/PicturePaths.h"
 #include "protocol/Scripts.h"
+#include "protocol/SizedPicture.h"
+
+#include <cmath>
+#include <vector>
 
 namespace lumora {
 
@@ -119,33 +124,63 @@ Routine ImageSelect::KucukBoyResmiIndir(std::string Url)
     auto* web = engine().find_service<net::WebClient>();
     if (!web)
         co_return;
-    request = web->get_texture_cached(std::move(Url), engine::picture_fit(object()), CacheUse::pictures);
-    net::WebRequestRef pending = request;
-    co_await wait_for(pending);
+    // On a high-density screen the thumbnail at the tile's own pixels first; the set's small
+    // picture where the server has none at that size.
+    std::vector<std::string> addresses;
+    if (std::string sized = sized_thumbnail_address(); !sized.empty())
+        addresses.push_back(std::move(sized));
+    addresses.push_back(std::move(Url));
+    for (std::size_t i = 0; i < addresses.size(); ++i) {
+        bool const last = i + 1 == addresses.size();
+        gfx::Fit const fit = last ? engine::picture_fit(object()) : gfx::Fit {};
+        request = web->get_texture_cached(addresses[i], fit, CacheUse::pictures);
+        net::WebRequestRef pending = request;
+        co_await wait_for(pending);
 
-    if (pending->error() == net::WebError::Aborted)
-        co_return;
-    if (pending->error() != net::WebError::None || !pending->texture()) {
-        show_could_not_load(*pending);
+        if (pending->error() == net::WebError::Aborted)
+            co_return;
+        if (pending->error() != net::WebError::None || !pending->texture()) {
+            if (!last) {
+                request.reset();
+                continue;
+            }
+            show_could_not_load(*pending);
+            co_return;
+        }
+        if (!ThisImage)
+            ThisImage = object().get<ImageView>();
+        if (pending->body_complete()) {
+            if (ThisImage)
+                ThisImage->texture = pending->texture();
+            KucukHafizaTexture = pending->texture();
+            TekSefer = true;
+            // The finished request still holds the texture: let it go, so the view and
+            // KucukHafizaTexture are its only holders.
+            if (request == pending)
+                request.reset();
+        } else {
+            pending->abort();
+            if (request == pending)
+                request.reset();
+            Tetiklen();
+        }
         co_return;
     }
-    if (!ThisImage)
-        ThisImage = object().get<ImageView>();
-    if (pending->body_complete()) {
-        if (ThisImage)
-            ThisImage->texture = pending->texture();
-        KucukHafizaTexture = pending->texture();
-        TekSefer = true;
-        // The finished request still holds the texture: let it go, so the view and
-        // KucukHafizaTexture are its only holders.
-        if (request == pending)
-            request.reset();
-    } else {
-        pending->abort();
-        if (request == pending)
-            request.reset();
-        Tetiklen();
-    }
+}
+
+std::string ImageSelect::sized_thumbnail_address() const
+{
+    auto* display = engine().find_service<services::DesktopDisplay>();
+    float const density = display ? display->density() : 1.f;
+    engine::Rect const rect = object().rect();
+    if (density <= 1 || rect.w < 1 || rect.h < 1 || !Manager)
+        return {};
+    protocol::PixelSize const size { static_cast<int>(std::ceil(rect.w * density)),
+                                     static_cast<int>(std::ceil(rect.h * density)) };
+    if (!protocol::SizedPicturePath::within_bounds(size))
+        return {};
+    return net::join_address(engine().service<Settings>().server,
+                             protocol::SizedPicturePath::address(Manager->UygulamaAdim, size, ImageNO));
 }
 
 void ImageSelect::show_could_not_load(net::WebRequest const& failed)

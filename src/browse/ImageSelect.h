@@ -63,6 +63,8 @@ public:
     void StarttaOlcak();
     void Tetiklen();
     Routine KucukBoyResmiIndir(std::string Url);
+    // The server's picture at the tile's pixels where the screen has more than one a unit; "" otherwise.
+    std::string sized_thumbnail_address() const;
     void KaydirmaHafizaDeneme();
     void TekrarIndir();
     void Dispose();

@@ -1,5 +1,4 @@
 #include "browse/ResimOlay.h"
-#include "actions/ScreenPictures.h"
 #include "app/GameManager.h"
 
 #include "browse/ImageSelect.h"
@@ -7,6 +6,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/net/Address.h"
+#include "protocol/SizedPicture.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"
 #include "platform/engine/PointerTrigger.h"
@@ -398,17 +398,28 @@ std::string ResimOlay::viewer_address(ImageSelect const& selected) const
     auto* display = engine().find_service<services::DesktopDisplay>();
     float const density = display ? display->density() : 1.f;
     engine::Rect const rect = BuImage->object().rect();
-    PixelSize box { static_cast<int>(std::lround(rect.w * density)), static_cast<int>(std::lround(rect.h * density)) };
+    float const box_w = rect.w * density, box_h = rect.h * density;
     // The set's shape: what the thumbnail on show has, else the layout's.
     double aspect = 0;
-    if (gfx::TextureRef const& shown = BuImage->texture; shown && shown->height() > 0 && !Manager->IsLoadingPicture(shown))
+    if (gfx::TextureRef const& shown = BuImage->texture;
+        shown && shown->height() > 0 && !Manager->IsLoadingPicture(shown))
         aspect = static_cast<double>(shown->width()) / shown->height();
     else
         aspect = protocol::layout_of_scene(scene().name()) == protocol::Layout::Phone ? 720.0 / 1280 : 1280.0 / 800;
-    if (ScreenPictures::empty(box))
+    if (box_w < 1 || box_h < 1)
         return {};
-    return ScreenPictures::sized_address(engine().service<Settings>().server, Manager->UygulamaAdim,
-                                         ScreenPictures::fitted(box, aspect), selected.ImageNO);
+    // The largest size of that shape inside the view's pixels.
+    double w = box_w, h = w / aspect;
+    if (h > box_h) {
+        h = box_h;
+        w = h * aspect;
+    }
+    protocol::PixelSize const size { std::max(1, static_cast<int>(std::lround(w))),
+                                     std::max(1, static_cast<int>(std::lround(h))) };
+    if (!protocol::SizedPicturePath::within_bounds(size))
+        return {};
+    return net::join_address(engine().service<Settings>().server,
+                             protocol::SizedPicturePath::address(Manager->UygulamaAdim, size, selected.ImageNO));
 }
 
 void ResimOlay::IlerlemeDurumGuncelemesi()

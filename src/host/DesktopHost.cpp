@@ -129,7 +129,10 @@ void DesktopHost::orientation_changed(Orientation orientation)
         place_window(orientation);
 }
 
-SDL_Point DesktopHost::to_window(Vec2 units) const { return rounded({ units.x * m_window_scale, units.y * m_window_scale }); }
+SDL_Point DesktopHost::to_window(Vec2 units) const
+{
+    return rounded({ units.x * m_window_scale, units.y * m_window_scale });
+}
 
 Vec2 DesktopHost::to_units(int width, int height) const
 {

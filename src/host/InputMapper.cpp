@@ -111,12 +111,14 @@ bool InputMapper::handle(SDL_Event const& e)
         if ((e.type == SDL_MOUSEBUTTONDOWN) == m_mouse_down)
             return false;
         m_mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
-        pointer(e.type, static_cast<float>(e.button.x) / m_window_scale, static_cast<float>(e.button.y) / m_window_scale);
+        pointer(e.type, static_cast<float>(e.button.x) / m_window_scale,
+                static_cast<float>(e.button.y) / m_window_scale);
         return true;
     case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID || !m_mouse_down)
             return false;
-        pointer(e.type, static_cast<float>(e.motion.x) / m_window_scale, static_cast<float>(e.motion.y) / m_window_scale);
+        pointer(e.type, static_cast<float>(e.motion.x) / m_window_scale,
+                static_cast<float>(e.motion.y) / m_window_scale);
         return true;
     case SDL_FINGERDOWN:
         if (m_finger_down || m_mouse_down)
@@ -142,9 +144,10 @@ bool InputMapper::handle(SDL_Event const& e)
             dx = -dx;
             dy = -dy;
         }
-        input.wheel(engine::window_to_screen(*m_engine, { static_cast<float>(mx) / m_window_scale,
-                                                           static_cast<float>(my) / m_window_scale }),
-                    { dx, dy });
+        input.wheel(
+            engine::window_to_screen(
+                *m_engine, { static_cast<float>(mx) / m_window_scale, static_cast<float>(my) / m_window_scale }),
+            { dx, dy });
         return true;
     }
     case SDL_KEYDOWN:

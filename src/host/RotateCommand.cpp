@@ -489,8 +489,8 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
                 picture = sized->texture();
                 sized_address = sized->url();
             }
-            std::string note = ScreenPictures::enlarged_note({ screen->width, screen->height }, picture->width(),
-                                                             picture->height());
+            std::string note
+                = ScreenPictures::enlarged_note({ screen->width, screen->height }, picture->width(), picture->height());
             if (!note.empty())
                 log_line("Wallpaper rotation: " + note);
         }

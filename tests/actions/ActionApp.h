@@ -84,6 +84,21 @@ struct ActionApp {
         host().tap(button);
     }
 
+    // Runs until the picture actions that fetch first (the picture for the screen, the original)
+    // have done what they do.
+    void finish_actions()
+    {
+        ASSERT_TRUE(host().run_until([&] {
+            for (char const* routine : { "OnceKaydetSonraBul", "OnceKaydetSonraBulLock",
+                                         "OnceKaydetSonraBulIkisiBirden", "OnceKaydetSonraBulKirpbutun",
+                                         "ScreenshotAlVeKaydet", "CropViewForScreen", "EachMonitorWallpaper" }) {
+                if (manager().routine_running(routine))
+                    return false;
+            }
+            return true;
+        }));
+    }
+
     bool spinner_shown() { return host().scene().find_any("SpinnerOverlay")->active(); }
     std::string spinner_title()
     {

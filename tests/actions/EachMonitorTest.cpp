@@ -50,11 +50,13 @@ struct EachMonitorApp : ActionApp {
         ASSERT_TRUE(manager().wallpaperUI->active());
     }
     bool button_shown() { return host().exists("EachMonitorButton"); }
+    std::string spinner_on_tap; // the spinner's title right after the last tap on "Each monitor"
 
     // Taps "Each monitor" and waits until the routine has handed the pictures over (or given up).
     void set_each_monitor()
     {
         host().tap("EachMonitorButton");
+        spinner_on_tap = spinner_title();
         ASSERT_TRUE(host().run_until([&] { return !manager().routine_running("EachMonitorWallpaper"); }));
     }
 };
@@ -229,7 +231,7 @@ TEST(EachMonitor, EachMonitorGetsThePictureOfItsShapeCutToItsSize)
         }
         EXPECT_EQ(call.note, c.note);
         EXPECT_FALSE(a.manager().wallpaperUI->active());
-        EXPECT_EQ(a.spinner_title(), "Each Monitor");
+        EXPECT_EQ(a.spinner_on_tap, "Each Monitor");
         EXPECT_EQ(a.gallery.saves.size(), 1u) << "a copy in the gallery first, as the other sets do";
         EXPECT_TRUE(a.notices().empty());
     }
@@ -314,6 +316,7 @@ TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
         a.host().advance(1); // the spinner swallows taps while it is up
         a.host().tap("NoticeActionButton");
         a.host().frame();
+        a.finish_actions();
         ASSERT_EQ(a.wallpaper.calls.size(), 1u);
         EXPECT_EQ(a.wallpaper.calls[0].target, services::WallpaperTarget::System);
     }

@@ -14,8 +14,10 @@ TEST(GalleryActions, SavingTwiceGivesTwoJpegNamesAndAsksNoPermission)
     a.open_picture();
     a.gallery.answer = PermissionAnswer::Denied;
     a.host().tap("SaveButton");
+    a.finish_actions();
     a.gallery.answer = PermissionAnswer::Granted;
     a.host().tap("SaveButton");
+    a.finish_actions();
     ASSERT_EQ(a.gallery.saves.size(), 2u);
     for (auto const& save : a.gallery.saves) {
         EXPECT_EQ(save.album, "Lumora");
@@ -35,6 +37,7 @@ TEST(GalleryActions, ASaveBeforeTheFullSizePictureSavesTheThumbnail)
     a.open_picture(false);
     gfx::TextureRef thumbnail = a.shown();
     a.host().tap("SaveButton");
+    a.finish_actions();
     ASSERT_EQ(a.gallery.saves.size(), 1u);
     EXPECT_EQ(a.gallery.saves[0].texture, thumbnail);
     a.manager().SelecetZoomImage->texture = a.manager().YukleniyorResmi();

@@ -36,6 +36,7 @@ TEST(Notices, SaveSaysWhereThePictureWentAndOpensItsFolder)
     a.gallery.folder = "/home/someone/Pictures";
     a.open_picture();
     a.host().tap("SaveButton");
+    a.finish_actions();
     ASSERT_EQ(a.gallery.saves.size(), 1u);
     std::string const name = a.gallery.saves[0].file_name;
     EXPECT_EQ(a.notices(), (std::vector<std::string> { "Saved to Pictures/Lumora/" + name }));
@@ -65,6 +66,7 @@ TEST(Notices, StackNewestFirstGoAfterAWhileOrOnAClickAndLeaveTheViewerControlsFr
             EXPECT_FALSE(card->visible_rect().overlaps(button)) << control;
     }
     a.host().tap("SaveButton");
+    a.finish_actions();
     EXPECT_EQ(a.gallery.saves.size(), 1u);
     EXPECT_EQ(cards(a.host()).size(), 3u) << "a fourth notice keeps three on screen";
     EXPECT_EQ(cards(a.host()).back(), "two") << "the oldest goes first";

@@ -40,12 +40,26 @@ TEST(WallpaperActions, GrantedSavesAPngThenSetsWithTheSpinnerUpForOneSecond)
         a.open_picture();
         gfx::TextureRef picture = a.shown();
         a.choose(action.button);
+        if (*action.spinner) {
+            EXPECT_TRUE(a.spinner_shown());
+            EXPECT_EQ(a.spinner_title(), action.spinner);
+            EXPECT_EQ(a.desktop().spinners.showing().back().message, "Processing...");
+            EXPECT_EQ(a.desktop().spinners.showing().back().theme, services::SpinnerTheme::Dark);
+            a.host().advance(0.98);
+            EXPECT_TRUE(a.spinner_shown());
+            a.host().advance(0.02);
+            EXPECT_FALSE(a.spinner_shown());
+        } else {
+            EXPECT_FALSE(a.spinner_shown());
+        }
+        a.finish_actions();
 
         EXPECT_EQ(a.action_lines(),
                   (std::vector<std::string> { "WRITE_EXTERNAL_STORAGE iznimiz var!", "İzin durumu: Granted" }));
         EXPECT_EQ(a.desktop().permissions.requested().back(), "android.permission.WRITE_EXTERNAL_STORAGE");
         EXPECT_EQ(a.manager().wallpaperUI->active(), !action.hides_panel);
-        // Saved and set in the tap's frame, the save first.
+        // Saved and set once the picture for the screen is had (here the server has none: the open
+        // one), the save first.
         ASSERT_EQ(a.gallery.saves.size(), 1u);
         EXPECT_EQ(a.gallery.saves[0].album, "Lumora");
         EXPECT_TRUE(a.gallery.saves[0].file_name.ends_with(".png"));
@@ -59,20 +73,9 @@ TEST(WallpaperActions, GrantedSavesAPngThenSetsWithTheSpinnerUpForOneSecond)
             EXPECT_EQ(a.wallpaper.calls[i].texture, picture);
         }
         EXPECT_EQ(a.manager().wallpaperTexture, picture);
-
-        if (*action.spinner) {
-            EXPECT_TRUE(a.spinner_shown());
-            EXPECT_EQ(a.spinner_title(), action.spinner);
-            EXPECT_EQ(a.desktop().spinners.showing().back().message, "Processing...");
-            EXPECT_EQ(a.desktop().spinners.showing().back().theme, services::SpinnerTheme::Dark);
-            a.host().advance(0.98);
-            EXPECT_TRUE(a.spinner_shown());
-            a.host().advance(0.02);
-            EXPECT_FALSE(a.spinner_shown());
-        } else {
-            EXPECT_FALSE(a.spinner_shown());
-        }
-        EXPECT_TRUE(a.notices().empty());
+        // The window's 540 x 960 from the middle of the server's 90 x 160 full-size picture.
+        EXPECT_EQ(a.notices(),
+                  (std::vector<std::string> { "The picture is shown larger than it is (540x960 from 90x160)" }));
     }
 }
 
@@ -122,9 +125,11 @@ TEST(WallpaperActions, SaveComesBeforeSetAndTheLockScreenBeforeTheHomeScreen)
     sets.order = &a.order;
     a.app.engine().provide<services::WallpaperService>(sets);
     a.choose("BothScreensButton");
+    a.finish_actions();
     a.host().advance(1); // the spinner swallows taps while it is up
     a.host().tap("WallpaperButton");
     a.host().tap("ChooserButton");
+    a.finish_actions();
     EXPECT_EQ(a.order, (std::vector<std::string> { "save", "set lockscreen", "set background", "save", "chooser" }));
 }
 
@@ -136,6 +141,7 @@ TEST(WallpaperActions, AnActionBeforeTheFullSizePictureTakesTheThumbnail)
     ASSERT_NE(thumbnail, nullptr);
     ASSERT_NE(thumbnail, a.manager().YukleniyorResmi());
     a.choose("HomeScreenButton");
+    a.finish_actions();
     ASSERT_EQ(a.wallpaper.calls.size(), 1u);
     EXPECT_EQ(a.wallpaper.calls[0].texture, thumbnail);
     EXPECT_EQ(a.gallery.saves[0].texture, thumbnail);
@@ -154,6 +160,7 @@ TEST(WallpaperActions, FileNumbersRunFromOneTo99999WithoutLeadingZeros)
         a.host().tap("WallpaperButton");
         a.app.platform().random().seed(c.seed);
         a.host().tap("HomeScreenButton");
+        a.finish_actions();
         ASSERT_EQ(a.gallery.saves.size(), 1u);
         EXPECT_EQ(a.gallery.saves[0].file_name, c.name);
     }
@@ -167,6 +174,7 @@ TEST(WallpaperActions, FileNumbersRunFromOneTo99999WithoutLeadingZeros)
     a.manager().OnSetWallpaperFromTexture();
     a.manager().OnSetWallpaperFromTexture();
     a.host().frame();
+    a.finish_actions();
     ASSERT_EQ(a.gallery.saves.size(), 2u);
     EXPECT_EQ(a.gallery.saves[0].file_name, first);
     EXPECT_EQ(a.gallery.saves[1].file_name, second);
