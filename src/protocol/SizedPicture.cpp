@@ -12,6 +12,7 @@ namespace {
 constexpr std::string_view pictures_folder = "WallpaperPhotos";
 constexpr std::string_view collection_suffix = "Photos";
 constexpr std::string_view fit_folder = "Fit";
+constexpr std::string_view original_folder = "Original";
 constexpr std::string_view picture_extension = ".jpg";
 
 // A non-negative decimal without sign, spaces or leading zeros, so each value has one spelling
@@ -34,9 +35,7 @@ std::optional<std::int64_t> canonical_decimal(std::string_view text, std::size_t
     return value;
 }
 
-}
-
-std::string SizedPicturePath::address(std::string_view collection, PixelSize size, std::int32_t id)
+std::string collection_address(std::string_view collection)
 {
     std::string text = "/";
     text += pictures_folder;
@@ -44,6 +43,51 @@ std::string SizedPicturePath::address(std::string_view collection, PixelSize siz
     text += collection;
     text += collection_suffix;
     text += '/';
+    return text;
+}
+
+// The collection of "<Collection>Photos", when the word is one.
+std::optional<std::string_view> collection_of(std::string_view folder)
+{
+    if (folder.size() <= collection_suffix.size() || !folder.ends_with(collection_suffix)) {
+        return std::nullopt;
+    }
+    std::string_view const collection = folder.substr(0, folder.size() - collection_suffix.size());
+    if (!is_collection_word(collection)) {
+        return std::nullopt;
+    }
+    return collection;
+}
+
+std::optional<std::int32_t> identifier(std::string_view text)
+{
+    auto const id = canonical_decimal(text, 10);
+    if (!id || *id > INT32_MAX) {
+        return std::nullopt;
+    }
+    return static_cast<std::int32_t>(*id);
+}
+
+std::vector<std::string> split_address(std::string_view address)
+{
+    std::vector<std::string> segments;
+    address.remove_prefix(1);
+    while (true) {
+        auto const slash = address.find('/');
+        segments.emplace_back(address.substr(0, slash));
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        address.remove_prefix(slash + 1);
+    }
+    return segments;
+}
+
+}
+
+std::string SizedPicturePath::address(std::string_view collection, PixelSize size, std::int32_t id)
+{
+    std::string text = collection_address(collection);
     text += fit_folder;
     text += '/';
     text += size_text(size);
@@ -58,12 +102,8 @@ Result<SizedPictureRequest, SizedPathError> SizedPicturePath::parse(std::span<st
     if (segments.size() != 5 || segments[0] != pictures_folder || segments[2] != fit_folder) {
         return SizedPathError::NotThisRoute;
     }
-    std::string_view const folder = segments[1];
-    if (folder.size() <= collection_suffix.size() || !folder.ends_with(collection_suffix)) {
-        return SizedPathError::NotThisRoute;
-    }
-    std::string_view const collection = folder.substr(0, folder.size() - collection_suffix.size());
-    if (!is_collection_word(collection)) {
+    auto const collection = collection_of(segments[1]);
+    if (!collection) {
         return SizedPathError::NotThisRoute;
     }
     auto const size = parse_size(segments[3]);
@@ -75,11 +115,11 @@ Result<SizedPictureRequest, SizedPathError> SizedPicturePath::parse(std::span<st
         return SizedPathError::BadIdentifier;
     }
     name.remove_suffix(picture_extension.size());
-    auto const id = canonical_decimal(name, 10);
-    if (!id || *id > INT32_MAX) {
+    auto const id = identifier(name);
+    if (!id) {
         return SizedPathError::BadIdentifier;
     }
-    return SizedPictureRequest { std::string(collection), *size, static_cast<std::int32_t>(*id) };
+    return SizedPictureRequest { std::string(*collection), *size, *id };
 }
 
 Result<SizedPictureRequest, SizedPathError> SizedPicturePath::parse(std::string_view address)
@@ -87,17 +127,42 @@ Result<SizedPictureRequest, SizedPathError> SizedPicturePath::parse(std::string_
     if (!address.starts_with('/')) {
         return SizedPathError::NotThisRoute;
     }
-    std::vector<std::string> segments;
-    address.remove_prefix(1);
-    while (true) {
-        auto const slash = address.find('/');
-        segments.emplace_back(address.substr(0, slash));
-        if (slash == std::string_view::npos) {
-            break;
-        }
-        address.remove_prefix(slash + 1);
-    }
+    auto const segments = split_address(address);
     return parse(std::span<std::string const>(segments));
+}
+
+std::string SizedPicturePath::original_address(std::string_view collection, std::int32_t id)
+{
+    std::string text = collection_address(collection);
+    text += original_folder;
+    text += '/';
+    text += std::to_string(id);
+    return text;
+}
+
+Result<OriginalRequest, SizedPathError> SizedPicturePath::parse_original(std::span<std::string const> segments)
+{
+    if (segments.size() != 4 || segments[0] != pictures_folder || segments[2] != original_folder) {
+        return SizedPathError::NotThisRoute;
+    }
+    auto const collection = collection_of(segments[1]);
+    if (!collection) {
+        return SizedPathError::NotThisRoute;
+    }
+    auto const id = identifier(segments[3]);
+    if (!id) {
+        return SizedPathError::BadIdentifier;
+    }
+    return OriginalRequest { std::string(*collection), *id };
+}
+
+Result<OriginalRequest, SizedPathError> SizedPicturePath::parse_original(std::string_view address)
+{
+    if (!address.starts_with('/')) {
+        return SizedPathError::NotThisRoute;
+    }
+    auto const segments = split_address(address);
+    return parse_original(std::span<std::string const>(segments));
 }
 
 bool SizedPicturePath::within_bounds(PixelSize size)

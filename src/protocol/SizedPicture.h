@@ -35,6 +35,13 @@ struct SizedPictureRequest {
     friend bool operator==(SizedPictureRequest const&, SizedPictureRequest const&) = default;
 };
 
+// What an original's address asks for.
+struct OriginalRequest {
+    std::string collection;
+    std::int32_t id = 0;
+    friend bool operator==(OriginalRequest const&, OriginalRequest const&) = default;
+};
+
 enum class SizedPathError {
     NotThisRoute,  // some other address: left to the other routes
     BadSize,       // "Fit/<size>" that is not "WxH" in canonical decimal, or out of bounds
@@ -53,6 +60,12 @@ public:
     static Result<SizedPictureRequest, SizedPathError> parse(std::span<std::string const> segments);
     // A whole address as address() writes it (a leading "/", no query).
     static Result<SizedPictureRequest, SizedPathError> parse(std::string_view address);
+
+    // The original itself, byte for byte as it was imported (JPEG or PNG: the answer's
+    // Content-Type says which), with the original-size header: "/WallpaperPhotos/LumoraPhotos/Original/7".
+    static std::string original_address(std::string_view collection, std::int32_t id);
+    static Result<OriginalRequest, SizedPathError> parse_original(std::span<std::string const> segments);
+    static Result<OriginalRequest, SizedPathError> parse_original(std::string_view address);
 
     static bool within_bounds(PixelSize size);
 

@@ -136,6 +136,15 @@ TEST(SizedPicturePath, TheAddressItWritesItReadsBack)
     EXPECT_EQ(*read, (SizedPictureRequest { "Lumora", { 3840, 2160 }, 7 }));
     EXPECT_EQ(SizedPicturePath::size_text({ 1440, 2560 }), "1440x2560");
     EXPECT_EQ(SizedPicturePath::parse_size("1440x2560"), (PixelSize { 1440, 2560 }));
+
+    EXPECT_EQ(SizedPicturePath::original_address("Lumora", 7), "/WallpaperPhotos/LumoraPhotos/Original/7");
+    auto original = SizedPicturePath::parse_original(SizedPicturePath::original_address("Lumora", 7));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(*original, (OriginalRequest { "Lumora", 7 }));
+    EXPECT_EQ(SizedPicturePath::parse_original("/WallpaperPhotos/LumoraPhotos/Original/7.jpg").error(),
+              SizedPathError::BadIdentifier);
+    EXPECT_EQ(SizedPicturePath::parse_original("/WallpaperPhotos/LumoraPhotos/Fit/7").error(),
+              SizedPathError::NotThisRoute);
 }
 
 TEST(SizedPicturePath, OnlyCanonicalSizesWithinTheBoundsAreAsked)
