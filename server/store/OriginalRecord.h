@@ -9,7 +9,10 @@ namespace lumora::server {
 enum class OriginalFormat { Jpeg, Png };
 
 constexpr std::string_view format_word(OriginalFormat format) { return format == OriginalFormat::Png ? "png" : "jpeg"; }
-constexpr OriginalFormat format_of(std::string_view word) { return word == "png" ? OriginalFormat::Png : OriginalFormat::Jpeg; }
+constexpr OriginalFormat format_of(std::string_view word)
+{
+    return word == "png" ? OriginalFormat::Png : OriginalFormat::Jpeg;
+}
 
 // The original an identifier of a collection was imported from, and its size in pixels, so
 // that a picture at any size can be answered (and refused or cut) without reading the file.
