@@ -22,10 +22,7 @@ std::shared_ptr<UniqueFd const> open_read(std::filesystem::path const& file)
     return std::make_shared<UniqueFd const>(fd);
 }
 
-bool is_key_file(std::string const& name)
-{
-    return name.size() > 4 && name.ends_with(".jpg") && name.front() != '.';
-}
+bool is_key_file(std::string const& name) { return name.size() > 4 && name.ends_with(".jpg") && name.front() != '.'; }
 
 }
 

@@ -125,9 +125,9 @@ SizedPictures::Plan SizedPictures::plan(Question const& question, OriginalRecord
         return plan;
     }
     PixelSize const original_size { record.width, record.height };
-    plan.served = whole ? original_size
-                        : SizedPicturePath::served_size(original_size,
-                                                        std::get<protocol::SizedPictureRequest>(question.asked).size);
+    plan.served = whole
+        ? original_size
+        : SizedPicturePath::served_size(original_size, std::get<protocol::SizedPictureRequest>(question.asked).size);
     plan.headers.content_type = whole && record.format == OriginalFormat::Png ? "image/png" : "image/jpeg";
     plan.headers.modified = file->modified;
     plan.headers.sizes = {
@@ -189,7 +189,8 @@ void SizedPictures::answer_later(IncomingRequest const& request, RequestTarget c
     auto question = question_of(request, std::move(*asked));
     // The job holds the answer's callback; when it cannot be queued it is told at once.
     auto shared_done = std::make_shared<std::function<void(Reply)>>(std::move(done));
-    if (!m_lookups.try_submit([this, question = std::move(question), shared_done] { look_up(question, *shared_done); })) {
+    if (!m_lookups.try_submit(
+            [this, question = std::move(question), shared_done] { look_up(question, *shared_done); })) {
         (*shared_done)(service_unavailable());
     }
 }
