@@ -7,6 +7,8 @@
 #include "server/core/OriginalFiles.h"
 #include "server/fit/RenderCache.h"
 #include "server/seed/Importer.h"
+#include "server/seed/SampleCollection.h"
+#include "server/store/StoreOpener.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -139,7 +141,7 @@ TEST(SizedPictures, EachSizeIsTheCentreCutOfItsShapeScaledDownNeverUp)
     TestClient client(server.port());
 
     struct Probe {
-        int x, y; // in the answer's pixels; negative from the right or bottom edge
+        int x, y;                  // in the answer's pixels; negative from the right or bottom edge
         std::optional<Rgb> colour; // none: grey
     };
     struct Case {
@@ -152,17 +154,46 @@ TEST(SizedPictures, EachSizeIsTheCentreCutOfItsShapeScaledDownNeverUp)
     };
     Case const cases[] = {
         // 6000x4000 scaled by 0.64: the whole width, rows 312 to 3687: no green.
-        { "landscape", true, "3840x2160", "3840x2160", true, { { 4, 1080, k_red }, { -5, 1080, k_blue }, { 1920, 3, {} } } },
+        { "landscape",
+          true,
+          "3840x2160",
+          "3840x2160",
+          true,
+          { { 4, 1080, k_red }, { -5, 1080, k_blue }, { 1920, 3, {} } } },
         // The middle 2250 columns, every row: green on top, grey at the sides.
-        { "portrait", true, "1440x2560", "1440x2560", true, { { 720, 40, k_green }, { 4, 1280, {} }, { -5, 1280, {} } } },
+        { "portrait",
+          true,
+          "1440x2560",
+          "1440x2560",
+          true,
+          { { 720, 40, k_green }, { 4, 1280, {} }, { -5, 1280, {} } } },
         // The middle 4000x4000 scaled by 0.512: 153 green rows.
-        { "square", true, "2048x2048", "2048x2048", true, { { 1024, 40, k_green }, { 4, 1024, {} }, { 1024, 400, {} } } },
+        { "square",
+          true,
+          "2048x2048",
+          "2048x2048",
+          true,
+          { { 1024, 40, k_green }, { 4, 1024, {} }, { 1024, 400, {} } } },
         // Larger than the original: the largest 16:9 cut it holds, at its own pixels.
-        { "larger than the original", true, "7680x4320", "6000x3375", false, { { 4, 1600, k_red }, { -5, 1600, k_blue } } },
+        { "larger than the original",
+          true,
+          "7680x4320",
+          "6000x3375",
+          false,
+          { { 4, 1600, k_red }, { -5, 1600, k_blue } } },
         // From the portrait source: too narrow for 3840, so its whole width.
-        { "landscape of a portrait source", false, "3840x2160", "3000x1687", false, { { 4, 800, k_red }, { -5, 800, k_blue } } },
+        { "landscape of a portrait source",
+          false,
+          "3840x2160",
+          "3000x1687",
+          false,
+          { { 4, 800, k_red }, { -5, 800, k_blue } } },
         // Scaled by 0.4267, columns 234 to 2765: the last 66 columns of the red band, 28 here.
-        { "portrait of a portrait source", false, "1080x1920", "1080x1920", true,
+        { "portrait of a portrait source",
+          false,
+          "1080x1920",
+          "1080x1920",
+          true,
           { { 540, 40, k_green }, { 4, 960, k_red }, { 40, 960, {} } } },
     };
     for (auto const& c : cases) {
@@ -210,7 +241,8 @@ TEST(SizedPictures, EachSizeIsTheCentreCutOfItsShapeScaledDownNeverUp)
         EXPECT_EQ(client.get(refusal.path).status, refusal.status);
     }
     // The sets of the collection are served as before.
-    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/PhoneOrginal/LumoraFull%20(1).jpg").body, "\xFF\xD8phone-full-1");
+    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/PhoneOrginal/LumoraFull%20(1).jpg").body,
+              "\xFF\xD8phone-full-1");
 }
 
 TEST(SizedPictures, AnAnswerIsRevalidatedAndASecondRequestComesFromTheCache)
@@ -258,7 +290,9 @@ TEST(SizedPictures, AnAnswerIsRevalidatedAndASecondRequestComesFromTheCache)
     EXPECT_EQ(original.header("content-type"), "image/jpeg");
     EXPECT_EQ(original.header("x-lumora-original-size"), "3000x4500");
     EXPECT_TRUE(original.body == Sources::get().portrait);
-    EXPECT_EQ(client.get(SizedPicturePath::original_address("Lumora", ids.portrait), { "If-None-Match: " + original.header("etag") })
+    EXPECT_EQ(client
+                  .get(SizedPicturePath::original_address("Lumora", ids.portrait),
+                       { "If-None-Match: " + original.header("etag") })
                   .status,
               304);
     EXPECT_EQ(client.get(SizedPicturePath::original_address("Lumora", 1)).status, 404);
@@ -273,7 +307,8 @@ TEST(SizedPictures, RendersBeyondTheQueueAreRefusedWith503AndRetryAfter)
     auto const ids = import_sources(server);
 
     // Six sizes at once, each a full-size render of the 6000x4000 original: one runs, one waits.
-    std::vector<std::string> const sizes = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000" };
+    std::vector<std::string> const sizes
+        = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000" };
     std::vector<std::future<HttpAnswer>> answers;
     for (auto const& size : sizes) {
         answers.push_back(std::async(std::launch::async, [&server, &ids, size] {
@@ -325,7 +360,8 @@ TEST(RenderCache, TheLeastRecentlyUsedGoesFirstAndTheFolderIsReadBackAtStart)
         EXPECT_EQ(again.bytes_held(), 200u);
     }
     // A smaller cap at start drops the oldest files.
-    std::filesystem::last_write_time(dir / "cache/a.jpg", std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+    std::filesystem::last_write_time(dir / "cache/a.jpg",
+                                     std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
     RenderCache smaller(dir / "cache", 100);
     EXPECT_FALSE(smaller.find("a"));
     EXPECT_TRUE(smaller.find("d"));
@@ -369,7 +405,8 @@ TEST(ServerImport, TooLargeSourcesAreRefusedWholeAndOlderPicturesMayGetTheirOrig
     // Nothing of the refused sources is kept: no new identifier, no original beside picture 2's.
     EXPECT_EQ(*server.store().highest_id(server.phone()), 7);
     std::vector<std::string> originals;
-    for (auto const& entry : std::filesystem::directory_iterator(server.root() / "WallpaperPhotos/LumoraPhotos/Originals")) {
+    for (auto const& entry :
+         std::filesystem::directory_iterator(server.root() / "WallpaperPhotos/LumoraPhotos/Originals")) {
         originals.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(originals, std::vector<std::string> { "2.png" });
@@ -384,6 +421,29 @@ TEST(ServerImport, TooLargeSourcesAreRefusedWholeAndOlderPicturesMayGetTheirOrig
     auto const original = client.get(SizedPicturePath::original_address("Lumora", 2));
     EXPECT_EQ(original.header("content-type"), "image/png");
     EXPECT_TRUE(original.body == std::string(png->begin(), png->end()));
+}
+
+TEST(ServerSeed, TheSampleKeepsAnOriginalLargeEnoughForA4kMonitorInEitherShape)
+{
+    lumora::testing::TempDir dir;
+    SeedOptions seed;
+    seed.root = dir / "root";
+    seed.db = dir / "store.sqlite";
+    seed.pictures = 1;
+    seed.threads = 1;
+    ASSERT_TRUE(seed_collection(seed, [](std::string const& line) { ADD_FAILURE() << line; }).ok());
+    std::string why;
+    auto store = open_store(seed.db.string(), 1, why);
+    ASSERT_TRUE(store.ok()) << why;
+    EXPECT_EQ(*(*store)->original("Lumora", 1), (OriginalRecord { 1, 3840, 3840, OriginalFormat::Jpeg }));
+    std::string const original
+        = dir.read((std::filesystem::path("root") / original_file("Lumora", 1, OriginalFormat::Jpeg)).string());
+    auto const image = decoded(original);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(std::pair(image->width, image->height), std::pair(3840, 3840));
+    for (auto const size : { PixelSize { 3840, 2160 }, PixelSize { 2160, 3840 } }) {
+        EXPECT_EQ(SizedPicturePath::served_size({ image->width, image->height }, size), size);
+    }
 }
 
 }
