@@ -14,6 +14,7 @@ packages=(
   clang-tidy
   desktop-file-utils appstream
   postgresql libpq-dev nginx
+  libvips-dev libvips-tools
   libx11-dev
 )
 missing=()

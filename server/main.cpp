@@ -31,6 +31,10 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
+    std::string render_cache; // empty: ".sized" below the root
+    std::uint64_t render_cache_mb = 1024;
+    int render_threads = 2;
+    std::size_t renders_waiting = 8;
 };
 
 // "127.0.0.1:8787", "[::1]:8787": the address and the port, or none.
@@ -108,7 +112,12 @@ int serve(ServeFlags const& flags)
         complain("the store " + printable_store_name(flags.db) + ": " + why);
         return 1;
     }
-    Router router(**store, std::move(*files), std::move(token));
+    SizedPictureOptions sized;
+    sized.cache_folder = flags.render_cache;
+    sized.cache_bytes = flags.render_cache_mb * 1024 * 1024;
+    sized.render_threads = std::max(1, flags.render_threads);
+    sized.renders_waiting = flags.renders_waiting;
+    Router router(**store, std::move(*files), std::move(token), std::move(sized));
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
@@ -157,6 +166,14 @@ int run(int argc, char** argv)
                    "file holding the token that keyword changes must present (else $LUMORA_MAINTAINER_TOKEN)");
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
+        ->capture_default_str();
+    app.add_option("--render-cache", serve_flags.render_cache,
+                   "folder of the pictures rendered at a size (default: .sized below the root)");
+    app.add_option("--render-cache-mb", serve_flags.render_cache_mb, "megabytes the rendered pictures may take")
+        ->capture_default_str();
+    app.add_option("--render-threads", serve_flags.render_threads, "pictures rendered at once")->capture_default_str();
+    app.add_option("--renders-waiting", serve_flags.renders_waiting,
+                   "renders that may wait for a thread; beyond them 503 with Retry-After")
         ->capture_default_str();
     auto* serve_command = app.add_subcommand("serve", "serve the collections (the default)");
     serve_command->fallthrough();

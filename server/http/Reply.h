@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <variant>
 
 namespace lumora::server {
@@ -34,6 +36,9 @@ struct Reply {
     std::time_t last_modified = 0; // 0: no Last-Modified header
     std::string allow;             // the Allow header of a 405
     int retry_after = 0;           // seconds of a Retry-After header, 0: none
+    std::string cache_control;     // the Cache-Control header, empty: none
+    // Further headers, in this order (a name as written, its value).
+    std::vector<std::pair<std::string_view, std::string>> headers;
     std::variant<std::string, std::shared_ptr<std::string const>, OpenFile, SharedFile> body;
 
     std::uint64_t body_size() const;

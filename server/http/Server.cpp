@@ -143,6 +143,12 @@ std::string response_head(Reply const& reply, unsigned version, bool keep_alive,
     if (reply.retry_after > 0) {
         add("Retry-After", std::to_string(reply.retry_after));
     }
+    if (!reply.cache_control.empty()) {
+        add("Cache-Control", reply.cache_control);
+    }
+    for (auto const& [name, value] : reply.headers) {
+        add(name, value);
+    }
     if (with_length) {
         add("Content-Length", std::to_string(length));
     }
@@ -441,6 +447,14 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
                 pending->signal.cancel();
             });
         });
+    } else if (router.answer_later(request, [pending](Reply reply) {
+                   asio::post(pending->signal.get_executor(), [pending, reply = std::move(reply)]() mutable {
+                       pending->reply = std::move(reply);
+                       pending->done = true;
+                       pending->signal.cancel();
+                   });
+               })) {
+        // A picture at a size or an original: answered by the route's own threads.
     } else {
         asio::post(*store_pool, [this, pending, &request] {
             Reply reply;

@@ -55,6 +55,7 @@ front=$(local_postgres_free_port)
 mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
 sed -e "s/127\.0\.0\.1:8787/127.0.0.1:${ports[0]}/" -e "s/127\.0\.0\.1:8788/127.0.0.1:${ports[1]}/" \
     -e "s|/srv/lumora/root|$work/root|" -e "s/listen 80;/listen 127.0.0.1:$front;/" \
+    -e "s|/var/cache/nginx/lumora-sized|$work/nginx/sized|" \
     "$source/deploy/nginx/lumora.conf" >"$work/nginx/lumora.conf"
 cat >"$work/nginx/nginx.conf" <<CONF
 daemon off;
@@ -111,5 +112,16 @@ tags=$(for port in "${ports[@]}"; do
   curl -s -D - -o /dev/null "http://127.0.0.1:$port/WallpaperPhotos/LumoraPhotos/Phone.json" | tr -d '\r' | grep -i '^etag'
 done | sort -u | wc -l)
 [[ "$tags" -eq 1 ]] || fail "the processes disagree on the catalog tag"
+# A picture at a size: rendered by a process once, then answered from nginx's cache; the same
+# tag from either process.
+sized="WallpaperPhotos/LumoraPhotos/Fit/2560x1440/3.jpg"
+status_of() { curl -s -o /dev/null -D - "${url}$sized" | tr -d '\r' | grep -i "^$1:" | cut -d' ' -f2; }
+[[ "$(status_of x-cache-status)" == MISS ]] || fail "the first sized picture was not rendered"
+[[ "$(status_of x-cache-status)" == HIT ]] || fail "the second sized picture was not kept by nginx"
+[[ "$(status_of x-lumora-served-size)" == 2560x1440 ]] || fail "the sized picture has the wrong size"
+tags=$(for port in "${ports[@]}"; do
+  curl -s -D - -o /dev/null "http://127.0.0.1:$port/$sized" | tr -d '\r' | grep -i '^etag'
+done | sort -u | wc -l)
+[[ "$tags" -eq 1 ]] || fail "the processes disagree on the sized picture's tag"
 [[ -n "${WALK_SCREENSHOTS:-}" ]] && cp "$work"/app/*.png "$WALK_SCREENSHOTS"/
 echo "nginx walk: passed (likes $before -> $after)"
