@@ -7,8 +7,8 @@ packages=(
   libsimdjson-dev libtomlplusplus-dev libcli11-dev
   libcurl4-openssl-dev libboost-dev libsqlite3-dev
   libicu-dev libturbojpeg0-dev libpng-dev
-  libsdl2-dev libx11-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libsystemd-dev dbus xvfb xauth
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libsystemd-dev dbus xvfb xauth feh x11-xserver-utils
   clang-16 libclang-rt-16-dev
   clang-format
   clang-tidy

@@ -37,6 +37,12 @@ std::span<std::uint8_t const> original_bytes(net::WebRequestRef const& original)
     return bytes;
 }
 
+// Made outside the routine: GCC 12 destroys a closure built inside a co_await expression twice.
+engine::WaitUntil until_known(std::shared_ptr<std::optional<PixelSize>> const& screen)
+{
+    return engine::wait_until([screen] { return screen->has_value(); });
+}
+
 }
 
 void GameManager::ResimCekk() { start_routine("ScreenshotAlVeKaydet", ScreenshotAlVeKaydet()); }
@@ -158,7 +164,7 @@ Routine GameManager::CropViewForScreen()
     std::int32_t const id = SeciliResim->ImageNO;
     auto screen = AskScreenPixels();
     if (!*screen)
-        co_await engine::wait_until([screen] { return screen->has_value(); });
+        co_await until_known(screen);
     net::WebRequestRef sized = FetchForScreen(id, **screen);
     if (sized)
         co_await engine::wait_for(sized);

@@ -217,7 +217,8 @@ TEST(ScreenPictures, SaveKeepsTheOriginal)
 TEST(ScreenPictures, EachMonitorAsksForEachMonitorsOwnPixels)
 {
     SizedApp a;
-    a.wallpaper.monitors = { { "DP-1", 0, 0, 1920, 1080 }, { "DP-2", 1920, 0, 1440, 2560 }, { "TINY", 0, 1080, 40, 30 } };
+    a.wallpaper.monitors
+        = { { "DP-1", 0, 0, 1920, 1080 }, { "DP-2", 1920, 0, 1440, 2560 }, { "TINY", 0, 1080, 40, 30 } };
     a.open_picture();
     a.host().tap("WallpaperButton");
     a.host().tap("EachMonitorButton");

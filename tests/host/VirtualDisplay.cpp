@@ -9,7 +9,8 @@ namespace lumora::host::testing {
 
 using namespace std::chrono_literals;
 
-std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, std::filesystem::path const& log)
+std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, std::filesystem::path const& log,
+                                       std::string const& screen)
 {
     ChildProcess::Options options;
     char const* program = std::getenv("LUMORA_XVFB");
@@ -18,7 +19,7 @@ std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, s
                      "3",
                      "-screen",
                      "0",
-                     "1600x1200x24",
+                     screen,
                      "-nolisten",
                      "tcp",
                      "-noreset" };
