@@ -152,6 +152,7 @@ bool drive(AppPlatform& platform, Busy busy, std::chrono::steady_clock::duration
         platform.web().poll(platform.web().in_flight() > 0 ? 100ms : 0ms);
         desktop.portal.poll(desktop.launcher.running() == 0 && platform.web().in_flight() == 0 ? 100ms : 0ms);
         desktop.launcher.poll(desktop.launcher.running() > 0 ? 100ms : 0ms);
+        desktop.wallpaper.poll();
     }
     return true;
 }
@@ -497,7 +498,8 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         desktop.wallpaper.set(picture, std::nullopt, false, a.target);
     }
     bool ended = drive(
-        platform, [&] { return desktop.portal.pending() > 0 || desktop.launcher.running() > 0; },
+        platform,
+        [&] { return desktop.portal.pending() > 0 || desktop.launcher.running() > 0 || desktop.wallpaper.writing(); },
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
     auto const& notices = desktop.notices.shown();
     if (!ended || !outcome->has_value() || notices.size() == before)

@@ -173,15 +173,21 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         { reinterpret_cast<std::uint8_t const*>(wallpaper_bytes->data()), wallpaper_bytes->size() });
     ASSERT_TRUE(picture);
 
-    // The crop view was cut from the full-size picture (the screen is as tall as the picture's shape).
+    // Headless, the screen is the window at its pixels: the wallpaper is the server's picture at them.
+    EXPECT_EQ(picture->width, 540);
+    EXPECT_EQ(picture->height, 960);
+    // The crop view: in the screen's shape, from the viewer's picture until the one at the screen's
+    // pixels has come.
     auto crop_bytes = lumora::store::read_file(crop);
     ASSERT_TRUE(crop_bytes);
     auto cropped
         = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(crop_bytes->data()), crop_bytes->size() });
     ASSERT_TRUE(cropped);
-    EXPECT_EQ(cropped->width, picture->width);
+    EXPECT_NEAR(static_cast<double>(cropped->width) / cropped->height, 540.0 / 960, 0.01);
 
-    // The gallery: the wallpaper actions' PNG copies and the save's JPEG, all of that picture.
+    // The gallery: the wallpaper actions' PNG copies of the picture set, and the save's original.
+    auto original = lumora::store::read_file(root / "WallpaperPhotos" / "LumoraPhotos" / "Originals" / "12.jpg");
+    ASSERT_TRUE(original);
     auto saved = files_in(dir / "home" / "Resimler" / "Lumora");
     ASSERT_EQ(saved.size(), 4u) << log;
     int png = 0, jpeg = 0;
@@ -192,6 +198,10 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         ASSERT_TRUE(bytes);
         auto image = lumora::gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
         ASSERT_TRUE(image) << file;
+        if (file.extension() == ".jpg") {
+            EXPECT_TRUE(*bytes == *original) << file << " is not the original";
+            continue;
+        }
         EXPECT_EQ(image->width, picture->width);
         EXPECT_EQ(image->height, picture->height);
     }

@@ -194,8 +194,10 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
     serve();
     auto source = load_picture(original());
     ASSERT_TRUE(source) << original();
-    auto phone = load_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(pictures) + ").jpg"));
-    auto tablet = load_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(pictures) + ").jpg"));
+    auto phone
+        = load_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(pictures) + ").jpg"));
+    auto tablet
+        = load_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(pictures) + ").jpg"));
     ASSERT_TRUE(phone && tablet);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,9 +218,9 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
         double now = psnr(*set, reference);
         double before_phone = psnr(filled(*phone, screen.width, screen.height), reference);
         double before_tablet = psnr(filled(*tablet, screen.width, screen.height), reference);
-        std::cout << "[ psnr ] " << c.what << " " << screen.width << "x" << screen.height << ": the file set "
-                  << now << " dB; before, the phone picture enlarged " << before_phone
-                  << " dB, the tablet picture enlarged " << before_tablet << " dB\n";
+        std::cout << "[ psnr ] " << c.what << " " << screen.width << "x" << screen.height << ": the file set " << now
+                  << " dB; before, the phone picture enlarged " << before_phone << " dB, the tablet picture enlarged "
+                  << before_tablet << " dB\n";
         RecordProperty(std::string(c.what) + "_psnr_now", std::to_string(now));
         RecordProperty(std::string(c.what) + "_psnr_phone_before", std::to_string(before_phone));
         EXPECT_GT(now, 38);
@@ -265,7 +267,7 @@ TEST_F(ScreenPicturesEndToEnd, AtXftDpi192TheWindowDrawsTextAndThumbnailsAtTwice
     serve();
     struct Shot {
         int width = 0, height = 0;
-        int text_rows = 0; // rows of the title label with bright pixels
+        int text_rows = 0;                        // rows of the title label with bright pixels
         std::vector<std::array<double, 4>> cells; // rect w, h and texture w, h
     };
     auto shoot = [&](std::string const& name) {

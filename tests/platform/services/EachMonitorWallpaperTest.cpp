@@ -56,9 +56,11 @@ struct Fixture {
     void settle()
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until) {
+        while ((portal.pending() > 0 || launcher.running() > 0 || wallpaper.writing())
+               && std::chrono::steady_clock::now() < until) {
             portal.poll(std::chrono::milliseconds(20));
             launcher.poll(std::chrono::milliseconds(20));
+            wallpaper.poll();
         }
     }
 
@@ -336,6 +338,56 @@ TEST(EachMonitorWallpaper, FehGetsThePicturesInTheOrderXrandrListsTheMonitors)
             expect_picture(files[1 + i], c.monitors[i], c.monitors.size() - 1 - i);
         EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(), "wallpaper each-monitor: feh: ok");
         EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+}
+
+// Pictures the caller encoded already are written as they are, off the UI thread, and the set goes
+// on once they are; a folder that cannot be written ends it with the reason.
+TEST(EachMonitorWallpaper, PicturesEncodedByTheCallerAreWrittenAsTheyAre)
+{
+    Monitors const monitors = { { "DP-1", 0, 0, 64, 36 }, { "HDMI-1", 64, 0, 36, 64 } };
+    auto encoded = [&] {
+        std::vector<MonitorPicture> pictures;
+        for (std::size_t i = 0; i < monitors.size(); ++i) {
+            auto [r, g, b] = Fixture::colour_of(i);
+            auto image = gfx::Image::filled(monitors[i].width, monitors[i].height, r, g, b);
+            auto png = gfx::encode_png(image);
+            pictures.push_back({ monitors[i], gfx::make_texture(std::move(image)),
+                                 std::make_shared<std::vector<std::uint8_t> const>(std::move(*png)) });
+        }
+        return pictures;
+    };
+    std::string const reply = "Monitors: 2\n 0: +*DP-1 64/10x36/6+0+0  DP-1\n 1: +HDMI-1 36/6x64/10+64+0  HDMI-1\n";
+    {
+        Fixture f(x11_session());
+        f.programs.add_printing("xrandr", reply);
+        f.programs.add("feh");
+        f.wallpaper.set_each_monitor(encoded(), {});
+        f.settle();
+        EXPECT_FALSE(f.wallpaper.writing());
+        auto calls = f.programs.calls("feh");
+        ASSERT_EQ(calls.size(), 1u);
+        std::vector<std::string> files;
+        std::regex argument(R"re(\[([^\]]*)\])re");
+        for (std::sregex_iterator it(calls[0].begin(), calls[0].end(), argument), end; it != end; ++it)
+            files.push_back((*it)[1]);
+        ASSERT_EQ(files.size(), 3u);
+        for (std::size_t i = 0; i < monitors.size(); ++i)
+            expect_picture(files[1 + i], monitors[i], i);
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
+    }
+    {
+        Fixture f(x11_session());
+        f.programs.add_printing("xrandr", reply);
+        f.programs.add("feh");
+        std::filesystem::create_directories(f.folder.parent_path());
+        ASSERT_TRUE(store::write_file_atomic(f.folder, std::string_view("a file where the folder should be")));
+        f.wallpaper.set_each_monitor(encoded(), {});
+        f.settle();
+        EXPECT_TRUE(f.programs.calls("feh").empty());
+        ASSERT_EQ(f.notices.shown().size(), 1u);
+        EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set a picture on each monitor: "))
+            << f.notices.shown()[0];
     }
 }
 

@@ -49,6 +49,9 @@ public:
     }
 
     WallpaperFiles const& files() const { return m_files; }
+    // The frame loop's turn: what finished off the UI thread goes on.
+    void poll() { m_each_monitor.poll(); }
+    bool writing() const { return m_each_monitor.writing(); }
 
 private:
     struct Job;

@@ -1,5 +1,6 @@
 #include "platform/services/wallpaper/EachMonitorWallpaper.h"
 
+#include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/gallery/UserDirs.h"
@@ -175,21 +176,78 @@ Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
     return ordered;
 }
 
+struct EachMonitorWallpaper::Writing {
+    std::shared_ptr<Job> job;
+    std::filesystem::path folder;
+    std::vector<MonitorPicture> pictures;
+    // Written by the worker, read once it is done.
+    std::vector<Result<std::filesystem::path, std::string>> files;
+    std::unique_ptr<BackgroundJob> work;
+};
+
+void EachMonitorWallpaper::write_in_background(std::shared_ptr<Job> const& job,
+                                               std::vector<MonitorPicture> const& pictures)
+{
+    auto writing = std::make_shared<Writing>();
+    writing->job = job;
+    writing->folder = m_files.folder();
+    writing->pictures = pictures;
+    // The worker holds what it reads and writes; the service only looks at it once it is done.
+    writing->work = std::make_unique<BackgroundJob>([w = writing.get(), keep = writing] {
+        for (auto const& picture : w->pictures)
+            w->files.push_back(WallpaperFiles::write_file(w->folder, file_kind(picture.monitor), *picture.png));
+    });
+    m_writing.push_back(std::move(writing));
+}
+
+void EachMonitorWallpaper::poll()
+{
+    if (m_writing.empty())
+        return;
+    std::vector<std::shared_ptr<Writing>> done;
+    std::erase_if(m_writing, [&](std::shared_ptr<Writing> const& w) {
+        if (!w->work->done())
+            return false;
+        done.push_back(w);
+        return true;
+    });
+    for (auto const& w : done)
+        written(*w);
+}
+
+void EachMonitorWallpaper::written(Writing& writing)
+{
+    std::vector<MonitorFile> files;
+    std::string failure;
+    for (std::size_t i = 0; i < writing.files.size(); ++i) {
+        if (!writing.files[i]) {
+            failure = writing.files[i].error();
+            continue;
+        }
+        m_files.written(*writing.files[i], file_kind(writing.pictures[i].monitor));
+        files.push_back({ writing.pictures[i].monitor, *writing.files[i] });
+    }
+    if (!failure.empty()) {
+        for (auto const& f : files)
+            m_files.not_taken(f.file);
+        give_up(writing.job->way, "file: " + failure, failure);
+        return;
+    }
+    writing.job->steps = MonitorWays::steps(writing.job->kind, files);
+    run_next(writing.job);
+}
+
 void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures)
 {
+    bool const encoded = std::all_of(pictures.begin(), pictures.end(), [](MonitorPicture const& p) { return p.png; });
+    if (encoded && !MonitorWays::spans(job->kind)) {
+        write_in_background(job, pictures);
+        return;
+    }
     std::vector<MonitorFile> written;
     auto undo = [&] {
         for (auto const& f : written)
             m_files.not_taken(f.file);
-    };
-    auto write_png = [&](Monitor const& monitor, std::string const& kind, std::vector<std::uint8_t> const& png) {
-        auto file = m_files.write(kind, png);
-        if (!file) {
-            give_up(job->way, "file: " + file.error(), file.error());
-            return false;
-        }
-        written.push_back({ monitor, *file });
-        return true;
     };
     auto write = [&](Monitor const& monitor, std::string const& kind, gfx::Image const& image) {
         // Speed first: these pictures are large and written in the frame of the tap (a four
@@ -199,19 +257,17 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             give_up(job->way, "file: cannot encode the picture", "the picture cannot be encoded");
             return false;
         }
-        return write_png(monitor, kind, *png);
+        auto file = m_files.write(kind, *png);
+        if (!file) {
+            give_up(job->way, "file: " + file.error(), file.error());
+            return false;
+        }
+        written.push_back({ monitor, *file });
+        return true;
     };
 
     std::vector<SpannedPicture::Part> parts;
     for (auto const& [monitor, texture, png] : pictures) {
-        // Encoded already by the caller: written as it is, with no copy of its pixels made here.
-        if (png && !MonitorWays::spans(job->kind)) {
-            if (!write_png(monitor, file_kind(monitor), *png)) {
-                undo();
-                return;
-            }
-            continue;
-        }
         auto pixels
             = texture ? m_targets.read_back(*texture) : Result<gfx::Image, gfx::TextureError>(gfx::TextureError::Empty);
         if (!pixels) {

@@ -11,6 +11,7 @@
 #include "platform/services/wallpaper/WallpaperService.h"
 
 #include <functional>
+#include <vector>
 #include <memory>
 
 namespace lumora::services {
@@ -39,6 +40,10 @@ public:
     static constexpr char const* spanned_kind = "each-monitor-spanned";
 
     void query_monitors(WallpaperService::MonitorsDone done);
+    // Hands over the pictures written off the UI thread (the frame loop calls it).
+    void poll();
+    // Pictures are being written off the UI thread.
+    bool writing() const { return !m_writing.empty(); }
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
     void on_outcome(WallpaperOutcome outcome) { m_outcome = std::move(outcome); }
 
@@ -48,6 +53,7 @@ public:
 
 private:
     struct Job;
+    struct Writing;
 
     void ask(DesktopKind kind, WallpaperService::MonitorsDone done);
     // The pictures in the order of the monitors; why not when a monitor has none or a picture's
@@ -55,6 +61,10 @@ private:
     static Result<std::vector<MonitorPicture>, std::string> in_order(std::vector<MonitorPicture> const& pictures,
                                                                      std::vector<Monitor> const& monitors);
     void write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
+    // Pictures the caller encoded already are written on a thread of their own (a 4K PNG takes
+    // tens of milliseconds to reach the disk); poll() goes on with the set once they are.
+    void write_in_background(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
+    void written(Writing& writing);
     void run_next(std::shared_ptr<Job> const& job);
     void finish(Job& job, std::string const& failure, std::string const& notice);
     void give_up(std::string const& way, std::string const& outcome, std::string const& reason);
@@ -70,6 +80,7 @@ private:
     NoticeBoard& m_notices;
     SessionSource m_session;
     WallpaperOutcome m_outcome;
+    std::vector<std::shared_ptr<Writing>> m_writing;
 };
 
 }

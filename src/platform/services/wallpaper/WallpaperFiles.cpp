@@ -26,11 +26,20 @@ bool belongs_to(std::string const& file_name, std::string const& kind)
 Result<std::filesystem::path, std::string> WallpaperFiles::write(std::string const& kind,
                                                                  std::span<std::uint8_t const> png)
 {
-    auto written = NewFile::write(m_folder, kind + ".png", png);
-    if (!written)
-        return written.error();
-    m_under_way[*written] = kind;
-    return *written;
+    auto file = write_file(m_folder, kind, png);
+    if (file)
+        written(*file, kind);
+    return file;
+}
+
+Result<std::filesystem::path, std::string> WallpaperFiles::write_file(std::filesystem::path const& folder,
+                                                                      std::string const& kind,
+                                                                      std::span<std::uint8_t const> png)
+{
+    auto file = NewFile::write(folder, kind + ".png", png);
+    if (!file)
+        return file.error();
+    return *file;
 }
 
 void WallpaperFiles::taken(std::filesystem::path const& file)
