@@ -138,9 +138,8 @@ private:
     std::map<std::pair<int, int>, std::string> m_pictures;
 };
 
-std::vector<services::Monitor> const monitors = { { "DP-1", 0, 0, 3840, 2160 },
-                                                   { "DP-2", 3840, 0, 2160, 3840 },
-                                                   { "DP-3", 6000, 0, 3840, 2160 } };
+std::vector<services::Monitor> const monitors
+    = { { "DP-1", 0, 0, 3840, 2160 }, { "DP-2", 3840, 0, 2160, 3840 }, { "DP-3", 6000, 0, 3840, 2160 } };
 
 // Names the three monitors, and hands the pictures to the app's own desktop service (which writes
 // them and then runs the desktop's program: sway's here, which is not there, so it ends there).

@@ -214,6 +214,7 @@ TEST(WallpaperActions, TheWallpapersPictureIsPinnedInTheCacheForItsScreen)
     a.open_picture();
     std::string const first = a.manager().SeciliResim->BuyukBoyURl;
     a.choose("BothScreensButton");
+    a.finish_actions();
     a.host().advance(1);
     auto& cache = a.app.platform().parts().cache;
     EXPECT_TRUE(cache.pinned(first));
@@ -226,6 +227,7 @@ TEST(WallpaperActions, TheWallpapersPictureIsPinnedInTheCacheForItsScreen)
     a.host().tap(second.object());
     ASSERT_TRUE(a.host().run_until([&] { return !a.manager().OlayScript->routine_running("BuyukboyResmiIndir"); }));
     a.choose("HomeScreenButton");
+    a.finish_actions();
     a.host().advance(1);
     ASSERT_NE(second.BuyukBoyURl, first);
     EXPECT_EQ(a.manager().SeciliResim->BuyukBoyURl, second.BuyukBoyURl);

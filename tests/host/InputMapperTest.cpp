@@ -186,6 +186,17 @@ TEST_F(InputMapperTest, PointerEventsBecomeTapsAndDrags)
     }
 }
 
+// A window the host scales itself (X11 at Xft.dpi 192) is twice the pixels of its layout: its
+// clicks and moves land where the layout has them.
+TEST_F(InputMapperTest, AScaledWindowsPixelsBecomeLayoutUnits)
+{
+    mapper.set_window_scale(2);
+    play({ mouse_button(SDL_MOUSEBUTTONDOWN, 200, 100), mouse_button(SDL_MOUSEBUTTONUP, 200, 100) });
+    play({ mouse_button(SDL_MOUSEBUTTONDOWN, 200, 100), mouse_motion(240, 100), mouse_motion(280, 100),
+           mouse_button(SDL_MOUSEBUTTONUP, 280, 100) });
+    EXPECT_EQ(log, (std::vector<std::string> { "tap 100,910", "drag from 100,910", "drag to 140,910" }));
+}
+
 TEST_F(InputMapperTest, KeysAndTextReachTheEngine)
 {
     struct Case {

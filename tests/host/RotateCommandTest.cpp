@@ -17,6 +17,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <regex>
 #include <set>
 
 namespace lumora::host::testing {
@@ -279,6 +280,57 @@ TEST_F(RotateCommand, SetsEachMonitorThePictureOfItsShape)
     Outcome unknown = run({ "--target", "each-monitor" }, { { "XDG_CURRENT_DESKTOP", "Hyprland" } });
     EXPECT_EQ(unknown.status, 1) << unknown.output;
     EXPECT_TRUE(said(unknown).starts_with("Could not set a picture on each monitor")) << unknown.output;
+}
+
+// Where the server has pictures at any size: the first monitor's pixels for one picture, each
+// monitor's own for each monitor (a size below the route's smallest side takes its set's picture).
+TEST_F(RotateCommand, AsksTheServerForTheMonitorsPixels)
+{
+    server->on_prefix("GET", "/WallpaperPhotos/LumoraPhotos/Fit/", [](StubHttpServer::Request const& r) {
+        std::smatch m;
+        static std::regex const shape(R"(/Fit/(\d+)x(\d+)/1\.jpg$)");
+        if (!std::regex_search(r.path, m, shape))
+            return StubHttpServer::Reply::text("not found", 404);
+        auto png = gfx::encode_png(gfx::Image::filled(std::stoi(m[1]), std::stoi(m[2]), 5, 250, 5));
+        return StubHttpServer::Reply::bytes(std::string(png->begin(), png->end()), "image/png");
+    });
+    favourites("[1]");
+    programs.add_printing("swaymsg",
+                          "[" + sway_output("DP-1", 0, 320, 180) + "," + sway_output("DP-2", 320, 30, 48) + "]");
+    std::map<std::string, std::string> sway { { "XDG_CURRENT_DESKTOP", "sway" },
+                                              { "SWAYSOCK", "/run/user/1000/sway-ipc.sock" } };
+    struct Expected {
+        int width, height;
+        std::uint8_t green;
+    };
+    auto picture_in = [](std::string const& call) {
+        std::string start = "][bg][\"";
+        auto at = call.find(start);
+        std::string file = call.substr(at + start.size(), call.find("\"]", at + start.size()) - at - start.size());
+        return png_file(file);
+    };
+    Outcome one = run({}, sway);
+    ASSERT_EQ(one.status, 0) << one.output;
+    auto calls = programs.calls("swaymsg");
+    ASSERT_FALSE(calls.empty());
+    auto set = picture_in(calls.back());
+    ASSERT_TRUE(set) << calls.back();
+    EXPECT_EQ(set->width, 320);
+    EXPECT_EQ(set->height, 180);
+    EXPECT_EQ(set->pixel(160, 90)[1], 250);
+
+    Outcome each = run({ "--target", "each-monitor" }, sway);
+    ASSERT_EQ(each.status, 0) << each.output;
+    calls = programs.calls("swaymsg");
+    ASSERT_GE(calls.size(), 2u);
+    Expected const monitors[] { { 320, 180, 250 }, { 30, 48, 40 } };
+    for (std::size_t i = 0; i < 2; ++i) {
+        auto pixels = picture_in(calls[calls.size() - 2 + i]);
+        ASSERT_TRUE(pixels) << calls[calls.size() - 2 + i];
+        EXPECT_EQ(pixels->width, monitors[i].width);
+        EXPECT_EQ(pixels->height, monitors[i].height);
+        EXPECT_EQ(pixels->pixel(pixels->width / 2, pixels->height / 2)[1], monitors[i].green);
+    }
 }
 
 TEST_F(RotateCommand, InstallsAndRemovesTheTimer)

@@ -168,7 +168,7 @@ protected:
 
     // The newest picture is the first cell of the home grid.
     std::string const open_and_set = "wait 4\ntap " + std::to_string(pictures)
-        + "\nwait 3\ntap WallpaperButton\nwait 1\ntap HomeScreenButton\nwait-log wallpaper background:\n";
+        + "\nwait 3\ntap WallpaperButton\nwait 1\ntap HomeScreenButton\nwait-log wallpaper background: feh:\n";
 
     static constexpr int pictures = 6;
     lumora::testing::TempDir dir;
