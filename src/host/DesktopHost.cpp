@@ -165,8 +165,9 @@ void DesktopHost::tell_display()
     Vec2 screen = m_engine->screen_size();
     if (out_w > 0 && screen.x > 0)
         display->set_density(static_cast<float>(out_w) / screen.x);
-    // Where the window system scales windows, its displays are in logical pixels.
-    float logical = window_w > 0 && out_w > 0 ? static_cast<float>(out_w) / window_w / m_window_scale : 1;
+    // Where the window system scales windows (a drawable larger than the window), its displays are
+    // in logical pixels; on X11 they are in pixels, whatever the window's own scale.
+    float logical = window_w > 0 && out_w > 0 ? static_cast<float>(out_w) / window_w : 1;
     SDL_Rect bounds {};
     if (SDL_GetDisplayBounds(index, &bounds) == 0)
         display->set_size(static_cast<int>(std::lround(bounds.w * logical)),

@@ -59,10 +59,68 @@ double psnr(gfx::Image const& a, gfx::Image const& b)
 }
 
 // What a monitor shows of a picture that the desktop fills it with: the centre in its shape, scaled
-// to its pixels (an area average down, bilinear up).
+// to its pixels (an area average down, bilinear up, as a desktop's fill does).
 gfx::Image filled(gfx::Image const& picture, int width, int height)
 {
     return gfx::resize(gfx::crop_to_aspect(picture, static_cast<double>(width) / height), width, height);
+}
+
+// One axis of a Lanczos-3 downscale: `count` lines of `from` samples each (`stride` apart in the
+// source, `step` between lines) to `to` samples.
+std::vector<float> lanczos_axis(std::vector<float> const& source, int from, int to, int count, int stride, int step,
+                                int out_stride, int out_step)
+{
+    std::vector<float> out(static_cast<std::size_t>(to) * count * 3);
+    double const scale = static_cast<double>(from) / to, support = 3 * std::max(1.0, scale);
+    auto kernel = [](double x) {
+        if (x == 0)
+            return 1.0;
+        if (std::abs(x) >= 3)
+            return 0.0;
+        double const px = M_PI * x;
+        return 3 * std::sin(px) * std::sin(px / 3) / (px * px);
+    };
+    for (int o = 0; o < to; ++o) {
+        double const centre = (o + 0.5) * scale - 0.5;
+        int const first = std::max(0, static_cast<int>(std::ceil(centre - support)));
+        int const last = std::min(from - 1, static_cast<int>(std::floor(centre + support)));
+        std::vector<double> weights;
+        double total = 0;
+        for (int i = first; i <= last; ++i) {
+            weights.push_back(kernel((i - centre) / std::max(1.0, scale)));
+            total += weights.back();
+        }
+        for (int line = 0; line < count; ++line) {
+            for (int c = 0; c < 3; ++c) {
+                double sum = 0;
+                for (int i = first; i <= last; ++i)
+                    sum += weights[i - first] * source[(static_cast<std::size_t>(line) * step + i * stride) * 3 + c];
+                out[(static_cast<std::size_t>(line) * out_step + o * out_stride) * 3 + c]
+                    = static_cast<float>(sum / total);
+            }
+        }
+    }
+    return out;
+}
+
+// The reference: the original's centre cut in the monitor's shape, scaled down with Lanczos-3.
+gfx::Image reference_cut(gfx::Image const& original, int width, int height)
+{
+    gfx::Image part = gfx::crop_to_aspect(original, static_cast<double>(width) / height);
+    std::vector<float> pixels(static_cast<std::size_t>(part.width) * part.height * 3);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(part.width) * part.height; i < n; ++i) {
+        for (int c = 0; c < 3; ++c)
+            pixels[i * 3 + c] = part.rgba[i * 4 + c];
+    }
+    // Rows first (part.height rows of part.width), then columns (width columns of part.height).
+    auto rows = lanczos_axis(pixels, part.width, width, part.height, 1, part.width, 1, width);
+    auto both = lanczos_axis(rows, part.height, height, width, width, 1, width, 1);
+    gfx::Image out = gfx::Image::filled(width, height, 0, 0, 0);
+    for (std::size_t i = 0, n = static_cast<std::size_t>(width) * height; i < n; ++i) {
+        for (int c = 0; c < 3; ++c)
+            out.rgba[i * 4 + c] = static_cast<std::uint8_t>(std::clamp(std::lround(both[i * 3 + c]), 0L, 255L));
+    }
+    return out;
 }
 
 std::string read_text(fs::path const& file)
@@ -86,8 +144,39 @@ protected:
             if (!fs::exists(program))
                 GTEST_SKIP() << program << " is not installed (scripts/deps.sh installs it)";
         }
-        ASSERT_EQ(lumora::testing::ServerProcess::seed(root, dir / "lumora.sqlite", pictures, dir / "seed.log"), 0)
+        ASSERT_EQ(lumora::testing::ServerProcess::seed(root, dir / "lumora.sqlite", seeded, dir / "seed.log"), 0)
             << dir.read("seed.log");
+        // Then a photograph-sized picture with fine detail, the newest: the one the tests open.
+        auto jpeg = gfx::encode_jpeg(detailed(6000, 4000), 95);
+        ASSERT_TRUE(jpeg);
+        ASSERT_TRUE(store::write_file_atomic(dir / "detail.jpg", std::span<std::uint8_t const>(*jpeg)));
+        dir.write("manifest.csv", (dir / "detail.jpg").string() + ",Sea,Night,Blue\n");
+        ASSERT_EQ(run({ lumora::testing::ServerProcess::binary().string(), "import", "--root", root.string(), "--db",
+                        (dir / "lumora.sqlite").string(), "--collection", "Lumora", "--manifest",
+                        (dir / "manifest.csv").string() },
+                      {}, dir / "import.log", 120s),
+                  0)
+            << dir.read("import.log");
+    }
+
+    // Fine detail everywhere: a grating whose period grows across the picture (12 to 48 pixels),
+    // sharp-edged blocks and 4-pixel lines, over a colour ramp.
+    static gfx::Image detailed(int width, int height)
+    {
+        gfx::Image image = gfx::Image::filled(width, height, 0, 0, 0);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                auto* p = image.pixel(x, y);
+                int period = 12 + (x * 36) / width;
+                bool bar = (y / (period / 2)) % 2 == 0;
+                bool block = ((x / 160) + (y / 160)) % 2 == 0;
+                bool line = x % 97 < 4 || y % 89 < 4;
+                p[0] = static_cast<std::uint8_t>(line ? 255 : (bar ? 200 : 40));
+                p[1] = static_cast<std::uint8_t>(block ? 190 : 60);
+                p[2] = static_cast<std::uint8_t>((x * 255) / width);
+            }
+        }
+        return image;
     }
 
     void serve()
@@ -164,13 +253,14 @@ protected:
     }
 
     fs::path picture_folder() const { return root / "WallpaperPhotos" / "LumoraPhotos"; }
-    fs::path original() const { return picture_folder() / "Originals" / (std::to_string(pictures) + ".jpg"); }
+    fs::path original() const { return picture_folder() / "Originals" / (std::to_string(opened) + ".jpg"); }
 
     // The newest picture is the first cell of the home grid.
-    std::string const open_and_set = "wait 4\ntap " + std::to_string(pictures)
+    std::string const open_and_set = "wait 4\ntap " + std::to_string(opened)
         + "\nwait 3\ntap WallpaperButton\nwait 1\ntap HomeScreenButton\nwait-log wallpaper background: feh:\n";
 
-    static constexpr int pictures = 6;
+    static constexpr int seeded = 6;
+    static constexpr int opened = seeded + 1; // the imported picture
     lumora::testing::TempDir dir;
     fs::path root = dir / "root";
     std::optional<lumora::testing::ServerProcess> server;
@@ -194,10 +284,9 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
     serve();
     auto source = load_picture(original());
     ASSERT_TRUE(source) << original();
-    auto phone
-        = load_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(pictures) + ").jpg"));
+    auto phone = load_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(opened) + ").jpg"));
     auto tablet
-        = load_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(pictures) + ").jpg"));
+        = load_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(opened) + ").jpg"));
     ASSERT_TRUE(phone && tablet);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -214,17 +303,32 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
         ASSERT_TRUE(set) << file;
         EXPECT_EQ(set->width, screen.width);
         EXPECT_EQ(set->height, screen.height);
-        gfx::Image reference = filled(*source, screen.width, screen.height);
+        // The reference: libvips's thumbnail of the original (the library the issue names as the
+        // reference of quality), where its command is installed; else a Lanczos-3 downscale of ours.
+        gfx::Image reference = reference_cut(*source, screen.width, screen.height);
+        std::string reference_name = "Lanczos-3 of the centre cut";
+        fs::path vips_file = dir / (std::string(c.what) + "-vips.png");
+        if (fs::exists("/usr/bin/vips")
+            && run({ "/usr/bin/vips", "thumbnail", original().string(), vips_file.string(),
+                     std::to_string(screen.width), "--height", std::to_string(screen.height), "--crop", "centre" },
+                   {}, dir / "vips.log", 60s)
+                == 0) {
+            if (auto thumbnail = load_picture(vips_file); thumbnail && thumbnail->width == screen.width) {
+                reference = std::move(*thumbnail);
+                reference_name = "vips thumbnail --crop centre";
+            }
+        }
         double now = psnr(*set, reference);
         double before_phone = psnr(filled(*phone, screen.width, screen.height), reference);
         double before_tablet = psnr(filled(*tablet, screen.width, screen.height), reference);
-        std::cout << "[ psnr ] " << c.what << " " << screen.width << "x" << screen.height << ": the file set " << now
-                  << " dB; before, the phone picture enlarged " << before_phone << " dB, the tablet picture enlarged "
-                  << before_tablet << " dB\n";
+        std::cout << "[ psnr ] " << c.what << " " << screen.width << "x" << screen.height << " against "
+                  << reference_name << ": the file set " << now << " dB; before, the phone picture enlarged "
+                  << before_phone << " dB, the tablet picture enlarged " << before_tablet << " dB\n";
         RecordProperty(std::string(c.what) + "_psnr_now", std::to_string(now));
         RecordProperty(std::string(c.what) + "_psnr_phone_before", std::to_string(before_phone));
-        EXPECT_GT(now, 38);
-        EXPECT_GT(now, std::max(before_phone, before_tablet) + 3);
+        RecordProperty(std::string(c.what) + "_psnr_tablet_before", std::to_string(before_tablet));
+        EXPECT_GT(now, 25);
+        EXPECT_GT(now, std::max(before_phone, before_tablet) + 6);
         EXPECT_EQ(log.find("shown larger than it is"), std::string::npos);
 
         // Save: the original, byte for byte.
