@@ -187,6 +187,11 @@ int run(int argc, char** argv)
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    seed_command
+        ->add_option("--original-side", seed_options.original_side,
+                     "side of the square originals drawn and kept (0: none, a quick collection)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 16384));
     seed_command->add_option("--other-apps-url", seed_options.other_apps_url, "https address written to OtherGames.txt")
         ->capture_default_str();
 
