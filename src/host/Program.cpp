@@ -1,14 +1,14 @@
 #include "host/Program.h"
 
-#include "app/AppPlatform.h"
+#include "usecases/AppPlatform.h"
 #include "host/DesktopHost.h"
-#include "host/FavouritesCommand.h"
+#include "commands/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
-#include "host/RotateCommand.h"
+#include "commands/RotateCommand.h"
 #include "host/SdlClipboard.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/AppFocus.h"
 #include "platform/services/DesktopDisplay.h"
 

@@ -1,4 +1,4 @@
-#include "app/AppPlatform.h"
+#include "usecases/AppPlatform.h"
 
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"

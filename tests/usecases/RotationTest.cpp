@@ -1,7 +1,7 @@
 // Where a wallpaper rotation stands between runs, and the systemd user units that run it.
-#include "actions/RotationInterval.h"
-#include "actions/RotationState.h"
-#include "actions/RotationTimer.h"
+#include "usecases/RotationInterval.h"
+#include "usecases/RotationState.h"
+#include "usecases/RotationTimer.h"
 #include "platform/services/links/ProcessLauncher.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"

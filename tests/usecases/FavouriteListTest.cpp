@@ -1,7 +1,7 @@
 // The favourites list keeps a count of each identifier beside the list. After every kind of
 // change the count must answer as a search through the list would, repeats included (a file may
 // hold an identifier twice; an unlike takes only the first away).
-#include "catalog/FavouriteList.h"
+#include "usecases/FavouriteList.h"
 
 #include <gtest/gtest.h>
 

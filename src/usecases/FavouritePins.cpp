@@ -1,22 +1,14 @@
-#include "catalog/FavouritePins.h"
+#include "usecases/FavouritePins.h"
 
-#include "app/GameManager.h"
-#include "platform/core/Settings.h"
-#include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "platform/store/DiskCache.h"
 
 namespace lumora {
 
-void FavouritePins::update(GameManager& manager)
+void FavouritePins::update(store::DiskCache& cache, std::string_view server, std::string_view collection,
+                           protocol::Layout layout, std::vector<std::int32_t> const& ids)
 {
-    auto& engine = manager.engine();
-    auto* cache = engine.find_service<store::DiskCache>();
-    auto* settings = engine.find_service<Settings>();
-    if (!cache || !settings || !manager.layout)
-        return;
-    cache->set_pinned(group(*manager.layout),
-                      addresses(settings->server, manager.UygulamaAdim, *manager.layout, manager.Orjinaldatabase));
+    cache.set_pinned(group(layout), addresses(server, collection, layout, ids));
 }
 
 std::string FavouritePins::picture_url(std::string_view server, std::string_view collection, protocol::Layout layout,

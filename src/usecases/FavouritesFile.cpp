@@ -1,6 +1,6 @@
-#include "catalog/FavouritesFile.h"
+#include "usecases/FavouritesFile.h"
 
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
 

@@ -1,4 +1,4 @@
-#include "catalog/FavouriteList.h"
+#include "usecases/FavouriteList.h"
 
 #include <algorithm>
 

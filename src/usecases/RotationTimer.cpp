@@ -1,4 +1,4 @@
-#include "actions/RotationTimer.h"
+#include "usecases/RotationTimer.h"
 
 #include "platform/core/FileWrites.h"
 #include "platform/services/links/ProcessLauncher.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/FavouriteList.h"
+#include "usecases/FavouriteList.h"
 #include "platform/core/Result.h"
 #include "protocol/Layout.h"
 

@@ -1,4 +1,4 @@
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 
 #include "platform/gfx/ImageOps.h"
 

@@ -1,5 +1,5 @@
 // Favourites documents: what is refused (and why), the round trip, and how an import merges.
-#include "catalog/FavouritesTransfer.h"
+#include "usecases/FavouritesTransfer.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // Settings: compiled defaults, the settings file over them, flags over both, and the one-line
 // errors for what cannot be used.
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "support/ScopedEnv.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "actions/RotationState.h"
+#include "usecases/RotationState.h"
 
 #include "platform/core/FileWrites.h"
 #include "platform/core/Log.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/RotationPlace.h"
+#include "usecases/RotationPlace.h"
 #include "platform/core/Result.h"
 
 #include <filesystem>

@@ -1,6 +1,6 @@
-#include "catalog/FavouritesTransfer.h"
+#include "usecases/FavouritesTransfer.h"
 
-#include "catalog/FavouritesFile.h"
+#include "usecases/FavouritesFile.h"
 #include "platform/json/Document.h"
 #include "platform/json/Writer.h"
 #include "platform/store/Files.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "app/ReloadReturn.h"
+#include "usecases/ReloadReturn.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopServices.h"
 #include "platform/store/DiskCache.h"

@@ -1,6 +1,6 @@
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"

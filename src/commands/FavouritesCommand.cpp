@@ -1,8 +1,8 @@
-#include "host/FavouritesCommand.h"
+#include "commands/FavouritesCommand.h"
 
-#include "app/Identity.h"
-#include "catalog/FavouritesTransfer.h"
-#include "platform/core/Settings.h"
+#include "usecases/Identity.h"
+#include "usecases/FavouritesTransfer.h"
+#include "usecases/Settings.h"
 #include "platform/json/Document.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Resimler.h"
+#include "protocol/Resimler.h"
 
 #include <cstdint>
 #include <unordered_map>

@@ -1,4 +1,4 @@
-#include "actions/RotationPlace.h"
+#include "usecases/RotationPlace.h"
 
 #include <algorithm>
 #include <cassert>

@@ -1,4 +1,4 @@
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 
 #include "platform/net/Address.h"
 #include "platform/net/WebAddress.h"

@@ -1,4 +1,4 @@
-#include "actions/RotationInterval.h"
+#include "usecases/RotationInterval.h"
 
 #include <charconv>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "actions/RotationInterval.h"
+#include "usecases/RotationInterval.h"
 #include "platform/core/Result.h"
 
 #include <filesystem>
