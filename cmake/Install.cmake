@@ -7,6 +7,20 @@ configure_file(${PROJECT_SOURCE_DIR}/data/lumora.desktop.in ${PROJECT_BINARY_DIR
 configure_file(${PROJECT_SOURCE_DIR}/data/lumora.metainfo.xml.in ${PROJECT_BINARY_DIR}/data/${LUMORA_APP_ID}.metainfo.xml
                @ONLY)
 
+# Manual pages and the packages' changelogs are installed compressed, as distributions keep them.
+function(lumora_gzipped source out)
+  get_filename_component(name ${source} NAME)
+  set(gz ${PROJECT_BINARY_DIR}/gz/${name}.gz)
+  add_custom_command(OUTPUT ${gz} COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/gz
+                     COMMAND gzip -9nc ${PROJECT_SOURCE_DIR}/${source} > ${gz} DEPENDS ${PROJECT_SOURCE_DIR}/${source}
+                     VERBATIM)
+  set(${out} ${gz} PARENT_SCOPE)
+endfunction()
+lumora_gzipped(data/man/lumora.1 LUMORA_MAN_APP)
+lumora_gzipped(data/man/lumora-server.1 LUMORA_MAN_SERVER)
+lumora_gzipped(data/debian/changelog LUMORA_CHANGELOG)
+add_custom_target(lumora_gzipped_docs ALL DEPENDS ${LUMORA_MAN_APP} ${LUMORA_MAN_SERVER} ${LUMORA_CHANGELOG})
+
 install(TARGETS lumora RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lumora)
 install(DIRECTORY assets/ DESTINATION ${LUMORA_INSTALL_ASSETS_DIR} COMPONENT lumora)
 install(FILES ${PROJECT_BINARY_DIR}/data/${LUMORA_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications
@@ -19,7 +33,7 @@ foreach(size 48 128 256)
 endforeach()
 install(FILES assets/Icons/lumora.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
         RENAME ${LUMORA_APP_ID}.svg COMPONENT lumora)
-install(FILES data/man/lumora.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT lumora)
+install(FILES ${LUMORA_MAN_APP} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT lumora)
 install(FILES data/completions/lumora.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
         RENAME lumora COMPONENT lumora)
 install(FILES data/completions/_lumora DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions COMPONENT lumora)
@@ -28,7 +42,7 @@ install(FILES data/completions/lumora.fish DESTINATION ${CMAKE_INSTALL_DATADIR}/
 
 if(TARGET lumora-server)
   install(TARGETS lumora-server RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT lumora-server)
-  install(FILES data/man/lumora-server.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT lumora-server)
+  install(FILES ${LUMORA_MAN_SERVER} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT lumora-server)
   install(FILES data/completions/lumora-server.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME lumora-server COMPONENT lumora-server)
   install(FILES data/completions/_lumora-server DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions
@@ -42,3 +56,11 @@ if(TARGET lumora-server)
   install(FILES ${PROJECT_BINARY_DIR}/data/lumora-server.service DESTINATION lib/systemd/system
           COMPONENT lumora-server EXCLUDE_FROM_ALL)
 endif()
+
+# What a Debian package carries beside its files: the licence and the changelog, only in the packages.
+foreach(component lumora lumora-server)
+  install(FILES data/debian/copyright DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
+  install(FILES ${LUMORA_CHANGELOG} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/${component} COMPONENT ${component}
+          EXCLUDE_FROM_ALL)
+endforeach()

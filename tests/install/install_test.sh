@@ -24,7 +24,7 @@ for file in bin/lumora bin/lumora-server share/lumora-app/Data/Favori.json share
             "share/applications/$id.desktop" "share/metainfo/$id.metainfo.xml" \
             "share/icons/hicolor/48x48/apps/$id.png" "share/icons/hicolor/128x128/apps/$id.png" \
             "share/icons/hicolor/256x256/apps/$id.png" "share/icons/hicolor/scalable/apps/$id.svg" \
-            share/man/man1/lumora.1 share/man/man1/lumora-server.1 \
+            share/man/man1/lumora.1.gz share/man/man1/lumora-server.1.gz \
             share/bash-completion/completions/lumora share/bash-completion/completions/lumora-server \
             share/zsh/vendor-completions/_lumora share/zsh/vendor-completions/_lumora-server \
             share/fish/vendor_completions.d/lumora.fish share/fish/vendor_completions.d/lumora-server.fish; do
