@@ -79,6 +79,7 @@ say "installed with apt-get"
 version=$(in_root lumora --version)
 [[ "$version" =~ ^lumora\ [0-9] ]] || { echo "package-test: lumora --version printed '$version'" >&2; exit 1; }
 in_root getent passwd lumora-server >/dev/null || { echo "package-test: the package made no lumora-server user" >&2; exit 1; }
+[[ "$(stat -c %U "$root/var/lib/lumora-server")" == lumora-server ]] || { echo "package-test: no state folder of the server's user" >&2; exit 1; }
 [[ -f "$root/usr/lib/systemd/system/lumora-server.service" ]] || { echo "package-test: no lumora-server.service" >&2; exit 1; }
 in_root lumora-server seed --root /tmp/collection/root --db /tmp/collection/lumora.sqlite --pictures 12 >"$build/seed.log" 2>&1 \
   || { cat "$build/seed.log" >&2; echo "package-test: the packaged lumora-server did not seed" >&2; exit 1; }
