@@ -18,6 +18,7 @@ mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Release: bookworm' 'Compon
 [[ -n "$mirror" ]] || mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
 [[ -n "$mirror" ]] || { echo "fresh-debian-check: no Debian mirror in this machine's apt sources" >&2; exit 1; }
 root=$(mktemp -d /tmp/lumora-fresh-root.XXXXXX)
+chmod 755 "$root" # the root folder of the new system, which every user must pass
 cleanup() {
   for m in "$root/src" "$root/dev/shm" "$root/dev/pts" "$root/dev" "$root/sys" "$root/proc"; do
     mountpoint -q "$m" && umount -l "$m"
