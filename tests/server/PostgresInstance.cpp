@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -213,6 +214,17 @@ std::string PostgresInstance::query_value(std::string const& database, std::stri
     }
     PQclear(result);
     return value;
+}
+
+std::size_t PostgresInstance::times_logged(std::string const& text) const
+{
+    std::ifstream log(m_dir / "server.log");
+    std::string const all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::size_t count = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
 }
 
 std::string PostgresInstance::fresh_database()

@@ -29,6 +29,8 @@ public:
     bool execute(std::string const& database, std::string const& sql);
     // The first column of the first row of a query, "" when there is none.
     std::string query_value(std::string const& database, std::string const& sql);
+    // How many times the server's log says `text` so far (a test compares before and after).
+    std::size_t times_logged(std::string const& text) const;
 
 private:
     PostgresInstance() = default;
