@@ -118,6 +118,7 @@ std::vector<PreparedStatement> const k_statements = {
       "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (set_key, id) DO NOTHING" },
     { "highest_id", "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = $1" },
     { "schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_version" },
+    { "wait_for_disk", "SELECT txid_current()" },
 };
 
 char const* const k_set_keyword[3] = { "set_key_a", "set_key_b", "set_key_c" };
@@ -324,7 +325,10 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
     if (!connection) {
         return fail_all(no_connection());
     }
-    Transaction transaction(*connection, "BEGIN");
+    // The batch commits without waiting for the disk, so its row locks go at once and a batch of
+    // another process that wants one of its rows waits microseconds, not a disk flush; its likes
+    // are answered only once a later commit of this session has reached the disk (below).
+    Transaction transaction(*connection, "BEGIN; SET LOCAL synchronous_commit = off");
     if (auto failed = transaction.error()) {
         return fail_all(*failed);
     }
@@ -392,6 +396,13 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
     }
     if (auto failed = transaction.commit()) {
         return fail_all(*failed);
+    }
+    // A transaction with an identifier commits under the session's own synchronous_commit: with it
+    // on (the default) its commit waits until the WAL up to it, this batch's commit included, is
+    // on disk, and flushes of several processes share one write. Should it fail, whether the
+    // batch lasts is unknown: it is reported failed, never acknowledged.
+    if (auto flushed = connection->run("wait_for_disk", {}); flushed.error) {
+        return fail_all(*flushed.error);
     }
     // A batch moves the version of each set it changed by one. Where it moved by more, another
     // transaction changed the set between the first read and the last: that move is left out, so
