@@ -4,9 +4,11 @@
 #include "server/http/MaintainerToken.h"
 #include "server/http/Router.h"
 #include "server/http/Server.h"
+#include "server/http/ServiceNotifier.h"
 #include "server/http/StaticFiles.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
+#include "server/store/OpeningStore.h"
 #include "server/store/StoreOpener.h"
 
 #include <CLI/CLI.hpp>
@@ -102,13 +104,26 @@ int serve(ServeFlags const& flags)
     int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
     auto const connections
         = flags.db_connections > 0 ? flags.db_connections : static_cast<std::size_t>(store_threads + threads + 1);
-    std::string why;
-    auto store = open_store(flags.db, connections, why);
-    if (!store) {
-        complain("the store " + printable_store_name(flags.db) + ": " + why);
-        return 1;
+    // A database over the network may still be coming up (or be down a while): the server listens
+    // all the same, answers 503 for what needs the store, and keeps trying. A SQLite file that
+    // does not open is a mistake of the command line: the server ends.
+    std::unique_ptr<CatalogStore> store;
+    if (names_postgres(flags.db)) {
+        auto opening = std::make_unique<OpeningStore>(
+            [db = flags.db, connections](std::string& why) { return open_store(db, connections, why); }, true);
+        opening->wait_first_attempt(); // a database that is up is open before the first request
+        store = std::move(opening);
+    } else {
+        std::string why;
+        auto opened = open_store(flags.db, connections, why);
+        if (!opened) {
+            complain("the store " + printable_store_name(flags.db) + ": " + why);
+            return 1;
+        }
+        store = std::move(*opened);
     }
-    Router router(**store, std::move(*files), std::move(token));
+    Router router(*store, std::move(*files), std::move(token));
+    auto const notifier = ServiceNotifier::from_environment();
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
@@ -116,6 +131,12 @@ int serve(ServeFlags const& flags)
     options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
     options.stop_on_signals = true;
+    options.on_serving = [&notifier, &flags] { notifier.ready("serving on " + flags.listen); };
+    options.on_stopping = [&notifier] { notifier.stopping(); };
+    if (auto every = notifier.keep_alive_interval()) {
+        options.heartbeat_every = *every;
+        options.heartbeat = [&notifier] { notifier.keep_alive(); };
+    }
     auto server = Server::create(options, router);
     if (!server) {
         std::string const why = server.error().cause ? ": " + server.error().cause.message() : std::string();

@@ -165,6 +165,7 @@ struct Server::Impl {
     tcp::acceptor acceptor { control };
     asio::signal_set signals { control };
     asio::steady_timer refresh_timer { control };
+    asio::steady_timer heartbeat_timer { control };
     std::unique_ptr<asio::thread_pool> store_pool;
     std::unique_ptr<AccessLog> access_log;
     std::atomic<bool> stopping { false };
@@ -201,6 +202,7 @@ struct Server::Impl {
                                  Clock::time_point started);
     asio::awaitable<void> close_gently(Connection& connection);
     asio::awaitable<void> refresh_loop();
+    asio::awaitable<void> heartbeat_loop();
     void log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
              Clock::time_point started);
     void set_idle(Connection& connection, bool idle);
@@ -688,15 +690,32 @@ asio::awaitable<void> Server::Impl::refresh_loop()
     }
 }
 
+asio::awaitable<void> Server::Impl::heartbeat_loop()
+{
+    while (!stopping.load()) {
+        options.heartbeat();
+        heartbeat_timer.expires_after(options.heartbeat_every);
+        beast::error_code ec;
+        co_await heartbeat_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            co_return;
+        }
+    }
+}
+
 void Server::Impl::begin_stop()
 {
     if (stopping.exchange(true)) {
         return;
     }
+    if (options.on_stopping) {
+        options.on_stopping();
+    }
     beast::error_code ec;
     acceptor.close(ec);
     signals.cancel(ec);
     refresh_timer.cancel();
+    heartbeat_timer.cancel();
     std::lock_guard lock(connections_mutex);
     // An idle connection ends now, unless a request has already arrived on it: that one is
     // answered first (with Connection: close).
@@ -760,6 +779,12 @@ void Server::run()
     }
     asio::co_spawn(impl.control, impl.accept_loop(), asio::detached);
     asio::co_spawn(impl.control, impl.refresh_loop(), asio::detached);
+    if (impl.options.heartbeat && impl.options.heartbeat_every.count() > 0) {
+        asio::co_spawn(impl.control, impl.heartbeat_loop(), asio::detached);
+    }
+    if (impl.options.on_serving) {
+        asio::post(impl.control, impl.options.on_serving);
+    }
     std::vector<std::thread> workers;
     for (int i = 1; i < impl.options.threads; ++i) {
         workers.emplace_back([&impl] { impl.io.run(); });

@@ -36,6 +36,13 @@ struct ServerOptions {
     std::function<void(std::string_view)> access_log;
     int access_log_fd = 1;
     std::size_t access_log_queue = 16384; // lines waiting to be written; more are dropped and counted
+    // Called once run() serves, and once a stop begins (on the server's own threads).
+    std::function<void()> on_serving;
+    std::function<void()> on_stopping;
+    // Called every `heartbeat_every` from the thread that accepts connections, so that a keep-alive
+    // stops when the server does not get to run (a service manager's watchdog); 0: never.
+    std::chrono::milliseconds heartbeat_every { 0 };
+    std::function<void()> heartbeat;
 };
 
 }

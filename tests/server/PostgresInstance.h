@@ -16,7 +16,13 @@ public:
     // The running instance, started on first use; null when PostgreSQL is missing or does not
     // start, and then `why` says why.
     static PostgresInstance* shared(std::string* why = nullptr);
+    // An instance of the caller's own, for a test that stops and starts it; null as above.
+    static std::unique_ptr<PostgresInstance> own(std::string* why = nullptr);
     ~PostgresInstance();
+
+    // Stops the server (its clients lose their connections) and starts it again on the same port.
+    bool halt();
+    bool resume();
 
     std::uint16_t port() const { return m_port; }
     // A new, empty database and its connection URI.
