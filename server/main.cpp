@@ -131,7 +131,10 @@ int serve(ServeFlags const& flags)
     options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
     options.stop_on_signals = true;
-    options.on_serving = [&notifier, &flags] { notifier.ready("serving on " + flags.listen); };
+    std::uint16_t bound_port = 0;
+    options.on_serving = [&notifier, &listen, &bound_port] {
+        notifier.ready("serving on " + listen->first + " port " + std::to_string(bound_port));
+    };
     options.on_stopping = [&notifier] { notifier.stopping(); };
     if (auto every = notifier.keep_alive_interval()) {
         options.heartbeat_every = *every;
@@ -144,8 +147,9 @@ int serve(ServeFlags const& flags)
                                                            : "cannot listen on " + flags.listen + why);
         return 1;
     }
+    bound_port = (*server)->port();
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
-                 static_cast<unsigned>((*server)->port()));
+                 static_cast<unsigned>(bound_port));
     (*server)->run();
     std::fprintf(stderr, "lumora-server: stopped\n");
     return 0;

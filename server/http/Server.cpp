@@ -778,12 +778,12 @@ void Server::run()
         });
     }
     asio::co_spawn(impl.control, impl.accept_loop(), asio::detached);
+    if (impl.options.on_serving) {
+        asio::post(impl.control, impl.options.on_serving);
+    }
     asio::co_spawn(impl.control, impl.refresh_loop(), asio::detached);
     if (impl.options.heartbeat && impl.options.heartbeat_every.count() > 0) {
         asio::co_spawn(impl.control, impl.heartbeat_loop(), asio::detached);
-    }
-    if (impl.options.on_serving) {
-        asio::post(impl.control, impl.options.on_serving);
     }
     std::vector<std::thread> workers;
     for (int i = 1; i < impl.options.threads; ++i) {

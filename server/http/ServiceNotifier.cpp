@@ -46,8 +46,8 @@ bool ServiceNotifier::send(std::string_view message) const
     if (fd < 0) {
         return false;
     }
-    auto const sent = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address),
-                               length);
+    auto const sent
+        = ::sendto(fd, message.data(), message.size(), MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&address), length);
     ::close(fd);
     return sent == static_cast<ssize_t>(message.size());
 }

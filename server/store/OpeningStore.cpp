@@ -45,8 +45,10 @@ void OpeningStore::keep_trying()
         if (!told) {
             told = true;
             m_changed.notify_all();
-            std::fprintf(stderr, "lumora-server: the database cannot be reached yet (%s); trying again, answering 503 meanwhile\n",
-                         why.c_str());
+            std::fprintf(
+                stderr,
+                "lumora-server: the database cannot be reached yet (%s); trying again, answering 503 meanwhile\n",
+                why.c_str());
         }
         if (store.error() == StoreError::Schema) {
             delay = m_longest_delay;

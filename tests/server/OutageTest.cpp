@@ -47,8 +47,8 @@ protected:
     std::unique_ptr<SpawnedServer> spawn()
     {
         return std::make_unique<SpawnedServer>(
-            std::vector<std::string> { "--root", (m_dir.path() / "root").string(), "--db",
-                                       m_postgres->uri(m_database), "--threads", "2" },
+            std::vector<std::string> { "--root", (m_dir.path() / "root").string(), "--db", m_postgres->uri(m_database),
+                                       "--threads", "2" },
             (m_dir.path() / ("server-" + std::to_string(++m_spawned) + ".log")).string());
     }
 
@@ -78,7 +78,8 @@ protected:
         std::vector<std::string> const bearer { "Authorization: Bearer " + k_token };
         for (auto const& c : cases) {
             SCOPED_TRACE(c.what);
-            auto const answer = std::string(c.method) == "GET" ? client.get(c.path) : client.post(c.path, c.form, bearer);
+            auto const answer
+                = std::string(c.method) == "GET" ? client.get(c.path) : client.post(c.path, c.form, bearer);
             EXPECT_EQ(answer.status, c.status);
             if (c.status == 503) {
                 EXPECT_EQ(answer.header("retry-after"), "1");
