@@ -54,6 +54,11 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
+    std::size_t max_connections_per_address = 64;
+    std::vector<std::string> trusted_proxies;
+    double likes_per_minute = 120;
+    double like_burst = 60;
+    std::string metrics_listen; // empty: no metrics
 };
 
 // "127.0.0.1:8787", "[::1]:8787": the address and the port, or none.
@@ -151,6 +156,16 @@ int serve(ServeFlags const& flags)
     options.threads = threads;
     options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
+    options.max_connections_per_address = flags.max_connections_per_address;
+    std::string bad_proxy;
+    auto proxies = TrustedProxies::parse(flags.trusted_proxies, &bad_proxy);
+    if (!proxies) {
+        complain("--trusted-proxy wants an address or a network (127.0.0.1, 10.0.0.0/8), not " + bad_proxy);
+        return 2;
+    }
+    options.trusted_proxies = std::move(*proxies);
+    options.likes_per_minute = flags.likes_per_minute;
+    options.like_burst = std::max(1.0, flags.like_burst);
     options.stop_on_signals = true;
     std::uint16_t bound_port = 0;
     options.on_serving = [&notifier, &listen, &bound_port] {
@@ -204,6 +219,19 @@ int run(int argc, char** argv)
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
         ->capture_default_str();
+    app.add_option("--max-connections-per-address", serve_flags.max_connections_per_address,
+                   "connections one client address may hold at once (0: no limit; trusted proxies have none)")
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", serve_flags.trusted_proxies,
+                   "address or network of a proxy in front whose X-Real-IP / X-Forwarded-For name the client "
+                   "(repeatable)");
+    app.add_option("--likes-per-minute", serve_flags.likes_per_minute,
+                   "likes one client address may send a minute after its burst; more get 429 (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--like-burst", serve_flags.like_burst, "likes one client address may send at once")
+        ->capture_default_str();
+    app.add_option("--metrics-listen", serve_flags.metrics_listen,
+                   "ADDRESS:PORT (or PORT, on 127.0.0.1) of a Prometheus metrics endpoint (default: none)");
     auto* serve_command = app.add_subcommand("serve", "serve the collections (the default)");
     serve_command->fallthrough();
 

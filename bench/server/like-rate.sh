@@ -68,7 +68,7 @@ sqlite3 "$work/store.sqlite" "INSERT INTO pictures (set_key, id, likes, key_a, k
   SELECT s.key, g.value, 0, 'A', 'B', 'C' FROM picture_sets s, generate_series(5, $pictures) g
   WHERE s.table_name = 'Lumorafull'" 2>/dev/null || echo "(sqlite3 missing: SQLite likes go to pictures 1 to 4 only)"
 printf '%-40s %s\n' "store, processes" "likes/s (64 clients, ${seconds} s)"
-lumora_server_start "$build" "$work/sqlite.log" --root "$work/root" --db "$work/store.sqlite" --threads 2
+lumora_server_start "$build" "$work/sqlite.log" --root "$work/root" --db "$work/store.sqlite" --threads 2 --likes-per-minute 0
 printf '%-40s %s\n' "SQLite, 1 process" "$(storm "$LUMORA_SERVER_PORT")"
 stop_servers
 
@@ -97,7 +97,7 @@ pgbench_rate() {
 for processes in 1 2 4; do
   ports=()
   for i in $(seq 1 "$processes"); do
-    lumora_server_start "$build" "$work/pg-$i.log" --root "$work/root" --db "$db" --threads 2
+    lumora_server_start "$build" "$work/pg-$i.log" --root "$work/root" --db "$db" --threads 2 --likes-per-minute 0
     ports+=("$LUMORA_SERVER_PORT")
   done
   before=$(deadlocks)

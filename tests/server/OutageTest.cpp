@@ -48,7 +48,7 @@ protected:
     {
         return std::make_unique<SpawnedServer>(
             std::vector<std::string> { "--root", (m_dir.path() / "root").string(), "--db", m_postgres->uri(m_database),
-                                       "--threads", "2" },
+                                       "--threads", "2", "--likes-per-minute", "0" },
             (m_dir.path() / ("server-" + std::to_string(++m_spawned) + ".log")).string());
     }
 

@@ -33,8 +33,9 @@ protected:
         options.threads = 1;
         m_server = std::make_unique<TestServer>(options, TestServer::token, Backend::Postgres);
         for (std::size_t i = 0; i < count; ++i) {
-            m_processes.push_back(std::make_unique<SpawnedServer>(std::vector<std::string> {
-                "--root", m_server->root().string(), "--db", m_server->db(), "--threads", "2" }));
+            m_processes.push_back(std::make_unique<SpawnedServer>(
+                std::vector<std::string> { "--root", m_server->root().string(), "--db", m_server->db(), "--threads",
+                                           "2", "--likes-per-minute", "0" }));
             ASSERT_NE(m_processes.back()->port(), 0) << m_processes.back()->startup_output();
         }
     }
