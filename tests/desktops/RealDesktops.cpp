@@ -171,8 +171,9 @@ std::optional<gfx::Image> LumoraUser::wallpaper(std::string const& kind) const
     // "kind.png", "kind-2.png", ...: after a set the desktop took, its file is the one left.
     std::optional<fs::path> found;
     for (auto const& name : wallpaper_files()) {
-        if (name == kind + ".png" || (name.starts_with(kind + "-") && name.ends_with(".png")
-                                      && name.find_first_not_of("0123456789", kind.size() + 1) == name.size() - 4))
+        if (name == kind + ".png"
+            || (name.starts_with(kind + "-") && name.ends_with(".png")
+                && name.find_first_not_of("0123456789", kind.size() + 1) == name.size() - 4))
             found = data() / "wallpapers" / name;
     }
     return found ? read_png(*found) : std::nullopt;
@@ -211,14 +212,16 @@ void open_to_desktop(fs::path const& path)
         auto status = fs::status(p, ec);
         if (ec)
             continue;
-        fs::permissions(p, fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
+        fs::permissions(p,
+                        fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
                         fs::perm_options::add, ec);
         (void)status;
     }
     if (fs::is_directory(path, ec)) {
         for (auto const& entry : fs::recursive_directory_iterator(path, ec))
-            fs::permissions(entry.path(), fs::perms::others_read | fs::perms::group_read
-                                              | (entry.is_directory() ? fs::perms::others_exec : fs::perms::none),
+            fs::permissions(entry.path(),
+                            fs::perms::others_read | fs::perms::group_read
+                                | (entry.is_directory() ? fs::perms::others_exec : fs::perms::none),
                             fs::perm_options::add, ec);
     }
 }
@@ -229,8 +232,9 @@ std::unique_ptr<XServer> XServer::start(int width, int height, std::vector<Area>
 {
     std::unique_ptr<XServer> x(new XServer);
     std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    if (!take(x->m_server, spawn({ "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset" },
-                                 {}, {}, {}, why_not, true)))
+    if (!take(x->m_server,
+              spawn({ "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset" }, {}, {}, {},
+                    why_not, true)))
         return nullptr;
     auto number = x->m_server->read_extra_line(10s);
     if (!number) {
@@ -298,9 +302,10 @@ std::optional<gfx::Image> XServer::capture(Area const& area) const
 std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not, bool)
 {
     std::unique_ptr<SessionBus> bus(new SessionBus);
-    if (!take(bus->m_daemon, spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
-                                     "--address=unix:dir=" + bus->m_dir.path().string() },
-                                   env, {}, bus->m_dir / "bus.log", why_not, true)))
+    if (!take(bus->m_daemon,
+              spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
+                      "--address=unix:dir=" + bus->m_dir.path().string() },
+                    env, {}, bus->m_dir / "bus.log", why_not, true)))
         return nullptr;
     auto address = bus->m_daemon->read_extra_line(10s);
     if (!address) {
@@ -328,17 +333,24 @@ std::unique_ptr<Sway> Sway::start(std::string& why_not)
     open_to_desktop(sway->m_dir / "config");
     sway->m_socket = (sway->m_runtime / "sway.sock").string();
     std::string uid = std::to_string(desktop_uid);
-    Env env { { "XDG_RUNTIME_DIR", sway->m_runtime.string() }, { "SWAYSOCK", sway->m_socket },
-              { "WLR_BACKENDS", "headless" },                  { "WLR_LIBINPUT_NO_DEVICES", "1" },
-              { "WLR_RENDERER", "pixman" },                    { "WLR_HEADLESS_OUTPUTS", "1" },
+    Env env { { "XDG_RUNTIME_DIR", sway->m_runtime.string() },
+              { "SWAYSOCK", sway->m_socket },
+              { "WLR_BACKENDS", "headless" },
+              { "WLR_LIBINPUT_NO_DEVICES", "1" },
+              { "WLR_RENDERER", "pixman" },
+              { "WLR_HEADLESS_OUTPUTS", "1" },
               { "HOME", sway->m_runtime.string() } };
-    if (!take(sway->m_sway, spawn({ "setpriv", "--reuid=" + uid, "--regid=" + uid, "--clear-groups", "sway", "-c",
-                                    (sway->m_dir / "config").string() },
-                                  env, { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS" },
-                                  sway->m_dir / "sway.log", why_not)))
+    if (!take(sway->m_sway,
+              spawn({ "setpriv", "--reuid=" + uid, "--regid=" + uid, "--clear-groups", "sway", "-c",
+                      (sway->m_dir / "config").string() },
+                    env, { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS" }, sway->m_dir / "sway.log",
+                    why_not)))
         return nullptr;
-    bool up = wait_until([&] { return fs::exists(sway->m_socket) && sway->msg({ "-t", "get_version" }).status == 0; },
-                         15s);
+    bool up = wait_until(
+        [&] {
+            return fs::exists(sway->m_socket) && sway->msg({ "-t", "get_version" }).status == 0;
+        },
+        15s);
     if (!up) {
         why_not = "sway did not start: " + read_all(sway->m_dir / "sway.log");
         return nullptr;

@@ -115,7 +115,10 @@ private:
 // ---- sway ----
 class Sway {
 public:
-    static std::optional<std::string> missing() { return missing_program({ "sway", "swaybg", "swaymsg", "grim", "setpriv" }); }
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "sway", "swaybg", "swaymsg", "grim", "setpriv" });
+    }
     static std::unique_ptr<Sway> start(std::string& why_not);
     ~Sway();
 
