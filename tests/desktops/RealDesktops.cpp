@@ -399,3 +399,121 @@ std::optional<gfx::Image> Sway::capture(std::string const& output) const
 }
 
 }
+
+#include <systemd/sd-bus.h>
+
+namespace lumora::desktops {
+
+std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors, std::string& why_not)
+{
+    std::unique_ptr<GnomeShell> gnome(new GnomeShell);
+    gnome->m_runtime = gnome->m_dir / "runtime";
+    fs::create_directories(gnome->m_runtime);
+    fs::permissions(gnome->m_runtime, fs::perms::owner_all);
+    Env env { { "XDG_RUNTIME_DIR", gnome->m_runtime.string() },
+              { "HOME", (gnome->m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (gnome->m_dir / "config").string() },
+              { "XDG_CURRENT_DESKTOP", "GNOME" },
+              { "XDG_SESSION_TYPE", "wayland" },
+              // The portal's GNOME backend is a GTK program: it needs the shell's display.
+              { "WAYLAND_DISPLAY", "gnome" } };
+    gnome->m_system_bus = SessionBus::start(env, why_not);
+    if (!gnome->m_system_bus)
+        return nullptr;
+    env["DBUS_SYSTEM_BUS_ADDRESS"] = gnome->m_system_bus->address();
+    gnome->m_bus = SessionBus::start(env, why_not);
+    if (!gnome->m_bus)
+        return nullptr;
+    env["DBUS_SESSION_BUS_ADDRESS"] = gnome->m_bus->address();
+    std::vector<std::string> argv { "gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=gnome" };
+    for (auto const& m : monitors) {
+        argv.emplace_back("--virtual-monitor");
+        argv.push_back(std::to_string(m.width) + "x" + std::to_string(m.height));
+    }
+    Env shell = env;
+    shell.erase("WAYLAND_DISPLAY");
+    if (!take(gnome->m_shell,
+              spawn(argv, shell, { "DISPLAY", "WAYLAND_DISPLAY" }, gnome->m_dir / "shell.log", why_not)))
+        return nullptr;
+    auto overview = [&] {
+        return gnome->busctl(
+            { "get-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive" });
+    };
+    if (!wait_until([&] { return overview().status == 0; }, 30s)) {
+        why_not = "gnome-shell did not start: " + read_all(gnome->m_dir / "shell.log");
+        return nullptr;
+    }
+    // The shell starts in the overview, which hides the background; it may not take the first
+    // "leave" while it is still starting.
+    auto leave = [&] {
+        gnome->busctl({ "set-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", "b",
+                        "false" });
+        std::this_thread::sleep_for(200ms);
+        return overview().output.starts_with("b false");
+    };
+    if (!wait_until(leave, 15s)) {
+        why_not = "gnome-shell stays in the overview";
+        return nullptr;
+    }
+    std::this_thread::sleep_for(500ms); // the overview's closing animation
+    return gnome;
+}
+
+GnomeShell::~GnomeShell()
+{
+    if (m_shell)
+        m_shell->stop();
+}
+
+Env GnomeShell::session() const
+{
+    return { { "XDG_CURRENT_DESKTOP", "GNOME" },
+             { "XDG_SESSION_TYPE", "wayland" },
+             { "WAYLAND_DISPLAY", "gnome" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
+             { "DBUS_SESSION_BUS_ADDRESS", m_bus->address() } };
+}
+
+Ran GnomeShell::busctl(std::vector<std::string> args) const
+{
+    args.insert(args.begin(), { "busctl", "--address=" + m_bus->address() });
+    return run(args, {}, {}, 30s);
+}
+
+bool GnomeShell::store_wallpaper_answer(bool yes) const
+{
+    return busctl({ "call", "org.freedesktop.impl.portal.PermissionStore",
+                    "/org/freedesktop/impl/portal/PermissionStore", "org.freedesktop.impl.portal.PermissionStore",
+                    "SetPermission", "sbssas", "wallpaper", "true", "wallpaper", "", "1", yes ? "yes" : "no" })
+               .status
+        == 0;
+}
+
+std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
+{
+    // gnome-shell answers its screenshot interface only to a few bus names; the screenshot tool's is one.
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return std::nullopt;
+    std::optional<gfx::Image> out;
+    fs::path file = m_dir / ("shot-" + std::to_string(area.x) + "-" + std::to_string(area.y) + ".png");
+    fs::remove(file);
+    if (sd_bus_set_address(bus, m_bus->address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0
+        && sd_bus_start(bus) >= 0 && sd_bus_request_name(bus, "org.gnome.Screenshot", 0) >= 0) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        int r = sd_bus_call_method(bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs", area.x,
+                                   area.y, area.width, area.height, 0, file.c_str());
+        int ok = 0;
+        char const* used = nullptr;
+        if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)
+            out = read_png(used ? fs::path(used) : file);
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&error);
+    }
+    sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+}

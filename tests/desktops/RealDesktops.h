@@ -142,3 +142,35 @@ inline constexpr int desktop_uid = 4242;
 void open_to_desktop(std::filesystem::path const& path);
 
 }
+
+namespace lumora::desktops {
+
+// ---- GNOME ----
+// gnome-shell --headless with virtual monitors side by side, on a session bus of its own (with
+// the real desktop portal and its GNOME backend to be started on it) and an empty system bus.
+class GnomeShell {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "gnome-shell", "dbus-daemon", "gsettings", "busctl" });
+    }
+    static std::unique_ptr<GnomeShell> start(std::vector<Area> const& monitors, std::string& why_not);
+    ~GnomeShell();
+
+    Env session() const;
+    // The portal's stored answer to "Allow applications to set backgrounds?".
+    bool store_wallpaper_answer(bool yes) const;
+    // The screen inside the area, through gnome-shell's screenshot interface.
+    std::optional<gfx::Image> capture(Area const& area) const;
+    Ran busctl(std::vector<std::string> args) const;
+
+private:
+    GnomeShell() = default;
+    testing::TempDir m_dir;
+    std::unique_ptr<SessionBus> m_bus;
+    std::unique_ptr<SessionBus> m_system_bus;
+    std::optional<testing::ChildProcess> m_shell;
+    std::filesystem::path m_runtime;
+};
+
+}
