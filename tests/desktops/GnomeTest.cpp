@@ -22,8 +22,7 @@ struct Layout {
 std::vector<Layout> const layouts {
     { "one landscape", { { "Meta-0", 0, 0, 1280, 800 } } },
     { "landscape beside a portrait", { { "Meta-0", 0, 0, 1280, 800 }, { "Meta-1", 1280, 0, 800, 1280 } } },
-    { "two landscape of different resolutions",
-      { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } } },
+    { "two landscape of different resolutions", { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } } },
 };
 
 // GNOME scales with its own filter: a little more apart from ours than feh or swaybg.

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
 namespace lumora::desktops {
 namespace {
 
@@ -129,6 +134,54 @@ TEST_F(X11, ASessionBusWithAnotherDesktopsPortalDoesNotKeepFehFromSettingIt)
     auto shown = x->capture(monitor);
     ASSERT_TRUE(shown);
     EXPECT_LT(difference(*shown, filled(*picture, 1280, 800)), scaled_alike);
+}
+
+// The processes that were started on this display (it is in their environment), but the X server.
+std::vector<std::string> started_on(std::string const& display)
+{
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (auto const& entry : std::filesystem::directory_iterator("/proc", ec)) {
+        std::ifstream in(entry.path() / "environ", std::ios::binary);
+        std::string env((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (env.find(std::string("DISPLAY=") + display + '\0') == std::string::npos)
+            continue;
+        std::ifstream cmd(entry.path() / "cmdline", std::ios::binary);
+        std::string line((std::istreambuf_iterator<char>(cmd)), std::istreambuf_iterator<char>());
+        std::replace(line.begin(), line.end(), '\0', ' ');
+        if (!line.starts_with("Xvfb") && !line.empty())
+            found.push_back(entry.path().filename().string() + ": " + line);
+    }
+    return found;
+}
+
+// With dbus-x11 installed and no session bus named, SDL's libdbus would start one for the window
+// (dbus-launch), and it would outlive the app.
+TEST_F(X11, NoProcessOfTheAppOutlivesIt)
+{
+    std::string why;
+    auto x = XServer::start(1280, 1024, { { "screen", 0, 0, 1280, 1024 } }, why);
+    ASSERT_TRUE(x) << why;
+    lumora::testing::TempDir dir;
+    dir.write("walk.script", "wait 1\nquit\n");
+    Env env = x->session();
+    env.erase("DBUS_SESSION_BUS_ADDRESS");
+    env["HOME"] = dir.path().string();
+    env["XDG_DATA_HOME"] = (dir / "data").string();
+    env["XDG_CACHE_HOME"] = (dir / "cache").string();
+    env["XDG_CONFIG_HOME"] = (dir / "config").string();
+    Ran app = run({ (std::filesystem::path(LUMORA_BINARY_DIR) / "lumora").string(), "--script",
+                    (dir / "walk.script").string(), "--server", catalog->url() },
+                  env, { "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR", "WAYLAND_DISPLAY" });
+    ASSERT_EQ(app.status, 0) << app.output;
+    std::vector<std::string> left;
+    for (int i = 0; i < 10; ++i) {
+        left = started_on(x->display());
+        if (left.empty())
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    EXPECT_EQ(left, std::vector<std::string> {});
 }
 
 }
