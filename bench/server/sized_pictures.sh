@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Pictures at a size, measured (not part of ./check):
-#  1. a cold render of 3840x2160 from a 6000x4000 JPEG: in process (bench_sized), through
-#     lumora-server (a size not asked before, the whole request), and `vips thumbnail` of the same
-#     file to the same size; all on the same core, libvips on one thread;
+#  1. a cold render of 3840x2160 from a 6000x4000 JPEG: in process (bench_sized render, and
+#     vips_thumbnail in the same process), through lumora-server (a size not asked before, the whole
+#     request), and the `vips thumbnail` command on the same file to the same size; all on the same
+#     core, libvips on one thread;
 #  2. a cached answer: lumora-server answering that size again beside nginx serving the same file,
 #     each pinned to one core, loaded by wrk;
 #  3. the memory of a render beside the original's decoded size (bench_sized).
@@ -38,6 +39,11 @@ best_and_median() { sort -g | awk '{ v[NR] = $1 } END { printf "best %.1f ms, me
 
 echo "== cold render of 3840x2160 from 6000x4000, one core (cpu $core)"
 taskset -c "$core" "$build/bench/bench_sized" render "$work/photo.jpg" 3840x2160 "$rounds"
+taskset -c "$core" "$build/bench/bench_sized" thumbnail "$work/photo.jpg" 3840x2160 "$rounds"
+# A target much smaller than the original: the JPEG decoder's own 1/4 downscale does most of it.
+taskset -c "$core" "$build/bench/bench_sized" render "$work/photo.jpg" 1280x720 "$rounds"
+/usr/bin/time -f "vips thumbnail, the whole command: %M KB resident at its peak" taskset -c "$core" \
+    vips thumbnail "$work/photo.jpg" "$work/vips.jpg[Q=90,strip]" 3840 --height 2160 --crop centre --size down --no-rotate
 
 vips_times=$(for _ in $(seq "$rounds"); do
     start=$(date +%s%N)

@@ -3,6 +3,8 @@
 //   bench_sized render FILE WxH [N]     renders it N times (default 5) at that size as the server
 //                                       does; prints the best and the median time, and the memory
 //                                       the first render took beside the original's decoded size
+//   bench_sized thumbnail FILE WxH [N]  the same with libvips's own vips_thumbnail (centre crop, never
+//                                       up), in this process: the reference without a program's start
 // bench/server/sized_pictures.sh runs it beside `vips thumbnail` on the same core.
 
 #include "platform/gfx/Codec.h"
@@ -67,7 +69,34 @@ int fixture(char const* file)
     return 0;
 }
 
-int render(char const* file, char const* size_text, int rounds)
+// vips_thumbnail as `vips thumbnail FILE OUT.jpg[Q=90,strip] W --height H --crop centre --size down
+// --no-rotate` runs it.
+Result<std::vector<std::uint8_t>, std::string> thumbnail(int fd, protocol::PixelSize size)
+{
+    VipsSource* source = vips_source_new_from_descriptor(fd);
+    VipsImage* out = nullptr;
+    int const failed
+        = vips_thumbnail_source(source, &out, size.width, "height", size.height, "crop", VIPS_INTERESTING_CENTRE,
+                                "size", VIPS_SIZE_DOWN, "no_rotate", TRUE, nullptr);
+    g_object_unref(source);
+    if (failed) {
+        return std::string(vips_error_buffer());
+    }
+    void* buffer = nullptr;
+    std::size_t length = 0;
+    int const saved = vips_jpegsave_buffer(out, &buffer, &length, "Q", 90, "strip", TRUE, nullptr);
+    g_object_unref(out);
+    if (saved) {
+        return std::string(vips_error_buffer());
+    }
+    std::vector<std::uint8_t> jpeg(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
+    g_free(buffer);
+    return jpeg;
+}
+
+using Renderer = Result<std::vector<std::uint8_t>, std::string> (*)(int, protocol::PixelSize);
+
+int render(char const* what, Renderer renderer, char const* file, char const* size_text, int rounds)
 {
     auto size = protocol::SizedPicturePath::parse_size(size_text);
     if (!size) {
@@ -83,7 +112,7 @@ int render(char const* file, char const* size_text, int rounds)
     for (int i = 0; i < rounds; ++i) {
         int const fd = ::open(file, O_RDONLY | O_CLOEXEC);
         auto const started = std::chrono::steady_clock::now();
-        auto jpeg = FitRenderer::render(fd, *size);
+        auto jpeg = renderer(fd, *size);
         auto const took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
         ::close(fd);
         if (!jpeg) {
@@ -106,7 +135,7 @@ int render(char const* file, char const* size_text, int rounds)
         g_object_unref(header);
     }
     double const decoded_mb = double(width) * height * 3 / 1e6;
-    std::printf("render %s from %dx%d: best %.1f ms, median %.1f ms over %d, %zu bytes\n", size_text, width, height,
+    std::printf("%s %s from %dx%d: best %.1f ms, median %.1f ms over %d, %zu bytes\n", what, size_text, width, height,
                 times.front(), times[times.size() / 2], rounds, bytes);
     std::printf("memory of the first render: %.1f MB more resident at its peak (%.1f MB before), libvips's own "
                 "buffers at most %.1f MB; the original decoded is %.1f MB (RGB)\n",
@@ -123,9 +152,11 @@ int main(int argc, char** argv)
     if (what == "fixture" && argc == 3) {
         return fixture(argv[2]);
     }
-    if (what == "render" && (argc == 4 || argc == 5)) {
-        return render(argv[2], argv[3], argc == 5 ? std::max(1, std::atoi(argv[4])) : 5);
+    if ((what == "render" || what == "thumbnail") && (argc == 4 || argc == 5)) {
+        int const rounds = argc == 5 ? std::max(1, std::atoi(argv[4])) : 5;
+        return what == "render" ? render("render", FitRenderer::render, argv[2], argv[3], rounds)
+                                : render("vips_thumbnail", thumbnail, argv[2], argv[3], rounds);
     }
-    std::fprintf(stderr, "usage: bench_sized fixture FILE | render FILE WxH [ROUNDS]\n");
+    std::fprintf(stderr, "usage: bench_sized fixture FILE | render|thumbnail FILE WxH [ROUNDS]\n");
     return 2;
 }
