@@ -6,8 +6,8 @@
 // monitor's picture and its PNG encoding), as the action did before it moved them off the UI thread.
 //
 //   build/bench/bench_each_monitor [--rounds N]
-#include "actions/MonitorPictures.h"
-#include "app/AppPlatform.h"
+#include "usecases/MonitorPictures.h"
+#include "usecases/AppPlatform.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "catalog/VeritabaniManager.h"
@@ -146,17 +146,26 @@ std::vector<services::Monitor> const monitors
 struct FileWallpaper final : services::WallpaperService {
     services::WallpaperService* desktop = nullptr;
     int sets = 0;
-    void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget) override { }
-    void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool,
-                      services::WallpaperTarget) override
+    void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget,
+             services::WallpaperDone) override
+    {
+    }
+    void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget,
+                      services::WallpaperDone) override
     {
     }
     void query_monitors(MonitorsDone done) override { done(monitors); }
-    void set_each_monitor(std::vector<services::MonitorPicture> pictures, std::string const& note) override
+    void set_each_monitor(std::vector<services::MonitorPicture> pictures, std::string const& note,
+                          services::WallpaperDone done) override
     {
-        desktop->set_each_monitor(std::move(pictures), note);
+        desktop->set_each_monitor(std::move(pictures), note, [this, done](services::WallpaperOutcome const& o) {
+            ++ended;
+            if (done)
+                done(o);
+        });
         ++sets;
     }
+    int ended = 0;
 };
 
 struct NoGallery final : services::GalleryService {
@@ -240,8 +249,9 @@ int main(int argc, char** argv)
         double worst = 0;
         int frames = 0;
         auto const began = Clock::now();
+        int const ended_before = wallpaper.ended;
         while (wallpaper.sets == before || manager.routine_running("EachMonitorWallpaper")
-               || desktop.wallpaper.writing() || desktop.launcher.running() > 0) {
+               || wallpaper.ended == ended_before) {
             engine.wait_for_io(std::chrono::milliseconds(1));
             auto const frame = Clock::now();
             engine.step(1.0 / 60);

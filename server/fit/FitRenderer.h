@@ -12,10 +12,13 @@ namespace lumora::server {
 using protocol::PixelSize;
 
 // Cuts a picture around its centre to a size's shape and scales it down to that size, as a JPEG.
-// libvips does the work: it reads the original as a stream of strips (the whole picture is never
-// in memory), decodes a JPEG at 1/2, 1/4 or 1/8 of its size where that still leaves at least the
-// size asked, and scales with a Lanczos-3 kernel. Never enlarges: the caller asks for a size the
-// original holds (SizedPicturePath::served_size). Safe on any thread; each render uses one thread.
+// libvips does the work as one stream of strips, so neither the original nor the result is ever
+// whole in memory: a JPEG is decoded at 1/2, 1/4 or 1/8 of its size where that still leaves at
+// least the size asked (the decoder's own downscale, far cheaper than decoding it all), the centre
+// cut is taken, and a Lanczos-3 kernel scales it to the exact size. Never enlarges: the caller
+// asks for a size the original holds (SizedPicturePath::served_size); anything larger is refused.
+// The file's own pixel grid is used (no EXIF rotation), as the importer cut the sets. Safe on any
+// thread; each render uses one thread.
 class FitRenderer {
 public:
     // Once per process, before the first render (libvips starts its own state).

@@ -97,11 +97,12 @@ private:
     // Draws the identifier's picture once and cuts each set's missing files from it.
     bool draw_picture(Job const& job)
     {
-        auto const source_size = sample_source_size();
+        auto const source_size = sample_source_size(m_options.original_side);
         gfx::Image const source = WallpaperPainter::paint(Vocabulary::look(job.id), source_size.width,
                                                           source_size.height, picture_seed(job.id));
         auto const original_file = original(job.id);
-        if (!is_file(original_file) && !write_reporting(original_file, source, JpegUse::Original)) {
+        if (m_options.original_side > 0 && !is_file(original_file)
+            && !write_reporting(original_file, source, JpegUse::Original)) {
             return false;
         }
         for (SetKind kind : k_sets) {
@@ -223,7 +224,13 @@ SetPictures cut_for_set(gfx::Image const& source, SetKind kind)
     return pictures;
 }
 
-PictureSize2D sample_source_size() { return { 3840, 3840 }; }
+PictureSize2D sample_source_size(int original_side)
+{
+    auto const phone = full_size(SetKind::Phone);
+    auto const tablet = full_size(SetKind::Tablet);
+    int const side = std::max({ original_side, phone.width, phone.height, tablet.width, tablet.height });
+    return { side, side };
+}
 
 int jpeg_quality(JpegUse use)
 {
@@ -351,8 +358,8 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         }
         summary.records_added += *added;
     }
-    auto const source = sample_source_size();
-    for (std::int32_t id = 1; id <= options.pictures; ++id) {
+    auto const source = sample_source_size(options.original_side);
+    for (std::int32_t id = 1; id <= options.pictures && options.original_side > 0; ++id) {
         auto added = (*store)->add_original(options.collection,
                                             OriginalRecord { id, source.width, source.height, OriginalFormat::Jpeg });
         if (!added) {

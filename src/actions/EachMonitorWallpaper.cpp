@@ -2,17 +2,17 @@
 // picture is fetched at its own pixels, and where the server has none the phone and the tablet
 // picture of the open identifier are fetched as the monitors need them (through the disk cache, as
 // the viewer fetches its full-size picture) and cut to each monitor. They are encoded off the UI
-// thread and handed to the wallpaper service together. The wallpaper panel offers it only while the desktop has more
-// than one monitor.
-#include "actions/MonitorPictureMaking.h"
-#include "actions/MonitorPictures.h"
-#include "actions/ScreenPictures.h"
+// thread and handed to the wallpaper service together. The wallpaper panel offers it only while the
+// desktop has more than one monitor.
+#include "usecases/MonitorPictureMaking.h"
+#include "usecases/MonitorPictures.h"
+#include "usecases/ScreenPictures.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/RenderTargets.h"
 #include "platform/net/Address.h"
@@ -201,7 +201,7 @@ Routine GameManager::EachMonitorWallpaper()
         co_return;
     }
     wallpaperTexture = pictures.front().picture;
-    wallpaper.set_each_monitor(std::move(pictures), made->note);
+    wallpaper.set_each_monitor(std::move(pictures), made->note, {});
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
         cache->set_pinned("wallpaper-home", addresses);

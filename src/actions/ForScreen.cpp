@@ -1,11 +1,11 @@
 // The screen a picture is for: the monitor the window is on, at its pixels (after the desktop's
 // scale and rotation), and the picture of the open identifier fetched at that size, or, where the
 // server has none, the picture the viewer shows, with a note that it is shown larger than it is.
-#include "actions/ScreenPictures.h"
+#include "usecases/ScreenPictures.h"
 #include "app/GameManager.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"
 #include "platform/net/WebClient.h"

@@ -2,11 +2,11 @@
 // at the pixels of the monitor the window is on (until it comes, or where the server has none, the open picture cut at
 // its centre to that monitor's shape), which is set as the wallpaper through a readable copy made
 // in a render target.
-#include "actions/ScreenPictures.h"
+#include "usecases/ScreenPictures.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/ImageOps.h"
 #include "platform/gfx/RenderTargets.h"
@@ -120,7 +120,7 @@ void GameManager::ResimCekkKrip()
     if (!copy)
         return;
     engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true,
-                                                               services::WallpaperTarget::Unspecified);
+                                                               services::WallpaperTarget::Unspecified, {});
     ShowEnlargedNotice(crop_note);
 }
 

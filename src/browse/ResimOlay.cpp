@@ -2,9 +2,9 @@
 #include "app/GameManager.h"
 
 #include "browse/ImageSelect.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/net/Address.h"
 #include "protocol/SizedPicture.h"
 #include "platform/engine/Engine.h"

@@ -4,7 +4,7 @@
 // the shape that fits, when a picture is shown larger than it is).
 #include "ActionApp.h"
 
-#include "actions/ScreenPictures.h"
+#include "usecases/ScreenPictures.h"
 #include "platform/gfx/Codec.h"
 #include "platform/net/Address.h"
 #include "platform/services/DesktopDisplay.h"

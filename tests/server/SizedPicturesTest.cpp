@@ -1,5 +1,6 @@
 // Pictures at any size: originals imported from large sources drawn here with fine detail, then
 // cut and scaled by the real server over HTTP.
+#include "BackendTest.h"
 #include "TestClient.h"
 #include "TestServer.h"
 #include "platform/gfx/Codec.h"
@@ -368,7 +369,10 @@ TEST(RenderCache, TheLeastRecentlyUsedGoesFirstAndTheFolderIsReadBackAtStart)
     EXPECT_FALSE(std::filesystem::exists(dir / "cache/a.jpg"));
 }
 
-TEST(ServerImport, TooLargeSourcesAreRefusedWholeAndOlderPicturesMayGetTheirOriginals)
+// On both stores: the originals' sizes are read from PostgreSQL as from SQLite.
+class ServerImport : public BackendTest { };
+
+TEST_P(ServerImport, TooLargeSourcesAreRefusedWholeAndOlderPicturesMayGetTheirOriginals)
 {
     TestServer server;
     lumora::testing::TempDir in;
@@ -422,6 +426,8 @@ TEST(ServerImport, TooLargeSourcesAreRefusedWholeAndOlderPicturesMayGetTheirOrig
     EXPECT_EQ(original.header("content-type"), "image/png");
     EXPECT_TRUE(original.body == std::string(png->begin(), png->end()));
 }
+
+LUMORA_ON_EVERY_BACKEND(ServerImport);
 
 TEST(ServerSeed, TheSampleKeepsAnOriginalLargeEnoughForA4kMonitorInEitherShape)
 {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "usecases/MonitorPictures.h"
+#include "platform/gfx/Texture.h"
+#include "platform/services/wallpaper/Monitor.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace lumora {
+
+// The pictures of Each monitor, made from what was fetched: each monitor's own picture from the
+// server where it came (sized up to the monitor when the original held fewer pixels), else its cut of
+// the set pictures (MonitorPictures), each encoded as PNG. Large pictures take longer than a frame
+// to size and encode, so make() is meant for a thread of its own: it reads only what it was given
+// (textures never change) and writes only its own results, which the owner reads once it is done.
+struct MonitorPictureMaking {
+    std::vector<services::Monitor> monitors;
+    // One for each monitor: the server's picture at its pixels, or none.
+    std::vector<gfx::TextureRef> sized;
+    // The set pictures, for the monitors without a sized one.
+    std::shared_ptr<MonitorPictures const> plan;
+
+    // The results: a picture for each monitor that has a size, in the monitors' order; the note
+    // for the notice; or why none could be made.
+    std::vector<services::MonitorPicture> pictures;
+    std::string note;
+    std::string refused;
+
+    void make();
+};
+
+}
