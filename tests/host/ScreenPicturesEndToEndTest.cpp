@@ -159,16 +159,17 @@ protected:
             << dir.read("import.log");
     }
 
-    // Fine detail everywhere: a grating whose period grows across the picture (12 to 48 pixels),
-    // sharp-edged blocks and 4-pixel lines, over a colour ramp.
+    // Fine detail everywhere: upright bars whose period grows down the picture (12 to 48 pixels),
+    // sharp-edged blocks and 4-pixel lines, over a colour ramp. The bars run across the side that
+    // a monitor's cut keeps whole, so the half pixel that "the centre" leaves open does not count.
     static gfx::Image detailed(int width, int height)
     {
         gfx::Image image = gfx::Image::filled(width, height, 0, 0, 0);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
                 auto* p = image.pixel(x, y);
-                int period = 12 + (x * 36) / width;
-                bool bar = (y / (period / 2)) % 2 == 0;
+                int period = 12 + (y * 36) / height;
+                bool bar = (x / (period / 2)) % 2 == 0;
                 bool block = ((x / 160) + (y / 160)) % 2 == 0;
                 bool line = x % 97 < 4 || y % 89 < 4;
                 p[0] = static_cast<std::uint8_t>(line ? 255 : (bar ? 200 : 40));
@@ -307,6 +308,8 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
         // reference of quality), where its command is installed; else a Lanczos-3 downscale of ours.
         gfx::Image reference = reference_cut(*source, screen.width, screen.height);
         std::string reference_name = "Lanczos-3 of the centre cut";
+        std::cout << "[ psnr ] " << c.what << ": the file set against our own Lanczos-3 of the centre cut "
+                  << psnr(*set, reference) << " dB\n";
         fs::path vips_file = dir / (std::string(c.what) + "-vips.png");
         if (fs::exists("/usr/bin/vips")
             && run({ "/usr/bin/vips", "thumbnail", original().string(), vips_file.string(),
