@@ -364,10 +364,9 @@ Routine ResimOlay::BuyukboyResmiIndir()
         co_await wait_for(request);
         if (request->error() == net::WebError::Aborted)
             co_return;
-        if (request->error() != net::WebError::None || !request->texture()) {
-            log_line("Viewer: no picture at " + address + " (" + request->error_text() + "); the set's is taken");
+        // A server without that size (or without originals): the set's own picture.
+        if (request->error() != net::WebError::None || !request->texture())
             request.reset();
-        }
     }
     if (!request) {
         auto* display = engine().find_service<services::DesktopDisplay>();
