@@ -218,7 +218,8 @@ TEST(SizedPictures, EachSizeIsTheCentreCutOfItsShapeScaledDownNeverUp)
         }
         if (c.shrunk) {
             EXPECT_LT(spread_at_centre(*image), 12.0) << "the grating shows as stripes: a poor filter";
-            EXPECT_NEAR(image->pixel(image->width / 2, image->height / 2)[1], 128, 24);
+            int const middle = image->pixel(image->width / 2, image->height / 2)[1];
+            EXPECT_NEAR(middle, 128, 24);
         }
     }
 
@@ -312,6 +313,7 @@ TEST(SizedPictures, RendersBeyondTheQueueAreRefusedWith503AndRetryAfter)
     std::vector<std::string> const sizes
         = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000", "5000x3000", "6000x3500" };
     std::vector<std::future<HttpAnswer>> answers;
+    answers.reserve(sizes.size());
     for (auto const& size : sizes) {
         answers.push_back(std::async(std::launch::async, [&server, &ids, size] {
             TestClient client(server.port());
