@@ -218,7 +218,8 @@ TEST(SizedPictures, EachSizeIsTheCentreCutOfItsShapeScaledDownNeverUp)
         }
         if (c.shrunk) {
             EXPECT_LT(spread_at_centre(*image), 12.0) << "the grating shows as stripes: a poor filter";
-            EXPECT_NEAR(image->pixel(image->width / 2, image->height / 2)[1], 128, 24);
+            int const middle = image->pixel(image->width / 2, image->height / 2)[1];
+            EXPECT_NEAR(middle, 128, 24);
         }
     }
 
@@ -307,10 +308,12 @@ TEST(SizedPictures, RendersBeyondTheQueueAreRefusedWith503AndRetryAfter)
     TestServer server({}, TestServer::token, Backend::Sqlite, sized);
     auto const ids = import_sources(server);
 
-    // Six sizes at once, each a full-size render of the 6000x4000 original: one runs, one waits.
+    // Eight sizes at once, each a render of the 6000x4000 original at nearly its own size: one runs,
+    // one waits, and the rest would have to arrive spread over six renders' time to find room.
     std::vector<std::string> const sizes
-        = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000" };
+        = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000", "5000x3000", "6000x3500" };
     std::vector<std::future<HttpAnswer>> answers;
+    answers.reserve(sizes.size());
     for (auto const& size : sizes) {
         answers.push_back(std::async(std::launch::async, [&server, &ids, size] {
             TestClient client(server.port());
