@@ -12,6 +12,8 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -22,10 +24,29 @@ namespace {
 using namespace lumora;
 using namespace lumora::server;
 
+// Where a collection lives when no --root or --db names it: the service's state directory when
+// systemd gives one (StateDirectory=), else $XDG_DATA_HOME/lumora-server (~/.local/share/lumora-server),
+// the folder ./run serves too. Never the current folder.
+std::filesystem::path default_collection_folder()
+{
+    if (char const* state = std::getenv("STATE_DIRECTORY"); state && state[0] == '/') {
+        std::string_view first = state;
+        return std::filesystem::path(first.substr(0, first.find(':')));
+    }
+    if (char const* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return std::filesystem::path(data) / "lumora-server";
+    if (char const* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::filesystem::path(home) / ".local" / "share" / "lumora-server";
+    return "/var/lib/lumora-server";
+}
+
+std::string default_root() { return (default_collection_folder() / "root").string(); }
+std::string default_db() { return (default_collection_folder() / "lumora.sqlite").string(); }
+
 struct ServeFlags {
     std::string listen = "127.0.0.1:8787";
-    std::string root = "root";
-    std::string db = "lumora.sqlite";
+    std::string root = default_root();
+    std::string db = default_db();
     std::string token_file;
     int threads = 2;
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
@@ -142,7 +163,7 @@ int run(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app { "lumora-server: the Lumora catalog server. Without a command it serves (the same as 'serve')." };
-    app.set_version_flag("--version", "lumora-server 0.1");
+    app.set_version_flag("--version", std::string("lumora-server ") + LUMORA_VERSION);
 
     ServeFlags serve_flags;
     app.add_option("--listen", serve_flags.listen, "address and port to listen on")->capture_default_str();
@@ -162,9 +183,11 @@ int run(int argc, char** argv)
     serve_command->fallthrough();
 
     SeedOptions seed_options;
+    seed_options.root = default_root();
+    seed_options.db = default_db();
     auto* seed_command = app.add_subcommand("seed", "make a sample collection drawn by code (idempotent)");
-    seed_command->add_option("--root", seed_options.root, "folder of the static files")->required();
-    seed_command->add_option("--db", seed_options.db, "SQLite file or postgresql:// URI")->required();
+    seed_command->add_option("--root", seed_options.root, "folder of the static files")->capture_default_str();
+    seed_command->add_option("--db", seed_options.db, "SQLite file or postgresql:// URI")->capture_default_str();
     seed_command->add_option("--collection", seed_options.collection, "collection word (letters and digits)")
         ->capture_default_str();
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
@@ -174,9 +197,11 @@ int run(int argc, char** argv)
         ->capture_default_str();
 
     ImportOptions import_options;
+    import_options.root = default_root();
+    import_options.db = default_db();
     auto* import_command = app.add_subcommand("import", "add pictures listed in a CSV manifest");
-    import_command->add_option("--root", import_options.root, "folder of the static files")->required();
-    import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->required();
+    import_command->add_option("--root", import_options.root, "folder of the static files")->capture_default_str();
+    import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->capture_default_str();
     import_command->add_option("--collection", import_options.collection, "collection word")->required();
     import_command
         ->add_option("--manifest", import_options.manifest,

@@ -152,6 +152,8 @@ int run_program(int argc, char** argv)
         std::cerr << "lumora: cannot write the log file " << settings.log_file << "\n";
         return exit_bad_settings;
     }
+    if (auto level = log_level_named(settings.log_level))
+        Log::instance().set_echo_level(*level);
     // The tree goes to standard output alone (log lines still reach a log file).
     if (settings.dump_tree)
         Log::instance().set_echo(false);

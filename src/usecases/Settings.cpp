@@ -4,6 +4,8 @@
 #include "platform/net/WebAddress.h"
 #include "platform/store/Files.h"
 
+#include "platform/core/Log.h"
+
 #include <CLI/CLI.hpp>
 #include <toml++/toml.h>
 
@@ -96,6 +98,13 @@ std::vector<Entry> const& entries()
           &Settings::maintainer_token_file },
         { "sound", "--sound,!--no-sound", nullptr, "Sound on (--no-sound: off)", &Settings::sound },
         { "log_file", "--log-file", "FILE", "Also write the log to this file", &Settings::log_file },
+        { "log_level", "--log-level", "LEVEL",
+          "Least level of the log lines shown on standard error: debug, info (the default), warning or error",
+          &Settings::log_level,
+          [](Settings const& s) {
+              return log_level_named(s.log_level) ? std::string {}
+                                                  : std::string("not one of debug, info, warning, error");
+          } },
         { nullptr, "--headless", nullptr, "Run without a window", &Settings::headless },
         { nullptr, "--quit-after", "SECONDS", "Quit after this many seconds of real time", &Settings::quit_after,
           [](Settings const& s) {
@@ -227,6 +236,7 @@ Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::files
     app.footer("Settings are read from " + (toml_file.empty() ? std::string("no file") : toml_file.string())
                + " first: keys named like the flags without \"--\" and with \"_\" for \"-\" (connect_timeout = 5);"
                  " the run options from --headless on are flags only. Flags override the file.");
+    app.set_version_flag("--version", std::string("lumora ") + LUMORA_VERSION);
     std::vector<std::pair<Entry const*, CLI::Option*>> options;
     for (auto const& entry : entries()) {
         CLI::Option* option = std::visit(
@@ -245,6 +255,8 @@ Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::files
         app.parse(argc, argv);
     } catch (CLI::CallForHelp const&) {
         return SettingsError { app.help(), true };
+    } catch (CLI::CallForVersion const&) {
+        return SettingsError { app.version(), true };
     } catch (CLI::ParseError const& e) {
         return SettingsError { one_line(e.what()) };
     }

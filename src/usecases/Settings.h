@@ -42,6 +42,7 @@ struct Settings {
     bool dump_tree = false;
     std::string screenshot;
     std::string log_file;
+    std::string log_level = "info";
     std::string first_scene = "Start";
     bool sound = true;
     // When frames are drawn: "changes" (only when something visible changed) or "always".
