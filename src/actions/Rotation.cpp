@@ -1,6 +1,7 @@
 // The More panel's "Change wallpaper every:" choice: the systemd user timer that runs
 // `lumora rotate` over the shown layout's favourites, put on, changed or taken off without
 // blocking the frame loop (systemctl runs through the process launcher).
+#include "usecases/RotationRequest.h"
 #include "usecases/RotationTimer.h"
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
@@ -22,14 +23,12 @@ constexpr std::array<char const*, 4> choices { "off", "1h", "3h", "daily" };
 // same server and folders as the app that chose it.
 std::vector<std::string> rotation_command(Settings const& settings, protocol::Layout layout)
 {
-    std::vector<std::string> command {
-        RotationTimer::program_path(),           "rotate",   "--from",       "favourites", "--target", "home", "--set",
-        std::string(protocol::set_word(layout)), "--server", settings.server
-    };
-    if (!settings.data_dir.empty())
-        command.insert(command.end(), { "--data-dir", settings.data_dir });
-    if (!settings.cache_dir.empty())
-        command.insert(command.end(), { "--cache-dir", settings.cache_dir });
+    RotationRequest request;
+    request.set = layout;
+    request.app_flags = RotationRequest::app_flags_of(settings);
+    std::vector<std::string> command { RotationTimer::program_path() };
+    auto line = request.command_line();
+    command.insert(command.end(), line.begin(), line.end());
     return command;
 }
 
@@ -83,5 +82,4 @@ void GameManager::MarkRotation()
             mark->set_shown(current == choices[i]);
     }
 }
-
 }
