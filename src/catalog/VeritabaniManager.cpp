@@ -109,8 +109,9 @@ void VeritabaniManager::VerileriOku()
     m_read.clear();
     if (m_reading.stopped) {
         // The records before a bad element stay; nothing is built from a catalog cut short.
-        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " " + m_reading.problem
-                 + "; reading stopped after " + std::to_string(manager.Orjinaldata.size()) + " pictures");
+        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " "
+                 + protocol::describe(m_reading.problem) + "; reading stopped after "
+                 + std::to_string(manager.Orjinaldata.size()) + " pictures");
         m_reading = {};
         return;
     }

@@ -29,7 +29,8 @@ std::optional<CatalogError> catalog_problem(net::WebRequest const& reply,
     }
     if (reading.stopped)
         return CatalogError { CatalogError::Kind::CutShort,
-                              "element " + std::to_string(reading.stopped_at) + " " + reading.problem };
+                              "element " + std::to_string(reading.stopped_at) + " "
+                                  + protocol::describe(reading.problem) };
     return std::nullopt;
 }
 
