@@ -43,6 +43,7 @@ mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Release: bookworm' 'Compon
 [[ -n "$mirror" ]] || mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
 [[ -n "$mirror" ]] || { echo "package-test: no Debian mirror in this machine's apt sources" >&2; exit 1; }
 root=$(mktemp -d /tmp/lumora-package-root.XXXXXX)
+chmod 755 "$root" # the root folder of the new system, which every user must pass
 cleanup() {
   for m in "$root/proc" "$root/dev/pts" "$root/dev"; do mountpoint -q "$m" && umount -l "$m"; done
   rm -rf "$root"
@@ -79,6 +80,7 @@ say "installed with apt-get"
 version=$(in_root lumora --version)
 [[ "$version" =~ ^lumora\ [0-9] ]] || { echo "package-test: lumora --version printed '$version'" >&2; exit 1; }
 in_root getent passwd lumora-server >/dev/null || { echo "package-test: the package made no lumora-server user" >&2; exit 1; }
+[[ "$(stat -c %U "$root/var/lib/lumora-server")" == lumora-server ]] || { echo "package-test: no state folder of the server's user" >&2; exit 1; }
 [[ -f "$root/usr/lib/systemd/system/lumora-server.service" ]] || { echo "package-test: no lumora-server.service" >&2; exit 1; }
 in_root lumora-server seed --root /tmp/collection/root --db /tmp/collection/lumora.sqlite --pictures 12 >"$build/seed.log" 2>&1 \
   || { cat "$build/seed.log" >&2; echo "package-test: the packaged lumora-server did not seed" >&2; exit 1; }

@@ -4,9 +4,11 @@
 #include "server/http/MaintainerToken.h"
 #include "server/http/Router.h"
 #include "server/http/Server.h"
+#include "server/http/ServiceNotifier.h"
 #include "server/http/StaticFiles.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
+#include "server/store/OpeningStore.h"
 #include "server/store/StoreOpener.h"
 
 #include <CLI/CLI.hpp>
@@ -52,6 +54,11 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
+    std::size_t max_connections_per_address = 64;
+    std::vector<std::string> trusted_proxies;
+    double likes_per_minute = 120;
+    double like_burst = 60;
+    std::string metrics_listen; // empty: no metrics
 };
 
 // "127.0.0.1:8787", "[::1]:8787": the address and the port, or none.
@@ -123,20 +130,52 @@ int serve(ServeFlags const& flags)
     int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
     auto const connections
         = flags.db_connections > 0 ? flags.db_connections : static_cast<std::size_t>(store_threads + threads + 1);
-    std::string why;
-    auto store = open_store(flags.db, connections, why);
-    if (!store) {
-        complain("the store " + printable_store_name(flags.db) + ": " + why);
-        return 1;
+    // A database over the network may still be coming up (or be down a while): the server listens
+    // all the same, answers 503 for what needs the store, and keeps trying. A SQLite file that
+    // does not open is a mistake of the command line: the server ends.
+    std::unique_ptr<CatalogStore> store;
+    if (names_postgres(flags.db)) {
+        auto opening = std::make_unique<OpeningStore>(
+            [db = flags.db, connections](std::string& why) { return open_store(db, connections, why); }, true);
+        opening->wait_first_attempt(); // a database that is up is open before the first request
+        store = std::move(opening);
+    } else {
+        std::string why;
+        auto opened = open_store(flags.db, connections, why);
+        if (!opened) {
+            complain("the store " + printable_store_name(flags.db) + ": " + why);
+            return 1;
+        }
+        store = std::move(*opened);
     }
-    Router router(**store, std::move(*files), std::move(token));
+    Router router(*store, std::move(*files), std::move(token));
+    auto const notifier = ServiceNotifier::from_environment();
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
     options.threads = threads;
     options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
+    options.max_connections_per_address = flags.max_connections_per_address;
+    std::string bad_proxy;
+    auto proxies = TrustedProxies::parse(flags.trusted_proxies, &bad_proxy);
+    if (!proxies) {
+        complain("--trusted-proxy wants an address or a network (127.0.0.1, 10.0.0.0/8), not " + bad_proxy);
+        return 2;
+    }
+    options.trusted_proxies = std::move(*proxies);
+    options.likes_per_minute = flags.likes_per_minute;
+    options.like_burst = std::max(1.0, flags.like_burst);
     options.stop_on_signals = true;
+    std::uint16_t bound_port = 0;
+    options.on_serving = [&notifier, &listen, &bound_port] {
+        notifier.ready("serving on " + listen->first + " port " + std::to_string(bound_port));
+    };
+    options.on_stopping = [&notifier] { notifier.stopping(); };
+    if (auto every = notifier.keep_alive_interval()) {
+        options.heartbeat_every = *every;
+        options.heartbeat = [&notifier] { notifier.keep_alive(); };
+    }
     auto server = Server::create(options, router);
     if (!server) {
         std::string const why = server.error().cause ? ": " + server.error().cause.message() : std::string();
@@ -144,8 +183,9 @@ int serve(ServeFlags const& flags)
                                                            : "cannot listen on " + flags.listen + why);
         return 1;
     }
+    bound_port = (*server)->port();
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
-                 static_cast<unsigned>((*server)->port()));
+                 static_cast<unsigned>(bound_port));
     (*server)->run();
     std::fprintf(stderr, "lumora-server: stopped\n");
     return 0;
@@ -179,6 +219,19 @@ int run(int argc, char** argv)
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
         ->capture_default_str();
+    app.add_option("--max-connections-per-address", serve_flags.max_connections_per_address,
+                   "connections one client address may hold at once (0: no limit; trusted proxies have none)")
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", serve_flags.trusted_proxies,
+                   "address or network of a proxy in front whose X-Real-IP / X-Forwarded-For name the client "
+                   "(repeatable)");
+    app.add_option("--likes-per-minute", serve_flags.likes_per_minute,
+                   "likes one client address may send a minute after its burst; more get 429 (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--like-burst", serve_flags.like_burst, "likes one client address may send at once")
+        ->capture_default_str();
+    app.add_option("--metrics-listen", serve_flags.metrics_listen,
+                   "ADDRESS:PORT (or PORT, on 127.0.0.1) of a Prometheus metrics endpoint (default: none)");
     auto* serve_command = app.add_subcommand("serve", "serve the collections (the default)");
     serve_command->fallthrough();
 

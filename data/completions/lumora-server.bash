@@ -6,7 +6,8 @@ _lumora_server() {
     cur="${COMP_WORDS[COMP_CWORD]}"
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     local serve_options="--help --version --listen --root --db --db-connections --store-threads
-        --maintainer-token-file --threads --max-connections"
+        --maintainer-token-file --threads --max-connections --max-connections-per-address --trusted-proxy
+        --likes-per-minute --like-burst --metrics-listen"
     local seed_options="--help --root --db --collection --pictures --other-apps-url"
     local import_options="--help --root --db --collection --manifest"
     case "$prev" in

@@ -47,6 +47,65 @@ bool Server::Impl::close_longest_idle()
     return true;
 }
 
+void Server::Impl::set_head(Connection& connection, bool arriving)
+{
+    std::lock_guard lock(connections_mutex);
+    if (arriving && !connection.listed_head) {
+        connection.head_place = head_order.insert(head_order.end(), connection.shared_from_this());
+        connection.listed_head = true;
+    } else if (!arriving && connection.listed_head) {
+        head_order.erase(connection.head_place);
+        connection.listed_head = false;
+    }
+}
+
+bool Server::Impl::close_slowest_head()
+{
+    // With no idle connection to close, the head that has been arriving the longest goes: a
+    // client that trickles its request holds a place no longer than anyone else would.
+    std::shared_ptr<Connection> chosen;
+    {
+        std::lock_guard lock(connections_mutex);
+        if (head_order.empty()) {
+            return false;
+        }
+        chosen = head_order.front();
+        head_order.pop_front();
+        chosen->listed_head = false;
+    }
+    asio::post(chosen->socket.get_executor(), [chosen] {
+        beast::error_code ec;
+        chosen->socket.close(ec);
+    });
+    return true;
+}
+
+bool Server::Impl::admit(asio::ip::address const& peer)
+{
+    if (options.max_connections_per_address == 0 || options.trusted_proxies.trusts(peer)) {
+        return true; // a proxy in front carries many clients on its connections
+    }
+    std::lock_guard lock(connections_mutex);
+    auto& open = per_address[address_text(peer)];
+    if (open >= options.max_connections_per_address) {
+        return false;
+    }
+    ++open;
+    return true;
+}
+
+void Server::Impl::release(asio::ip::address const& peer)
+{
+    if (options.max_connections_per_address == 0 || options.trusted_proxies.trusts(peer)) {
+        return;
+    }
+    std::lock_guard lock(connections_mutex);
+    auto found = per_address.find(address_text(peer));
+    if (found != per_address.end() && --found->second == 0) {
+        per_address.erase(found);
+    }
+}
+
 void Server::Impl::end_when_idle(std::shared_ptr<Connection> const& connection)
 {
     // The wait for the next request is cancelled rather than the socket closed: the reactor may
@@ -95,8 +154,13 @@ asio::awaitable<void> Server::Impl::session(std::shared_ptr<Connection> connecti
                 idle_order.erase(connection->idle_place);
                 connection->listed_idle = false;
             }
+            if (connection->listed_head) {
+                head_order.erase(connection->head_place);
+                connection->listed_head = false;
+            }
             connections.erase(connection);
         }
+        release(connection->peer);
         active.fetch_sub(1);
     });
 

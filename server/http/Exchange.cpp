@@ -1,5 +1,6 @@
-#include "server/http/ReplyHead.h"
 #include "server/http/ServerImpl.h"
+
+#include "server/http/ReplyHead.h"
 
 #include <boost/asio/use_awaitable.hpp>
 #include <boost/beast/core/string.hpp>
@@ -35,6 +36,15 @@ std::optional<std::string_view> field(RequestReader::Request const& request, htt
     return found->value();
 }
 
+std::optional<std::string_view> field_named(RequestReader::Request const& request, std::string_view name)
+{
+    auto found = request.find(name);
+    if (found == request.end()) {
+        return std::nullopt;
+    }
+    return found->value();
+}
+
 IncomingRequest incoming_of(RequestReader::Request const& request)
 {
     return IncomingRequest { request.method_string(), request.target(), field(request, http::field::if_none_match),
@@ -51,16 +61,18 @@ asio::awaitable<void> Server::Impl::refuse(Connection& connection, RequestReader
     auto const& request = reader.request();
     beast::error_code ec;
     auto const sent = co_await send(connection, reply, request.version() ? request.version() : 11, false, false, ec);
-    log(request.method_string(), request.target(), status, sent, started);
+    log(connection, request.method_string(), request.target(), status, sent, started);
     co_await close_gently(connection);
 }
 
-void Server::Impl::log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
-                       Clock::time_point started)
+void Server::Impl::log(Connection const& connection, std::string_view method, std::string_view target, unsigned status,
+                       std::uint64_t bytes, Clock::time_point started)
 {
     auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now() - started);
     std::string line;
-    line.reserve(method.size() + target.size() + 32);
+    line.reserve(connection.client.size() + method.size() + target.size() + 32);
+    line += connection.client.empty() ? std::string_view("-") : std::string_view(connection.client);
+    line += ' ';
     line += method.empty() ? std::string_view("-") : method;
     line += ' ';
     line += target.empty() ? std::string_view("-") : target;
@@ -115,8 +127,19 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
         reader.commit(n);
         started = now();
     }
-    connection.deadline = started + options.read_timeout;
+    // The head has a deadline of its own, from its first byte, that no byte moves; the whole
+    // request has the read timeout.
+    connection.client = address_text(connection.peer);
+    connection.deadline = started + std::min(options.head_timeout, options.read_timeout);
+    set_head(connection, true);
     progress = co_await read_more(connection, reader);
+    set_head(connection, false);
+    connection.deadline = started + options.read_timeout;
+    if (progress == Progress::Header || progress == Progress::Complete) {
+        auto const& request = reader.request();
+        connection.client = address_text(options.trusted_proxies.client_of(
+            connection.peer, field_named(request, "X-Real-IP"), field_named(request, "X-Forwarded-For")));
+    }
     if (progress == Progress::Header) {
         auto const& request = reader.request();
         if (beast::iequals(request[http::field::expect], "100-continue")) {
@@ -125,7 +148,7 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
             if (auto refusal = router.refusal_before_body(incoming_of(request))) {
                 beast::error_code ec;
                 auto const sent = co_await send(connection, *refusal, request.version(), false, false, ec);
-                log(request.method_string(), request.target(), refusal->status, sent, started);
+                log(connection, request.method_string(), request.target(), refusal->status, sent, started);
                 co_await close_gently(connection);
                 co_return false;
             }
@@ -152,12 +175,12 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
 
     auto const& request = reader.request();
     IncomingRequest const incoming = incoming_of(request);
-    Reply reply = co_await route(incoming);
+    Reply reply = co_await route(incoming, connection.client);
     bool const keep_alive = request.keep_alive() && !stopping.load() && !connection.closing;
     beast::error_code ec;
     auto const sent
         = co_await send(connection, reply, request.version(), request.method() == http::verb::head, keep_alive, ec);
-    log(request.method_string(), request.target(), reply.status, sent, started);
+    log(connection, request.method_string(), request.target(), reply.status, sent, started);
     reader.next();
     co_return keep_alive && !ec;
 }

@@ -50,8 +50,16 @@ Reply Router::handle(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
-    if (auto set = catalog_set(target)) {
-        return serve_catalog(request, *set);
+    if (catalog_table(target)) {
+        auto set = catalog_set(target);
+        if (!set) {
+            // The store cannot say whether the set exists: an outage, never "not found", so that
+            // neither the app nor a cache in front takes the catalog for gone.
+            return service_unavailable();
+        }
+        if (*set) {
+            return serve_catalog(request, **set);
+        }
     }
     return serve_file(request, target);
 }
@@ -114,17 +122,20 @@ std::optional<std::string> Router::catalog_table(RequestTarget const& target)
     return protocol::table_name(named->collection, named->layout);
 }
 
-std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget const& target)
 {
     auto const named = protocol::PicturePaths::read(target.segments);
     if (!named || named->kind != protocol::PicturePaths::Named::Kind::Catalog) {
-        return std::nullopt;
+        return std::optional<PictureSet> {};
     }
-    auto found = m_store.find_set(protocol::table_name(named->collection, named->layout));
-    if (!found || !*found || found->value().collection != named->collection) {
-        return std::nullopt;
+    auto found = m_likes.find_set(protocol::table_name(named->collection, named->layout));
+    if (!found) {
+        return found.error();
     }
-    return found->value();
+    if (!*found || found->value().collection != named->collection) {
+        return std::optional<PictureSet> {};
+    }
+    return found;
 }
 
 Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& set)

@@ -36,14 +36,23 @@ asio::awaitable<void> Server::Impl::accept_loop()
             co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
             continue;
         }
+        // One address holds at most its share of the connections, unless it is a proxy in front.
+        auto const peer = socket.remote_endpoint(ec).address();
+        if (ec || !admit(peer)) {
+            socket.close(ec);
+            continue;
+        }
         // At the cap the connection idle the longest makes room, as a browser's spare
-        // keep-alive connection would; a server full of requests under way refuses.
-        if (active.load() >= options.max_connections && !close_longest_idle()) {
+        // keep-alive connection would, else the slowest head; a server full of requests under
+        // way refuses.
+        if (active.load() >= options.max_connections && !close_longest_idle() && !close_slowest_head()) {
+            release(peer);
             socket.close(ec);
             continue;
         }
         active.fetch_add(1);
         auto connection = std::make_shared<Connection>(std::move(socket));
+        connection->peer = peer;
         auto executor = connection->socket.get_executor();
         asio::co_spawn(executor, session(std::move(connection)), [](std::exception_ptr failure) {
             if (failure) {
@@ -81,15 +90,32 @@ asio::awaitable<void> Server::Impl::refresh_loop()
     }
 }
 
+asio::awaitable<void> Server::Impl::heartbeat_loop()
+{
+    while (!stopping.load()) {
+        options.heartbeat();
+        heartbeat_timer.expires_after(options.heartbeat_every);
+        beast::error_code ec;
+        co_await heartbeat_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            co_return;
+        }
+    }
+}
+
 void Server::Impl::begin_stop()
 {
     if (stopping.exchange(true)) {
         return;
     }
+    if (options.on_stopping) {
+        options.on_stopping();
+    }
     beast::error_code ec;
     acceptor.close(ec);
     signals.cancel(ec);
     refresh_timer.cancel();
+    heartbeat_timer.cancel();
     std::lock_guard lock(connections_mutex);
     // An idle connection ends now, unless a request has already arrived on it: that one is
     // answered first (with Connection: close).
@@ -152,7 +178,13 @@ void Server::run()
         });
     }
     asio::co_spawn(impl.control, impl.accept_loop(), asio::detached);
+    if (impl.options.on_serving) {
+        asio::post(impl.control, impl.options.on_serving);
+    }
     asio::co_spawn(impl.control, impl.refresh_loop(), asio::detached);
+    if (impl.options.heartbeat && impl.options.heartbeat_every.count() > 0) {
+        asio::co_spawn(impl.control, impl.heartbeat_loop(), asio::detached);
+    }
     std::vector<std::thread> workers;
     for (int i = 1; i < impl.options.threads; ++i) {
         workers.emplace_back([&impl] { impl.io.run(); });

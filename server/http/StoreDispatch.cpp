@@ -1,5 +1,8 @@
 #include "server/http/ServerImpl.h"
 
+#include "protocol/Scripts.h"
+#include "server/http/RequestTarget.h"
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/redirect_error.hpp>
 #include <boost/asio/this_coro.hpp>
@@ -16,8 +19,27 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
+std::optional<Reply> Server::Impl::like_limit(IncomingRequest const& request, std::string const& client)
 {
+    if (request.method != "POST") {
+        return std::nullopt;
+    }
+    auto const target = RequestTarget::parse(request.target);
+    if (!target || target->segments.size() != 2 || target->segments[0] != protocol::scripts::folder
+        || (target->segments[1] != protocol::scripts::like && target->segments[1] != protocol::scripts::unlike)) {
+        return std::nullopt;
+    }
+    if (auto wait = likes.take(client, now())) {
+        return too_many_requests(*wait);
+    }
+    return std::nullopt;
+}
+
+asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request, std::string const& client)
+{
+    if (auto limited = like_limit(request, client)) {
+        co_return std::move(*limited);
+    }
     if (auto quick = router.answer_at_once(request)) {
         co_return std::move(*quick);
     }
