@@ -77,7 +77,7 @@ void FavouritesExchange::import_favourites()
     }
     auto document = read_favourites_export(*text);
     if (!document) {
-        tell("Favourites not imported: " + file.string() + " is " + document.error());
+        tell("Favourites not imported: " + file.string() + " is " + describe(document.error()));
         return;
     }
     protocol::Layout shown = protocol::layout_of_scene(scene().name());

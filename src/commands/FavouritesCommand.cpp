@@ -78,7 +78,7 @@ int import_favourites(std::filesystem::path const& path, Settings const& setting
         return fail(file_name + " could not be read (" + store::to_string(text.error()) + ")");
     auto document = read_favourites_export(*text);
     if (!document)
-        return fail(file_name + " is " + document.error());
+        return fail(file_name + " is " + describe(document.error()));
     if (document->collection != identity_word)
         return fail(file_name + " holds favourites of the collection \"" + document->collection + "\", not of \""
                     + identity_word + "\"");

@@ -17,16 +17,25 @@ namespace lumora {
 // Favourites that travel between machines: a small JSON document naming the collection, the
 // layout's picture set and the identifiers, in the favourites' order:
 //   {"collection":"Lumora","set":"Phone","identifiers":[12,5,40]}
-// Reading refuses anything else with one line that says what is wrong, so an import of a wrong
-// file changes nothing.
+// Reading refuses anything else, saying what is wrong, so an import of a wrong file changes nothing.
 struct FavouritesExport {
     std::string collection;
     protocol::Layout set = protocol::Layout::Phone;
     std::vector<std::int32_t> identifiers;
 };
 
+// Why a text is not a favourites document: the kind, with the parser's message (NotJson) or the
+// bad identifier's place and text (BadIdentifier). describe() words it: "not a favourites file: ...".
+struct FavouritesFileError {
+    enum class Kind { NotJson, NotAnObject, NoCollection, NoSet, NoIdentifiers, BadIdentifier };
+    Kind kind = Kind::NotJson;
+    std::string cause;
+    std::size_t index = 0;
+};
+std::string describe(FavouritesFileError const& error);
+
 std::string write_favourites_export(FavouritesExport const& document);
-Result<FavouritesExport, std::string> read_favourites_export(std::string_view text);
+Result<FavouritesExport, FavouritesFileError> read_favourites_export(std::string_view text);
 
 // What an import did: identifiers added, already there, and left out because the collection's
 // catalog does not hold them.
