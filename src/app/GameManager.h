@@ -175,16 +175,6 @@ public:
     Routine InternetKonturol();
     Routine InternetKonturolButton();
 
-    // --- Browsing the saved pictures without a connection (catalog/OfflineBrowsing.cpp) ---
-    // Set by "Browse saved pictures" until the scene reloads: the grids hold what the disk cache
-    // has, the offline bar says so and offers the retry, and a failed probe leaves it that way.
-    bool OfflineBrowsing = false;
-    Handle<Object> OfflineBar;
-    Handle<engine::TextLabel> OfflineBarText;
-
-    void BrowseSavedPictures();
-    void StillOffline();
-
     // --- Likes and favourites (catalog/Likes.cpp) ---
     Handle<ImageSelect> SeciliResim;
     Handle<engine::ImageView> KalpImages;
