@@ -2,9 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/RenderTargets.h"
-#include "platform/net/Address.h"
-#include "protocol/PicturePaths.h"
 #include "usecases/CacheUse.h"
+#include "usecases/FavouritePins.h"
 #include "usecases/MonitorPictures.h"
 
 #include <utility>
@@ -14,8 +13,7 @@ namespace lumora {
 std::string full_picture_address(std::string_view server, std::string_view collection, protocol::Layout set,
                                  std::int32_t id)
 {
-    return net::join_address(server,
-                             protocol::PicturePaths::picture_address(collection, set, protocol::PictureSize::Full, id));
+    return FavouritePins::picture_url(server, collection, set, protocol::PictureSize::Full, id);
 }
 
 net::WebRequestRef fetch_full_picture(net::WebClient& web, std::string const& address, gfx::Fit fit)
