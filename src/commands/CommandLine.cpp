@@ -32,7 +32,7 @@ std::string one_line(std::string text)
 int bad_arguments(std::string const& command, std::string const& why, CLI::App const& app)
 {
     std::cerr << "lumora " << command << ": " << why << "\n"
-              << app.help(command == "rotate" ? "lumora" : "lumora favourites");
+              << app.help(command.find(' ') == std::string::npos ? "lumora" : "lumora favourites");
     return exit_bad_arguments;
 }
 
@@ -104,6 +104,8 @@ int run_command_line(int argc, char** argv, std::function<int(Settings const&)> 
         std::cout << app.version() << "\n";
         return 0;
     } catch (CLI::ParseError const& e) {
+        if (favourites->parsed() && !exporting->parsed() && !importing->parsed())
+            return bad_arguments("favourites", "say export or import", *favourites);
         return print_error(SettingsError { one_line(e.what()) });
     }
     if (file_error)

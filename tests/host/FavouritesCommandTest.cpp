@@ -151,6 +151,7 @@ TEST_F(FavouritesCommand, HelpIsAnsweredAtEveryLevel)
         EXPECT_NE(listed.output.find(std::string("\n  ") + command + " "), std::string::npos) << listed.output;
     Outcome bare = run({ "favourites" }, "a");
     EXPECT_EQ(bare.status, 2) << bare.output;
+    EXPECT_NE(bare.output.find("lumora favourites: say export or import"), std::string::npos) << bare.output;
 }
 
 }
