@@ -124,7 +124,7 @@ FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32
 
 std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout)
 {
-    return data_folder / (layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json");
+    return data_folder / favourites_file_name(layout);
 }
 
 std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file)

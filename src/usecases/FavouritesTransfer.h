@@ -53,7 +53,12 @@ struct FavouritesMerge {
 FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
                                  std::function<bool(std::int32_t)> const& in_catalog);
 
-// The layout's favourites file in the data folder ("Favori.json", "FavoriYatay.json").
+// The name of the layout's favourites file in the data folder ("Favori.json", "FavoriYatay.json"),
+// and its path there.
+constexpr char const* favourites_file_name(protocol::Layout layout)
+{
+    return layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json";
+}
 std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout);
 
 // The identifiers of a favourites file, read as the app reads it at start: a missing file is an
