@@ -92,7 +92,7 @@ int import_favourites(std::filesystem::path const& path, Settings const& setting
         = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
     if (merge.added > 0) {
         if (auto written = write_favourites_file(file, favourites); !written)
-            return fail(written.error());
+            return fail(file.string() + " could not be written (" + store::to_string(written.error()) + ")");
     }
     std::cout << merge.summary() << " into the " << protocol::set_word(document->set) << " set\n";
     return 0;

@@ -133,14 +133,11 @@ std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file
     return favourites ? favourites->ids : std::vector<std::int32_t> {};
 }
 
-Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
+Result<Ok, store::FileError> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
 {
     json::Writer writer;
     write_identifiers(writer, ids);
-    auto written = store::write_file_atomic(file, writer.text());
-    if (!written)
-        return file.string() + " could not be written (" + store::to_string(written.error()) + ")";
-    return Ok {};
+    return store::write_file_atomic(file, writer.text());
 }
 
 }

@@ -2,6 +2,7 @@
 
 #include "usecases/FavouriteList.h"
 #include "platform/core/Result.h"
+#include "platform/store/Files.h"
 #include "protocol/Layout.h"
 
 #include <cstdint>
@@ -65,6 +66,7 @@ std::filesystem::path favourites_file(std::filesystem::path const& data_folder, 
 // empty list, and so is one that is not a JSON array, after it was moved aside byte for byte.
 std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file);
 // The favourites as the app writes them: a compact JSON array, replaced atomically.
-Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids);
+Result<Ok, store::FileError> write_favourites_file(std::filesystem::path const& file,
+                                                   std::span<std::int32_t const> ids);
 
 }
