@@ -154,7 +154,8 @@ int run_app(Settings const& settings)
         }
         auto commands = engine::ScriptDriver::parse(*text);
         if (!commands) {
-            std::cerr << "lumora: " << settings.script << ": " << commands.error() << "\n";
+            std::cerr << "lumora: " << settings.script << ": " << engine::ScriptDriver::describe(commands.error())
+                      << "\n";
             return exit_script_failed;
         }
         script = std::move(*commands);
