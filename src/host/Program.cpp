@@ -26,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 namespace lumora::host {
@@ -62,6 +63,15 @@ public:
     }
 
     void play(std::vector<engine::ScriptDriver::Command> commands) { m_script.emplace(*m_engine, std::move(commands)); }
+
+    double next_due() const
+    {
+        if (m_settings->dump_tree && !m_dumped)
+            return m_engine->time();
+        if (m_script && !m_script->finished())
+            return m_script->next_due();
+        return std::numeric_limits<double>::infinity();
+    }
 
     void after_frame()
     {
@@ -230,11 +240,13 @@ int run_app(Settings const& settings)
     if (script)
         control.play(std::move(*script));
     engine.after_frame = [&control] { control.after_frame(); };
+    engine.after_frame_due = [&control] { return control.next_due(); };
 
     engine.start(settings.first_scene);
     host.run();
     control.take_final_screenshot();
     engine.after_frame = nullptr;
+    engine.after_frame_due = nullptr;
     host.on_frame_done = nullptr;
     stats.close();
     return control.exit_status();

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace lumora::engine {
 
@@ -176,6 +177,18 @@ void ScriptDriver::update()
         ++m_next;
         m_begun = false;
     }
+}
+
+double ScriptDriver::next_due() const
+{
+    if (m_finished)
+        return std::numeric_limits<double>::infinity();
+    if (m_begun && m_next < m_commands.size()) {
+        auto kind = m_commands[m_next].kind;
+        if (kind == Command::Wait || kind == Command::WaitLog)
+            return m_until;
+    }
+    return m_engine->time();
 }
 
 bool ScriptDriver::wait_for_input_frame()

@@ -55,6 +55,9 @@ public:
 
     void update();
     bool finished() const { return m_finished; }
+    // The scene time at which the script needs its next frame: the end of a wait, the limit of a
+    // wait for a log line (a line comes with a frame of its own); now for every other command.
+    double next_due() const;
     bool failed() const { return !m_error.empty(); }
     std::string const& error() const { return m_error; }
 
