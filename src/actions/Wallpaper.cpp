@@ -7,6 +7,7 @@
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "usecases/PinGroups.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
@@ -39,9 +40,9 @@ void pin_wallpaper(GameManager& m, std::string address, bool home, bool lock)
     if (!cache || address.empty())
         return;
     if (home)
-        cache->set_pinned("wallpaper-home", { address });
+        pin(*cache, PinGroup::WallpaperHome, { address });
     if (lock)
-        cache->set_pinned("wallpaper-lock", { address });
+        pin(*cache, PinGroup::WallpaperLock, { address });
 }
 
 engine::WaitUntil until_known(std::shared_ptr<std::optional<PixelSize>> const& screen)
