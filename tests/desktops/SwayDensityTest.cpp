@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <regex>
+#include <thread>
 
 namespace lumora::desktops {
 namespace {
@@ -27,6 +28,11 @@ TEST(SwayDensity, AScale2OutputGetsAWindowAtItsPixelsAndThumbnailsAtTheirs)
     ASSERT_TRUE(sway) << why;
     Ran set = sway->msg({ "output HEADLESS-1 mode 2160x3840 position 0 0 scale 2" });
     ASSERT_EQ(set.status, 0) << set.output;
+    // The app starts once sway has the output as asked.
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (sway->msg({ "-t", "get_outputs" }).output.find("\"scale\": 2.0") == std::string::npos
+           && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
 
     testing::TempDir dir;
     fs::path shot = dir / "home.png", tree = dir / "home.txt";
@@ -40,7 +46,7 @@ TEST(SwayDensity, AScale2OutputGetsAWindowAtItsPixelsAndThumbnailsAtTheirs)
     Ran app = run({ (binaries / "lumora").string(), "--server", catalog.url(), "--probe", catalog.url() + "probe",
                     "--script", script.string() },
                   env, { "DISPLAY" }, std::chrono::seconds(90));
-    ASSERT_EQ(app.status, 0) << app.output;
+    ASSERT_EQ(app.status, 0) << "lumora ended with " << app.status << ":\n" << app.output;
 
     auto image = read_png(shot);
     ASSERT_TRUE(image) << shot;
