@@ -114,8 +114,12 @@ std::optional<std::string_view> field_named(RequestReader::Request const& reques
 
 IncomingRequest incoming_of(RequestReader::Request const& request)
 {
-    return IncomingRequest { request.method_string(), request.target(), field(request, http::field::if_none_match),
-                             field(request, http::field::authorization), request.body() };
+    return IncomingRequest { request.method_string(),
+                             request.target(),
+                             field(request, http::field::if_none_match),
+                             field(request, http::field::authorization),
+                             request.body(),
+                             field(request, http::field::accept_encoding) };
 }
 
 // The Date header's text, made again once a second per thread.
@@ -159,6 +163,15 @@ std::string response_head(Reply const& reply, unsigned version, bool keep_alive,
     }
     if (!reply.allow.empty()) {
         add("Allow", reply.allow);
+    }
+    if (!reply.cache_control.empty()) {
+        add("Cache-Control", reply.cache_control);
+    }
+    if (!reply.content_encoding.empty()) {
+        add("Content-Encoding", reply.content_encoding);
+    }
+    if (!reply.vary.empty()) {
+        add("Vary", reply.vary);
     }
     if (reply.retry_after > 0) {
         add("Retry-After", std::to_string(reply.retry_after));
