@@ -3,6 +3,7 @@
 #include "server/http/AccessLog.h"
 #include "server/http/HttpDate.h"
 #include "server/http/LikeBuckets.h"
+#include "server/http/Metrics.h"
 #include "server/http/RequestReader.h"
 #include "server/http/RequestTarget.h"
 #include "protocol/Scripts.h"
@@ -522,6 +523,9 @@ void Server::Impl::log(Connection const& connection, std::string_view method, st
     line += ' ';
     line += std::to_string(elapsed.count());
     access_log->write(std::move(line));
+    if (options.metrics != nullptr) {
+        options.metrics->record(Metrics::route_of(target), status, now() - started);
+    }
 }
 
 std::optional<Reply> Server::Impl::like_limit(IncomingRequest const& request, std::string const& client)
@@ -535,6 +539,9 @@ std::optional<Reply> Server::Impl::like_limit(IncomingRequest const& request, st
         return std::nullopt;
     }
     if (auto wait = likes.take(client, now())) {
+        if (options.metrics != nullptr) {
+            options.metrics->like("limited");
+        }
         return too_many_requests(*wait);
     }
     return std::nullopt;
@@ -561,7 +568,10 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request, std::
     if (auto like = router.like_change(request)) {
         // A like waits in the like queue, not on a thread: likes that arrive together are
         // stored together.
-        router.submit_like(std::move(*like), [pending](GroupedLikes::Outcome outcome) {
+        router.submit_like(std::move(*like), [pending, metrics = options.metrics](GroupedLikes::Outcome outcome) {
+            if (metrics != nullptr) {
+                metrics->like(!outcome ? "failed" : *outcome ? "stored" : "unknown");
+            }
             asio::post(pending->signal.get_executor(), [pending, reply = QueryScripts::like_reply(outcome)]() mutable {
                 pending->reply = std::move(reply);
                 pending->done = true;
@@ -905,6 +915,8 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
     }
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
+
+std::size_t Server::open_connections() const { return m_impl->active.load(); }
 
 std::uint16_t Server::port() const
 {

@@ -43,6 +43,7 @@ public:
     ~Server();
 
     std::uint16_t port() const;
+    std::size_t open_connections() const;
     void run();  // blocks until stopped; uses options.threads threads, the caller's included
     void stop(); // from any thread, also before run()
 

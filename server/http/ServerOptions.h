@@ -10,6 +10,10 @@
 #include "server/http/TrustedProxies.h"
 
 namespace lumora::server {
+class Metrics;
+}
+
+namespace lumora::server {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
@@ -57,6 +61,8 @@ struct ServerOptions {
     // stops when the server does not get to run (a service manager's watchdog); 0: never.
     std::chrono::milliseconds heartbeat_every { 0 };
     std::function<void()> heartbeat;
+    // Counts every answer and like when set (see Metrics); outlives the server.
+    Metrics* metrics = nullptr;
 };
 
 }

@@ -40,8 +40,9 @@ TEST(ServerCatalogEncoding, ACatalogGoesGzippedToWhoTakesItUnderItsOwnTagAndPlai
         bool gzipped;
     };
     Case const cases[] = {
-        { "gzip", true },          { "br;q=1.0, GZIP;q=0.5", true }, { "*", true },     { "gzip;q=0", false },
-        { "gzip;q=0.000", false }, { "identity", false },           { "deflate", false },
+        { "gzip", true },      { "br;q=1.0, GZIP;q=0.5", true }, { "*", true },
+        { "gzip;q=0", false }, { "gzip;q=0.000", false },        { "identity", false },
+        { "deflate", false },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.accept);
