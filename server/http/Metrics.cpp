@@ -30,8 +30,8 @@ std::string Metrics::route_of(std::string_view target)
     if (segments.size() == 3 && segments[0] == "WallpaperPhotos" && segments[2].ends_with(".json")) {
         return "catalog";
     }
-    if (!segments.empty() && (segments[0] == "WallpaperPhotos" || segments[0] == "wallpaperPhotos"
-                              || segments[0] == "OtherGames.txt")) {
+    if (!segments.empty()
+        && (segments[0] == "WallpaperPhotos" || segments[0] == "wallpaperPhotos" || segments[0] == "OtherGames.txt")) {
         return "file";
     }
     return "other";

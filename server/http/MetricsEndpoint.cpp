@@ -81,7 +81,8 @@ void MetricsEndpoint::answer(int client)
     auto const deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     std::string head;
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 8192) {
-        auto const left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        auto const left
+            = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         pollfd readable { client, POLLIN, 0 };
         if (left.count() <= 0 || ::poll(&readable, 1, static_cast<int>(left.count())) <= 0) {
             return;
