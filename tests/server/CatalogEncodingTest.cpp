@@ -14,7 +14,7 @@ std::string gunzip(std::string const& data)
 {
     z_stream stream {};
     inflateInit2(&stream, 15 + 16);
-    std::string out(64 * 1024, '\0');
+    std::string out(std::size_t { 64 } * 1024, '\0');
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
     stream.avail_in = static_cast<uInt>(data.size());
     stream.next_out = reinterpret_cast<Bytef*>(out.data());

@@ -119,7 +119,9 @@ RawConnection::RawConnection(std::uint16_t port, std::string const& from) : m_fd
         sockaddr_in source {};
         source.sin_family = AF_INET;
         ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            return; // not connected
+        }
     }
     sockaddr_in address {};
     address.sin_family = AF_INET;
