@@ -41,8 +41,8 @@ TEST(ServerLockOrderOnPostgres, TwoBatchesInAscendingOrderNeverWaitOnEachOtherIn
     auto const like = [&](int id) {
         return "UPDATE pictures SET likes = likes + 1 WHERE set_key = " + set + " AND id = " + std::to_string(id);
     };
-    auto const before = postgres->query_value(server.database(),
-                                              "SELECT SUM(likes) FROM pictures WHERE set_key = " + set + " AND id IN (1, 2)");
+    auto const before = postgres->query_value(
+        server.database(), "SELECT SUM(likes) FROM pictures WHERE set_key = " + set + " AND id IN (1, 2)");
     auto const deadlocks = postgres->times_logged("deadlock detected");
     Session first(uri);
     Session second(uri);
