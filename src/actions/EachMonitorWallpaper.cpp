@@ -166,7 +166,7 @@ Routine GameManager::EachMonitorWallpaper()
         co_return;
     }
     wallpaperTexture = pictures.front().picture;
-    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts));
+    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts), {});
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
         cache->set_pinned("wallpaper-home", addresses);

@@ -74,7 +74,7 @@ void GameManager::ResimCekkKrip()
     if (!copy)
         return;
     engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true,
-                                                               services::WallpaperTarget::Unspecified);
+                                                               services::WallpaperTarget::Unspecified, {});
 }
 
 gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)

@@ -433,28 +433,26 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         return fail("Could not set the wallpaper: none of the pictures is on the server");
 
     auto& desktop = platform.parts().desktop;
-    std::size_t const before = desktop.notices.shown().size();
-    auto outcome = std::make_shared<std::optional<bool>>();
-    desktop.wallpaper.on_outcome([outcome](bool set) { *outcome = set; });
+    std::optional<services::WallpaperOutcome> outcome;
+    auto done = [&outcome](services::WallpaperOutcome const& ended) { outcome = ended; };
     std::vector<std::string> each_monitor_addresses;
     if (a.each_monitor) {
         auto each = monitor_pictures(platform, id);
         if (!each)
             return fail(each.error());
         each_monitor_addresses = std::move(each->addresses);
-        desktop.wallpaper.set_each_monitor(std::move(each->pictures), each->note);
+        desktop.wallpaper.set_each_monitor(std::move(each->pictures), each->note, done);
     } else {
-        desktop.wallpaper.set(picture, std::nullopt, false, a.target);
+        desktop.wallpaper.set(picture, std::nullopt, false, a.target, done);
     }
     bool ended = drive(
-        platform, [&] { return desktop.portal.pending() > 0 || desktop.launcher.running() > 0; },
+        platform, [&] { return !outcome.has_value(); },
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
-    auto const& notices = desktop.notices.shown();
-    if (!ended || !outcome->has_value() || notices.size() == before)
+    if (!ended || !outcome)
         return fail("Could not set the wallpaper: the desktop did not answer in time");
-    std::string const& notice = notices.back();
-    if (!**outcome)
-        return fail(notice);
+    std::string const line = services::notice_text(*outcome);
+    if (!outcome->set())
+        return fail(line);
 
     place.took(id, pictures.ids, a.shuffle);
     if (auto kept = state.write(state_file); !kept)
@@ -463,10 +461,11 @@ int rotate_once(AppPlatform& platform, Arguments const& a)
         platform.parts().cache.set_pinned("wallpaper-home", each_monitor_addresses);
     else
         pin_wallpaper(platform, a.target, layout, id);
-    if (notice.starts_with("Wallpaper set: "))
-        std::cout << notice << ": " << picture_number(id) << "\n";
+    bool plain = !a.each_monitor && outcome->undone.empty() && !outcome->lock_screen_too;
+    if (plain)
+        std::cout << line << ": " << picture_number(id) << "\n";
     else
-        std::cout << notice << " (picture " << picture_number(id) << ")\n";
+        std::cout << line << " (picture " << picture_number(id) << ")\n";
     return 0;
 }
 
