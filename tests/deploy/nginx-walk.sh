@@ -85,7 +85,10 @@ got=$(header X-Cache-Status "$catalog"); [[ "$got" == REVALIDATED ]] || fail "th
 
 # The client's address reaches the processes, from 127.0.0.2 as from anyone.
 curl -s -o /dev/null --interface 127.0.0.2 "${url}probe"
-sleep 0.2
+for _ in $(seq 1 50); do  # the access log is written by a thread of its own
+  cat "$work"/access-*.log | grep -q '^127\.0\.0\.2 GET /probe 204 ' && break
+  sleep 0.1
+done
 cat "$work"/access-*.log | grep -q '^127\.0\.0\.2 GET /probe 204 ' || fail "the client's address is not passed on"
 
 # IPv6, no version, TLS of modern protocols only, the token over TLS alone.
@@ -99,4 +102,11 @@ tls="https://127.0.0.1:$front_tls/"
 keyword=(-d 'ID=1&taploadi=Lumorafull&Keya=Walk' -H 'Authorization: Bearer walk-token')
 [[ "$(status POST "${url}Sorgular/KeyA.php" "${keyword[@]}")" == 403 ]] || fail "a token is taken over plain HTTP"
 [[ "$(curl -s --cacert "$cert" "${keyword[@]}" "${tls}Sorgular/KeyA.php")" == "OK;" ]] || fail "no keyword change over TLS"
+# An outage is told as one through the site too: 503 with one Retry-After, never 404.
+local_postgres_stop "$work/pg"
+sleep 2.1  # past the second nginx keeps the catalog
+outage=$(curl -s -D - -o /dev/null "$catalog" | tr -d '\r')
+[[ "$outage" == "HTTP/1.1 503 "* ]] || fail "the catalog in an outage: $(head -n 1 <<<"$outage")"
+[[ "$(grep -ci '^retry-after: 1$' <<<"$outage")" -eq 1 ]] || fail "not one Retry-After in an outage: $outage"
+[[ "$(status POST "${url}Sorgular/BegenArt.php" -d 'ID=1&taploadi=Lumorafull')" == 503 ]] || fail "a like in an outage is not 503"
 echo "nginx walk: passed (likes $before -> $after)"
