@@ -56,7 +56,7 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
-    std::size_t max_connections_per_address = 64;
+    std::size_t max_connections_per_address = 128;
     std::vector<std::string> trusted_proxies;
     double likes_per_minute = 120;
     double like_burst = 60;

@@ -23,7 +23,7 @@ struct ServerOptions {
     std::size_t max_connections = 512;
     // Connections one client address may hold at once (0: no limit); the trusted proxies are not
     // held to it.
-    std::size_t max_connections_per_address = 64;
+    std::size_t max_connections_per_address = 128;
     // Proxies whose X-Real-IP / X-Forwarded-For name the client (for the log and the like limit).
     TrustedProxies trusted_proxies;
     // Likes (and unlikes) per client address: `like_burst` at once, then `likes_per_minute`
