@@ -13,7 +13,7 @@ job="${1:-check}"
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libsimdjson-dev libtomlplusplus-dev libcli11-dev
-  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev
+  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
   libicu-dev libturbojpeg0-dev libpng-dev libfontconfig-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
   libsystemd-dev
