@@ -16,7 +16,7 @@ run_packages=(
   libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
   libicu-dev libturbojpeg0-dev libpng-dev libfontconfig-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libsystemd-dev
+  libsystemd-dev libvips-dev
 )
 check_packages=(
   git curl python3 ca-certificates
@@ -26,6 +26,7 @@ check_packages=(
   clang-format clang-tidy
   desktop-file-utils appstream reuse
   postgresql libpq-dev nginx
+  libvips-tools
 )
 package_packages=(
   dpkg-dev file lintian debootstrap fakeroot

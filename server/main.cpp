@@ -57,6 +57,10 @@ struct ServeFlags {
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
     std::size_t max_connections_per_address = 128;
+    std::string render_cache; // empty: ".sized" below the root
+    std::uint64_t render_cache_mb = 1024;
+    int render_threads = 2;
+    std::size_t renders_waiting = 8;
     std::vector<std::string> trusted_proxies;
     double likes_per_minute = 120;
     double like_burst = 60;
@@ -150,7 +154,12 @@ int serve(ServeFlags const& flags)
         }
         store = std::move(*opened);
     }
-    Router router(*store, std::move(*files), std::move(token));
+    SizedPictureOptions sized;
+    sized.cache_folder = flags.render_cache;
+    sized.cache_bytes = flags.render_cache_mb * 1024 * 1024;
+    sized.render_threads = std::max(1, flags.render_threads);
+    sized.renders_waiting = flags.renders_waiting;
+    Router router(*store, std::move(*files), std::move(token), std::move(sized));
     auto const notifier = ServiceNotifier::from_environment();
     Metrics metrics;
     ServerOptions options;
@@ -261,6 +270,14 @@ int run(int argc, char** argv)
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
         ->capture_default_str();
+    app.add_option("--render-cache", serve_flags.render_cache,
+                   "folder of the pictures rendered at a size (default: .sized below the root)");
+    app.add_option("--render-cache-mb", serve_flags.render_cache_mb, "megabytes the rendered pictures may take")
+        ->capture_default_str();
+    app.add_option("--render-threads", serve_flags.render_threads, "pictures rendered at once")->capture_default_str();
+    app.add_option("--renders-waiting", serve_flags.renders_waiting,
+                   "renders that may wait for a thread; beyond them 503 with Retry-After")
+        ->capture_default_str();
     app.add_option("--max-connections-per-address", serve_flags.max_connections_per_address,
                    "connections one client address may hold at once (0: no limit; trusted proxies have none)")
         ->capture_default_str();
@@ -288,6 +305,11 @@ int run(int argc, char** argv)
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    seed_command
+        ->add_option("--original-side", seed_options.original_side,
+                     "side of the square originals drawn and kept (0: none, a quick collection)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 16384));
     seed_command->add_option("--other-apps-url", seed_options.other_apps_url, "https address written to OtherGames.txt")
         ->capture_default_str();
 

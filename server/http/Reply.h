@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <variant>
 
 namespace lumora::server {
@@ -41,6 +43,8 @@ struct Reply {
     std::string cache_control;     // empty: no Cache-Control header
     std::string content_encoding;  // "gzip" for a compressed body
     std::string vary;
+    // Further headers, in this order (a name as written, its value).
+    std::vector<std::pair<std::string_view, std::string>> headers;
     std::variant<std::string, std::shared_ptr<std::string const>, OpenFile, SharedFile> body;
 
     std::uint64_t body_size() const;

@@ -6,6 +6,8 @@
 #include "server/http/EntityTag.h"
 #include "server/http/ServedFiles.h"
 
+#include <future>
+
 namespace lumora::server {
 
 namespace {
@@ -50,6 +52,12 @@ Reply Router::handle(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
+    if (SizedPictures::is_mine(target)) {
+        std::promise<Reply> answered;
+        auto answer = answered.get_future();
+        m_sized.answer_later(request, target, [&answered](Reply reply) { answered.set_value(std::move(reply)); });
+        return answer.get();
+    }
     if (catalog_table(target)) {
         auto set = catalog_set(target);
         if (!set) {
@@ -81,6 +89,9 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
+    if (SizedPictures::is_mine(target)) {
+        return m_sized.answer_at_once(request, target);
+    }
     if (auto table = catalog_table(target)) {
         if (auto catalog = m_catalogs.fresh(*table, accepts_gzip(request.accept_encoding))) {
             return catalog_reply(request, *catalog);
@@ -88,6 +99,16 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
         return std::nullopt;
     }
     return serve_file(request, target);
+}
+
+bool Router::answer_later(IncomingRequest const& request, std::function<void(Reply)> done)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed || !is_read(request.method) || !SizedPictures::is_mine(*parsed)) {
+        return false;
+    }
+    m_sized.answer_later(request, *parsed, std::move(done));
+    return true;
 }
 
 std::optional<LikeChange> Router::like_change(IncomingRequest const& request)

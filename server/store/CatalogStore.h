@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "server/store/OriginalRecord.h"
 #include "server/store/PictureRecord.h"
 #include "server/store/PictureSet.h"
 #include "server/store/StoreError.h"
@@ -106,6 +107,12 @@ public:
         = 0;
     // The highest identifier of the set, 0 when it is empty.
     virtual Result<std::int32_t, StoreError> highest_id(PictureSet const& set) = 0;
+
+    // The original of an identifier of a collection (shared by both its sets), or none.
+    virtual Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id)
+        = 0;
+    // Records an original; false when the identifier has one already, which is then kept as it is.
+    virtual Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) = 0;
 
 protected:
     // What ensure_set returns once the set's name was looked up after making it: the set, when the

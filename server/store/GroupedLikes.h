@@ -68,6 +68,14 @@ public:
         return m_store.add_pictures(set, pictures);
     }
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override { return m_store.highest_id(set); }
+    Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id) override
+    {
+        return m_store.original(collection, id);
+    }
+    Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) override
+    {
+        return m_store.add_original(collection, original);
+    }
 
 private:
     struct Waiting {

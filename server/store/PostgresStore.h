@@ -43,6 +43,8 @@ public:
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
+    Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id) override;
+    Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) override;
 
     // The schema version this program writes and the one the database holds.
     static int schema_version();

@@ -43,6 +43,17 @@ grep -qE '^GET /WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall \([0-9]+
   || fail "no thumbnail from nginx's disk: $(cat "$log")"
 grep -qE '^POST /Sorgular/BegenArt\.php 200 127\.0\.0\.1:' "$log" || fail "no like through nginx: $(cat "$log")"
 site_tags_agree
+# A picture at a size: rendered by a process once, then answered from nginx's cache; the same
+# tag from either process.
+sized="WallpaperPhotos/LumoraPhotos/Fit/2560x1440/3.jpg"
+status_of() { curl -s -o /dev/null -D - "${url}$sized" | tr -d '\r' | grep -i "^$1:" | cut -d' ' -f2; }
+[[ "$(status_of x-cache-status)" == MISS ]] || fail "the first sized picture was not rendered"
+[[ "$(status_of x-cache-status)" == HIT ]] || fail "the second sized picture was not kept by nginx"
+[[ "$(status_of x-lumora-served-size)" == 2560x1440 ]] || fail "the sized picture has the wrong size"
+tags=$(for port in "${ports[@]}"; do
+  curl -s -D - -o /dev/null "http://127.0.0.1:$port/$sized" | tr -d '\r' | grep -i '^etag'
+done | sort -u | wc -l)
+[[ "$tags" -eq 1 ]] || fail "the processes disagree on the sized picture's tag"
 [[ -n "${WALK_SCREENSHOTS:-}" ]] && cp "$work"/app/*.png "$WALK_SCREENSHOTS"/
 
 # status METHOD URL [curl arguments...]: the status code of one request.
