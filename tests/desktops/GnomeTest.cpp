@@ -29,8 +29,9 @@ std::vector<Layout> const layouts {
 constexpr double scaled_alike = 10;
 constexpr double shown_as_is = 2;
 
-// The top bar covers the top of the primary monitor: the pictures are compared below it.
-constexpr int below_the_bar = 64;
+// The top bar, and under it the shell's notice to a session run as root, cover the top of the
+// primary monitor: the pictures are compared below them.
+constexpr int below_the_bar = 128;
 
 double apart(gfx::Image const& shown, gfx::Image const& expected)
 {

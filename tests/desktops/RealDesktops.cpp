@@ -13,6 +13,7 @@
 #include <iterator>
 #include <span>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 
 namespace lumora::desktops {
@@ -27,18 +28,32 @@ namespace {
 
 std::string lumora_binary() { return (fs::path(LUMORA_BINARY_DIR) / "lumora").string(); }
 
+// A desktop's program, in a session of its own (setsid, which keeps the pid), so that what it
+// starts (swaybg, Plasma's workers, the bus's services) ends with it: end() signals the group.
 std::optional<ChildProcess> spawn(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset,
                                   fs::path const& log, std::string& why_not, bool fd3 = false)
 {
     ChildProcess::Options options;
     if (auto found = argv.empty() ? std::nullopt : find_program(argv[0]))
         argv[0] = found->string();
+    if (auto setsid = find_program("setsid"); setsid && !argv.empty())
+        argv.insert(argv.begin(), setsid->string());
     options.argv = std::move(argv);
     options.env = env;
     options.unset_env = std::move(unset);
     options.output_file = log;
     options.pipe_on_fd3 = fd3;
     return ChildProcess::start(options, why_not);
+}
+
+void end(std::optional<ChildProcess>& program)
+{
+    if (!program)
+        return;
+    ::kill(-program->pid(), SIGTERM);
+    program->stop();
+    ::kill(-program->pid(), SIGKILL);
+    program.reset();
 }
 
 // Waits until `ready` holds, asking again every 50 ms, for at most `limit`.
@@ -67,6 +82,21 @@ std::string read_all(fs::path const& file)
 {
     std::ifstream in(file, std::ios::binary);
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+// Ends what a desktop left running in a session of its own (Plasma's KIO workers detach): every
+// process whose environment names the desktop's runtime folder.
+void end_left_in(fs::path const& runtime)
+{
+    std::string const mark = "XDG_RUNTIME_DIR=" + runtime.string() + '\0';
+    std::error_code ec;
+    for (auto const& entry : fs::directory_iterator("/proc", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (read_all(entry.path() / "environ").find(mark) != std::string::npos)
+            ::kill(std::stoi(name), SIGKILL);
+    }
 }
 
 }
@@ -260,11 +290,7 @@ std::unique_ptr<XServer> XServer::start(int width, int height, std::vector<Area>
     return x;
 }
 
-XServer::~XServer()
-{
-    if (m_server)
-        m_server->stop();
-}
+XServer::~XServer() { end(m_server); }
 
 Env XServer::session(std::string const& bus) const
 {
@@ -298,6 +324,8 @@ std::optional<gfx::Image> XServer::capture(Area const& area) const
 }
 
 // ---- a session bus ----
+
+SessionBus::~SessionBus() { end(m_daemon); }
 
 std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not, bool)
 {
@@ -368,11 +396,7 @@ std::unique_ptr<Sway> Sway::start(std::string& why_not)
     return sway;
 }
 
-Sway::~Sway()
-{
-    if (m_sway)
-        m_sway->stop();
-}
+Sway::~Sway() { end(m_sway); }
 
 Env Sway::session() const
 {
@@ -461,8 +485,8 @@ std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors,
 
 GnomeShell::~GnomeShell()
 {
-    if (m_shell)
-        m_shell->stop();
+    end(m_shell);
+    end_left_in(m_runtime);
 }
 
 Env GnomeShell::session() const
@@ -513,6 +537,145 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
         sd_bus_error_free(&error);
     }
     sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+}
+
+namespace lumora::desktops {
+
+std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not)
+{
+    std::unique_ptr<Plasma> plasma(new Plasma);
+    plasma->m_runtime = plasma->m_dir / "runtime";
+    fs::create_directories(plasma->m_runtime);
+    fs::permissions(plasma->m_runtime, fs::perms::owner_all);
+    Env env { { "XDG_RUNTIME_DIR", plasma->m_runtime.string() },
+              { "HOME", (plasma->m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (plasma->m_dir / "config").string() },
+              { "XDG_CURRENT_DESKTOP", "KDE" },
+              { "XDG_SESSION_TYPE", "wayland" },
+              { "KDE_FULL_SESSION", "true" } };
+    Env clients = env;
+    clients["WAYLAND_DISPLAY"] = "kde";
+    clients["QT_QPA_PLATFORM"] = "wayland";
+    plasma->m_bus = SessionBus::start(clients, why_not);
+    if (!plasma->m_bus)
+        return nullptr;
+    env["DBUS_SESSION_BUS_ADDRESS"] = clients["DBUS_SESSION_BUS_ADDRESS"] = plasma->m_bus->address();
+    // The packaged kwin_wayland carries file capabilities that exec refuses in a container; a
+    // copy has none (and must keep its name: its platform plugin looks for it).
+    auto kwin = find_program("kwin_wayland");
+    std::error_code ec;
+    fs::create_directories(plasma->m_dir / "bin");
+    fs::copy_file(*kwin, plasma->m_dir / "bin/kwin_wayland", ec);
+    if (ec) {
+        why_not = "cannot copy kwin_wayland: " + ec.message();
+        return nullptr;
+    }
+    if (!take(plasma->m_kwin,
+              spawn({ (plasma->m_dir / "bin/kwin_wayland").string(), "--virtual", "--width", "1280", "--height", "800",
+                      "--output-count", std::to_string(outputs), "--socket", "kde", "--no-lockscreen" },
+                    env, { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }, plasma->m_dir / "kwin.log", why_not)))
+        return nullptr;
+    if (!wait_until([&] { return fs::exists(plasma->m_runtime / "kde"); }, 15s)) {
+        why_not = "kwin_wayland did not start: " + read_all(plasma->m_dir / "kwin.log");
+        return nullptr;
+    }
+    // plasmashell gives up at once when the activity manager is not there yet.
+    if (!take(plasma->m_activities,
+              spawn({ "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd" }, clients, { "DISPLAY" },
+                    plasma->m_dir / "activities.log", why_not)))
+        return nullptr;
+    auto owned = [&](char const* name) {
+        return run({ "busctl", "--address=" + plasma->m_bus->address(), "status", name }, {}, {}, 10s).status == 0;
+    };
+    if (!wait_until([&] { return owned("org.kde.ActivityManager"); }, 15s)) {
+        why_not = "kactivitymanagerd did not start: " + read_all(plasma->m_dir / "activities.log");
+        return nullptr;
+    }
+    if (!take(plasma->m_shell,
+              spawn({ "plasmashell", "--no-respawn" }, clients, { "DISPLAY" }, plasma->m_dir / "plasma.log", why_not)))
+        return nullptr;
+    std::string count = std::to_string(outputs);
+    if (!wait_until([&] { return plasma->evaluate("print(desktopsForActivity(currentActivity()).length)") == count; },
+                    30s)) {
+        why_not = "plasmashell did not start: " + read_all(plasma->m_dir / "plasma.log");
+        return nullptr;
+    }
+    return plasma;
+}
+
+Plasma::~Plasma()
+{
+    end(m_shell);
+    end(m_activities);
+    end(m_kwin);
+    end_left_in(m_runtime);
+}
+
+Env Plasma::session() const
+{
+    return { { "XDG_CURRENT_DESKTOP", "KDE" },
+             { "XDG_SESSION_TYPE", "wayland" },
+             { "WAYLAND_DISPLAY", "kde" },
+             { "QT_QPA_PLATFORM", "wayland" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
+             { "DBUS_SESSION_BUS_ADDRESS", m_bus->address() } };
+}
+
+std::optional<std::string> Plasma::evaluate(std::string const& script, std::string* error) const
+{
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return std::nullopt;
+    std::optional<std::string> out;
+    if (sd_bus_set_address(bus, m_bus->address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0
+        && sd_bus_start(bus) >= 0) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        char const* text = nullptr;
+        if (sd_bus_call_method(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript", &e,
+                               &reply, "s", script.c_str())
+                >= 0
+            && sd_bus_message_read(reply, "s", &text) >= 0)
+            out = text ? text : "";
+        else if (error)
+            *error = e.message ? e.message : "no answer";
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+    }
+    sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+std::map<int, fs::path> Plasma::images() const
+{
+    auto printed = evaluate("var ds = desktopsForActivity(currentActivity()); var out = ''; "
+                            "for (var i = 0; i < ds.length; ++i) { var d = ds[i]; "
+                            "d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General']; "
+                            "out += d.screen + ' ' + d.wallpaperPlugin + ' ' + d.readConfig('Image') + '\\n'; } "
+                            "print(out);",
+                            &m_last_error);
+    std::map<int, fs::path> out;
+    std::string const text = printed.value_or("");
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        auto first = line.find(' ');
+        auto second = line.find(' ', first + 1);
+        if (first == std::string::npos || second == std::string::npos
+            || line.substr(first + 1, second - first - 1) != "org.kde.image")
+            continue;
+        std::string image = line.substr(second + 1);
+        if (image.starts_with("file://"))
+            image.erase(0, 7);
+        out[std::stoi(line.substr(0, first))] = image;
+    }
+    if (out.empty() && printed)
+        m_last_error = "Plasma printed \"" + *printed + "\"";
     return out;
 }
 

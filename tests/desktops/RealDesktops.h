@@ -103,6 +103,7 @@ private:
 class SessionBus {
 public:
     static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not, bool system_bus = false);
+    ~SessionBus();
     std::string const& address() const { return m_address; }
 
 private:
@@ -171,6 +172,42 @@ private:
     std::unique_ptr<SessionBus> m_system_bus;
     std::optional<testing::ChildProcess> m_shell;
     std::filesystem::path m_runtime;
+};
+
+}
+
+namespace lumora::desktops {
+
+// ---- KDE Plasma ----
+// kwin_wayland --virtual (outputs of one size side by side) with plasmashell, on a session bus of
+// its own. KWin's screenshot interface does not answer here: what Plasma shows is read back from
+// what it holds, through its scripting.
+class Plasma {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "kwin_wayland", "plasmashell", "plasma-apply-wallpaperimage", "dbus-daemon" });
+    }
+    static std::unique_ptr<Plasma> start(int outputs, std::string& why_not);
+    ~Plasma();
+
+    Env session() const;
+    // What the script printed, or why it could not run.
+    std::optional<std::string> evaluate(std::string const& script, std::string* error = nullptr) const;
+    // The picture file each screen's desktop holds (its Image, the file:// taken off), by screen.
+    std::map<int, std::filesystem::path> images() const;
+    // Why the last reading failed, for the test's message.
+    std::string const& last_error() const { return m_last_error; }
+
+private:
+    Plasma() = default;
+    testing::TempDir m_dir;
+    std::unique_ptr<SessionBus> m_bus;
+    std::optional<testing::ChildProcess> m_kwin;
+    std::optional<testing::ChildProcess> m_activities;
+    std::optional<testing::ChildProcess> m_shell;
+    std::filesystem::path m_runtime;
+    mutable std::string m_last_error;
 };
 
 }
