@@ -161,16 +161,27 @@ void LumoraUser::favourites(std::string const& list) const
     m_dir.write("data/FavoriYatay.json", list);
 }
 
-Ran LumoraUser::rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const
+std::vector<std::string> LumoraUser::rotate_command(std::vector<std::string> args, std::string const& server) const
 {
     std::vector<std::string> argv { lumora_binary(), "rotate" };
     argv.insert(argv.end(), args.begin(), args.end());
     for (std::string const& flag : { std::string("--server"), server, std::string("--data-dir"), data().string(),
                                      std::string("--cache-dir"), (m_dir / "cache").string() })
         argv.push_back(flag);
-    Env env { { "HOME", (m_dir / "home").string() },
-              { "XDG_CONFIG_HOME", (m_dir / "config").string() },
-              { "XDG_STATE_HOME", (m_dir / "state").string() } };
+    return argv;
+}
+
+Env LumoraUser::environment() const
+{
+    return { { "HOME", (m_dir / "home").string() },
+             { "XDG_CONFIG_HOME", (m_dir / "config").string() },
+             { "XDG_STATE_HOME", (m_dir / "state").string() } };
+}
+
+Ran LumoraUser::rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const
+{
+    auto argv = rotate_command(std::move(args), server);
+    Env env = environment();
     for (auto const& [name, value] : desktop)
         env[name] = value;
     std::vector<std::string> unset;
@@ -677,6 +688,55 @@ std::map<int, fs::path> Plasma::images() const
     if (out.empty() && printed)
         m_last_error = "Plasma printed \"" + *printed + "\"";
     return out;
+}
+
+}
+
+namespace lumora::desktops {
+
+std::unique_ptr<UserManager> UserManager::start(Env const& user, std::string& why_not)
+{
+    std::unique_ptr<UserManager> manager(new UserManager);
+    manager->m_runtime = manager->m_dir / "runtime";
+    fs::create_directories(manager->m_runtime);
+    fs::permissions(manager->m_runtime, fs::perms::owner_all);
+    // Timers fire within a second of their time, not within the default minute.
+    std::string script
+        = "mount -t tmpfs tmpfs /run/systemd && mkdir -p /run/systemd/system /run/systemd/user.conf.d"
+          " && printf '[Manager]\\nDefaultTimerAccuracySec=1s\\n' > /run/systemd/user.conf.d/accuracy.conf"
+          " && exec /lib/systemd/systemd --user";
+    Env env = user;
+    env["XDG_RUNTIME_DIR"] = manager->m_runtime.string();
+    if (!take(manager->m_manager,
+              spawn({ "unshare", "-m", "--propagation", "private", "sh", "-c", script }, env,
+                    { "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY" }, manager->m_dir / "manager.log",
+                    why_not)))
+        return nullptr;
+    if (!wait_until(
+            [&] {
+                return manager->systemctl({ "is-system-running" }).output.find("running") != std::string::npos
+                    || manager->systemctl({ "is-system-running" }).output.find("degraded") != std::string::npos;
+            },
+            20s)) {
+        why_not = "the user manager did not start: " + read_all(manager->m_dir / "manager.log");
+        return nullptr;
+    }
+    return manager;
+}
+
+UserManager::~UserManager() { end(m_manager); }
+
+Ran UserManager::run_inside(std::vector<std::string> argv, Env env) const
+{
+    argv.insert(argv.begin(), { "nsenter", "-t", std::to_string(m_manager->pid()), "-m", "--" });
+    env["XDG_RUNTIME_DIR"] = m_runtime.string();
+    return run(argv, env, { "DBUS_SESSION_BUS_ADDRESS" }, 120s);
+}
+
+Ran UserManager::systemctl(std::vector<std::string> args) const
+{
+    args.insert(args.begin(), { "systemctl", "--user" });
+    return run_inside(args);
 }
 
 }

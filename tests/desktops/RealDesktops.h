@@ -64,6 +64,9 @@ public:
     void favourites(std::string const& list) const;
     // The first line of the output is the command's own.
     Ran rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const;
+    // The command line of `lumora rotate`, and the user's own environment (HOME, XDG_*).
+    std::vector<std::string> rotate_command(std::vector<std::string> args, std::string const& server) const;
+    Env environment() const;
     // The newest wallpaper file of a kind ("background", "each-monitor-DP_1", ...), decoded.
     std::optional<gfx::Image> wallpaper(std::string const& kind) const;
     std::vector<std::string> wallpaper_files() const;
@@ -208,6 +211,35 @@ private:
     std::optional<testing::ChildProcess> m_shell;
     std::filesystem::path m_runtime;
     mutable std::string m_last_error;
+};
+
+}
+
+namespace lumora::desktops {
+
+// ---- the systemd user manager ----
+// `systemd --user` refuses to run without /run/systemd/system: it runs in a private mount
+// namespace with a tmpfs there, and everything that talks to it enters that namespace.
+class UserManager {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "unshare", "nsenter", "systemctl", "/lib/systemd/systemd" });
+    }
+    // `user` is the user's environment (HOME, XDG_CONFIG_HOME, ...): the user units are found there.
+    static std::unique_ptr<UserManager> start(Env const& user, std::string& why_not);
+    ~UserManager();
+
+    // A program run inside the manager's namespace, with its runtime folder.
+    Ran run_inside(std::vector<std::string> argv, Env env = {}) const;
+    Ran systemctl(std::vector<std::string> args) const;
+    Env session() const { return { { "XDG_RUNTIME_DIR", m_runtime.string() } }; }
+
+private:
+    UserManager() = default;
+    testing::TempDir m_dir;
+    std::optional<testing::ChildProcess> m_manager;
+    std::filesystem::path m_runtime;
 };
 
 }
