@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build, the tests and the app need, only those missing.
+#   scripts/deps.sh            what building and running the app needs (./run)
+#   scripts/deps.sh --tests    that, and the real desktops the tests start headless (./check)
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config git
@@ -14,8 +16,24 @@ packages=(
   clang-tidy
   desktop-file-utils appstream
   postgresql libpq-dev nginx
-  libx11-dev
+  libx11-dev libxrandr-dev
 )
+# The desktops the tests meet (tests/desktops): plain X11 with RandR monitors and feh, sway with
+# its background and screenshot tools, GNOME Shell with the desktop portal and its GNOME backend,
+# KDE Plasma on KWin's Wayland session, and dbus-x11 (whose bus autolaunch the app must not leave
+# behind). Only ./check needs them.
+desktop_packages=(
+  feh x11-xserver-utils x11-apps
+  sway swaybg grim
+  mutter gnome-shell gsettings-desktop-schemas xdg-desktop-portal xdg-desktop-portal-gnome
+  kwin-wayland plasma-workspace plasma-desktop qtwayland5 kactivitymanagerd
+  dbus-x11
+)
+case "${1:-}" in
+  --tests) packages+=("${desktop_packages[@]}") ;;
+  "") ;;
+  *) echo "deps.sh: unknown option '$1' (--tests or nothing)" >&2; exit 2 ;;
+esac
 missing=()
 for p in "${packages[@]}"; do
   status=$(dpkg-query -W -f='${Status}' "$p" 2>/dev/null || true)
