@@ -1,11 +1,10 @@
-// What desktop programs print about their monitors (swaymsg, xrandr, gdbus for Mutter and Plasma),
+// What desktop programs print about their monitors (swaymsg, gdbus for Mutter and Plasma),
 // read by each reader over any text: none crashes, and every monitor one accepts has a name and a
 // size. A string quoted for gdbus reads back as itself.
 #include "FuzzCheck.h"
 #include "platform/services/wallpaper/GVariantText.h"
 #include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/PlasmaScreens.h"
-#include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
 #include <string>
@@ -16,8 +15,7 @@ using namespace lumora::services;
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string_view const text = fuzz::as_text(data, size);
-    for (auto read :
-         { &SwayOutputs::parse, &RandrMonitors::parse, &MutterDisplayState::parse, &PlasmaScreens::parse }) {
+    for (auto read : { &SwayOutputs::parse, &MutterDisplayState::parse, &PlasmaScreens::parse }) {
         auto monitors = read(text);
         if (!monitors) {
             FUZZ_REQUIRE(!monitors.error().empty());

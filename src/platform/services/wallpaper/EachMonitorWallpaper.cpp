@@ -77,6 +77,17 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
         return;
     }
     MonitorQuery query = MonitorWays::query(kind);
+    if (query.ask) {
+        auto monitors = query.ask(m_session());
+        if (!monitors) {
+            refuse("failed (" + monitors.error() + ")",
+                   sentence(query.asked) + " did not list its monitors: " + monitors.error());
+            return;
+        }
+        log_line("wallpaper monitors: " + way + ": " + described(*monitors));
+        done(*monitors);
+        return;
+    }
     std::string program = query.argv.front();
     auto answered = [way, program, query, done, alive = life_token()](ProcessResult const& result) {
         if (alive.expired())

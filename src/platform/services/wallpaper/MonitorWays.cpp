@@ -22,11 +22,19 @@ std::string MonitorWays::unsupported(DesktopKind kind)
 MonitorQuery MonitorWays::query(DesktopKind kind)
 {
     switch (kind) {
-    case DesktopKind::Sway: return { SwayOutputs::query(), "sway", &SwayOutputs::parse, {} };
-    case DesktopKind::PlainX11: return { RandrMonitors::query(), "the X server", &RandrMonitors::parse, {} };
-    case DesktopKind::Gnome: return { MutterDisplayState::query(), "GNOME", &MutterDisplayState::parse, {} };
+    case DesktopKind::Sway: return { {}, SwayOutputs::query(), "sway", &SwayOutputs::parse, {} };
+    case DesktopKind::PlainX11: {
+        MonitorQuery query;
+        query.ask = [](DesktopSession const& session) { return RandrMonitors::ask(session.display); };
+        query.asked = "the X server";
+        return query;
+    }
+    case DesktopKind::Gnome: return { {}, MutterDisplayState::query(), "GNOME", &MutterDisplayState::parse, {} };
     case DesktopKind::Kde:
-        return { PlasmaScreens::query(), "Plasma", &PlasmaScreens::parse,
+        return { {},
+                 PlasmaScreens::query(),
+                 "Plasma",
+                 &PlasmaScreens::parse,
                  "sizes in logical pixels: Plasma's scripts do not tell a screen's scale" };
     case DesktopKind::Unknown: break;
     }

@@ -14,8 +14,10 @@
 
 namespace lumora::services {
 
-// How one desktop lists its monitors: a program and the reader of what it prints.
+// How one desktop lists its monitors: a program and the reader of what it prints, or a question
+// asked in this process where the desktop has an interface for it (the X server's RandR).
 struct MonitorQuery {
+    std::function<Result<std::vector<Monitor>, std::string>(DesktopSession const&)> ask; // when set, no program
     std::vector<std::string> argv;
     std::string asked; // who answers, for messages ("sway")
     std::function<Result<std::vector<Monitor>, std::string>(std::string_view)> read; // the reply's reader
