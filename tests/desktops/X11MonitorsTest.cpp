@@ -18,7 +18,11 @@ using services::Monitor;
 
 // The session is the process's own, as in the app: feh finds the display where RandR was asked.
 struct Service {
-    explicit Service(std::string const& display) : display_env("DISPLAY", display), session { "", "", "x11", display, "" } { }
+    explicit Service(std::string const& display)
+        : display_env("DISPLAY", display)
+        , session { "", "", "x11", display, "" }
+    {
+    }
 
     testing::ScopedEnv display_env;
     testing::TempDir dir;
@@ -27,11 +31,13 @@ struct Service {
     services::DesktopPortal portal { [] { return 0.0; } };
     services::ProcessLauncher launcher;
     services::NoticeBoard notices;
-    services::DesktopWallpaper wallpaper { dir / "wallpapers", targets, portal, launcher, notices,
+    services::DesktopWallpaper wallpaper { dir / "wallpapers",
+                                           targets,
+                                           portal,
+                                           launcher,
+                                           notices,
                                            [this] { return session; },
-                                           [] {
-                                               return services::PortalBackends({});
-                                           } };
+                                           [] { return services::PortalBackends({}); } };
 
     Result<std::vector<Monitor>, std::string> monitors()
     {
@@ -44,8 +50,7 @@ struct Service {
     std::optional<services::WallpaperOutcome> set_each(std::vector<services::MonitorPicture> pictures)
     {
         std::optional<services::WallpaperOutcome> outcome;
-        wallpaper.set_each_monitor(std::move(pictures), "",
-                                   [&](services::WallpaperOutcome const& o) { outcome = o; });
+        wallpaper.set_each_monitor(std::move(pictures), "", [&](services::WallpaperOutcome const& o) { outcome = o; });
         settle();
         return outcome;
     }
@@ -64,7 +69,8 @@ std::vector<services::MonitorPicture> coloured(std::vector<Monitor> const& monit
     std::vector<services::MonitorPicture> pictures;
     std::uint8_t shade = 40;
     for (auto const& m : monitors) {
-        pictures.push_back({ m, gfx::make_texture(gfx::Image::filled(m.width, m.height, shade, 255 - shade, 90), true) });
+        pictures.push_back(
+            { m, gfx::make_texture(gfx::Image::filled(m.width, m.height, shade, 255 - shade, 90), true) });
         shade = static_cast<std::uint8_t>(shade + 80);
     }
     return pictures;
@@ -116,8 +122,8 @@ TEST_F(X11Monitors, FehGetsThePicturesInTheOrderTheXServerListsTheMonitors)
             auto const* colour = shown->pixel(shown->width / 2, shown->height / 2);
             auto const& want = pictures[i].picture;
             ASSERT_TRUE(want);
-            EXPECT_LT(difference(*shown, gfx::Image::filled(shown->width, shown->height, colour[0], colour[1], colour[2])),
-                      1)
+            EXPECT_LT(
+                difference(*shown, gfx::Image::filled(shown->width, shown->height, colour[0], colour[1], colour[2])), 1)
                 << c.monitors[i].name;
             EXPECT_EQ(int(colour[0]), 40 + 80 * int(i)) << c.monitors[i].name;
         }
@@ -137,8 +143,9 @@ TEST_F(X11Monitors, PicturesForMonitorsThatChangedAreRefused)
     auto outcome = service.set_each(coloured({ { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1920, 1080 } }));
     ASSERT_TRUE(outcome);
     EXPECT_EQ(outcome->end, services::WallpaperEnd::Failed);
-    EXPECT_EQ(services::notice_text(*outcome), "Could not set a picture on each monitor: the monitors changed since "
-                                               "the pictures were made (DP-2 has none); try again");
+    EXPECT_EQ(services::notice_text(*outcome),
+              "Could not set a picture on each monitor: the monitors changed since "
+              "the pictures were made (DP-2 has none); try again");
     auto after = x->capture({ "all", 0, 0, 4480, 1440 });
     ASSERT_TRUE(after);
     EXPECT_LT(difference(*before, *after), 0.01);
