@@ -128,6 +128,12 @@ std::optional<std::string> missing_program(std::vector<std::string> const& progr
     return std::nullopt;
 }
 
+std::optional<ChildProcess> start_program(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset,
+                                          fs::path const& log, std::string& why_not)
+{
+    return spawn(std::move(argv), env, std::move(unset), log, why_not);
+}
+
 Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset, std::chrono::seconds limit)
 {
     testing::TempDir dir;
@@ -413,6 +419,7 @@ Env Sway::session() const
 {
     return { { "XDG_CURRENT_DESKTOP", "sway" },
              { "XDG_SESSION_TYPE", "wayland" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
              { "SWAYSOCK", m_socket },
              { "WAYLAND_DISPLAY", m_wayland },
              { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus" } };

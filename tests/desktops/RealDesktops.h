@@ -43,6 +43,10 @@ struct Ran {
 };
 Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset = {},
         std::chrono::seconds limit = std::chrono::seconds(60));
+// A program left running while the test looks at the desktop; its output goes to `log`.
+std::optional<testing::ChildProcess> start_program(std::vector<std::string> argv, Env const& env,
+                                                   std::vector<std::string> unset, std::filesystem::path const& log,
+                                                   std::string& why_not);
 
 // lumora-server with a seeded collection of a few pictures, on 127.0.0.1.
 class Catalog {
