@@ -5,7 +5,7 @@
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/overlays/NoticeBoard.h"

@@ -4,7 +4,7 @@
 // together. The desktop is the recording wallpaper double.
 #include "ActionApp.h"
 
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 #include "platform/engine/FocusRing.h"
 #include "platform/engine/Input.h"
 
