@@ -344,7 +344,7 @@ std::optional<gfx::Image> XServer::capture(Area const& area) const
 
 SessionBus::~SessionBus() { end(m_daemon); }
 
-std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not, bool)
+std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not)
 {
     std::unique_ptr<SessionBus> bus(new SessionBus);
     if (!take(bus->m_daemon,

@@ -109,7 +109,7 @@ private:
 // the real desktop portal among them).
 class SessionBus {
 public:
-    static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not, bool system_bus = false);
+    static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not);
     ~SessionBus();
     std::string const& address() const { return m_address; }
 
