@@ -522,6 +522,39 @@ Ran GnomeShell::busctl(std::vector<std::string> args) const
     return run(args, {}, {}, 30s);
 }
 
+bool GnomeShell::apply(std::vector<Placement> const& layout, std::string& why_not) const
+{
+    std::vector<std::string> call { "call", "org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                    "org.gnome.Mutter.DisplayConfig" };
+    Ran state = busctl({ call[0], call[1], call[2], call[3], "GetCurrentState" });
+    // "ua(...)... SERIAL ...": the serial is the reply's first value.
+    auto space = state.output.find(' ');
+    if (state.status != 0 || space == std::string::npos) {
+        why_not = "no display state: " + state.output;
+        return false;
+    }
+    std::string serial = state.output.substr(space + 1, state.output.find(' ', space + 1) - space - 1);
+    std::vector<std::string> args = call;
+    for (std::string const& a : { std::string("ApplyMonitorsConfig"), std::string("uua(iiduba(ssa{sv}))a{sv}"), serial,
+                                  std::string("1"), std::to_string(layout.size()) })
+        args.push_back(a);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        auto const& p = layout[i];
+        for (std::string const& a :
+             { std::to_string(p.x), std::to_string(p.y), std::to_string(p.scale), std::to_string(p.transform),
+               std::string(i == 0 ? "true" : "false"), std::string("1"), p.connector, p.mode, std::string("0") })
+            args.push_back(a);
+    }
+    args.emplace_back("0");
+    Ran applied = busctl(args);
+    if (applied.status != 0) {
+        why_not = "ApplyMonitorsConfig failed: " + applied.output;
+        return false;
+    }
+    std::this_thread::sleep_for(500ms); // the shell lays out its backgrounds again
+    return true;
+}
+
 bool GnomeShell::store_wallpaper_answer(bool yes) const
 {
     return busctl({ "call", "org.freedesktop.impl.portal.PermissionStore",
@@ -531,7 +564,7 @@ bool GnomeShell::store_wallpaper_answer(bool yes) const
         == 0;
 }
 
-std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
+std::optional<gfx::Image> GnomeShell::capture(Area const& area, int scale) const
 {
     // gnome-shell answers its screenshot interface only to a few bus names; the screenshot tool's is one.
     sd_bus* bus = nullptr;
@@ -545,8 +578,9 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
         sd_bus_message* reply = nullptr;
         sd_bus_error error = SD_BUS_ERROR_NULL;
         int r = sd_bus_call_method(bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs", area.x,
-                                   area.y, area.width, area.height, 0, file.c_str());
+                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs",
+                                   area.x / scale, area.y / scale, area.width / scale, area.height / scale, 0,
+                                   file.c_str());
         int ok = 0;
         char const* used = nullptr;
         if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)

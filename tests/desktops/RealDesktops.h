@@ -168,8 +168,20 @@ public:
     Env session() const;
     // The portal's stored answer to "Allow applications to set backgrounds?".
     bool store_wallpaper_answer(bool yes) const;
-    // The screen inside the area, through gnome-shell's screenshot interface.
-    std::optional<gfx::Image> capture(Area const& area) const;
+    // Lays the virtual monitors out anew (DisplayConfig.ApplyMonitorsConfig, for this session):
+    // each at its place, scale and rotation (Mutter's transform: 1 is turned 90 degrees).
+    struct Placement {
+        std::string connector;
+        std::string mode; // "1280x800@60.000"
+        int x = 0;
+        int y = 0;
+        double scale = 1;
+        int transform = 0;
+    };
+    bool apply(std::vector<Placement> const& layout, std::string& why_not) const;
+    // The screen inside the area, through gnome-shell's screenshot interface. The area is in
+    // pixels; the shell is asked in its stage's units, `scale` pixels each.
+    std::optional<gfx::Image> capture(Area const& area, int scale = 1) const;
     Ran busctl(std::vector<std::string> args) const;
 
 private:
