@@ -34,12 +34,25 @@ protected:
     LumoraUser user;
 };
 
+// KWin's virtual outputs are all of one size: one landscape, two side by side, and one of scale 2.
+// Each picture has the size of its screen as Plasma's scripts see it: logical pixels, which is all
+// they tell.
 TEST_F(Kde, TheWallpaperAndEachMonitorAreWhatPlasmaHoldsForEveryScreen)
 {
-    for (int outputs : { 1, 2 }) {
-        SCOPED_TRACE(std::to_string(outputs) + " outputs");
+    struct Layout {
+        char const* name;
+        int outputs;
+        int width, height, scale;
+    } const layouts[] = {
+        { "one landscape", 1, 1280, 800, 1 },
+        { "two landscape", 2, 1280, 800, 1 },
+        { "a scale-2 output", 1, 1280, 800, 2 },
+    };
+    for (auto const& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        int outputs = layout.outputs;
         std::string why;
-        auto plasma = Plasma::start(outputs, why);
+        auto plasma = Plasma::start(outputs, why, layout.width, layout.height, layout.scale);
         ASSERT_TRUE(plasma) << why;
 
         Ran home = user.rotate({ "--target", "home" }, catalog->url(), plasma->session());
@@ -60,8 +73,9 @@ TEST_F(Kde, TheWallpaperAndEachMonitorAreWhatPlasmaHoldsForEveryScreen)
             EXPECT_EQ(image, file) << "screen " << screen;
             auto written = read_png(file);
             ASSERT_TRUE(written) << file;
-            EXPECT_EQ(written->width, 1280);
-            EXPECT_EQ(written->height, 800);
+            auto size = plasma->evaluate("var g = screenGeometry(" + std::to_string(screen)
+                                         + "); print(g.width + 'x' + g.height);");
+            EXPECT_EQ(std::to_string(written->width) + "x" + std::to_string(written->height), size.value_or("?"));
         }
     }
 }

@@ -596,7 +596,7 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area, int scale) const
 
 namespace lumora::desktops {
 
-std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not)
+std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not, int width, int height, int scale)
 {
     std::unique_ptr<Plasma> plasma(new Plasma);
     plasma->m_runtime = plasma->m_dir / "runtime";
@@ -626,8 +626,9 @@ std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not)
         return nullptr;
     }
     if (!take(plasma->m_kwin,
-              spawn({ (plasma->m_dir / "bin/kwin_wayland").string(), "--virtual", "--width", "1280", "--height", "800",
-                      "--output-count", std::to_string(outputs), "--socket", "kde", "--no-lockscreen" },
+              spawn({ (plasma->m_dir / "bin/kwin_wayland").string(), "--virtual", "--width", std::to_string(width),
+                      "--height", std::to_string(height), "--scale", std::to_string(scale), "--output-count",
+                      std::to_string(outputs), "--socket", "kde", "--no-lockscreen" },
                     env, { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }, plasma->m_dir / "kwin.log", why_not)))
         return nullptr;
     if (!wait_until([&] { return fs::exists(plasma->m_runtime / "kde"); }, 15s)) {

@@ -207,7 +207,9 @@ public:
     {
         return missing_program({ "kwin_wayland", "plasmashell", "plasma-apply-wallpaperimage", "dbus-daemon" });
     }
-    static std::unique_ptr<Plasma> start(int outputs, std::string& why_not);
+    // `outputs` virtual outputs of width x height pixels each, at a scale.
+    static std::unique_ptr<Plasma> start(int outputs, std::string& why_not, int width = 1280, int height = 800,
+                                         int scale = 1);
     ~Plasma();
 
     Env session() const;
