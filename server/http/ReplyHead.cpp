@@ -75,6 +75,9 @@ http::response_header<> reply_header(Reply const& reply, unsigned version, bool 
     if (reply.retry_after > 0) {
         header.set(http::field::retry_after, std::to_string(reply.retry_after));
     }
+    for (auto const& [name, value] : reply.headers) {
+        header.set(name, value);
+    }
     if (with_length) {
         header.set(http::field::content_length, std::to_string(length));
     }

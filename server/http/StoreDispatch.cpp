@@ -70,6 +70,14 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request, std::
                 pending->signal.cancel();
             });
         });
+    } else if (router.answer_later(request, [pending](Reply reply) {
+                   asio::post(pending->signal.get_executor(), [pending, reply = std::move(reply)]() mutable {
+                       pending->reply = std::move(reply);
+                       pending->done = true;
+                       pending->signal.cancel();
+                   });
+               })) {
+        // A picture at a size or an original: answered by the route's own threads.
     } else {
         asio::post(*store_pool, [this, pending, &request] {
             Reply reply;
