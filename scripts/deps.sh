@@ -14,10 +14,10 @@ job="${1:-check}"
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libsimdjson-dev libtomlplusplus-dev libcli11-dev
-  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev
+  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
   libicu-dev libturbojpeg0-dev libpng-dev libfontconfig-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libsystemd-dev libx11-dev libxrandr-dev
+  libsystemd-dev libvips-dev libx11-dev libxrandr-dev
 )
 check_packages=(
   git curl python3 ca-certificates
@@ -27,6 +27,7 @@ check_packages=(
   clang-format clang-tidy
   desktop-file-utils appstream reuse
   postgresql libpq-dev nginx
+  libvips-tools
 )
 package_packages=(
   dpkg-dev file lintian debootstrap fakeroot
