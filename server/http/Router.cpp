@@ -1,5 +1,6 @@
 #include "server/http/Router.h"
 
+#include "protocol/PicturePaths.h"
 #include "protocol/Tables.h"
 #include "protocol/Scripts.h"
 #include "server/http/EntityTag.h"
@@ -12,11 +13,6 @@ namespace lumora::server {
 namespace {
 
 bool is_read(std::string_view method) { return method == "GET" || method == "HEAD"; }
-
-bool ends_with(std::string_view text, std::string_view end)
-{
-    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 // Answers a conditional request whose tag still holds with 304, keeping the validators.
 std::optional<Reply> not_modified(IncomingRequest const& request, std::string const& etag, std::time_t modified)
@@ -140,35 +136,24 @@ std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
 
 std::optional<std::string> Router::catalog_table(RequestTarget const& target)
 {
-    auto const& segments = target.segments;
-    if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
+    auto const named = protocol::PicturePaths::read(target.segments);
+    if (!named || named->kind != protocol::PicturePaths::Named::Kind::Catalog) {
         return std::nullopt;
     }
-    std::optional<SetKind> kind;
-    for (SetKind layout : { SetKind::Phone, SetKind::Tablet }) {
-        if (segments[2] == std::string(protocol::set_word(layout)) + ".json") {
-            kind = layout;
-        }
-    }
-    if (!kind) {
-        return std::nullopt;
-    }
-    return protocol::table_name(segments[1].substr(0, segments[1].size() - std::string_view("Photos").size()), *kind);
+    return protocol::table_name(named->collection, named->layout);
 }
 
 Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget const& target)
 {
-    auto const table = catalog_table(target);
-    if (!table) {
+    auto const named = protocol::PicturePaths::read(target.segments);
+    if (!named || named->kind != protocol::PicturePaths::Named::Kind::Catalog) {
         return std::optional<PictureSet> {};
     }
-    std::string const collection
-        = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
-    auto found = m_likes.find_set(*table);
+    auto found = m_likes.find_set(protocol::table_name(named->collection, named->layout));
     if (!found) {
         return found.error();
     }
-    if (!*found || found->value().collection != collection) {
+    if (!*found || found->value().collection != named->collection) {
         return std::optional<PictureSet> {};
     }
     return found;

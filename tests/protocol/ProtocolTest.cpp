@@ -93,19 +93,21 @@ TEST(CatalogRecords, WhatTheWriterWritesTheReaderReadsBack)
 
 TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
 {
+    using Kind = RecordError::Kind;
     struct Case {
         char const* element;
-        char const* problem;
+        RecordError problem;
     };
     std::string const rest = R"("KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":"","KeyC":"")";
     Case const cases[] = {
-        { "[1]", "not an object" },
-        { R"({"BegeniSayisi":0,REST})", "\"ID\" is missing" },
-        { R"({"ID":null,"BegeniSayisi":0,REST})", "\"ID\" is missing" },
-        { R"({"ID":"5","BegeniSayisi":0,REST})", "\"ID\" is not an integer within int32" },
-        { R"({"ID":5,"BegeniSayisi":1.5,REST})", "\"BegeniSayisi\" is not an integer within int32" },
-        { R"({"ID":5,"BegeniSayisi":2147483648,REST})", "\"BegeniSayisi\" is not an integer within int32" },
-        { R"({"ID":0,"BegeniSayisi":0,REST})", "\"ID\" is not positive" },
+        { "[1]", { Kind::NotAnObject, "" } },
+        { R"({"BegeniSayisi":0,REST})", { Kind::Missing, "ID" } },
+        { R"({"ID":null,"BegeniSayisi":0,REST})", { Kind::Missing, "ID" } },
+        { R"({"ID":"5","BegeniSayisi":0,REST})", { Kind::NotInt32, "ID" } },
+        { R"({"ID":5,"BegeniSayisi":1.5,REST})", { Kind::NotInt32, "BegeniSayisi" } },
+        { R"({"ID":5,"BegeniSayisi":2147483648,REST})", { Kind::NotInt32, "BegeniSayisi" } },
+        { R"({"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})", { Kind::Missing, "KeyC" } },
+        { R"({"ID":0,"BegeniSayisi":0,REST})", { Kind::NotPositive, "ID" } },
     };
     for (Case const& c : cases) {
         std::string element = c.element;
@@ -118,6 +120,9 @@ TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), c.problem);
     }
+    // The log names the member and what is wrong with it.
+    EXPECT_EQ(describe(RecordError { Kind::NotInt32, "ID" }), "\"ID\" is not an integer within int32");
+    EXPECT_EQ(describe(RecordError { Kind::NotAnObject, "" }), "not an object");
     // Texts are taken by their text form; other members are ignored.
     auto document = json::Document::parse(
         R"({"X":1,"KeyC":9,"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})");

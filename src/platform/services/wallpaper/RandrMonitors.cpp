@@ -1,4 +1,5 @@
 #include "platform/services/wallpaper/RandrMonitors.h"
+#include "platform/core/Trim.h"
 
 #include <charconv>
 
@@ -24,20 +25,11 @@ bool take(std::string_view& text, char c)
     return true;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
 // " 0: +*DP-1 2560/597x1440/336+0+0  DP-1" (a negative position is written "+-N").
 Result<Monitor, std::string> monitor_line(std::string_view line, int expected_index)
 {
-    std::string bad = "the monitor line \"" + std::string(trimmed(line)) + "\" is not understood";
-    std::string_view rest = trimmed(line);
+    std::string bad = "the monitor line \"" + std::string(trim(line)) + "\" is not understood";
+    std::string_view rest = trim(line);
     int index = -1;
     if (!take_number(rest, index) || !take(rest, ':') || !take(rest, ' '))
         return bad;
@@ -73,11 +65,11 @@ Result<std::vector<Monitor>, std::string> RandrMonitors::parse(std::string_view 
     std::vector<std::string_view> lines;
     while (!reply.empty()) {
         auto end = reply.find('\n');
-        if (auto line = trimmed(reply.substr(0, end)); !line.empty())
+        if (auto line = trim(reply.substr(0, end)); !line.empty())
             lines.push_back(reply.substr(0, end));
         reply.remove_prefix(end == std::string_view::npos ? reply.size() : end + 1);
     }
-    std::string_view first = lines.empty() ? std::string_view() : trimmed(lines.front());
+    std::string_view first = lines.empty() ? std::string_view() : trim(lines.front());
     if (first.find("RandR") != std::string_view::npos)
         return "the X server cannot list its monitors (" + std::string(first) + ")";
     int count = -1;
