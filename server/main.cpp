@@ -2,6 +2,8 @@
 // collection, and imports pictures. Without a command it serves.
 
 #include "server/http/MaintainerToken.h"
+#include "server/http/Metrics.h"
+#include "server/http/MetricsEndpoint.h"
 #include "server/http/Router.h"
 #include "server/http/Server.h"
 #include "server/http/ServiceNotifier.h"
@@ -54,11 +56,11 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
+    std::size_t max_connections_per_address = 128;
     std::string render_cache; // empty: ".sized" below the root
     std::uint64_t render_cache_mb = 1024;
     int render_threads = 2;
     std::size_t renders_waiting = 8;
-    std::size_t max_connections_per_address = 64;
     std::vector<std::string> trusted_proxies;
     double likes_per_minute = 120;
     double like_burst = 60;
@@ -159,6 +161,7 @@ int serve(ServeFlags const& flags)
     sized.renders_waiting = flags.renders_waiting;
     Router router(*store, std::move(*files), std::move(token), std::move(sized));
     auto const notifier = ServiceNotifier::from_environment();
+    Metrics metrics;
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
@@ -173,6 +176,7 @@ int serve(ServeFlags const& flags)
         return 2;
     }
     options.trusted_proxies = std::move(*proxies);
+    options.metrics = &metrics;
     options.likes_per_minute = flags.likes_per_minute;
     options.like_burst = std::max(1.0, flags.like_burst);
     options.stop_on_signals = true;
@@ -193,6 +197,44 @@ int serve(ServeFlags const& flags)
         return 1;
     }
     bound_port = (*server)->port();
+    std::unique_ptr<MetricsEndpoint> metrics_endpoint;
+    if (!flags.metrics_listen.empty()) {
+        // A bare port listens on loopback: the metrics are for this machine's scraper.
+        auto where = flags.metrics_listen.find(':') == std::string::npos
+            ? split_listen("127.0.0.1:" + flags.metrics_listen)
+            : split_listen(flags.metrics_listen);
+        if (!where) {
+            complain("--metrics-listen wants ADDRESS:PORT or PORT, for example 127.0.0.1:9787");
+            return 2;
+        }
+        std::string why;
+        auto* running = server->get();
+        metrics_endpoint = MetricsEndpoint::start(
+            where->first, where->second,
+            [&metrics, running, &store] {
+                return metrics.render([&](std::string& out) {
+                    out += "# HELP lumora_open_connections Client connections open now.\n";
+                    out += "# TYPE lumora_open_connections gauge\n";
+                    out += "lumora_open_connections " + std::to_string(running->open_connections()) + "\n";
+                    if (auto pool = store->pool_use()) {
+                        out += "# HELP lumora_db_pool_connections Database connections of this process, by state.\n";
+                        out += "# TYPE lumora_db_pool_connections gauge\n";
+                        out += "lumora_db_pool_connections{state=\"in_use\"} " + std::to_string(pool->in_use) + "\n";
+                        out += "lumora_db_pool_connections{state=\"idle\"} " + std::to_string(pool->idle) + "\n";
+                        out += "# HELP lumora_db_pool_size Database connections this process may open.\n";
+                        out += "# TYPE lumora_db_pool_size gauge\n";
+                        out += "lumora_db_pool_size " + std::to_string(pool->size) + "\n";
+                    }
+                });
+            },
+            why);
+        if (!metrics_endpoint) {
+            complain("cannot listen for metrics on " + flags.metrics_listen + ": " + why);
+            return 1;
+        }
+        std::fprintf(stderr, "lumora-server: metrics on %s port %u\n", where->first.c_str(),
+                     static_cast<unsigned>(metrics_endpoint->port()));
+    }
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
                  static_cast<unsigned>(bound_port));
     (*server)->run();

@@ -1,5 +1,6 @@
 #include "server/http/ServerImpl.h"
 
+#include "server/http/Metrics.h"
 #include "server/http/ReplyHead.h"
 
 #include <boost/asio/use_awaitable.hpp>
@@ -47,8 +48,12 @@ std::optional<std::string_view> field_named(RequestReader::Request const& reques
 
 IncomingRequest incoming_of(RequestReader::Request const& request)
 {
-    return IncomingRequest { request.method_string(), request.target(), field(request, http::field::if_none_match),
-                             field(request, http::field::authorization), request.body() };
+    return IncomingRequest { request.method_string(),
+                             request.target(),
+                             field(request, http::field::if_none_match),
+                             field(request, http::field::authorization),
+                             request.body(),
+                             field(request, http::field::accept_encoding) };
 }
 
 }
@@ -83,6 +88,9 @@ void Server::Impl::log(Connection const& connection, std::string_view method, st
     line += ' ';
     line += std::to_string(elapsed.count());
     access_log->write(std::move(line));
+    if (options.metrics != nullptr) {
+        options.metrics->record(Metrics::route_of(target), status, now() - started);
+    }
 }
 
 asio::awaitable<RequestReader::Progress> Server::Impl::read_more(Connection& connection, RequestReader& reader)

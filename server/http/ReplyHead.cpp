@@ -63,11 +63,17 @@ http::response_header<> reply_header(Reply const& reply, unsigned version, bool 
     if (!reply.allow.empty()) {
         header.set(http::field::allow, reply.allow);
     }
-    if (reply.retry_after > 0) {
-        header.set(http::field::retry_after, std::to_string(reply.retry_after));
-    }
     if (!reply.cache_control.empty()) {
         header.set(http::field::cache_control, reply.cache_control);
+    }
+    if (!reply.content_encoding.empty()) {
+        header.set(http::field::content_encoding, reply.content_encoding);
+    }
+    if (!reply.vary.empty()) {
+        header.set(http::field::vary, reply.vary);
+    }
+    if (reply.retry_after > 0) {
+        header.set(http::field::retry_after, std::to_string(reply.retry_after));
     }
     for (auto const& [name, value] : reply.headers) {
         header.set(name, value);

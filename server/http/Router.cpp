@@ -93,7 +93,7 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
         return m_sized.answer_at_once(request, target);
     }
     if (auto table = catalog_table(target)) {
-        if (auto catalog = m_catalogs.fresh(*table)) {
+        if (auto catalog = m_catalogs.fresh(*table, accepts_gzip(request.accept_encoding))) {
             return catalog_reply(request, *catalog);
         }
         return std::nullopt;
@@ -161,7 +161,7 @@ Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget 
 
 Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& set)
 {
-    auto catalog = m_catalogs.get(set);
+    auto catalog = m_catalogs.get(set, accepts_gzip(request.accept_encoding));
     if (!catalog) {
         return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
     }
@@ -170,15 +170,27 @@ Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& se
 
 Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catalog)
 {
-    if (auto unchanged = not_modified(request, catalog.etag, catalog.modified)) {
-        return std::move(*unchanged);
+    // Each encoding has its own tag; both say that the answer depends on Accept-Encoding, and
+    // that a cache may keep them only while it asks again before each use.
+    bool const gzipped = catalog.gzipped && accepts_gzip(request.accept_encoding);
+    auto const& etag = gzipped ? catalog.gzipped_etag : catalog.etag;
+    auto finish = [&](Reply reply) {
+        reply.cache_control = "no-cache";
+        reply.vary = "Accept-Encoding";
+        return reply;
+    };
+    if (auto unchanged = not_modified(request, etag, catalog.modified)) {
+        return finish(std::move(*unchanged));
     }
     Reply reply;
     reply.content_type = "application/json";
-    reply.etag = catalog.etag;
+    reply.etag = etag;
     reply.last_modified = catalog.modified;
-    reply.body = catalog.body;
-    return reply;
+    reply.body = gzipped ? catalog.gzipped : catalog.body;
+    if (gzipped) {
+        reply.content_encoding = "gzip";
+    }
+    return finish(std::move(reply));
 }
 
 Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& target)
@@ -199,6 +211,7 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
     }
     Reply reply;
     reply.content_type = StaticFiles::content_type(target.segments.back());
+    reply.cache_control = "public, max-age=3600";
     reply.etag = file->etag;
     reply.last_modified = file->modified;
     reply.body = SharedFile { std::move(file->fd), file->size };

@@ -156,6 +156,8 @@ Result<std::unique_ptr<Server>, ServerError> Server::create(ServerOptions option
     return std::unique_ptr<Server>(new Server(std::move(impl)));
 }
 
+std::size_t Server::open_connections() const { return m_impl->active.load(); }
+
 std::uint16_t Server::port() const
 {
     beast::error_code ec;

@@ -1,6 +1,7 @@
 #include "server/http/ServerImpl.h"
 
 #include "protocol/Scripts.h"
+#include "server/http/Metrics.h"
 #include "server/http/RequestTarget.h"
 
 #include <boost/asio/post.hpp>
@@ -30,6 +31,9 @@ std::optional<Reply> Server::Impl::like_limit(IncomingRequest const& request, st
         return std::nullopt;
     }
     if (auto wait = likes.take(client, now())) {
+        if (options.metrics != nullptr) {
+            options.metrics->like("limited");
+        }
         return too_many_requests(*wait);
     }
     return std::nullopt;
@@ -56,7 +60,10 @@ asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request, std::
     if (auto like = router.like_change(request)) {
         // A like waits in the like queue, not on a thread: likes that arrive together are
         // stored together.
-        router.submit_like(std::move(*like), [pending](GroupedLikes::Outcome outcome) {
+        router.submit_like(std::move(*like), [pending, metrics = options.metrics](GroupedLikes::Outcome outcome) {
+            if (metrics != nullptr) {
+                metrics->like(!outcome ? "failed" : *outcome ? "stored" : "unknown");
+            }
             asio::post(pending->signal.get_executor(), [pending, reply = QueryScripts::like_reply(outcome)]() mutable {
                 pending->reply = std::move(reply);
                 pending->done = true;

@@ -75,6 +75,14 @@ public:
     // catalog is then compared with the store before every answer, never trusted for a while.
     virtual bool changed_by_other_processes() const { return false; }
 
+    // How the store's pool of database connections is used, where it has one (for the metrics).
+    struct PoolUse {
+        std::size_t in_use = 0;
+        std::size_t idle = 0;
+        std::size_t size = 0;
+    };
+    virtual std::optional<PoolUse> pool_use() const { return std::nullopt; }
+
     virtual Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) = 0;
 
     // Identifiers by like count, highest first, ties by the higher identifier; `limit` none for all.

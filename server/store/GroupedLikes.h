@@ -41,6 +41,7 @@ public:
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
 
     bool changed_by_other_processes() const override { return m_store.changed_by_other_processes(); }
+    std::optional<PoolUse> pool_use() const override { return m_store.pool_use(); }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override
     {
         return m_store.picture(set, id);

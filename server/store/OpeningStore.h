@@ -39,6 +39,11 @@ public:
                                                                  int delta) override;
     LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     bool changed_by_other_processes() const override { return m_shared_by_processes; }
+    std::optional<PoolUse> pool_use() const override
+    {
+        auto* store = opened();
+        return store ? store->pool_use() : std::nullopt;
+    }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;

@@ -27,6 +27,11 @@ public:
                                                                  int delta) override;
     LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     bool changed_by_other_processes() const override { return true; }
+    std::optional<PoolUse> pool_use() const override
+    {
+        auto const use = m_pool.use();
+        return PoolUse { use.open - use.idle, use.idle, use.size };
+    }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;

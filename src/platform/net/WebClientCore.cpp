@@ -155,6 +155,9 @@ std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs 
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     // A reply that announces more than the limit is refused before its body comes.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
+    // Replies may come gzip-compressed (the catalog server sends its catalogs so); curl decodes
+    // them, and the limit above holds for the decoded bytes (append_body).
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds_or(m_settings.connect_timeout_seconds, 10));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds_or(m_settings.transfer_timeout_seconds, 30));
