@@ -60,7 +60,8 @@ SDL_Texture* RoundedCorners::mask(int radius)
     std::vector<std::uint32_t> pixels(alpha.size());
     for (std::size_t i = 0; i < alpha.size(); ++i)
         pixels[i] = (std::uint32_t { alpha[i] } << 24) | 0xffffffu;
-    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+    SDL_Texture* texture
+        = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
     if (texture) {
         SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
@@ -93,8 +94,7 @@ SDL_Texture* RoundedCorners::make_corners(SDL_Texture* source, Part from, int w,
     if (!mask(radius))
         return nullptr;
     int const side = 2 * radius;
-    SDL_Texture* target
-        = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
+    SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, side, side);
     if (!target)
         return nullptr;
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
@@ -138,7 +138,8 @@ SDL_Texture* RoundedCorners::make_corners(SDL_Texture* source, Part from, int w,
         std::uint32_t const a = ((pixels[i] >> 24) * alpha[i] + 127) / 255;
         pixels[i] = (pixels[i] & 0xffffffu) | (a << 24);
     }
-    SDL_Texture* texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
+    SDL_Texture* texture
+        = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STATIC, side, side);
     if (texture) {
         SDL_UpdateTexture(texture, nullptr, pixels.data(), side * 4);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);

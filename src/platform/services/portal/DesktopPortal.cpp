@@ -424,8 +424,7 @@ void DesktopPortal::watch(WaitSet& set) const
 {
     if (m_pending.empty() && m_calls.empty())
         return;
-    bool const answered
-        = std::any_of(m_calls.begin(), m_calls.end(), [](auto const& c) { return c.second->finished; });
+    bool const answered = std::any_of(m_calls.begin(), m_calls.end(), [](auto const& c) { return c.second->finished; });
     if (!m_ready.empty() || answered)
         return set.at_most(std::chrono::milliseconds(0));
     if (m_bus) {
