@@ -126,6 +126,9 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
     AppHarness app;
     first_run(app);
     std::string const address = app.manager().Veritabani->URl;
+    // The app's cache writes on its worker: what it still has to write would land after the copy
+    // made behind its back.
+    app.engine().service<store::DiskCache>().flush();
     {
         store::DiskCache kept(app.dir() / "cache", std::uint64_t { 500 } * 1024 * 1024);
         kept.store(address, "<html>maintenance</html>", "\"old\"");
