@@ -116,11 +116,14 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
         EXPECT_TRUE(each.output.starts_with("Wallpaper set on each monitor")) << each.output;
         auto spanned = user.wallpaper("each-monitor-spanned");
         ASSERT_TRUE(spanned);
+        // On a scaled stage GNOME draws the background through its own scaling: the pictures, at
+        // each monitor's pixels and sharp, come back as alike as a scaled picture does.
+        double const as_is = layout.scale > 1 ? scaled_alike : shown_as_is;
         for (auto const& monitor : layout.monitors) {
             auto expected = gfx::crop(*spanned, monitor.x, monitor.y, monitor.width, monitor.height);
-            auto shown = shown_once_drawn(*gnome, monitor, expected, shown_as_is, layout.scale);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, as_is, layout.scale);
             ASSERT_TRUE(shown) << monitor.name;
-            EXPECT_LT(apart(*shown, expected), shown_as_is) << monitor.name;
+            EXPECT_LT(apart(*shown, expected), as_is) << monitor.name;
             EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height)), 4 * scaled_alike);
         }
     }
