@@ -11,6 +11,8 @@
 #include "platform/engine/PictureFit.h"
 #include "platform/engine/PointerTrigger.h"
 #include "platform/engine/Scene.h"
+#include "platform/engine/TriggerArea.h"
+#include "platform/engine/Triggers.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/store/PrefsStore.h"
@@ -234,6 +236,23 @@ void ResimOlay::prefetch(ImageSelect& tile)
         tile.Tetiklen();
 }
 
+// A tile the viewer paged past (two pages back) lets its thumbnail go unless its grid's trigger
+// zone holds it, as the zone lets go of a tile that leaves it: walking a thousand pictures otherwise
+// keeps a thousand thumbnails and their uploads. Paging back fetches it again one page ahead.
+void ResimOlay::let_go_behind(ObjectList const& list, std::int32_t position)
+{
+    ImageSelect* tile = tile_at(list, position);
+    if (!tile)
+        return;
+    Object& cell = tile->object();
+    auto* hit = cell.get<HitArea>();
+    if (hit && scene().triggers().inside_any(*hit))
+        return;
+    tile->Dispose();
+    if (auto* view = cell.get<ImageView>())
+        view->enabled = false;
+}
+
 void ResimOlay::forward()
 {
     if (SetWalLObje)
@@ -254,6 +273,7 @@ void ResimOlay::forward()
     select(*next);
     if (ImageSelect* after = tile_at(list, MevcutResimSiraNO + 1))
         prefetch(*after);
+    let_go_behind(list, MevcutResimSiraNO - 2);
     start_transition(forward_state);
 }
 
@@ -278,6 +298,7 @@ void ResimOlay::backward()
     set_shown(BirinciResim, true);
     set_shown(YeniResim, true);
     select(*previous);
+    let_go_behind(list, MevcutResimSiraNO + 2);
     // The first picture of a grid is never fetched ahead.
     if (MevcutResimSiraNO - 1 >= 1) {
         if (ImageSelect* before = tile_at(list, MevcutResimSiraNO - 1))

@@ -98,6 +98,7 @@ public:
 
 private:
     void forward();
+    void let_go_behind(ObjectList const& list, std::int32_t position);
     void backward();
     void select(ImageSelect& tile);
     static void prefetch(ImageSelect& tile);

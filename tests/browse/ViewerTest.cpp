@@ -335,3 +335,30 @@ TEST(Viewer, ActivityDisplayShowsPercentageAndLevel)
     }
     text::set_current_culture({ "en-US", "en-US" });
 }
+
+// Paging far through a grid keeps the thumbnails of the tiles in view behind the viewer and of the
+// pictures next to the open one; a tile paged past outside the view lets its thumbnail go, and is
+// fetched again when paging comes back to it.
+TEST(Viewer, TilesPagedPastOutsideTheViewLetTheirThumbnailsGo)
+{
+    AppHarness app;
+    open_grid(app, 40);
+    GameManager& m = app.manager();
+    auto holds
+        = [&](std::size_t position) { return tile_at(m.AnaResimlerListe, position).KucukHafizaTexture != nullptr; };
+    open_at(app, 0);
+    for (int i = 0; i < 25; ++i)
+        swipe(app, -150, 0);
+    ASSERT_EQ(selected(app).SiraNO, 25);
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    EXPECT_TRUE(holds(0)) << "in view behind the viewer";
+    EXPECT_TRUE(holds(2));
+    for (std::size_t position : { 24u, 25u, 26u })
+        EXPECT_TRUE(holds(position)) << position << " is the open picture or next to it";
+    for (std::size_t position : { 15u, 18u, 22u, 23u })
+        EXPECT_FALSE(holds(position)) << position << " was paged past outside the view";
+    swipe(app, 150, 0);
+    swipe(app, 150, 0); // onto 23: 22 is fetched ahead again
+    ASSERT_EQ(selected(app).SiraNO, 23);
+    ASSERT_TRUE(app.host().run_until([&] { return holds(22); }));
+}

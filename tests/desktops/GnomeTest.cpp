@@ -48,22 +48,24 @@ constexpr double shown_as_is = 2;
 // primary monitor: the pictures are compared below them.
 constexpr int below_the_bar = 128;
 
-double apart(gfx::Image const& shown, gfx::Image const& expected)
+// `scale` pixels to the shell's unit: the bar is as many times higher.
+double apart(gfx::Image const& shown, gfx::Image const& expected, int scale = 1)
 {
-    return difference(gfx::crop(shown, 0, below_the_bar, shown.width, shown.height - below_the_bar),
-                      gfx::crop(expected, 0, below_the_bar, expected.width, expected.height - below_the_bar));
+    int below = below_the_bar * scale;
+    return difference(gfx::crop(shown, 0, below, shown.width, shown.height - below),
+                      gfx::crop(expected, 0, below, expected.width, expected.height - below));
 }
 
 // gnome-shell loads a new background after the settings changed: the screen is read until it
-// shows the picture, or for at most 10 s, and the last reading is returned.
+// shows the picture, or for at most 30 s (a loaded machine is slow to load it), and the last reading is returned.
 std::optional<gfx::Image> shown_once_drawn(GnomeShell const& gnome, Area const& area, gfx::Image const& expected,
                                            double within, int scale = 1)
 {
     std::optional<gfx::Image> shown;
-    auto until = std::chrono::steady_clock::now() + 10s;
+    auto until = std::chrono::steady_clock::now() + 30s;
     do {
         shown = gnome.capture(area, scale);
-        if (shown && apart(*shown, expected) < within)
+        if (shown && apart(*shown, expected, scale) < within)
             break;
         std::this_thread::sleep_for(100ms);
     } while (std::chrono::steady_clock::now() < until);
@@ -108,7 +110,7 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
             auto expected = filled(*picture, monitor.width, monitor.height);
             auto shown = shown_once_drawn(*gnome, monitor, expected, scaled_alike, layout.scale);
             ASSERT_TRUE(shown) << monitor.name;
-            EXPECT_LT(apart(*shown, expected), scaled_alike) << monitor.name;
+            EXPECT_LT(apart(*shown, expected, layout.scale), scaled_alike) << monitor.name;
         }
 
         Ran each = user.rotate({ "--target", "each-monitor" }, catalog->url(), gnome->session());
@@ -116,15 +118,12 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
         EXPECT_TRUE(each.output.starts_with("Wallpaper set on each monitor")) << each.output;
         auto spanned = user.wallpaper("each-monitor-spanned");
         ASSERT_TRUE(spanned);
-        // On a scaled stage GNOME draws the background through its own scaling: the pictures, at
-        // each monitor's pixels and sharp, come back as alike as a scaled picture does.
-        double const as_is = layout.scale > 1 ? scaled_alike : shown_as_is;
         for (auto const& monitor : layout.monitors) {
             auto expected = gfx::crop(*spanned, monitor.x, monitor.y, monitor.width, monitor.height);
-            auto shown = shown_once_drawn(*gnome, monitor, expected, as_is, layout.scale);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, shown_as_is, layout.scale);
             ASSERT_TRUE(shown) << monitor.name;
-            EXPECT_LT(apart(*shown, expected), as_is) << monitor.name;
-            EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height)), 4 * scaled_alike);
+            EXPECT_LT(apart(*shown, expected, layout.scale), shown_as_is) << monitor.name;
+            EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height), layout.scale), 4 * scaled_alike);
         }
     }
 }

@@ -52,6 +52,11 @@ void Triggers::remove(HitArea& hit)
     std::erase_if(m_pairs, [&](Pair const& p) { return p.hit_key == &hit; });
 }
 
+bool Triggers::inside_any(HitArea const& hit) const
+{
+    return std::any_of(m_pairs.begin(), m_pairs.end(), [&](Pair const& p) { return p.hit_key == &hit; });
+}
+
 bool Triggers::overlapping(TriggerArea const* area, HitArea const* hit) const
 {
     return std::any_of(m_pairs.begin(), m_pairs.end(),

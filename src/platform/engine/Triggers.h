@@ -33,6 +33,9 @@ public:
 
     void fixed_step(std::vector<Handle<HitArea>> const& placed_hits);
 
+    // Whether the hit area is inside a trigger area, as last reported.
+    bool inside_any(HitArea const& hit) const;
+
 private:
     struct Pair {
         Handle<TriggerArea> area;
