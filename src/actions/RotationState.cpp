@@ -13,6 +13,9 @@ namespace lumora {
 
 namespace {
 
+// A few positions per kept list of pictures.
+constexpr std::uint64_t max_state_bytes = std::uint64_t { 1 } << 20;
+
 // A list of picture identifiers, each a positive int32; none when anything else is in it.
 std::optional<std::vector<std::int32_t>> identifiers(std::optional<json::Value> const& list)
 {
@@ -54,9 +57,13 @@ void write_ids(json::Writer& writer, std::vector<std::int32_t> const& ids)
 RotationState RotationState::read(std::filesystem::path const& file)
 {
     RotationState state;
-    auto text = store::read_file(file);
-    if (!text)
+    auto text = store::read_file(file, max_state_bytes);
+    if (!text) {
+        if (text.error() != store::FileError::NotFound)
+            log_line("Wallpaper rotation: " + file.string() + " could not be read (" + store::to_string(text.error())
+                     + "); every rotation starts from the beginning");
         return state;
+    }
     auto document = json::Document::parse(*text);
     if (!document || !document->root().is_object()) {
         log_line("Wallpaper rotation: " + file.string() + " is damaged; every rotation starts from the beginning");

@@ -25,6 +25,9 @@ struct FavouritesExport {
     std::vector<std::int32_t> identifiers;
 };
 
+// The most a favourites file or document may have: some million identifiers.
+inline constexpr std::uint64_t max_favourites_file_bytes = std::uint64_t { 16 } << 20;
+
 std::string write_favourites_export(FavouritesExport const& document);
 Result<FavouritesExport, std::string> read_favourites_export(std::string_view text);
 

@@ -115,7 +115,7 @@ int import_favourites(Arguments const& arguments, Settings const& settings)
         std::cerr << "lumora: favourites not imported: " << why << "; nothing was changed\n";
         return exit_failed;
     };
-    auto text = store::read_file(arguments.file);
+    auto text = store::read_file(arguments.file, max_favourites_file_bytes);
     if (!text)
         return fail(arguments.file + " could not be read (" + store::to_string(text.error()) + ")");
     auto document = read_favourites_export(*text);

@@ -22,7 +22,7 @@ struct RotationPanel {
 
     RotationPanel()
     {
-        programs.add("systemctl");
+        programs.add_systemctl();
         app.serve_catalog("Menu", "[]");
     }
     std::string unit(char const* name) { return app.dir().read(std::string("config/systemd/user/") + name); }

@@ -125,7 +125,7 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
     first_run(app);
     std::string const address = app.manager().Veritabani->URl;
     {
-        store::DiskCache kept(app.dir() / "cache", std::uint64_t { 500 } * 1024 * 1024);
+        store::DiskCache kept(store::DiskCache::folder_in(app.dir() / "cache"), std::uint64_t { 500 } * 1024 * 1024);
         kept.store(address, "<html>maintenance</html>", "\"old\"");
     }
     app.relaunch("Menu");

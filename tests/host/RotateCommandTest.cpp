@@ -56,7 +56,7 @@ protected:
         server->reply("POST", "/Sorgular/PopuplerTumResimler.php", 200, "6;2;99;3;");
         server_url = server->base_url();
         programs.add("gsettings");
-        programs.add("systemctl");
+        programs.add_systemctl();
     }
 
     Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
@@ -299,7 +299,10 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
     }
     EXPECT_NE(dir.read("config/systemd/user/lumora-rotate.timer").find("OnUnitActiveSec=3h"), std::string::npos);
     EXPECT_EQ(programs.calls("systemctl"),
-              (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
+              (std::vector<std::string> {
+                  "[--user][daemon-reload]",
+                  "[--user][show][--property=LoadState][--value][lumora-rotate.service][lumora-rotate.timer]",
+                  "[--user][enable][--now][lumora-rotate.timer]" }));
 
     Outcome off = run({ "--stop" });
     ASSERT_EQ(off.status, 0) << off.output;

@@ -3,8 +3,15 @@
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
 
+#include "platform/core/UniqueFd.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
 #include <cstring>
 #include <sstream>
 #include <system_error>
@@ -16,6 +23,60 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view entry_magic = "lumora-cache 1";
+
+// The mark of a folder the cache made (the common cache-folder tag, which backup tools skip).
+constexpr std::string_view marker_name = "CACHEDIR.TAG";
+constexpr std::string_view marker_signature = "Signature: 8a477f597d28d172789f06886806bc55";
+constexpr std::string_view marker_text = "Signature: 8a477f597d28d172789f06886806bc55\n"
+                                         "# This folder is Lumora's cache of downloaded pictures and catalogs.\n"
+                                         "# Lumora made it; any file in it may be removed.\n";
+
+// An entry file is a few lines; a pin file some thousand addresses.
+constexpr std::uint64_t max_entry_bytes = 64 * 1024;
+constexpr std::uint64_t max_pins_bytes = std::uint64_t { 16 } << 20;
+
+// A blob that no entry names is removed once it is this old (a process may be about to write
+// the entry of one it has just written).
+constexpr auto orphan_age = std::chrono::minutes(10);
+
+// The kind of what is at a path, links not followed.
+std::optional<fs::file_type> kind_at(fs::path const& path)
+{
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return std::nullopt;
+    return status.type();
+}
+
+bool has_marker(fs::path const& folder)
+{
+    if (kind_at(folder / marker_name) != fs::file_type::regular)
+        return false;
+    auto text = read_file(folder / marker_name, max_entry_bytes);
+    return text && text->starts_with(marker_signature);
+}
+
+// A blob's bytes, when the file has the size its entry names: its size is checked before a byte
+// is read, so an entry that lies never makes the cache read more than it expects.
+std::optional<std::string> read_blob(fs::path const& file, std::uint64_t size)
+{
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    struct stat info { };
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uint64_t>(info.st_size) != size)
+        return std::nullopt;
+    auto bytes = read_open_file(fd.get(), size);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes);
+}
+
+bool is_empty_folder(fs::path const& folder)
+{
+    std::error_code error;
+    return fs::is_empty(folder, error) && !error;
+}
 
 // Addresses and tags go one per line into the entry and pin files.
 bool fits_on_a_line(std::string_view text)
@@ -88,9 +149,45 @@ DiskCache::DiskCache(fs::path folder, std::uint64_t capacity_bytes)
     : m_folder(std::move(folder))
     , m_capacity(capacity_bytes)
 {
+    m_usable = claim_folder();
+    if (!m_usable)
+        return;
     load();
     load_pins();
     evict();
+}
+
+// Makes the folder and marks it, or finds the mark of an earlier run; an empty folder is marked.
+// Anything else is someone else's, and the cache stays off.
+bool DiskCache::claim_folder()
+{
+    auto refuse = [&](std::string const& why) {
+        log_line("Cache: not using " + m_folder.string() + ": " + why + "; nothing is kept on disk in this run");
+        return false;
+    };
+    std::error_code error;
+    if (m_folder.has_parent_path())
+        fs::create_directories(m_folder.parent_path(), error);
+    bool const made = ::mkdir(m_folder.c_str(), 0700) == 0;
+    if (!made && errno != EEXIST)
+        return refuse(std::string("it cannot be made (") + std::strerror(errno) + ")");
+    if (!fs::is_directory(m_folder, error))
+        return refuse("it is not a folder");
+    if (!has_marker(m_folder)) {
+        if (!made && !is_empty_folder(m_folder))
+            return refuse("it holds files and has no " + std::string(marker_name) + " of Lumora's cache");
+        if (auto written = write_file_atomic(m_folder / marker_name, marker_text); !written)
+            return refuse("it cannot be marked (" + to_string(written.error()) + ")");
+    }
+    for (char const* part : { "entries", "blobs", "pins" }) {
+        fs::path const inner = m_folder / part;
+        auto kind = kind_at(inner);
+        if (!kind && ::mkdir(inner.c_str(), 0700) != 0 && errno != EEXIST)
+            return refuse("its " + std::string(part) + " cannot be made (" + std::strerror(errno) + ")");
+        if (kind && *kind != fs::file_type::directory)
+            return refuse("its " + std::string(part) + " is not a plain folder (a link or a file)");
+    }
+    return true;
 }
 
 fs::path DiskCache::entry_file(std::string const& address) const { return m_folder / "entries" / hash_name(address); }
@@ -104,7 +201,8 @@ void DiskCache::load()
     std::vector<std::pair<fs::file_time_type, std::string>> by_use;
     for (auto it = fs::directory_iterator(m_folder / "entries", error); !error && it != fs::directory_iterator();
          it.increment(error)) {
-        if (!it->is_regular_file(error) || it->path().filename().string().starts_with("."))
+        // Only files named as the cache names them, links not followed.
+        if (!valid_blob_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
             continue;
         load_entry(it->path());
     }
@@ -119,7 +217,7 @@ void DiskCache::load()
 // An entry file that cannot be read, or names a blob that is missing, is removed.
 void DiskCache::load_entry(fs::path const& file)
 {
-    auto text = read_file(file);
+    auto text = read_file(file, max_entry_bytes);
     std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
     std::error_code error;
     if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2])
@@ -129,8 +227,10 @@ void DiskCache::load_entry(fs::path const& file)
     }
     auto size = number_of<std::uint64_t>(lines[3]);
     auto validated = number_of<std::time_t>(lines[5]);
+    // An entry claiming more than the cap could never have been stored: it is damage.
+    bool const blob_plain = kind_at(blob_file(lines[2])) == fs::file_type::regular;
     auto blob_size = fs::file_size(blob_file(lines[2]), error);
-    if (!size || !validated || error || blob_size != *size) {
+    if (!size || !validated || error || !blob_plain || blob_size != *size || *size > m_capacity) {
         fs::remove(file, error);
         return;
     }
@@ -148,9 +248,9 @@ void DiskCache::load_pins()
     for (auto it = fs::directory_iterator(m_folder / "pins", error); !error && it != fs::directory_iterator();
          it.increment(error)) {
         std::string group = it->path().filename().string();
-        if (!valid_group_name(group))
+        if (!valid_group_name(group) || kind_at(it->path()) != fs::file_type::regular)
             continue;
-        if (auto text = read_file(it->path()))
+        if (auto text = read_file(it->path(), max_pins_bytes))
             for (auto& line : lines_of(*text))
                 if (!line.empty())
                     m_pins[group].insert(line);
@@ -162,7 +262,7 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return std::nullopt;
-    auto bytes = read_file(blob_file(it->second.blob));
+    auto bytes = read_blob(blob_file(it->second.blob), it->second.size);
     // A blob whose bytes no longer hash to its name was damaged on disk: forget it.
     if (!bytes || bytes->size() != it->second.size || hash_name(*bytes) != it->second.blob) {
         log_line("Cache: dropped a damaged copy of " + address);
@@ -186,7 +286,7 @@ void DiskCache::mark_used(std::string const& address, Entry& entry)
 
 void DiskCache::store(std::string const& address, std::string_view bytes, std::string etag)
 {
-    if (!fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
+    if (!m_usable || !fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
         return;
     std::string blob = hash_name(bytes);
     if (m_entries.contains(address))
@@ -222,6 +322,8 @@ void DiskCache::confirm(std::string const& address)
 
 bool DiskCache::write_entry(std::string const& address, Entry const& entry)
 {
+    if (!m_usable)
+        return false;
     std::string text = std::string(entry_magic) + "\n" + address + "\n" + entry.blob + "\n" + std::to_string(entry.size)
         + "\n" + entry.etag + "\n" + std::to_string(entry.validated) + "\n";
     if (auto written = write_file_atomic(entry_file(address), text); !written) {
@@ -258,8 +360,58 @@ void DiskCache::drop(std::string const& address)
     m_entries.erase(it);
 }
 
+// What every process sharing the folder keeps: the blobs' sizes on the disk.
+std::uint64_t DiskCache::bytes_on_disk() const
+{
+    std::uint64_t total = 0;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(m_folder / "blobs", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        std::error_code size_error;
+        if (valid_blob_name(it->path().filename().string()) && it->is_regular_file(size_error) && !it->is_symlink())
+            total += it->file_size(size_error);
+    }
+    return total;
+}
+
+// Reads the folder again, to learn what other processes stored, used and pinned.
+void DiskCache::reload()
+{
+    m_entries.clear();
+    m_blob_users.clear();
+    m_pins.clear();
+    m_total = 0;
+    load();
+    load_pins();
+}
+
+void DiskCache::remove_orphan_blobs()
+{
+    auto const too_old = fs::file_time_type::clock::now() - orphan_age;
+    std::error_code error;
+    for (auto it = fs::directory_iterator(m_folder / "blobs", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        std::string const name = it->path().filename().string();
+        std::error_code kind_error;
+        if (!valid_blob_name(name) || m_blob_users.contains(name) || it->is_symlink(kind_error)
+            || !it->is_regular_file(kind_error) || it->last_write_time(kind_error) > too_old || kind_error)
+            continue;
+        fs::remove(it->path(), kind_error);
+    }
+}
+
 void DiskCache::evict()
 {
+    if (!m_usable)
+        return;
+    std::uint64_t const on_disk = bytes_on_disk();
+    if (m_total <= m_capacity && on_disk <= m_capacity)
+        return;
+    // Other processes stored what this one does not know: rank everything on the disk.
+    if (on_disk > m_total) {
+        reload();
+        remove_orphan_blobs();
+    }
     if (m_total <= m_capacity)
         return;
     std::vector<std::pair<std::uint64_t, std::string>> candidates;
@@ -283,7 +435,7 @@ void DiskCache::set_pinned(std::string const& group, std::vector<std::string> co
     for (auto const& address : addresses)
         if (fits_on_a_line(address) && pins.insert(address).second)
             text += address + "\n";
-    if (pins == m_pins[group])
+    if (pins == m_pins[group] || !m_usable)
         return;
     m_pins[group] = std::move(pins);
     if (auto written = write_file_atomic(m_folder / "pins" / group, text); !written)

@@ -21,9 +21,17 @@ namespace lumora::store {
 // when the server last confirmed it; the entry file's modification time is when it was last used.
 // Every file is written atomically, so a run killed mid-write leaves the old state or the new one.
 //
-// The cache holds at most `capacity_bytes` of blobs: storing past that evicts the least recently
-// used entries, never those pinned. Pins are named groups of addresses ("favourites", the current
-// wallpapers), kept on disk so that a later run honours them as well.
+// The folder is the cache's own: it is made by the cache and marked with a "CACHEDIR.TAG" file. A
+// folder that exists already is used only when it bears that mark or is empty; one that holds
+// other files, or whose "entries", "blobs" or "pins" is not a plain folder (a symbolic link out of
+// it, say), is left untouched and the cache is off, so no file of anyone else is ever removed.
+//
+// The cache holds at most `capacity_bytes` of blobs, counted over everything on the disk, so that
+// several processes sharing the folder share the cap too: storing past that evicts the least
+// recently used entries (by their files' times, which every process keeps), never those pinned.
+// Pins are named groups of addresses ("favourites", the current wallpapers), kept on disk so that
+// later runs and other processes honour them as well. An entry that claims more than the cap is
+// dropped at load, and a blob whose size is not the one its entry names is never read.
 //
 // Single-threaded; it never throws. A cache folder that cannot be written turns storing into a
 // no-op (logged once), and reading into misses.
@@ -36,6 +44,13 @@ public:
     };
 
     DiskCache(std::filesystem::path folder, std::uint64_t capacity_bytes);
+
+    // The cache's own folder inside the app's cache folder, which other files share (and which
+    // --cache-dir may name with files of its own in it).
+    static std::filesystem::path folder_in(std::filesystem::path const& cache_folder)
+    {
+        return cache_folder / "replies";
+    }
 
     // The bytes for that address, or nothing. Marks the entry as just used.
     std::optional<Hit> find(std::string const& address);
@@ -54,6 +69,8 @@ public:
     std::uint64_t capacity_bytes() const { return m_capacity; }
     std::size_t entry_count() const { return m_entries.size(); }
     std::filesystem::path const& folder() const { return m_folder; }
+    // False when the folder was not the cache's to use (see above): nothing is kept or read.
+    bool usable() const { return m_usable; }
 
     // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
     // digits. It finds damage, not forgeries: the bytes come from our own server.
@@ -68,9 +85,13 @@ private:
         std::uint64_t last_used = 0; // a counter: larger is more recent
     };
 
+    bool claim_folder();
     void load();
     void load_entry(std::filesystem::path const& file);
     void load_pins();
+    void reload();
+    std::uint64_t bytes_on_disk() const;
+    void remove_orphan_blobs();
     bool write_entry(std::string const& address, Entry const& entry);
     void drop(std::string const& address);
     void evict();
@@ -87,6 +108,7 @@ private:
     std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
     std::map<std::string, std::set<std::string>> m_pins;
     bool m_write_failure_logged = false;
+    bool m_usable = false;
 };
 
 }
