@@ -340,9 +340,13 @@ public:
     // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
     // The file the More panel exports to and imports from ("~/" stands for the home folder).
     Handle<engine::InputField> FavouritesPath;
+    // The file an Export found there already: a second Export to it replaces it.
+    std::filesystem::path FavouritesToReplace;
 
     void ExportFavourites();
     void ImportFavourites();
+    // Reads the file on a worker thread (it may be large), then merges it.
+    Routine ImportFavouritesFile(std::filesystem::path file);
 
     // --- Wallpaper rotation (actions/Rotation.cpp) ---
     // The More panel's "Change wallpaper every:" choice: the marks of its buttons, in the order

@@ -25,7 +25,7 @@ namespace {
 constexpr int exit_failed = 1;
 constexpr int exit_bad_arguments = 2;
 
-constexpr char const* usage = "usage: lumora favourites export FILE [--set Phone|Tablet] [FLAGS...]\n"
+constexpr char const* usage = "usage: lumora favourites export FILE [--set Phone|Tablet] [--force] [FLAGS...]\n"
                               "       lumora favourites import FILE [FLAGS...]\n"
                               "FLAGS are the app's own (lumora --help), for example --server URL or --data-dir DIR.";
 
@@ -33,6 +33,7 @@ struct Arguments {
     std::string action;
     std::string file;
     protocol::Layout set = protocol::Layout::Phone;
+    bool force = false;      // an export replaces a file that is there
     std::vector<char*> rest; // program name first, for the settings parser
 };
 
@@ -41,7 +42,7 @@ std::optional<Arguments> read_arguments(int argc, char** argv)
     // argv[0] is "favourites".
     if (argc < 3)
         return std::nullopt;
-    Arguments arguments { argv[1], argv[2], protocol::Layout::Phone, { argv[0] } };
+    Arguments arguments { argv[1], argv[2], protocol::Layout::Phone, false, { argv[0] } };
     if (arguments.action != "export" && arguments.action != "import")
         return std::nullopt;
     for (int i = 3; i < argc; ++i) {
@@ -54,6 +55,8 @@ std::optional<Arguments> read_arguments(int argc, char** argv)
                 arguments.set = protocol::Layout::Tablet;
             else
                 return std::nullopt;
+        } else if (flag == "--force" && arguments.action == "export") {
+            arguments.force = true;
         } else {
             arguments.rest.push_back(argv[i]);
         }
@@ -98,10 +101,16 @@ int export_favourites(Arguments const& arguments, Settings const& settings)
 {
     std::vector<std::int32_t> ids = read_favourites_file(favourites_file(data_folder(settings), arguments.set));
     FavouritesExport document { identity_word, arguments.set, ids };
-    auto written = store::write_file_atomic(arguments.file, write_favourites_export(document));
+    store::Folders folders = store::Folders::from_environment();
+    folders.data = data_folder(settings);
+    if (!settings.cache_dir.empty())
+        folders.cache = settings.cache_dir;
+    ExportPlace place { .replace = arguments.force,
+                        .own_folders = { folders.data, folders.cache, folders.config, folders.state } };
+    auto written = write_favourites_export_file(arguments.file, write_favourites_export(document), place);
     if (!written) {
-        std::cerr << "lumora: favourites not exported: " << arguments.file << " could not be written ("
-                  << store::to_string(written.error()) << ")\n";
+        std::cerr << "lumora: favourites not exported: " << written.error().reason
+                  << (written.error().exists ? "; add --force to replace it" : "") << "\n";
         return exit_failed;
     }
     std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(arguments.set) << " set to "
