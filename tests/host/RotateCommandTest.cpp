@@ -18,6 +18,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <sstream>
 
 namespace lumora::host::testing {
 
@@ -332,6 +333,115 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
         EXPECT_EQ(o.status, 2) << c.says << ": " << o.output;
         EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
     }
+}
+
+// Files far larger than their kind may be (sparse: they take no disk) are refused from their size
+// and never read: a rotation.json, a timer unit at --stop, and a cache entry claiming 10 GiB whose
+// blob is that large and pinned as the wallpaper (which, counted, would also push every other
+// entry out of the cache).
+TEST_F(RotateCommand, FilesTooLargeForTheirKindAreRefusedNotRead)
+{
+    favourites("[1,2]");
+    ASSERT_EQ(run({}).status, 0);
+    fs::path const state = dir / "state/lumora/rotation.json";
+    fs::resize_file(state, std::uintmax_t { 3 } << 30);
+    Outcome fresh = run({});
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(said(fresh), "Wallpaper set: home screen: 00001") << fresh.output;
+    EXPECT_NE(fresh.output.find("too large (3221225472 bytes, at most 1048576)"), std::string::npos) << fresh.output;
+
+    // Picture 1 is the wallpaper, pinned in the cache; its entry now claims 10 GiB, and its blob has them.
+    std::string const address = server_url + picture_path(1);
+    fs::path entry;
+    for (auto const& file : fs::directory_iterator(dir / "cache/replies/entries"))
+        if (dir.read(fs::relative(file.path(), dir.path()).string()).find(address) != std::string::npos)
+            entry = file.path();
+    ASSERT_FALSE(entry.empty());
+    std::string text = dir.read(fs::relative(entry, dir.path()).string());
+    std::istringstream lines(text);
+    std::vector<std::string> parts;
+    for (std::string line; std::getline(lines, line);)
+        parts.push_back(line);
+    ASSERT_EQ(parts.size(), 6u) << text;
+    std::string const ten_gib = std::to_string(std::uintmax_t { 10 } << 30);
+    std::ofstream(entry, std::ios::trunc) << parts[0] << "\n"
+                                          << parts[1] << "\n"
+                                          << parts[2] << "\n"
+                                          << ten_gib << "\n"
+                                          << parts[4] << "\n"
+                                          << parts[5] << "\n";
+    fs::resize_file(dir / "cache/replies/blobs" / parts[2], std::uintmax_t { 10 } << 30);
+    Outcome again = run({});
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(said(again), "Wallpaper set: home screen: 00002") << again.output;
+    // Picture 2, kept by the earlier run and unpinned, is still in the cache: nothing was evicted for it.
+    std::size_t const asked = server->count(picture_path(2));
+    favourites("[2]");
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_EQ(server->count(picture_path(2)), asked);
+
+    ASSERT_EQ(run({ "--every", "3h" }).status, 0);
+    fs::resize_file(dir / "config/systemd/user/lumora-rotate.timer", std::uintmax_t { 3 } << 30);
+    Outcome off = run({ "--stop" });
+    EXPECT_EQ(off.status, 0) << off.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// Lumora removes only files it made: a cache folder given with files of someone else's in an
+// "entries" folder keeps them, a symbolic link for the cache's own "entries" is never followed, and
+// a failed --every leaves a service unit that was there before, or a folder of that name, as it was.
+TEST_F(RotateCommand, RemovesOnlyWhatItMade)
+{
+    favourites("[1]");
+    dir.write("cache/entries/notes.txt", "a user's notes");
+    dir.write("elsewhere/notes.txt", "more notes");
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_EQ(dir.read("cache/entries/notes.txt"), "a user's notes");
+    // The cache's own "entries" becomes a link to another folder.
+    fs::remove_all(dir / "cache/replies/entries");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "cache/replies/entries");
+    Outcome o = run({});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(dir.read("cache/entries/notes.txt"), "a user's notes");
+    EXPECT_EQ(dir.read("elsewhere/notes.txt"), "more notes");
+    EXPECT_NE(
+        o.output.find("Cache: not using " + (dir / "cache/replies").string() + ": its entries is not a plain folder"),
+        std::string::npos)
+        << o.output;
+
+    programs.add("systemctl", 1, "Failed to connect to bus: No medium found");
+    std::string const theirs = "[Service]\nExecStart=/usr/bin/true\n";
+    dir.write("config/systemd/user/lumora-rotate.service", theirs);
+    Outcome refused = run({ "--every", "daily" });
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(dir.read("config/systemd/user/lumora-rotate.service"), theirs);
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+
+    fs::remove(dir / "config/systemd/user/lumora-rotate.service");
+    fs::create_directories(dir / "config/systemd/user/lumora-rotate.service");
+    programs.add_systemctl();
+    Outcome folder = run({ "--every", "daily" });
+    EXPECT_EQ(folder.status, 1) << folder.output;
+    EXPECT_TRUE(fs::is_directory(dir / "config/systemd/user/lumora-rotate.service"));
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// A keyword that is not UTF-8 would make systemd skip the ExecStart line: it is refused, and so
+// is a unit that systemd says it did not take.
+TEST_F(RotateCommand, RefusesUnitsSystemdWouldNotTake)
+{
+    Outcome bytes = run({ "--every", "1h", "--from", "keyword:Sea\xff" });
+    EXPECT_EQ(bytes.status, 1) << bytes.output;
+    EXPECT_NE(said(bytes).find("not UTF-8 text"), std::string::npos) << bytes.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
+
+    programs.add_systemctl(0, "bad-setting");
+    Outcome bad = run({ "--every", "1h" });
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(said(bad).find("systemd did not take the units (load state \"bad-setting\")"), std::string::npos)
+        << bad.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
 }
 
 }
