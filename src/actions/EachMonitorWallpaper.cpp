@@ -20,6 +20,7 @@
 #include "protocol/PicturePaths.h"
 
 #include <memory>
+#include <new>
 #include <optional>
 
 namespace lumora {
@@ -149,17 +150,26 @@ Routine GameManager::EachMonitorWallpaper()
     for (std::size_t i = 0; i < plan.monitors().size(); ++i) {
         if (i > 0)
             co_await engine::next_frame();
-        auto c = plan.cut(i);
-        if (!c) {
-            EachMonitorRefused(c.error());
+        // A picture as large as a monitor may be is a large allocation: running out of memory
+        // for one is said in a notice, like any other reason it did not work.
+        std::optional<Result<MonitorPictures::Cut, std::string>> c;
+        try {
+            c = plan.cut(i);
+            if (*c)
+                pictures.push_back(
+                    { (*c)->monitor,
+                      gfx::make_texture(std::move((*c)->picture), true, "monitor " + (*c)->monitor.name) });
+        } catch (std::bad_alloc const&) {
+            c = "out of memory for the picture of monitor " + plan.monitors()[i].name;
+        }
+        if (!*c) {
+            EachMonitorRefused(c->error());
             co_return;
         }
-        log_line("Each monitor: " + c->monitor.name + " " + std::to_string(c->monitor.width) + "x"
-                 + std::to_string(c->monitor.height) + " from the " + MonitorPictures::set_name(c->set) + " picture "
-                 + std::to_string(id));
-        pictures.push_back(
-            { c->monitor, gfx::make_texture(std::move(c->picture), true, "monitor " + c->monitor.name) });
-        cuts.push_back(std::move(*c));
+        log_line("Each monitor: " + (*c)->monitor.name + " " + std::to_string((*c)->monitor.width) + "x"
+                 + std::to_string((*c)->monitor.height) + " from the " + MonitorPictures::set_name((*c)->set)
+                 + " picture " + std::to_string(id));
+        cuts.push_back(std::move(**c));
     }
     if (pictures.empty()) {
         EachMonitorRefused("the desktop named no monitor with a size");

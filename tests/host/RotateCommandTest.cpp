@@ -276,6 +276,18 @@ TEST_F(RotateCommand, SetsEachMonitorThePictureOfItsShape)
         EXPECT_EQ(pixels->pixel(pixels->width / 2, pixels->height / 2)[0], monitors[i].red) << call;
     }
 
+    // A desktop reporting a monitor larger than any picture may be (sway's scale makes it larger
+    // still) is refused with the reason, before anything is fetched or sized.
+    std::string huge = sway_output("DP-1", 0, 100000, 100000);
+    huge.replace(huge.find("\"scale\":1.0"), 11, "\"scale\":2.0");
+    programs.add_printing("swaymsg", "[" + huge + "," + sway_output("DP-2", 100000, 30, 48) + "]");
+    Outcome refused = run({ "--target", "each-monitor" }, sway);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(said(refused),
+              "Could not set a picture on each monitor: monitor DP-1 reports 200000x200000 pixels, "
+              "more than a wallpaper may have (16384 a side, 100000000 in all)")
+        << refused.output;
+
     // A desktop that cannot name its monitors says so, and nothing is set.
     Outcome unknown = run({ "--target", "each-monitor" }, { { "XDG_CURRENT_DESKTOP", "Hyprland" } });
     EXPECT_EQ(unknown.status, 1) << unknown.output;
