@@ -42,8 +42,8 @@ public:
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
     void on_outcome(WallpaperOutcome outcome) { m_outcome = std::move(outcome); }
 
-    // The file kind of a monitor's picture: its name with anything but letters and digits as "_",
-    // so no monitor's kind can claim another's numbered files.
+    // The file kind of a monitor's picture: "each-monitor-of-" and its name, anything but letters
+    // and digits escaped, so that no two monitors share a kind and none can claim another's files.
     static std::string file_kind(Monitor const& monitor);
 
 private:
