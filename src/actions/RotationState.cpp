@@ -6,6 +6,11 @@
 #include "platform/json/Writer.h"
 #include "platform/store/Files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -52,6 +57,22 @@ void write_ids(json::Writer& writer, std::vector<std::int32_t> const& ids)
     writer.end_array();
 }
 
+}
+
+Result<RotationState::Lock, std::string> RotationState::lock(std::filesystem::path const& file)
+{
+    std::filesystem::path lock_file = file;
+    lock_file += ".lock";
+    std::error_code error;
+    std::filesystem::create_directories(lock_file.parent_path(), error);
+    UniqueFd fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid())
+        return lock_file.string() + " could not be opened (" + std::strerror(errno) + ")";
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return lock_file.string() + " could not be locked (" + std::strerror(errno) + ")";
+    }
+    return Lock(std::move(fd));
 }
 
 RotationState RotationState::read(std::filesystem::path const& file)

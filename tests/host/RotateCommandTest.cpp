@@ -62,6 +62,17 @@ protected:
 
     Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
     {
+        auto options = options_for(std::move(args), std::move(env));
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        if (!child)
+            return { -1, error };
+        auto status = child->wait(60s);
+        return { status.value_or(-1), dir.read("out.log") };
+    }
+
+    ChildProcess::Options options_for(std::vector<std::string> args, std::map<std::string, std::string> env = {})
+    {
         std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "rotate" };
         argv.insert(argv.end(), args.begin(), args.end());
         std::vector<std::string> flags { "--server",    server_url,
@@ -83,12 +94,7 @@ protected:
         options.unset_env = { "DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR" };
         options.output_file = dir / "out.log";
         fs::remove(options.output_file); // each run's output alone
-        std::string error;
-        auto child = ChildProcess::start(options, error);
-        if (!child)
-            return { -1, error };
-        auto status = child->wait(60s);
-        return { status.value_or(-1), dir.read("out.log") };
+        return options;
     }
 
     // The one line on standard output: it comes first, the log after it on standard error.
@@ -454,6 +460,34 @@ TEST_F(RotateCommand, RefusesUnitsSystemdWouldNotTake)
         << bad.output;
     EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
     EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// Two rotations at the same time (a timer's and a person's) take turns on rotation.json: each
+// sets the next picture, not both the same one.
+TEST_F(RotateCommand, TwoRotationsAtOnceTakeTurns)
+{
+    favourites("[1,2,3]");
+    // A desktop that takes a while to set, so that the two runs overlap.
+    std::ofstream(programs.folder() / "gsettings", std::ios::trunc) << "#!/bin/sh\n/bin/sleep 0.5\nexit 0\n";
+    std::vector<ChildProcess> children;
+    for (char const* out : { "first.log", "second.log" }) {
+        auto options = options_for({});
+        options.output_file = dir / out;
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        ASSERT_TRUE(child) << error;
+        children.push_back(std::move(*child));
+    }
+    std::set<std::string> set;
+    for (auto& child : children)
+        EXPECT_EQ(child.wait(60s), 0);
+    for (char const* out : { "first.log", "second.log" }) {
+        std::string const output = dir.read(out);
+        set.insert(output.substr(0, output.find('\n')));
+    }
+    EXPECT_EQ(set,
+              (std::set<std::string> { "Wallpaper set: home screen: 00001", "Wallpaper set: home screen: 00002" }));
+    EXPECT_EQ(said(run({})), "Wallpaper set: home screen: 00003");
 }
 
 }

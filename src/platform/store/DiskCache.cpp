@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <charconv>
 #include <chrono>
 #include <cstring>
@@ -72,10 +73,40 @@ std::optional<std::string> read_blob(fs::path const& file, std::uint64_t size)
     return std::move(*bytes);
 }
 
-bool is_empty_folder(fs::path const& folder)
+// An empty folder, or one that another process is marking right now.
+bool holds_nothing_but_markers_on_the_way(fs::path const& folder)
 {
     std::error_code error;
-    return fs::is_empty(folder, error) && !error;
+    std::string const temporary = "." + std::string(marker_name) + ".tmp-";
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (!it->path().filename().string().starts_with(temporary))
+            return false;
+    return !error;
+}
+
+// The folder appears whole, with its mark in it: it is made under a temporary name and renamed
+// into place, so a process starting at the same time never sees it unmarked. When another
+// process was first, its folder is taken.
+Result<Ok, std::string> make_marked_folder(fs::path const& folder)
+{
+    std::error_code error;
+    if (folder.has_parent_path())
+        fs::create_directories(folder.parent_path(), error);
+    std::string pattern = folder.string() + ".new-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return std::string("it cannot be made (") + std::strerror(errno) + ")";
+    fs::path const made = pattern;
+    if (auto written = write_file_atomic(made / marker_name, marker_text); !written) {
+        fs::remove_all(made, error);
+        return "it cannot be marked (" + to_string(written.error()) + ")";
+    }
+    if (::rename(made.c_str(), folder.c_str()) != 0) {
+        int const why = errno;
+        fs::remove_all(made, error);
+        if (why != EEXIST && why != ENOTEMPTY)
+            return std::string("it cannot be made (") + std::strerror(why) + ")";
+    }
+    return Ok {};
 }
 
 // Addresses and tags go one per line into the entry and pin files.
@@ -166,15 +197,14 @@ bool DiskCache::claim_folder()
         return false;
     };
     std::error_code error;
-    if (m_folder.has_parent_path())
-        fs::create_directories(m_folder.parent_path(), error);
-    bool const made = ::mkdir(m_folder.c_str(), 0700) == 0;
-    if (!made && errno != EEXIST)
-        return refuse(std::string("it cannot be made (") + std::strerror(errno) + ")");
+    if (!fs::exists(fs::symlink_status(m_folder, error))) {
+        if (auto made = make_marked_folder(m_folder); !made)
+            return refuse(made.error());
+    }
     if (!fs::is_directory(m_folder, error))
         return refuse("it is not a folder");
     if (!has_marker(m_folder)) {
-        if (!made && !is_empty_folder(m_folder))
+        if (!holds_nothing_but_markers_on_the_way(m_folder))
             return refuse("it holds files and has no " + std::string(marker_name) + " of Lumora's cache");
         if (auto written = write_file_atomic(m_folder / marker_name, marker_text); !written)
             return refuse("it cannot be marked (" + to_string(written.error()) + ")");
