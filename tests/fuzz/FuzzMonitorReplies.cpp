@@ -1,13 +1,16 @@
 // What desktop programs print about their monitors (swaymsg, xrandr, gdbus for Mutter and Plasma),
 // read by each reader over any text: none crashes, and every monitor one accepts has a name and a
-// size. A string quoted for gdbus reads back as itself.
+// size. A string quoted for gdbus reads back as itself. The monitors one accepts, planned for a
+// picture each, never ask for a picture beyond the picture limits: such a set is refused.
 #include "FuzzCheck.h"
+#include "actions/MonitorPictures.h"
 #include "platform/services/wallpaper/GVariantText.h"
 #include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/PlasmaScreens.h"
 #include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
+#include <algorithm>
 #include <string>
 
 using namespace lumora;
@@ -26,6 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         FUZZ_REQUIRE(!monitors->empty());
         for (auto const& m : *monitors)
             FUZZ_REQUIRE(!m.name.empty() && m.width > 0 && m.height > 0);
+        MonitorPictures plan(*monitors);
+        while (auto fetch = plan.next_fetch()) {
+            FUZZ_REQUIRE(gfx::within_picture_limits(fetch->fit.width, fetch->fit.height));
+            plan.missing(fetch->set, "not fetched");
+        }
+        bool const fits = std::all_of(monitors->begin(), monitors->end(),
+                                      [](auto const& m) { return gfx::within_picture_limits(m.width, m.height); });
+        if (!fits)
+            FUZZ_REQUIRE(!plan.cut() && plan.cut().error().find("more than a wallpaper may have") != std::string::npos);
     }
     (void)SwayOutputs::command_error(text);
     auto back = GVariantText::parse(GVariantText::quoted(text));
