@@ -20,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     auto const outside = root / "outside.txt";
     std::filesystem::remove_all(folder);
     FUZZ_REQUIRE(fuzz::write_plainly(outside, "someone else's"));
-    { DiskCache made(folder, 64); }
+    {
+        DiskCache made(folder, 64);
+    }
 
     // The input: an entry file, then after a line "--" the pins of one group, then after another
     // "--" the bytes of the blob the entry names. The entry file is named after its second line,

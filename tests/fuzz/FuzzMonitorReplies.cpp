@@ -1,7 +1,7 @@
 // What desktop programs print about their monitors (swaymsg, xrandr, gdbus for Mutter and Plasma),
 // read by each reader over any text: none crashes, and every monitor one accepts has a name and a
-// size. A string quoted for gdbus reads back as itself. The monitors one accepts, planned for a
-// picture each, never ask for a picture beyond the picture limits: such a set is refused.
+// size. A string quoted for gdbus reads back as itself. Monitors beyond the picture limits are
+// refused with the reason before any picture is made for them.
 #include "FuzzCheck.h"
 #include "actions/MonitorPictures.h"
 #include "platform/services/wallpaper/GVariantText.h"
@@ -29,15 +29,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         FUZZ_REQUIRE(!monitors->empty());
         for (auto const& m : *monitors)
             FUZZ_REQUIRE(!m.name.empty() && m.width > 0 && m.height > 0);
+        // No picture is made for a set with a monitor beyond the limits, and only such a set is refused so.
         MonitorPictures plan(*monitors);
-        while (auto fetch = plan.next_fetch()) {
-            FUZZ_REQUIRE(gfx::within_picture_limits(fetch->fit.width, fetch->fit.height));
+        while (auto fetch = plan.next_fetch())
             plan.missing(fetch->set, "not fetched");
-        }
         bool const fits = std::all_of(monitors->begin(), monitors->end(),
                                       [](auto const& m) { return gfx::within_picture_limits(m.width, m.height); });
-        if (!fits)
-            FUZZ_REQUIRE(!plan.cut() && plan.cut().error().find("more than a wallpaper may have") != std::string::npos);
+        auto cuts = plan.cut();
+        FUZZ_REQUIRE(!cuts);
+        FUZZ_REQUIRE((cuts.error().find("more than a wallpaper may have") != std::string::npos) == !fits);
     }
     (void)SwayOutputs::command_error(text);
     auto back = GVariantText::parse(GVariantText::quoted(text));

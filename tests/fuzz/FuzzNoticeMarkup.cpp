@@ -1,5 +1,5 @@
-// The markup of labels and notices over any text: it never loses or invents text (what the runs
-// hold is the input less the tags it recognised), and text without a "<" is one plain run.
+// The markup of labels and notices over any text: it never invents text (what the runs hold, in
+// order, is drawn from the input), and text without a "<" is one plain run.
 #include "FuzzCheck.h"
 #include "host/RichText.h"
 
@@ -11,13 +11,15 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     std::string_view const text = fuzz::as_text(data, size);
     auto runs = host::parse_rich_text(text, false);
-    std::size_t held = 0;
+    std::size_t at = 0;
     for (auto const& run : runs) {
         FUZZ_REQUIRE(!run.text.empty());
-        FUZZ_REQUIRE(text.find(run.text) != std::string_view::npos);
-        held += run.text.size();
+        for (char c : run.text) {
+            at = text.find(c, at);
+            FUZZ_REQUIRE(at != std::string_view::npos);
+            ++at;
+        }
     }
-    FUZZ_REQUIRE(held <= text.size());
     if (text.find('<') == std::string_view::npos) {
         FUZZ_REQUIRE(runs.size() == (text.empty() ? 0u : 1u));
         if (!runs.empty())

@@ -18,7 +18,8 @@ inline std::filesystem::path const& temp_folder(char const* name)
 {
     static std::filesystem::path* made = nullptr;
     if (!made) {
-        std::string pattern = (std::filesystem::temp_directory_path() / (std::string("lumora-fuzz-") + name + "-XXXXXX")).string();
+        std::string pattern
+            = (std::filesystem::temp_directory_path() / (std::string("lumora-fuzz-") + name + "-XXXXXX")).string();
         if (!::mkdtemp(pattern.data()))
             std::abort();
         made = new std::filesystem::path(pattern);
