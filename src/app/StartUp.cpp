@@ -1,14 +1,14 @@
 // The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
 // the layout (seeded from the app's resource on the first run).
 #include "app/GameManager.h"
-#include "app/Identity.h"
+#include "usecases/Identity.h"
 
 #include "actions/Sesler.h"
-#include "catalog/FavouritesFile.h"
-#include "catalog/FavouritePins.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/FavouritesFile.h"
+#include "catalog/PinFavourites.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
 #include "platform/json/WriteValue.h"
@@ -41,7 +41,7 @@ void read_favourites(GameManager& m)
         return;
     m.itemData = std::move(favourites->document);
     m.Orjinaldatabase.append(favourites->ids);
-    FavouritePins::update(m);
+    pin_favourites(m);
 }
 
 // Whether the layout's favourites file is there already.

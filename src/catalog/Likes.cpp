@@ -2,10 +2,10 @@
 // and its file, and the server's like counter), and the like request.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/FavouritePins.h"
-#include "catalog/ScriptRequest.h"
+#include "catalog/PinFavourites.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/json/Writer.h"
@@ -119,7 +119,7 @@ void GameManager::FavoriyiTekrarGunclele()
         writer.integer(id);
     writer.end_array();
     save_favourites(engine(), folders->data / file, writer.text());
-    FavouritePins::update(*this);
+    pin_favourites(*this);
 }
 
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)

@@ -1,10 +1,10 @@
 #include "catalog/VeritabaniManager.h"
 
 #include "app/GameManager.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OpacityGroup.h"
 #include "platform/json/Document.h"

@@ -2,9 +2,9 @@
 
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"

@@ -1,7 +1,7 @@
 // The favourites export document over any text: what is read writes back to a document that reads
 // as the same favourites, and writing is stable from then on.
 #include "FuzzCheck.h"
-#include "catalog/FavouritesTransfer.h"
+#include "usecases/FavouritesTransfer.h"
 
 using namespace lumora;
 

@@ -3,7 +3,7 @@
 // size. A string quoted for gdbus reads back as itself. Monitors beyond the picture limits are
 // refused with the reason before any picture is made for them.
 #include "FuzzCheck.h"
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 #include "platform/services/wallpaper/GVariantText.h"
 #include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/PlasmaScreens.h"

@@ -2,7 +2,7 @@
 // back as the same places (a second write gives the same bytes).
 #include "FuzzCheck.h"
 #include "FuzzTempFolder.h"
-#include "actions/RotationState.h"
+#include "usecases/RotationState.h"
 #include "platform/store/Files.h"
 
 using namespace lumora;

@@ -2,7 +2,7 @@
 // reads back as itself.
 #include "FuzzCheck.h"
 #include "FuzzTempFolder.h"
-#include "actions/RotationTimer.h"
+#include "usecases/RotationTimer.h"
 #include "platform/services/links/ProcessLauncher.h"
 
 using namespace lumora;

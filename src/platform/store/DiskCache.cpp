@@ -1,18 +1,17 @@
 #include "platform/store/DiskCache.h"
 
 #include "platform/core/Log.h"
-#include "platform/store/Files.h"
-
 #include "platform/core/UniqueFd.h"
+#include "platform/store/Files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <charconv>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <system_error>
@@ -150,6 +149,88 @@ bool valid_group_name(std::string const& name)
     });
 }
 
+struct OnDisk {
+    fs::file_time_type used;
+    std::string address;
+    std::string blob;
+};
+
+// Brings what the folder holds down to the cap, whoever stored it (see trim_folder_later()).
+// Returns the entries removed, as (address, blob).
+std::vector<std::pair<std::string, std::string>> trim_folder(fs::path const& folder, std::uint64_t capacity)
+{
+    std::vector<std::pair<std::string, std::string>> removed;
+    std::error_code error;
+    std::map<std::string, std::uint64_t> blobs;
+    std::uint64_t total = 0;
+    for (auto it = fs::directory_iterator(folder / "blobs", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        std::error_code size_error;
+        std::string const name = it->path().filename().string();
+        if (!valid_blob_name(name) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        auto const size = it->file_size(size_error);
+        if (!size_error) {
+            blobs[name] = size;
+            total += size;
+        }
+    }
+    if (total <= capacity)
+        return removed;
+
+    std::set<std::string> pins;
+    for (auto it = fs::directory_iterator(folder / "pins", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (!valid_group_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        if (auto text = read_file(it->path(), max_pins_bytes))
+            for (auto& line : lines_of(*text))
+                pins.insert(line);
+    }
+    std::vector<OnDisk> entries;
+    std::map<std::string, int> users;
+    for (auto it = fs::directory_iterator(folder / "entries", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (!valid_blob_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        auto text = read_file(it->path(), max_entry_bytes);
+        std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
+        if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2]))
+            continue;
+        std::error_code time_error;
+        entries.push_back({ it->last_write_time(time_error), lines[1], lines[2] });
+        ++users[lines[2]];
+    }
+    auto remove_blob = [&](std::string const& blob) {
+        std::error_code ignored;
+        if (fs::remove(folder / "blobs" / blob, ignored))
+            total -= blobs[blob];
+    };
+    // A blob larger than the cap was never stored under it (a damaged or planted file); blobs no entry
+    // names go once they are old enough that no process is about to write their entry.
+    auto const too_old = fs::file_time_type::clock::now() - orphan_age;
+    for (auto const& [blob, size] : blobs) {
+        std::error_code time_error;
+        bool const orphan = !users.contains(blob) && fs::last_write_time(folder / "blobs" / blob, time_error) < too_old
+            && !time_error;
+        if (size > capacity || orphan)
+            remove_blob(blob);
+    }
+    std::sort(entries.begin(), entries.end(), [](OnDisk const& a, OnDisk const& b) { return a.used < b.used; });
+    for (auto const& entry : entries) {
+        if (total <= capacity)
+            break;
+        if (pins.contains(entry.address))
+            continue;
+        std::error_code ignored;
+        fs::remove(folder / "entries" / DiskCache::hash_name(entry.address), ignored);
+        if (--users[entry.blob] == 0 && blobs.contains(entry.blob))
+            remove_blob(entry.blob);
+        removed.emplace_back(entry.address, entry.blob);
+    }
+    return removed;
+}
+
 }
 
 std::string DiskCache::hash_name(std::string_view bytes)
@@ -186,6 +267,31 @@ DiskCache::DiskCache(fs::path folder, std::uint64_t capacity_bytes)
     load();
     load_pins();
     evict();
+}
+
+DiskCache::~DiskCache() { flush(); }
+
+void DiskCache::flush() { m_worker.flush(); }
+
+void DiskCache::write_later(fs::path file, std::shared_ptr<std::string const> content,
+                            std::function<void(std::string const& why)> failed)
+{
+    m_worker.post([file = std::move(file), content = std::move(content),
+                   failed = std::move(failed)]() mutable -> FileWorker::Completion {
+        auto written = write_file_atomic(file, std::string_view(*content));
+        if (written)
+            return nullptr;
+        return [failed = std::move(failed), why = to_string(written.error())] { failed(why); };
+    });
+}
+
+void DiskCache::remove_later(fs::path file)
+{
+    m_worker.post([file = std::move(file)]() -> FileWorker::Completion {
+        std::error_code error;
+        fs::remove(file, error);
+        return nullptr;
+    });
 }
 
 // Makes the folder and marks it, or finds the mark of an earlier run; an empty folder is marked.
@@ -289,9 +395,14 @@ void DiskCache::load_pins()
 
 std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
 {
+    m_worker.take_finished();
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return std::nullopt;
+    if (auto unwritten = m_unwritten.find(it->second.blob); unwritten != m_unwritten.end()) {
+        mark_used(address, it->second);
+        return Hit { *unwritten->second, it->second.etag, it->second.validated };
+    }
     auto bytes = read_blob(blob_file(it->second.blob), it->second.size);
     // A blob whose bytes no longer hash to its name was damaged on disk: forget it.
     if (!bytes || bytes->size() != it->second.size || hash_name(*bytes) != it->second.blob) {
@@ -300,7 +411,7 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
         std::string blob = it->second.blob;
         drop(address);
         if (!m_blob_users.contains(blob))
-            fs::remove(blob_file(blob), error);
+            remove_later(blob_file(blob));
         return std::nullopt;
     }
     mark_used(address, it->second);
@@ -310,29 +421,33 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
 void DiskCache::mark_used(std::string const& address, Entry& entry)
 {
     entry.last_used = ++m_use_counter;
-    std::error_code error;
-    fs::last_write_time(entry_file(address), fs::file_time_type::clock::now(), error);
+    m_worker.post([file = entry_file(address), now = fs::file_time_type::clock::now()]() -> FileWorker::Completion {
+        std::error_code error;
+        fs::last_write_time(file, now, error);
+        return nullptr;
+    });
 }
 
 void DiskCache::store(std::string const& address, std::string_view bytes, std::string etag)
 {
     if (!m_usable || !fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
         return;
+    m_worker.take_finished();
     std::string blob = hash_name(bytes);
     if (m_entries.contains(address))
         remove(address);
+    // Written by the worker; until it says so the bytes are served from memory. A blob already
+    // kept, or on its way, is not written again.
     if (!m_blob_users.contains(blob)) {
-        std::span<std::uint8_t const> raw(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size());
-        if (auto written = write_file_atomic(blob_file(blob), raw); !written)
-            return note_write_failure(std::string("a picture: ") + to_string(written.error()));
+        auto kept = std::make_shared<std::string const>(bytes);
+        m_unwritten[blob] = kept;
+        write_later(blob_file(blob), kept, [this, blob](std::string const& why) { blob_not_written(blob, why); });
+        m_worker.post([this, blob, kept]() -> FileWorker::Completion {
+            return [this, blob, kept] { blob_written(blob, kept); };
+        });
     }
     Entry entry { .blob = blob, .size = bytes.size(), .etag = std::move(etag), .validated = std::time(nullptr) };
-    if (!write_entry(address, entry)) {
-        std::error_code error;
-        if (!m_blob_users.contains(blob))
-            fs::remove(blob_file(blob), error);
-        return;
-    }
+    write_entry(address, entry);
     if (m_blob_users[blob]++ == 0)
         m_total += entry.size;
     entry.last_used = ++m_use_counter;
@@ -340,8 +455,30 @@ void DiskCache::store(std::string const& address, std::string_view bytes, std::s
     evict();
 }
 
+// The worker got as far as this blob: whether or not it was written, its bytes leave memory (a
+// blob that failed was dropped by then, with its entries).
+void DiskCache::blob_written(std::string const& blob, std::shared_ptr<std::string const> const& bytes)
+{
+    auto it = m_unwritten.find(blob);
+    if (it != m_unwritten.end() && it->second == bytes)
+        m_unwritten.erase(it);
+}
+
+void DiskCache::blob_not_written(std::string const& blob, std::string const& why)
+{
+    note_write_failure("a picture: " + why);
+    std::vector<std::string> naming;
+    for (auto const& [address, entry] : m_entries)
+        if (entry.blob == blob)
+            naming.push_back(address);
+    for (auto const& address : naming)
+        drop(address);
+    m_unwritten.erase(blob);
+}
+
 void DiskCache::confirm(std::string const& address)
 {
+    m_worker.take_finished();
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return;
@@ -352,14 +489,16 @@ void DiskCache::confirm(std::string const& address)
 
 bool DiskCache::write_entry(std::string const& address, Entry const& entry)
 {
-    if (!m_usable)
-        return false;
     std::string text = std::string(entry_magic) + "\n" + address + "\n" + entry.blob + "\n" + std::to_string(entry.size)
         + "\n" + entry.etag + "\n" + std::to_string(entry.validated) + "\n";
-    if (auto written = write_file_atomic(entry_file(address), text); !written) {
-        note_write_failure(std::string("an entry: ") + to_string(written.error()));
-        return false;
-    }
+    // An entry that could not be written is forgotten, unless a later store replaced it already.
+    write_later(entry_file(address), std::make_shared<std::string const>(std::move(text)),
+                [this, address, blob = entry.blob](std::string const& why) {
+                    note_write_failure("an entry: " + why);
+                    auto it = m_entries.find(address);
+                    if (it != m_entries.end() && it->second.blob == blob)
+                        drop(address);
+                });
     return true;
 }
 
@@ -370,78 +509,30 @@ void DiskCache::remove(std::string const& address)
         return;
     std::string blob = it->second.blob;
     drop(address);
-    std::error_code error;
     if (!m_blob_users.contains(blob))
-        fs::remove(blob_file(blob), error);
+        remove_later(blob_file(blob));
 }
 
 // Forgets the entry and removes its file; the blob goes when no other entry names it.
 void DiskCache::drop(std::string const& address)
 {
     auto it = m_entries.find(address);
-    std::error_code error;
-    fs::remove(entry_file(address), error);
+    remove_later(entry_file(address));
     auto users = m_blob_users.find(it->second.blob);
     if (users != m_blob_users.end() && --users->second == 0) {
         m_total -= it->second.size;
-        fs::remove(blob_file(it->second.blob), error);
+        remove_later(blob_file(it->second.blob));
+        m_unwritten.erase(it->second.blob);
         m_blob_users.erase(users);
     }
     m_entries.erase(it);
-}
-
-// What every process sharing the folder keeps: the blobs' sizes on the disk.
-std::uint64_t DiskCache::bytes_on_disk() const
-{
-    std::uint64_t total = 0;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(m_folder / "blobs", error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
-        std::error_code size_error;
-        if (valid_blob_name(it->path().filename().string()) && it->is_regular_file(size_error) && !it->is_symlink())
-            total += it->file_size(size_error);
-    }
-    return total;
-}
-
-// Reads the folder again, to learn what other processes stored, used and pinned.
-void DiskCache::reload()
-{
-    m_entries.clear();
-    m_blob_users.clear();
-    m_pins.clear();
-    m_total = 0;
-    load();
-    load_pins();
-}
-
-void DiskCache::remove_orphan_blobs()
-{
-    auto const too_old = fs::file_time_type::clock::now() - orphan_age;
-    std::error_code error;
-    for (auto it = fs::directory_iterator(m_folder / "blobs", error); !error && it != fs::directory_iterator();
-         it.increment(error)) {
-        std::string const name = it->path().filename().string();
-        std::error_code kind_error;
-        if (!valid_blob_name(name) || m_blob_users.contains(name) || it->is_symlink(kind_error)
-            || !it->is_regular_file(kind_error) || it->last_write_time(kind_error) > too_old || kind_error)
-            continue;
-        fs::remove(it->path(), kind_error);
-    }
 }
 
 void DiskCache::evict()
 {
     if (!m_usable)
         return;
-    std::uint64_t const on_disk = bytes_on_disk();
-    if (m_total <= m_capacity && on_disk <= m_capacity)
-        return;
-    // Other processes stored what this one does not know: rank everything on the disk.
-    if (on_disk > m_total) {
-        reload();
-        remove_orphan_blobs();
-    }
+    trim_folder_later();
     if (m_total <= m_capacity)
         return;
     std::vector<std::pair<std::uint64_t, std::string>> candidates;
@@ -456,6 +547,25 @@ void DiskCache::evict()
     }
 }
 
+// Other processes may keep replies in the same folder: after this one's files are written, the
+// worker counts every blob on the disk and, past the cap, removes the entries used least recently
+// by anyone (their files' times) that no one has pinned; this process then forgets those it knew.
+void DiskCache::trim_folder_later()
+{
+    m_worker.post([folder = m_folder, capacity = m_capacity, this]() -> FileWorker::Completion {
+        auto removed = trim_folder(folder, capacity);
+        if (removed.empty())
+            return nullptr;
+        return [this, removed = std::move(removed)] {
+            for (auto const& [address, blob] : removed) {
+                auto it = m_entries.find(address);
+                if (it != m_entries.end() && it->second.blob == blob)
+                    drop(address);
+            }
+        };
+    });
+}
+
 void DiskCache::set_pinned(std::string const& group, std::vector<std::string> const& addresses)
 {
     if (!valid_group_name(group))
@@ -465,11 +575,12 @@ void DiskCache::set_pinned(std::string const& group, std::vector<std::string> co
     for (auto const& address : addresses)
         if (fits_on_a_line(address) && pins.insert(address).second)
             text += address + "\n";
+    m_worker.take_finished();
     if (pins == m_pins[group] || !m_usable)
         return;
     m_pins[group] = std::move(pins);
-    if (auto written = write_file_atomic(m_folder / "pins" / group, text); !written)
-        note_write_failure(std::string("the pins: ") + to_string(written.error()));
+    write_later(m_folder / "pins" / group, std::make_shared<std::string const>(std::move(text)),
+                [this](std::string const& why) { note_write_failure("the pins: " + why); });
     evict();
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/store/FileWorker.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -33,8 +36,11 @@ namespace lumora::store {
 // later runs and other processes honour them as well. An entry that claims more than the cap is
 // dropped at load, and a blob whose size is not the one its entry names is never read.
 //
-// Single-threaded; it never throws. A cache folder that cannot be written turns storing into a
-// no-op (logged once), and reading into misses.
+// Used from one thread; it never throws. Its file writes, renames, syncs and removals go to a
+// worker of its own (FileWorker), in the order they were asked for, so that thread never waits for
+// the disk: it hands the work over and takes the outcomes at its next call. Bytes whose file is not
+// written yet are served from memory meanwhile. A cache folder that cannot be written turns storing
+// into a no-op (logged once, when the failed write is taken back), and reading into misses.
 class DiskCache {
 public:
     struct Hit {
@@ -44,6 +50,10 @@ public:
     };
 
     DiskCache(std::filesystem::path folder, std::uint64_t capacity_bytes);
+    // Finishes the file work handed over, so the next run finds it.
+    ~DiskCache();
+    DiskCache(DiskCache const&) = delete;
+    DiskCache& operator=(DiskCache const&) = delete;
 
     // The cache's own folder inside the app's cache folder, which other files share (and which
     // --cache-dir may name with files of its own in it).
@@ -71,6 +81,8 @@ public:
     std::filesystem::path const& folder() const { return m_folder; }
     // False when the folder was not the cache's to use (see above): nothing is kept or read.
     bool usable() const { return m_usable; }
+    // Waits until the files handed to the worker are written, and takes the outcomes.
+    void flush();
 
     // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
     // digits. It finds damage, not forgeries: the bytes come from our own server.
@@ -89,16 +101,21 @@ private:
     void load();
     void load_entry(std::filesystem::path const& file);
     void load_pins();
-    void reload();
-    std::uint64_t bytes_on_disk() const;
-    void remove_orphan_blobs();
+
     bool write_entry(std::string const& address, Entry const& entry);
     void drop(std::string const& address);
     void evict();
+    void trim_folder_later();
     void mark_used(std::string const& address, Entry& entry);
     std::filesystem::path entry_file(std::string const& address) const;
     std::filesystem::path blob_file(std::string const& blob) const;
     void note_write_failure(std::string const& what);
+    // Hands the writing of a file to the worker; on failure the completion runs `failed`.
+    void write_later(std::filesystem::path file, std::shared_ptr<std::string const> content,
+                     std::function<void(std::string const& why)> failed);
+    void remove_later(std::filesystem::path file);
+    void blob_written(std::string const& blob, std::shared_ptr<std::string const> const& bytes);
+    void blob_not_written(std::string const& blob, std::string const& why);
 
     std::filesystem::path m_folder;
     std::uint64_t m_capacity = 0;
@@ -107,8 +124,12 @@ private:
     std::unordered_map<std::string, Entry> m_entries;
     std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
     std::map<std::string, std::set<std::string>> m_pins;
+    // Blobs handed to the worker and not yet known to be on disk, served from here meanwhile.
+    std::unordered_map<std::string, std::shared_ptr<std::string const>> m_unwritten;
     bool m_write_failure_logged = false;
     bool m_usable = false;
+    // Last, so it is destroyed first: the work still queued finishes before the rest goes.
+    FileWorker m_worker;
 };
 
 }

@@ -1,0 +1,187 @@
+#include "usecases/FavouritesTransfer.h"
+
+#include "usecases/FavouritesFile.h"
+#include "platform/json/Document.h"
+#include "platform/json/Writer.h"
+#include "platform/store/Files.h"
+
+#include "platform/core/FileWrites.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
+#include <unordered_set>
+
+namespace lumora {
+
+namespace {
+
+std::optional<protocol::Layout> layout_of_set_word(std::string_view word)
+{
+    for (protocol::Layout layout : { protocol::Layout::Phone, protocol::Layout::Tablet }) {
+        if (protocol::set_word(layout) == word)
+            return layout;
+    }
+    return std::nullopt;
+}
+
+void write_identifiers(json::Writer& writer, std::span<std::int32_t const> ids)
+{
+    writer.begin_array();
+    for (std::int32_t id : ids)
+        writer.integer(id);
+    writer.end_array();
+}
+
+}
+
+std::string write_favourites_export(FavouritesExport const& document)
+{
+    json::Writer writer;
+    writer.begin_object();
+    writer.key("collection").string(document.collection);
+    writer.key("set").string(protocol::set_word(document.set));
+    writer.key("identifiers");
+    write_identifiers(writer, document.identifiers);
+    writer.end_object();
+    return writer.text();
+}
+
+Result<FavouritesExport, std::string> read_favourites_export(std::string_view text)
+{
+    auto parsed = json::Document::parse(text);
+    if (!parsed)
+        return std::string("not a favourites file: not JSON (") + json::to_string(parsed.error()) + ")";
+    json::Value root = parsed->root();
+    if (!root.is_object())
+        return std::string("not a favourites file: not a JSON object");
+    auto collection = root.member("collection");
+    if (!collection || !collection->is_string() || collection->text_form().empty())
+        return std::string("not a favourites file: \"collection\" is missing or not a text");
+    auto set = root.member("set");
+    auto layout = set && set->is_string() ? layout_of_set_word(set->text_form()) : std::nullopt;
+    if (!layout)
+        return std::string("not a favourites file: \"set\" is neither \"Phone\" nor \"Tablet\"");
+    auto list = root.member("identifiers");
+    if (!list || !list->is_array())
+        return std::string("not a favourites file: \"identifiers\" is missing or not an array");
+    FavouritesExport document { collection->text_form(), *layout, {} };
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        json::Value element = list->at(i);
+        auto id = element.is_integer() ? element.int32() : std::nullopt;
+        if (!id || *id <= 0)
+            return "not a favourites file: identifier " + std::to_string(i) + " (" + element.text_form()
+                + ") is not a positive picture number";
+        document.identifiers.push_back(*id);
+    }
+    return document;
+}
+
+namespace {
+
+// The folder itself, or a folder under it (both as they are on the disk, links resolved).
+bool inside(std::filesystem::path const& folder, std::filesystem::path const& own)
+{
+    std::error_code error;
+    std::filesystem::path const real = std::filesystem::weakly_canonical(folder, error);
+    std::filesystem::path const mine = std::filesystem::weakly_canonical(own, error);
+    if (mine.empty())
+        return false;
+    auto [end, at] = std::mismatch(mine.begin(), mine.end(), real.begin(), real.end());
+    return end == mine.end();
+}
+
+}
+
+Result<Ok, ExportRefusal> write_favourites_export_file(std::filesystem::path const& file, std::string_view text,
+                                                       ExportPlace const& place)
+{
+    auto refuse = [&](std::string const& why) { return ExportRefusal { false, file.string() + " " + why }; };
+    if (file.filename().empty())
+        return refuse("names a folder, not a file");
+    std::filesystem::path const folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return refuse("is in a folder that does not exist (" + folder.string() + ")");
+    for (auto const& own : place.own_folders)
+        if (inside(folder, own))
+            return refuse("is in the app's own folder " + own.string() + ", which keeps the favourites themselves");
+    std::optional<mode_t> mode;
+    if (::lstat(file.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return refuse(
+                "is there and is not a regular file (a link, a folder, a FIFO or a device); it is left as it is");
+        if (info.st_nlink > 1)
+            return refuse("has other names (hard links) that a new file would part from; it is left as it is");
+        if (!place.replace)
+            return ExportRefusal { true, file.string() + " exists already" };
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return refuse(std::string("cannot be looked at (") + std::strerror(errno) + ")");
+    }
+    std::span<std::uint8_t const> bytes(reinterpret_cast<std::uint8_t const*>(text.data()), text.size());
+    auto written = mode ? write_file_atomically(file, bytes, mode) : write_new_file_atomically(file, bytes);
+    if (!written) {
+        if (written.error().code == EEXIST)
+            return ExportRefusal { true, file.string() + " exists already" };
+        return refuse("could not be written (" + written.error().message() + ")");
+    }
+    return Ok {};
+}
+
+std::string FavouritesMerge::summary() const
+{
+    std::string text = "Imported " + std::to_string(added) + (added == 1 ? " favourite" : " favourites");
+    std::vector<std::string> notes;
+    if (already_there)
+        notes.push_back(std::to_string(already_there) + " already there");
+    if (not_in_catalog)
+        notes.push_back(std::to_string(not_in_catalog) + " not in this collection");
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        text += (i == 0 ? " (" : ", ") + notes[i];
+    return notes.empty() ? text : text + ")";
+}
+
+FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
+                                 std::function<bool(std::int32_t)> const& in_catalog)
+{
+    FavouritesMerge merge;
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t id : incoming) {
+        if (!seen.insert(id).second)
+            continue;
+        if (favourites.contains(id)) {
+            ++merge.already_there;
+        } else if (!in_catalog(id)) {
+            ++merge.not_in_catalog;
+        } else {
+            favourites.push_back(id);
+            ++merge.added;
+        }
+    }
+    return merge;
+}
+
+std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout)
+{
+    return data_folder / (layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json");
+}
+
+std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file)
+{
+    auto favourites = FavouritesFile::read(file);
+    return favourites ? favourites->ids : std::vector<std::int32_t> {};
+}
+
+Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
+{
+    json::Writer writer;
+    write_identifiers(writer, ids);
+    auto written = store::write_file_atomic(file, writer.text());
+    if (!written)
+        return file.string() + " could not be written (" + store::to_string(written.error()) + ")";
+    return Ok {};
+}
+
+}

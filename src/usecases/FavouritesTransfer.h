@@ -1,0 +1,76 @@
+#pragma once
+
+#include "usecases/FavouriteList.h"
+#include "platform/core/Result.h"
+#include "protocol/Layout.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace lumora {
+
+// Favourites that travel between machines: a small JSON document naming the collection, the
+// layout's picture set and the identifiers, in the favourites' order:
+//   {"collection":"Lumora","set":"Phone","identifiers":[12,5,40]}
+// Reading refuses anything else with one line that says what is wrong, so an import of a wrong
+// file changes nothing.
+struct FavouritesExport {
+    std::string collection;
+    protocol::Layout set = protocol::Layout::Phone;
+    std::vector<std::int32_t> identifiers;
+};
+
+// The most a favourites file or document may have: some million identifiers.
+inline constexpr std::uint64_t max_favourites_file_bytes = std::uint64_t { 16 } << 20;
+
+std::string write_favourites_export(FavouritesExport const& document);
+
+// Where an export may go, and whether it may replace a file there.
+struct ExportPlace {
+    bool replace = false;                           // --force, or the panel's second press
+    std::vector<std::filesystem::path> own_folders; // the app's data and cache folders: never written into
+};
+// Why an export was refused: `exists` when the only reason is a file there to replace.
+struct ExportRefusal {
+    bool exists = false;
+    std::string reason;
+};
+// Writes the export document to `file` without destroying anything: the folder must exist; what is
+// there must be a regular file with no other names (no link, FIFO, device or folder), and is
+// replaced only when `replace` is set, keeping its permissions; nothing goes into the app's own
+// folders. The file is written whole or not at all.
+Result<Ok, ExportRefusal> write_favourites_export_file(std::filesystem::path const& file, std::string_view text,
+                                                       ExportPlace const& place);
+Result<FavouritesExport, std::string> read_favourites_export(std::string_view text);
+
+// What an import did: identifiers added, already there, and left out because the collection's
+// catalog does not hold them.
+struct FavouritesMerge {
+    int added = 0;
+    int already_there = 0;
+    int not_in_catalog = 0;
+
+    // "Imported 3 favourites (1 already there, 2 not in this collection)".
+    std::string summary() const;
+};
+
+// Appends the incoming identifiers that are in the catalog and not yet favourites, in their
+// order; the favourites already there keep their order. A repeated incoming identifier counts once.
+FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
+                                 std::function<bool(std::int32_t)> const& in_catalog);
+
+// The layout's favourites file in the data folder ("Favori.json", "FavoriYatay.json").
+std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout);
+
+// The identifiers of a favourites file, read as the app reads it at start: a missing file is an
+// empty list, and so is one that is not a JSON array, after it was moved aside byte for byte.
+std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file);
+// The favourites as the app writes them: a compact JSON array, replaced atomically.
+Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids);
+
+}
