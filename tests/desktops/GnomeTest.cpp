@@ -29,8 +29,9 @@ std::vector<Layout> const layouts {
 constexpr double scaled_alike = 10;
 constexpr double shown_as_is = 2;
 
-// The top bar covers the top of the primary monitor: the pictures are compared below it.
-constexpr int below_the_bar = 64;
+// The top bar covers the top of the primary monitor, and a root session's "Logged in as a
+// privileged user" banner hangs below it for a while: the pictures are compared below both.
+constexpr int below_the_bar = 120;
 
 double apart(gfx::Image const& shown, gfx::Image const& expected)
 {
