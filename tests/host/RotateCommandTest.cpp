@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -491,6 +494,43 @@ TEST_F(RotateCommand, TwoRotationsAtOnceTakeTurns)
     EXPECT_EQ(set,
               (std::set<std::string> { "Wallpaper set: home screen: 00001", "Wallpaper set: home screen: 00002" }));
     EXPECT_EQ(said(run({})), "Wallpaper set: home screen: 00003");
+}
+
+// With a real user manager (systemd --user in a mount namespace of its own, as a login has one),
+// the units lumora writes load, and the manager's answer about them is read as it prints it.
+TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
+{
+    if (::geteuid() != 0 || !fs::exists("/lib/systemd/systemd") || !fs::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "a private user manager needs root, systemd and unshare";
+    fs::create_directories(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    // The manager runs while the command does, in a namespace where it finds a /run/systemd/system.
+    std::string const script = "mount -t tmpfs tmpfs /run/systemd && mkdir /run/systemd/system || exit 90\n"
+                               "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
+                               "for i in $(seq 100); do [ -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && break; "
+                               "sleep 0.05; done\n"
+                               "\"$@\"; status=$?\n"
+                               "systemctl --user is-enabled lumora-rotate.timer\n"
+                               "kill $manager; exit $status\n";
+    auto options = options_for({ "--every", "3h" },
+                               { { "PATH", "/usr/bin:/bin" }, { "XDG_RUNTIME_DIR", (dir / "runtime").string() } });
+    std::vector<std::string> argv {
+        "/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script, "sh"
+    };
+    argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+    options.argv = argv;
+    options.unset_env.erase(std::remove(options.unset_env.begin(), options.unset_env.end(), "XDG_RUNTIME_DIR"),
+                            options.unset_env.end());
+    std::string error;
+    auto child = ChildProcess::start(options, error);
+    ASSERT_TRUE(child) << error;
+    auto status = child->wait(60s);
+    std::string const output = dir.read("out.log");
+    if (status == 90)
+        GTEST_SKIP() << "no private /run/systemd here: " << output;
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(output.starts_with("Wallpaper changes every 3 h")) << output;
+    EXPECT_NE(output.find("\nenabled\n"), std::string::npos) << output;
 }
 
 }
