@@ -450,6 +450,7 @@ void DiskCache::store(std::string const& address, std::string_view bytes, std::s
     write_entry(address, entry);
     if (m_blob_users[blob]++ == 0)
         m_total += entry.size;
+    m_stored_since_trim += entry.size;
     entry.last_used = ++m_use_counter;
     m_entries.emplace(address, std::move(entry));
     evict();
@@ -532,7 +533,13 @@ void DiskCache::evict()
 {
     if (!m_usable)
         return;
-    trim_folder_later();
+    // The folder is counted at the start and then after every sixteenth of the cap stored, so the
+    // worker's scan stays rare; another process may take the folder that much past the cap between.
+    if (!m_trimmed_once || m_stored_since_trim >= std::max<std::uint64_t>(m_capacity / 16, 1)) {
+        m_trimmed_once = true;
+        m_stored_since_trim = 0;
+        trim_folder_later();
+    }
     if (m_total <= m_capacity)
         return;
     std::vector<std::pair<std::uint64_t, std::string>> candidates;

@@ -30,8 +30,9 @@ namespace lumora::store {
 // it, say), is left untouched and the cache is off, so no file of anyone else is ever removed.
 //
 // The cache holds at most `capacity_bytes` of blobs, counted over everything on the disk, so that
-// several processes sharing the folder share the cap too: storing past that evicts the least
-// recently used entries (by their files' times, which every process keeps), never those pinned.
+// several processes sharing the folder share the cap too (the worker counts the folder at the start
+// and after each sixteenth of the cap stored): storing past that evicts the least recently used
+// entries (by their files' times, which every process keeps), never those pinned.
 // Pins are named groups of addresses ("favourites", the current wallpapers), kept on disk so that
 // later runs and other processes honour them as well. An entry that claims more than the cap is
 // dropped at load, and a blob whose size is not the one its entry names is never read.
@@ -121,6 +122,8 @@ private:
     std::uint64_t m_capacity = 0;
     std::uint64_t m_total = 0;
     std::uint64_t m_use_counter = 0;
+    std::uint64_t m_stored_since_trim = 0; // bytes stored since the worker last counted the folder
+    bool m_trimmed_once = false;
     std::unordered_map<std::string, Entry> m_entries;
     std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
     std::map<std::string, std::set<std::string>> m_pins;
