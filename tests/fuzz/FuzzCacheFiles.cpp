@@ -6,6 +6,8 @@
 #include "platform/store/DiskCache.h"
 #include "platform/store/Files.h"
 
+#include <algorithm>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,8 +43,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string const address = lines.size() > 1 ? lines[1] : std::string("address");
     FUZZ_REQUIRE(fuzz::write_plainly(folder / "entries" / DiskCache::hash_name(address), entry));
     FUZZ_REQUIRE(fuzz::write_plainly(folder / "pins" / "favourites", pins));
-    if (lines.size() > 2 && lines[2].size() == 16 && lines[2].find('/') == std::string::npos
-        && lines[2].find('.') == std::string::npos)
+    // The blob only where its name can be a file's (the cache itself takes only hex digits).
+    auto const plain = [](std::string const& name) {
+        return name.size() == 16
+            && std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c); });
+    };
+    if (lines.size() > 2 && plain(lines[2]))
         FUZZ_REQUIRE(fuzz::write_plainly(folder / "blobs" / lines[2], blob));
 
     DiskCache cache(folder, 64);
