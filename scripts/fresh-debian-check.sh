@@ -14,31 +14,16 @@ cache="$repo/build-deb/debootstrap-cache"
 started=$(date +%s)
 say() { echo "fresh-debian-check: $* ($(($(date +%s) - started)) s)"; }
 
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Release: bookworm' 'Component: main' 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || { echo "fresh-debian-check: no Debian mirror in this machine's apt sources" >&2; exit 1; }
-root=$(mktemp -d /tmp/lumora-fresh-root.XXXXXX)
-chmod 755 "$root" # the root folder of the new system, which every user must pass
-cleanup() {
-  for m in "$root/src" "$root/dev/shm" "$root/dev/pts" "$root/dev" "$root/sys" "$root/proc"; do
-    mountpoint -q "$m" && umount -l "$m"
-  done
-  [[ "${KEEP_ROOT:-0}" == 1 ]] || rm -rf "$root"
-}
-trap cleanup EXIT
-mkdir -p "$cache"
-debootstrap --variant=minbase --cache-dir="$cache" bookworm "$root" "$mirror" >"$root.debootstrap.log" 2>&1 \
-  || { tail -20 "$root.debootstrap.log" >&2; exit 1; }
-mount -t proc proc "$root/proc"
-mount -t sysfs sys "$root/sys"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-mount -t tmpfs shm "$root/dev/shm"
+source scripts/debian-root.sh
+trap 'debian_root_remove "$([[ "${KEEP_ROOT:-0}" == 1 ]] && echo keep)"' EXIT
+debian_root_make "$cache" /tmp/lumora-fresh-debootstrap.log || exit 1
+root="$DEBIAN_ROOT"
+rm -f "$root/usr/sbin/policy-rc.d" # ./check itself must keep the services from starting
 mkdir -p "$root/src"
 mount --bind -o ro "$repo" "$root/src"
 say "Debian 12 root in $root"
 
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 TERM=dumb "$@"; }
+in_root() { debian_root_run "$@"; }
 in_root apt-get update >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git ca-certificates >/dev/null
 in_root git config --global --add safe.directory /src

@@ -39,28 +39,13 @@ fi
 say "lintian: no errors"
 
 # 3. A fresh Debian 12 root, from the mirror this machine's apt uses.
-mirror=$(apt-get indextargets --format '$(REPO_URI)' 'Release: bookworm' 'Component: main' 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || mirror=$(sed -n 's/^URIs: *\([^ ]*\).*/\1/p' /etc/apt/sources.list.d/debian.sources 2>/dev/null | head -n 1)
-[[ -n "$mirror" ]] || { echo "package-test: no Debian mirror in this machine's apt sources" >&2; exit 1; }
-root=$(mktemp -d /tmp/lumora-package-root.XXXXXX)
-chmod 755 "$root" # the root folder of the new system, which every user must pass
-cleanup() {
-  for m in "$root/proc" "$root/dev/pts" "$root/dev"; do mountpoint -q "$m" && umount -l "$m"; done
-  rm -rf "$root"
-}
-trap cleanup EXIT
-mkdir -p "$build/debootstrap-cache"
-debootstrap --variant=minbase --cache-dir="$build/debootstrap-cache" bookworm "$root" "$mirror" >"$build/debootstrap.log" 2>&1 \
-  || { tail -20 "$build/debootstrap.log" >&2; echo "package-test: debootstrap failed (log: $build/debootstrap.log)" >&2; exit 1; }
-mount -t proc proc "$root/proc"
-mount --bind /dev "$root/dev"
-mount --bind /dev/pts "$root/dev/pts"
-# Nothing the packages install may start a service in the root.
-printf '#!/bin/sh\nexit 101\n' >"$root/usr/sbin/policy-rc.d"
-chmod 755 "$root/usr/sbin/policy-rc.d"
+source scripts/debian-root.sh
+trap debian_root_remove EXIT
+debian_root_make "$build/debootstrap-cache" "$build/debootstrap.log" || exit 1
+root="$DEBIAN_ROOT"
 say "Debian 12 root made in $root"
 
-in_root() { chroot "$root" env -i PATH=/usr/sbin:/usr/bin:/sbin:/bin HOME=/root LANG=C.UTF-8 "$@"; }
+in_root() { debian_root_run "$@"; }
 # Every file of the root apart from what apt, dpkg and logs keep for themselves.
 files_of_root() {
   (cd "$root" && find . -xdev \( -path ./proc -o -path ./dev -o -path ./tmp -o -path ./run -o -path ./var/lib/dpkg \
@@ -80,14 +65,14 @@ say "installed with apt-get"
 version=$(in_root lumora --version)
 [[ "$version" =~ ^lumora\ [0-9] ]] || { echo "package-test: lumora --version printed '$version'" >&2; exit 1; }
 in_root getent passwd lumora-server >/dev/null || { echo "package-test: the package made no lumora-server user" >&2; exit 1; }
-[[ "$(stat -c %U "$root/var/lib/lumora-server")" == lumora-server ]] || { echo "package-test: no state folder of the server's user" >&2; exit 1; }
+[[ "$(in_root stat -c %U /var/lib/lumora-server)" == lumora-server ]] || { echo "package-test: no state folder of the server's user" >&2; exit 1; }
 [[ -f "$root/usr/lib/systemd/system/lumora-server.service" ]] || { echo "package-test: no lumora-server.service" >&2; exit 1; }
 in_root lumora-server seed --root /tmp/collection/root --db /tmp/collection/lumora.sqlite --pictures 12 >"$build/seed.log" 2>&1 \
   || { cat "$build/seed.log" >&2; echo "package-test: the packaged lumora-server did not seed" >&2; exit 1; }
 in_root lumora-server --listen 127.0.0.1:0 --root /tmp/collection/root --db /tmp/collection/lumora.sqlite \
   >"$build/server.log" 2>&1 &
 server=$!
-trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; cleanup' EXIT
+trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; debian_root_remove' EXIT
 port=""
 for _ in $(seq 1 100); do
   port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$build/server.log" | head -n 1)
