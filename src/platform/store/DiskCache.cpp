@@ -151,6 +151,7 @@ bool valid_group_name(std::string const& name)
 
 struct OnDisk {
     fs::file_time_type used;
+    fs::path file;
     std::string address;
     std::string blob;
 };
@@ -195,10 +196,11 @@ std::vector<std::pair<std::string, std::string>> trim_folder(fs::path const& fol
             continue;
         auto text = read_file(it->path(), max_entry_bytes);
         std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
-        if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2]))
+        if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2])
+            || it->path().filename() != DiskCache::hash_name(lines[1]))
             continue;
         std::error_code time_error;
-        entries.push_back({ it->last_write_time(time_error), lines[1], lines[2] });
+        entries.push_back({ it->last_write_time(time_error), it->path(), lines[1], lines[2] });
         ++users[lines[2]];
     }
     auto remove_blob = [&](std::string const& blob) {
@@ -223,7 +225,7 @@ std::vector<std::pair<std::string, std::string>> trim_folder(fs::path const& fol
         if (pins.contains(entry.address))
             continue;
         std::error_code ignored;
-        fs::remove(folder / "entries" / DiskCache::hash_name(entry.address), ignored);
+        fs::remove(entry.file, ignored);
         if (--users[entry.blob] == 0 && blobs.contains(entry.blob))
             remove_blob(entry.blob);
         removed.emplace_back(entry.address, entry.blob);
