@@ -57,6 +57,23 @@ std::string quoted_argument(std::string const& argument)
     return out + "\"";
 }
 
+// An argument as a message can show it: bytes outside printable ASCII as \xNN.
+std::string bytes_shown(std::string const& argument)
+{
+    std::string out;
+    for (char c : argument) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 // One step of installing or removing the units: a local change first when there is one, then a
 // systemctl call. A step that is not required may fail without stopping the others.
 struct Step {
@@ -280,7 +297,7 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     // without its command.
     for (auto const& argument : command) {
         if (!is_valid_utf8(argument)) {
-            done("the command has an argument that is not UTF-8 text (" + quoted_argument(argument) + ")");
+            done("the command has an argument that is not UTF-8 text (" + bytes_shown(argument) + ")");
             return;
         }
     }

@@ -456,7 +456,7 @@ TEST_F(RotateCommand, RefusesUnitsSystemdWouldNotTake)
 {
     Outcome bytes = run({ "--every", "1h", "--from", "keyword:Sea\xff" });
     EXPECT_EQ(bytes.status, 1) << bytes.output;
-    EXPECT_NE(said(bytes).find("not UTF-8 text"), std::string::npos) << bytes.output;
+    EXPECT_NE(said(bytes).find("not UTF-8 text (keyword:Sea\\xff)"), std::string::npos) << bytes.output;
     EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
 
     programs.add_systemctl(0, "bad-setting");
