@@ -175,16 +175,6 @@ public:
     Routine InternetKonturol();
     Routine InternetKonturolButton();
 
-    // --- Browsing the saved pictures without a connection (catalog/OfflineBrowsing.cpp) ---
-    // Set by "Browse saved pictures" until the scene reloads: the grids hold what the disk cache
-    // has, the offline bar says so and offers the retry, and a failed probe leaves it that way.
-    bool OfflineBrowsing = false;
-    Handle<Object> OfflineBar;
-    Handle<engine::TextLabel> OfflineBarText;
-
-    void BrowseSavedPictures();
-    void StillOffline();
-
     // --- Likes and favourites (catalog/Likes.cpp) ---
     Handle<ImageSelect> SeciliResim;
     Handle<engine::ImageView> KalpImages;
@@ -336,29 +326,6 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
-
-    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
-    // The file the More panel exports to and imports from ("~/" stands for the home folder).
-    Handle<engine::InputField> FavouritesPath;
-    // The file an Export found there already: a second Export to it replaces it.
-    std::filesystem::path FavouritesToReplace;
-
-    void ExportFavourites();
-    void ImportFavourites();
-    // Reads the file on a worker thread (it may be large), then merges it.
-    Routine ImportFavouritesFile(std::filesystem::path file);
-
-    // --- Wallpaper rotation (actions/Rotation.cpp) ---
-    // The More panel's "Change wallpaper every:" choice: the marks of its buttons, in the order
-    // "off", "1 h", "3 h", "daily"; the mark of the timer that is on is shown.
-    ObjectList RotateMarks;
-    // A change under way (systemctl runs); taps meanwhile are refused.
-    bool RotationChanging = false;
-
-    // "off", "1h", "3h" or "daily": installs the timer of the same units `lumora rotate --every`
-    // writes, for this layout's favourites, or removes it; the outcome is a notice.
-    void ChangeWallpaperEvery(std::string const& word);
-    void MarkRotation();
 };
 
 }

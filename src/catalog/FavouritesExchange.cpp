@@ -1,5 +1,7 @@
 // Favourites that travel: the More panel's export to a favourites document and import from one,
 // for the layout that is shown.
+#include "catalog/FavouritesExchange.h"
+
 #include "app/GameManager.h"
 
 #include "usecases/FavouritesTransfer.h"
@@ -31,29 +33,31 @@ std::filesystem::path chosen_file(engine::InputField const* field)
 
 }
 
-void GameManager::ExportFavourites()
+void FavouritesExchange::export_favourites()
 {
+    GameManager* m = manager.get();
+    if (!m)
+        return;
     auto* notices = engine().find_service<services::NoticeBoard>();
     auto tell = [&](std::string const& text) {
         log_line(text);
         if (notices)
             notices->show(text);
     };
-    std::filesystem::path file = chosen_file(FavouritesPath.get());
+    std::filesystem::path file = chosen_file(path.get());
     if (file.empty()) {
         tell("Favourites not exported: type the file to write in the field first");
         return;
     }
-    FavouritesExport document { UygulamaAdim, protocol::layout_of_scene(scene().name()), Orjinaldatabase };
+    FavouritesExport document { m->UygulamaAdim, protocol::layout_of_scene(scene().name()), m->Orjinaldatabase };
     store::Folders const& folders = engine().service<store::Folders>();
-    // A file there already is replaced only by a second Export to it: the field is Import's too.
-    ExportPlace place { .replace = !FavouritesToReplace.empty() && FavouritesToReplace == file,
+    ExportPlace place { .replace = !to_replace.empty() && to_replace == file,
                         .own_folders = { folders.data, folders.cache, folders.config, folders.state } };
-    FavouritesToReplace.clear();
+    to_replace.clear();
     auto written = write_favourites_export_file(file, write_favourites_export(document), place);
     if (!written) {
         if (written.error().exists) {
-            FavouritesToReplace = file;
+            to_replace = file;
             tell("Favourites not exported: " + written.error().reason
                  + "; press Export again to replace it, or Import to merge it");
             return;
@@ -61,16 +65,16 @@ void GameManager::ExportFavourites()
         tell("Favourites not exported: " + written.error().reason);
         return;
     }
-    tell("Exported " + std::to_string(Orjinaldatabase.size()) + " favourites to " + file.string());
+    tell("Exported " + std::to_string(m->Orjinaldatabase.size()) + " favourites to " + file.string());
 }
 
-void GameManager::ImportFavourites()
+void FavouritesExchange::import_favourites()
 {
-    FavouritesToReplace.clear();
-    start_routine("ImportFavouritesFile", ImportFavouritesFile(chosen_file(FavouritesPath.get())));
+    to_replace.clear();
+    start_routine("import_file", import_file(chosen_file(path.get())));
 }
 
-Routine GameManager::ImportFavouritesFile(std::filesystem::path file)
+engine::Routine FavouritesExchange::import_file(std::filesystem::path file)
 {
     auto tell = [this](std::string const& text) {
         log_line(text);
@@ -80,6 +84,9 @@ Routine GameManager::ImportFavouritesFile(std::filesystem::path file)
     auto text = std::make_shared<Result<std::string, store::FileError>>(store::FileError::NotFound);
     BackgroundJob job([text, file] { *text = store::read_file(file, max_favourites_file_bytes); });
     co_await engine::wait_until([&job] { return job.done(); });
+    GameManager* m = manager.get();
+    if (!m)
+        co_return;
     if (!*text) {
         tell("Favourites not imported: " + file.string() + " could not be read (" + store::to_string(text->error())
              + ")");
@@ -87,32 +94,32 @@ Routine GameManager::ImportFavouritesFile(std::filesystem::path file)
     }
     auto document = read_favourites_export(**text);
     if (!document) {
-        tell("Favourites not imported: " + file.string() + " is " + document.error());
+        tell("Favourites not imported: " + file.string() + " is " + describe(document.error()));
         co_return;
     }
     protocol::Layout shown = protocol::layout_of_scene(scene().name());
-    if (document->collection != UygulamaAdim || document->set != shown) {
+    if (document->collection != m->UygulamaAdim || document->set != shown) {
         tell("Favourites not imported: " + file.string() + " holds " + document->collection + " "
-             + std::string(protocol::set_word(document->set)) + " favourites; this is the " + UygulamaAdim + " "
+             + std::string(protocol::set_word(document->set)) + " favourites; this is the " + m->UygulamaAdim + " "
              + std::string(protocol::set_word(shown)) + " set");
         co_return;
     }
-    if (Orjinaldata.empty()) {
+    if (m->Orjinaldata.empty()) {
         tell("Favourites not imported: the catalog has not arrived yet; try again when the pictures show");
         co_return;
     }
     std::unordered_set<std::int32_t> known;
-    for (Resimler const& record : Orjinaldata)
+    for (Resimler const& record : m->Orjinaldata)
         known.insert(record.ID);
-    FavouritesMerge merge
-        = merge_favourites(Orjinaldatabase, document->identifiers, [&](std::int32_t id) { return known.contains(id); });
+    FavouritesMerge merge = merge_favourites(m->Orjinaldatabase, document->identifiers,
+                                             [&](std::int32_t id) { return known.contains(id); });
     if (merge.added > 0) {
-        FavoriyiTekrarGunclele();
+        m->FavoriyiTekrarGunclele();
         // The liked grid shows the favourites as they are now when it is on screen.
-        bool liked_shown = (BegenilenResimlerKonum && BegenilenResimlerKonum->active())
-            || (BegenilenResimlerAz && BegenilenResimlerAz->active());
+        bool liked_shown = (m->BegenilenResimlerKonum && m->BegenilenResimlerKonum->active())
+            || (m->BegenilenResimlerAz && m->BegenilenResimlerAz->active());
         if (liked_shown)
-            BegenilenResimleriGetir();
+            m->BegenilenResimleriGetir();
     }
     tell(merge.summary());
 }

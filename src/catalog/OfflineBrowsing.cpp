@@ -1,7 +1,10 @@
 // Browsing without a connection: the catalog and the pictures kept in the disk cache from earlier
 // runs stand in for the server's, and the grids show only what the cache holds, so no tile waits
 // for a picture that cannot come. The offline bar stays up with its retry until the scene reloads.
+#include "catalog/OfflineBrowsing.h"
+
 #include "app/GameManager.h"
+#include "platform/engine/Scene.h"
 #include "usecases/FavouritePins.h"
 #include "catalog/VeritabaniManager.h"
 
@@ -24,40 +27,45 @@ std::string offline_text(std::size_t pictures)
 
 }
 
-void GameManager::BrowseSavedPictures()
+OfflineBrowsing* OfflineBrowsing::of(engine::Scene& scene)
 {
-    auto* cache = engine().find_service<store::DiskCache>();
-    auto* settings = engine().find_service<Settings>();
-    if (!cache || !settings || !layout)
-        return;
-    OfflineBrowsing = true;
-    protocol::Layout const shown = *layout;
-    std::erase_if(Orjinaldata, [&](Resimler const& record) {
-        return !cache->contains(FavouritePins::picture_url(settings->server, UygulamaAdim, shown,
-                                                           protocol::PictureSize::Thumbnail, record.ID));
-    });
-    OrjinaldataIndex.rebuild(Orjinaldata);
-    sayim = static_cast<std::int32_t>(Orjinaldata.size());
-    log_line("Browsing " + std::to_string(Orjinaldata.size()) + " saved pictures offline");
-
-    if (InternetYokPanel)
-        InternetYokPanel->hide();
-    if (OfflineBarText)
-        OfflineBarText->text = offline_text(Orjinaldata.size());
-    if (OfflineBar)
-        OfflineBar->show();
-    if (HomeResimKonum)
-        HomeResimKonum->show();
-    ListeKonturol("Hepsi");
+    engine::Object* bar = scene.find_any("OfflineBar");
+    return bar ? bar->get<OfflineBrowsing>() : nullptr;
 }
 
-// A retry failed while browsing offline: the saved pictures stay on screen.
-void GameManager::StillOffline()
+void OfflineBrowsing::browse_saved_pictures()
 {
-    if (OfflineBarText)
-        OfflineBarText->text = "Still offline: " + offline_text(Orjinaldata.size()).substr(9);
-    if (OfflineBar)
-        OfflineBar->show();
+    GameManager* m = manager.get();
+    auto* cache = engine().find_service<store::DiskCache>();
+    auto* settings = engine().find_service<Settings>();
+    if (!m || !cache || !settings || !m->layout)
+        return;
+    browsing = true;
+    protocol::Layout const shown = *m->layout;
+    std::erase_if(m->Orjinaldata, [&](Resimler const& record) {
+        return !cache->contains(FavouritePins::picture_url(settings->server, m->UygulamaAdim, shown,
+                                                           protocol::PictureSize::Thumbnail, record.ID));
+    });
+    m->OrjinaldataIndex.rebuild(m->Orjinaldata);
+    m->sayim = static_cast<std::int32_t>(m->Orjinaldata.size());
+    log_line("Browsing " + std::to_string(m->Orjinaldata.size()) + " saved pictures offline");
+
+    if (m->InternetYokPanel)
+        m->InternetYokPanel->hide();
+    if (text)
+        text->text = offline_text(m->Orjinaldata.size());
+    object().show();
+    if (m->HomeResimKonum)
+        m->HomeResimKonum->show();
+    m->ListeKonturol("Hepsi");
+}
+
+void OfflineBrowsing::still_offline()
+{
+    GameManager* m = manager.get();
+    if (text && m)
+        text->text = "Still offline: " + offline_text(m->Orjinaldata.size()).substr(9);
+    object().show();
 }
 
 }

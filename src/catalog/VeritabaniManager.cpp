@@ -1,7 +1,7 @@
 #include "catalog/VeritabaniManager.h"
 
 #include "app/GameManager.h"
-#include "usecases/CacheUse.h"
+#include "usecases/CatalogSource.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
@@ -27,11 +27,10 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 {
     if (!Manager)
         co_return;
-    URl = net::join_address(engine().service<Settings>().server,
-                            protocol::PicturePaths::catalog_address(
-                                Manager->UygulamaAdim, protocol::layout_of_scene(engine().active_scene_name())));
+    URl = catalog_address(engine().service<Settings>().server, Manager->UygulamaAdim,
+                          protocol::layout_of_scene(engine().active_scene_name()));
     log_line(URl);
-    auto request = engine().service<net::WebClient>().get_text_cached(URl, CacheUse::catalog);
+    auto request = fetch_catalog(engine().service<net::WebClient>(), URl);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();
@@ -68,11 +67,8 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
             start_routine("SiteVeriGelsin", SiteVeriGelsin());
             co_return;
         }
-        std::string cause = request->error() != net::WebError::None ? request->error_text()
-            : m_reading.outcome == protocol::CatalogReader::Outcome::NotJson
-            ? std::string("not JSON (") + json::to_string(m_reading.parse_error) + ")"
-            : std::string("not a JSON array");
-        log_line("Catalog " + URl + " gave no pictures: " + cause);
+        auto problem = catalog_problem(*request, m_reading);
+        log_line("Catalog " + URl + " gave no pictures: " + (problem ? describe(*problem) : std::string()));
         co_return;
     }
     TekseferListele = true;
@@ -113,8 +109,9 @@ void VeritabaniManager::VerileriOku()
     m_read.clear();
     if (m_reading.stopped) {
         // The records before a bad element stay; nothing is built from a catalog cut short.
-        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " " + m_reading.problem
-                 + "; reading stopped after " + std::to_string(manager.Orjinaldata.size()) + " pictures");
+        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " "
+                 + protocol::describe(m_reading.problem) + "; reading stopped after "
+                 + std::to_string(manager.Orjinaldata.size()) + " pictures");
         m_reading = {};
         return;
     }

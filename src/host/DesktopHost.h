@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lumora::host {
@@ -75,7 +76,11 @@ private:
     void place_window(engine::Orientation);
     void set_icon();
     SDL_Rect first_place(engine::Vec2 size) const;
-    void wait_until(std::chrono::steady_clock::time_point, bool idle);
+    // Sleeps until the deadline (none: until something happens), an input event, or I/O that
+    // platform code has under way needs looking at.
+    void wait_until(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // The descriptor of the window system's connection, when its driver has one we can watch (X11).
+    int display_fd() const;
 
     engine::Engine* m_engine;
     HostOptions m_options;
@@ -88,6 +93,9 @@ private:
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
     double m_present_seconds = 0;
+    // How far the next frame may move the scene clock: a stall moves it by a frame at most, an
+    // intended wait by the time waited.
+    double m_longest_step = 0.25;
 };
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json/Document.h"
+#include "protocol/CatalogRecords.h"
 #include "protocol/Resimler.h"
 
 #include <cstddef>
@@ -30,7 +31,7 @@ public:
         json::ParseError parse_error = json::ParseError::Syntax;
         bool stopped = false;
         std::size_t stopped_at = 0; // the bad element's index
-        std::string problem;        // what is wrong with it ("\"ID\" is missing")
+        RecordError problem;        // what is wrong with it
     };
 
     CatalogReader();

@@ -1,6 +1,7 @@
 // Pictures and catalogs kept on disk between runs: a second start draws its first screen from the
 // disk before the server answers anything, and without a connection the saved pictures can be
 // browsed, marked offline, with the retry still there.
+#include "catalog/OfflineBrowsing.h"
 #include "PictureServer.h"
 
 #include "app/GameManager.h"
@@ -87,8 +88,9 @@ TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
     app.host().tap("BrowseSavedButton");
     ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
     EXPECT_FALSE(m.InternetYokPanel->shown());
-    ASSERT_TRUE(m.OfflineBar && m.OfflineBar->shown());
-    EXPECT_EQ(m.OfflineBarText->text, "Offline: " + std::to_string(shown) + " saved pictures");
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    ASSERT_TRUE(offline && offline->object().shown());
+    EXPECT_EQ(offline->text->text, "Offline: " + std::to_string(shown) + " saved pictures");
     ASSERT_FALSE(m.AnaResimlerListe.empty());
     EXPECT_TRUE(m.AnaResimlerListe.front()->active());
     EXPECT_EQ(m.AnaResimlerListe.size(), shown) << "only what the cache holds is in the grid";
@@ -99,7 +101,7 @@ TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
     app.host().tap("OfflineRetryButton");
     ASSERT_TRUE(app.host().run_until([&] { return !m.routine_running("InternetKonturolButton"); }));
     EXPECT_FALSE(m.InternetYokPanel->shown());
-    EXPECT_EQ(m.OfflineBarText->text, "Still offline: " + std::to_string(shown) + " saved pictures");
+    EXPECT_EQ(offline->text->text, "Still offline: " + std::to_string(shown) + " saved pictures");
 }
 
 TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)

@@ -1,6 +1,8 @@
 // The More panel's favourites file line: export writes the shown layout's favourites, import merges
 // a document into them and rebuilds the liked grid on screen; a bad file changes nothing.
 #include "browse/PictureServer.h"
+#include "catalog/FavouritesExchange.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/overlays/NoticeBoard.h"
 
@@ -21,8 +23,9 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     GameManager& m = app.manager();
     auto& notices = app.engine().service<services::NoticeBoard>();
     app.host().tap("OtherAppsButton");
+    auto& path = *app.host().scene().find_any("FavouritesRow")->get<FavouritesExchange>()->path;
 
-    m.FavouritesPath->set_text((app.dir() / "out.json").string());
+    path.set_text((app.dir() / "out.json").string());
     app.host().tap("ExportFavouritesButton");
     EXPECT_EQ(app.dir().read("out.json"), R"({"collection":"Lumora","set":"Phone","identifiers":[4,2]})");
 
@@ -38,7 +41,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     };
     for (auto const& c : cases) {
         notices.clear();
-        m.FavouritesPath->set_text(app.dir().write("bad.json", c.content).string());
+        path.set_text(app.dir().write("bad.json", c.content).string());
         app.host().tap("ImportFavouritesButton");
         ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); })) << c.name;
         ASSERT_EQ(notices.shown().size(), 1u) << c.name;
@@ -57,7 +60,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
         << app.host().log().size() << " " << (app.host().log().empty() ? "" : app.host().log().back());
     app.host().tap("OtherAppsButton");
     notices.clear();
-    m.FavouritesPath->set_text(
+    path.set_text(
         app.dir().write("theirs.json", R"({"collection":"Lumora","set":"Phone","identifiers":[2,9,77,1]})").string());
     app.host().tap("ImportFavouritesButton");
     ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); }));
@@ -82,10 +85,11 @@ TEST(FavouritesExchange, ExportAsksBeforeReplacingAndImportRefusesAHugeFile)
     ASSERT_TRUE(start_with_pictures(app, "Menu", 12));
     GameManager& m = app.manager();
     auto& notices = app.engine().service<services::NoticeBoard>();
+    auto& path = *app.host().scene().find_any("FavouritesRow")->get<FavouritesExchange>()->path;
     app.host().tap("OtherAppsButton");
 
     std::string const theirs = app.dir().write("theirs.json", "from another machine").string();
-    m.FavouritesPath->set_text(theirs);
+    path.set_text(theirs);
     app.host().tap("ExportFavouritesButton");
     ASSERT_EQ(notices.shown().size(), 1u);
     EXPECT_NE(notices.shown()[0].find("exists already; press Export again to replace it"), std::string::npos)
@@ -95,7 +99,7 @@ TEST(FavouritesExchange, ExportAsksBeforeReplacingAndImportRefusesAHugeFile)
     EXPECT_EQ(app.dir().read("theirs.json"), R"({"collection":"Lumora","set":"Phone","identifiers":[4,2]})");
 
     notices.clear();
-    m.FavouritesPath->set_text((app.dir() / "data/Favori.json").string());
+    path.set_text((app.dir() / "data/Favori.json").string());
     app.host().tap("ExportFavouritesButton");
     app.host().tap("ExportFavouritesButton");
     ASSERT_EQ(notices.shown().size(), 2u);
@@ -105,7 +109,7 @@ TEST(FavouritesExchange, ExportAsksBeforeReplacingAndImportRefusesAHugeFile)
     notices.clear();
     auto const huge = app.dir().write("huge.json", "");
     std::filesystem::resize_file(huge, std::uintmax_t { 3 } << 30);
-    m.FavouritesPath->set_text(huge.string());
+    path.set_text(huge.string());
     app.host().tap("ImportFavouritesButton");
     EXPECT_TRUE(notices.shown().empty()) << "the tap's frame does not wait for the read";
     ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); }));

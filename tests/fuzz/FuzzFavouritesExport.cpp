@@ -9,7 +9,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     auto document = read_favourites_export(fuzz::as_text(data, size));
     if (!document) {
-        FUZZ_REQUIRE(document.error().starts_with("not a favourites file: "));
+        FUZZ_REQUIRE(describe(document.error()).starts_with("not a favourites file: "));
         return 0;
     }
     FUZZ_REQUIRE(!document->collection.empty());

@@ -1,14 +1,10 @@
-// What desktop programs print about their monitors (swaymsg, xrandr, gdbus for Mutter and Plasma),
-// read by each reader over any text: none crashes, and every monitor one accepts has a name and a
-// size. A string quoted for gdbus reads back as itself. Monitors beyond the picture limits are
-// refused with the reason before any picture is made for them.
+// What desktops print about their monitors (swaymsg's outputs, Plasma's listing script), read by
+// each reader over any text: none crashes, and every monitor one accepts has a name and a size.
+// Monitors beyond the picture limits are refused with the reason before any picture is made for them.
 #include "FuzzCheck.h"
-#include "usecases/MonitorPictures.h"
-#include "platform/services/wallpaper/GVariantText.h"
-#include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/PlasmaScreens.h"
-#include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
+#include "usecases/MonitorPictures.h"
 
 #include <algorithm>
 #include <string>
@@ -19,8 +15,7 @@ using namespace lumora::services;
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string_view const text = fuzz::as_text(data, size);
-    for (auto read :
-         { &SwayOutputs::parse, &RandrMonitors::parse, &MutterDisplayState::parse, &PlasmaScreens::parse }) {
+    for (auto read : { &SwayOutputs::parse, &PlasmaScreens::parse }) {
         auto monitors = read(text);
         if (!monitors) {
             FUZZ_REQUIRE(!monitors.error().empty());
@@ -40,7 +35,5 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         FUZZ_REQUIRE((cuts.error().find("more than a wallpaper may have") != std::string::npos) == !fits);
     }
     (void)SwayOutputs::command_error(text);
-    auto back = GVariantText::parse(GVariantText::quoted(text));
-    FUZZ_REQUIRE(back && back->string() == text);
     return 0;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/UniqueFd.h"
+#include "platform/core/WaitSet.h"
 #include "platform/net/DecodePool.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebSettings.h"
@@ -43,6 +45,7 @@ public:
     void use_cache(store::DiskCache* cache) { m_cache = cache; }
     store::DiskCache* cache() const { return m_cache; }
     void poll(std::chrono::milliseconds max_wait);
+    void watch(WaitSet& set) const;
     std::size_t in_flight() const { return m_transfers.size(); }
     void abort_all();
     // The request of that id went away or was aborted: stop its transfer and deliver nothing.
@@ -91,6 +94,8 @@ private:
     std::uint64_t m_next_id = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
     store::DiskCache* m_cache = nullptr;
+    // Written by the decode workers when a texture is ready, so a wait between frames ends.
+    UniqueFd m_decoded_fd;
     std::unique_ptr<DecodePool> m_pool; // declared after m_multi: its workers wake the multi handle
 };
 
