@@ -16,9 +16,8 @@ using lumora::store::DiskCache;
 std::filesystem::path bench_folder()
 {
     auto folder = std::filesystem::temp_directory_path() / ("lumora-cache-bench-" + std::to_string(::getpid()));
+    // A folder the cache makes and marks itself (one that holds other files it would not use).
     std::filesystem::remove_all(folder);
-    for (char const* part : { "entries", "blobs", "pins" })
-        std::filesystem::create_directories(folder / part);
     return folder;
 }
 
@@ -73,5 +72,28 @@ void Open(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(Open)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// What the worker does for one store into a full cache holding `range` entries: the files, then the
+// count of every blob on the disk (shared with other processes) and the eviction past the cap.
+void StoreWhenFull(benchmark::State& state)
+{
+    auto folder = bench_folder();
+    std::uint64_t const entries = static_cast<std::uint64_t>(state.range(0));
+    DiskCache cache(folder, entries * 1000);
+    std::string bytes(1000, 'x');
+    std::uint64_t n = 0;
+    for (; n < entries; ++n) {
+        std::memcpy(bytes.data(), &n, sizeof n);
+        cache.store("http://127.0.0.1/picture-" + std::to_string(n) + ".jpg", bytes);
+    }
+    cache.flush();
+    for (auto _ : state) {
+        std::memcpy(bytes.data(), &n, sizeof n);
+        cache.store("http://127.0.0.1/picture-" + std::to_string(n++) + ".jpg", bytes);
+        cache.flush();
+    }
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(StoreWhenFull)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }

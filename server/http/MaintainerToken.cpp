@@ -11,6 +11,8 @@ namespace lumora::server {
 
 namespace {
 
+constexpr std::size_t max_token_file_bytes = 64 * 1024;
+
 bool equal_in_constant_time(std::string_view given, std::string_view expected)
 {
     // Every byte of the given text is looked at whatever it holds; only the lengths (which the
@@ -48,14 +50,21 @@ Result<MaintainerToken, TokenError> MaintainerToken::from_file(std::filesystem::
     if (!std::filesystem::is_regular_file(file, ec)) {
         return TokenError::Unreadable;
     }
+    // A token is one line: a file far larger is no token file, and is not read.
+    auto const size = std::filesystem::file_size(file, ec);
+    if (ec || size > max_token_file_bytes) {
+        return TokenError::Unreadable;
+    }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
         return TokenError::Unreadable;
     }
-    std::string content((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    std::string content(max_token_file_bytes + 1, '\0');
+    in.read(content.data(), static_cast<std::streamsize>(content.size()));
+    if (in.bad() || static_cast<std::size_t>(in.gcount()) > max_token_file_bytes) {
         return TokenError::Unreadable;
     }
+    content.resize(static_cast<std::size_t>(in.gcount()));
     return MaintainerToken(content);
 }
 

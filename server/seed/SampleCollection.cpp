@@ -185,8 +185,10 @@ std::vector<Job> missing_files(SeedOptions const& options)
 Result<Ok, SystemError> write_other_apps(SeedOptions const& options)
 {
     auto const file = options.root / PicturePaths::other_apps_file();
-    // Only a regular file is read: reading a folder in its place throws.
-    if (is_file(file)) {
+    // Only a regular file of the address's own size is read: reading a folder in its place throws,
+    // and a file of another size cannot hold it.
+    std::error_code size_error;
+    if (is_file(file) && std::filesystem::file_size(file, size_error) == options.other_apps_url.size() && !size_error) {
         std::ifstream in(file, std::ios::binary);
         std::string const current((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         if (in && current == options.other_apps_url) {

@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 
 #include "usecases/FavouritesTransfer.h"
+#include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/overlays/NoticeBoard.h"
@@ -12,6 +13,7 @@
 #include "platform/store/Folders.h"
 
 #include <cstdlib>
+#include <memory>
 #include <unordered_set>
 
 namespace lumora {
@@ -48,10 +50,19 @@ void FavouritesExchange::export_favourites()
         return;
     }
     FavouritesExport document { m->UygulamaAdim, protocol::layout_of_scene(scene().name()), m->Orjinaldatabase };
-    auto written = store::write_file_atomic(file, write_favourites_export(document));
+    store::Folders const& folders = engine().service<store::Folders>();
+    ExportPlace place { .replace = !to_replace.empty() && to_replace == file,
+                        .own_folders = { folders.data, folders.cache, folders.config, folders.state } };
+    to_replace.clear();
+    auto written = write_favourites_export_file(file, write_favourites_export(document), place);
     if (!written) {
-        tell("Favourites not exported: " + file.string() + " could not be written (" + store::to_string(written.error())
-             + ")");
+        if (written.error().exists) {
+            to_replace = file;
+            tell("Favourites not exported: " + written.error().reason
+                 + "; press Export again to replace it, or Import to merge it");
+            return;
+        }
+        tell("Favourites not exported: " + written.error().reason);
         return;
     }
     tell("Exported " + std::to_string(m->Orjinaldatabase.size()) + " favourites to " + file.string());
@@ -59,37 +70,43 @@ void FavouritesExchange::export_favourites()
 
 void FavouritesExchange::import_favourites()
 {
-    GameManager* m = manager.get();
-    if (!m)
-        return;
-    auto* notices = engine().find_service<services::NoticeBoard>();
-    auto tell = [&](std::string const& text) {
+    to_replace.clear();
+    start_routine("import_file", import_file(chosen_file(path.get())));
+}
+
+engine::Routine FavouritesExchange::import_file(std::filesystem::path file)
+{
+    auto tell = [this](std::string const& text) {
         log_line(text);
-        if (notices)
+        if (auto* notices = engine().find_service<services::NoticeBoard>())
             notices->show(text);
     };
-    std::filesystem::path file = chosen_file(path.get());
-    auto text = store::read_file(file);
-    if (!text) {
-        tell("Favourites not imported: " + file.string() + " could not be read (" + store::to_string(text.error())
+    auto text = std::make_shared<Result<std::string, store::FileError>>(store::FileError::NotFound);
+    BackgroundJob job([text, file] { *text = store::read_file(file, max_favourites_file_bytes); });
+    co_await engine::wait_until([&job] { return job.done(); });
+    GameManager* m = manager.get();
+    if (!m)
+        co_return;
+    if (!*text) {
+        tell("Favourites not imported: " + file.string() + " could not be read (" + store::to_string(text->error())
              + ")");
-        return;
+        co_return;
     }
-    auto document = read_favourites_export(*text);
+    auto document = read_favourites_export(**text);
     if (!document) {
         tell("Favourites not imported: " + file.string() + " is " + describe(document.error()));
-        return;
+        co_return;
     }
     protocol::Layout shown = protocol::layout_of_scene(scene().name());
     if (document->collection != m->UygulamaAdim || document->set != shown) {
         tell("Favourites not imported: " + file.string() + " holds " + document->collection + " "
              + std::string(protocol::set_word(document->set)) + " favourites; this is the " + m->UygulamaAdim + " "
              + std::string(protocol::set_word(shown)) + " set");
-        return;
+        co_return;
     }
     if (m->Orjinaldata.empty()) {
         tell("Favourites not imported: the catalog has not arrived yet; try again when the pictures show");
-        return;
+        co_return;
     }
     std::unordered_set<std::int32_t> known;
     for (Resimler const& record : m->Orjinaldata)

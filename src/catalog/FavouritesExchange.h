@@ -3,6 +3,9 @@
 #include "platform/engine/Component.h"
 #include "platform/engine/Handle.h"
 #include "platform/engine/InputField.h"
+#include "platform/engine/Routine.h"
+
+#include <filesystem>
 
 namespace lumora {
 
@@ -19,8 +22,16 @@ public:
     // The file to export to and import from ("~/" stands for the home folder).
     engine::Handle<engine::InputField> path;
 
+    // The file an Export found there already: a second Export to it replaces it (the field is
+    // Import's too, so a file brought from another machine is not lost to one press).
+    std::filesystem::path to_replace;
+
     void export_favourites();
     void import_favourites();
+
+private:
+    // Reads the file on a worker thread (it may be large), then merges it.
+    engine::Routine import_file(std::filesystem::path file);
 };
 
 }

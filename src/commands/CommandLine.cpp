@@ -89,6 +89,8 @@ int run_command_line(int argc, char** argv, std::function<int(Settings const&)> 
     exporting->allow_extras()->footer(app_flags_after);
     exporting->add_option("FILE", export_file, "The file to write")->required();
     exporting->add_option("--set", export_set, "The picture set: Phone or Tablet")->type_name("SET");
+    bool force = false;
+    exporting->add_flag("--force", force, "Replace a file that is there already");
     std::string import_file;
     CLI::App* importing = favourites->add_subcommand(
         "import", "Merge a favourites file into the favourites of its set, keeping only pictures the catalog holds");
@@ -135,7 +137,7 @@ int run_command_line(int argc, char** argv, std::function<int(Settings const&)> 
         auto const set = set_named(export_set);
         if (!set)
             return bad_arguments("favourites export", "--set " + export_set + ": not Phone or Tablet", *exporting);
-        return export_favourites(export_file, *set, settings);
+        return export_favourites(export_file, *set, force, settings);
     }
     if (importing->parsed()) {
         if (auto problem = read_app_flags(*importing, settings))

@@ -51,14 +51,20 @@ Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settin
 
 }
 
-int export_favourites(std::filesystem::path const& file, protocol::Layout set, Settings const& settings)
+int export_favourites(std::filesystem::path const& file, protocol::Layout set, bool force, Settings const& settings)
 {
     std::vector<std::int32_t> ids = read_favourites_file(favourites_file(data_folder(settings), set));
     FavouritesExport document { identity_word, set, ids };
-    auto written = store::write_file_atomic(file, write_favourites_export(document));
+    store::Folders folders = store::Folders::from_environment();
+    folders.data = data_folder(settings);
+    if (!settings.cache_dir.empty())
+        folders.cache = settings.cache_dir;
+    ExportPlace place { .replace = force,
+                        .own_folders = { folders.data, folders.cache, folders.config, folders.state } };
+    auto written = write_favourites_export_file(file, write_favourites_export(document), place);
     if (!written) {
-        std::cerr << "lumora: favourites not exported: " << file.string() << " could not be written ("
-                  << store::to_string(written.error()) << ")\n";
+        std::cerr << "lumora: favourites not exported: " << written.error().reason
+                  << (written.error().exists ? "; add --force to replace it" : "") << "\n";
         return exit_failed;
     }
     std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(set) << " set to "
@@ -73,7 +79,7 @@ int import_favourites(std::filesystem::path const& path, Settings const& setting
         return exit_failed;
     };
     std::string const file_name = path.string();
-    auto text = store::read_file(path);
+    auto text = store::read_file(path, max_favourites_file_bytes);
     if (!text)
         return fail(file_name + " could not be read (" + store::to_string(text.error()) + ")");
     auto document = read_favourites_export(*text);

@@ -287,6 +287,9 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
         return fail(pictures.failure);
 
     std::filesystem::path state_file = RotationState::file_in(store::Folders::from_environment().state);
+    auto locked = RotationState::lock(state_file);
+    if (!locked)
+        return fail("Could not set the wallpaper: " + locked.error());
     RotationState state = RotationState::read(state_file);
     RotationPlace& place = state.place(request.place_key(layout));
 

@@ -267,7 +267,7 @@ void DesktopHost::set_icon()
 {
     if (m_options.icon.empty())
         return;
-    auto bytes = store::read_file(m_options.icon);
+    auto bytes = store::read_file(m_options.icon, gfx::max_picture_file_bytes);
     if (!bytes) {
         log_line("Host: no window icon: cannot read " + m_options.icon.string());
         return;

@@ -33,6 +33,9 @@ namespace lumora::host {
 
 namespace {
 
+// A script is some thousand lines of commands.
+constexpr std::uint64_t max_script_bytes = std::uint64_t { 16 } << 20;
+
 constexpr int exit_host_failed = 1;
 constexpr int exit_bad_settings = 2;
 constexpr int exit_script_failed = 3;
@@ -156,7 +159,7 @@ int run_app(Settings const& settings)
 
     std::optional<std::vector<engine::ScriptDriver::Command>> script;
     if (!settings.script.empty()) {
-        auto text = store::read_file(settings.script);
+        auto text = store::read_file(settings.script, max_script_bytes);
         if (!text) {
             std::cerr << "lumora: cannot read the script " << settings.script << ": " << store::to_string(text.error())
                       << "\n";

@@ -26,6 +26,9 @@ using namespace engine;
 
 namespace {
 
+// A token is one line.
+constexpr std::uint64_t max_token_file_bytes = 64 * 1024;
+
 // "D\uFFFDzenleme bitti" and its kin carry the replacement character, as the log has always shown them.
 constexpr char const* replacement = "\xEF\xBF\xBD";
 
@@ -66,7 +69,7 @@ void Yonetici::read_token()
         log_line("Keyword editor: no maintainer token file is set, so the server will refuse keyword changes");
         return;
     }
-    auto content = store::read_file(file);
+    auto content = store::read_file(file, max_token_file_bytes);
     if (!content) {
         log_line("Keyword editor: the maintainer token file " + file + " cannot be read ("
                  + store::to_string(content.error()) + "), so the server will refuse keyword changes");

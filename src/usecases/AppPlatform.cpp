@@ -48,7 +48,8 @@ std::unique_ptr<AppPlatform::Parts> make_parts(Settings const& settings, std::fi
         store::PrefsStore(prefs_file),
         store::PendingWrites(),
         store::Resources(std::move(assets_dir)),
-        store::DiskCache(folders.cache, static_cast<std::uint64_t>(settings.cache_mb * 1024 * 1024)),
+        store::DiskCache(store::DiskCache::folder_in(folders.cache),
+                         static_cast<std::uint64_t>(settings.cache_mb * 1024 * 1024)),
         net::WebClient(settings.web_settings()),
         Random::from_entropy(),
         services::DesktopServices(

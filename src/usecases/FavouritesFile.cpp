@@ -1,5 +1,6 @@
 #include "usecases/FavouritesFile.h"
 
+#include "usecases/FavouritesTransfer.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
@@ -28,10 +29,11 @@ void keep_aside(std::filesystem::path const& file, std::string const& why)
 std::optional<FavouritesFile> FavouritesFile::read(std::filesystem::path const& file,
                                                    std::optional<std::string_view> kept)
 {
-    auto text = kept ? Result<std::string, store::FileError>(std::string(*kept)) : store::read_file(file);
+    auto text = kept ? Result<std::string, store::FileError>(std::string(*kept))
+                     : store::read_file(file, max_favourites_file_bytes);
     if (!text) {
         if (text.error() != store::FileError::NotFound)
-            keep_aside(file, "could not be read");
+            keep_aside(file, "could not be read (" + store::to_string(text.error()) + ")");
         return std::nullopt;
     }
     auto document = json::Document::parse(*text);

@@ -5,6 +5,12 @@
 #include "platform/json/Writer.h"
 #include "platform/store/Files.h"
 
+#include "platform/core/FileWrites.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 #include <unordered_set>
 
 namespace lumora {
@@ -87,6 +93,58 @@ Result<FavouritesExport, FavouritesFileError> read_favourites_export(std::string
         document.identifiers.push_back(*id);
     }
     return document;
+}
+
+namespace {
+
+// The folder itself, or a folder under it (both as they are on the disk, links resolved).
+bool inside(std::filesystem::path const& folder, std::filesystem::path const& own)
+{
+    std::error_code error;
+    std::filesystem::path const real = std::filesystem::weakly_canonical(folder, error);
+    std::filesystem::path const mine = std::filesystem::weakly_canonical(own, error);
+    if (mine.empty())
+        return false;
+    auto [end, at] = std::mismatch(mine.begin(), mine.end(), real.begin(), real.end());
+    return end == mine.end();
+}
+
+}
+
+Result<Ok, ExportRefusal> write_favourites_export_file(std::filesystem::path const& file, std::string_view text,
+                                                       ExportPlace const& place)
+{
+    auto refuse = [&](std::string const& why) { return ExportRefusal { false, file.string() + " " + why }; };
+    if (file.filename().empty())
+        return refuse("names a folder, not a file");
+    std::filesystem::path const folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    struct stat info { };
+    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return refuse("is in a folder that does not exist (" + folder.string() + ")");
+    for (auto const& own : place.own_folders)
+        if (inside(folder, own))
+            return refuse("is in the app's own folder " + own.string() + ", which keeps the favourites themselves");
+    std::optional<mode_t> mode;
+    if (::lstat(file.c_str(), &info) == 0) {
+        if (!S_ISREG(info.st_mode))
+            return refuse(
+                "is there and is not a regular file (a link, a folder, a FIFO or a device); it is left as it is");
+        if (info.st_nlink > 1)
+            return refuse("has other names (hard links) that a new file would part from; it is left as it is");
+        if (!place.replace)
+            return ExportRefusal { true, file.string() + " exists already" };
+        mode = info.st_mode & 07777;
+    } else if (errno != ENOENT) {
+        return refuse(std::string("cannot be looked at (") + std::strerror(errno) + ")");
+    }
+    std::span<std::uint8_t const> bytes(reinterpret_cast<std::uint8_t const*>(text.data()), text.size());
+    auto written = mode ? write_file_atomically(file, bytes, mode) : write_new_file_atomically(file, bytes);
+    if (!written) {
+        if (written.error().code == EEXIST)
+            return ExportRefusal { true, file.string() + " exists already" };
+        return refuse("could not be written (" + written.error().message() + ")");
+    }
+    return Ok {};
 }
 
 std::string FavouritesMerge::summary() const

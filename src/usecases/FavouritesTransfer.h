@@ -38,6 +38,26 @@ std::string describe(FavouritesFileError const& error);
 std::string write_favourites_export(FavouritesExport const& document);
 Result<FavouritesExport, FavouritesFileError> read_favourites_export(std::string_view text);
 
+// The most a favourites file or document may have: some million identifiers.
+inline constexpr std::uint64_t max_favourites_file_bytes = std::uint64_t { 16 } << 20;
+
+// Where an export may go, and whether it may replace a file there.
+struct ExportPlace {
+    bool replace = false;                           // --force, or the panel's second press
+    std::vector<std::filesystem::path> own_folders; // the app's data and cache folders: never written into
+};
+// Why an export was refused: `exists` when the only reason is a file there to replace.
+struct ExportRefusal {
+    bool exists = false;
+    std::string reason;
+};
+// Writes the export document to `file` without destroying anything: the folder must exist; what is
+// there must be a regular file with no other names (no link, FIFO, device or folder), and is
+// replaced only when `replace` is set, keeping its permissions; nothing goes into the app's own
+// folders. The file is written whole or not at all.
+Result<Ok, ExportRefusal> write_favourites_export_file(std::filesystem::path const& file, std::string_view text,
+                                                       ExportPlace const& place);
+
 // What an import did: identifiers added, already there, and left out because the collection's
 // catalog does not hold them.
 struct FavouritesMerge {

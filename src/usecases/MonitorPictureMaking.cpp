@@ -4,6 +4,7 @@
 #include "platform/gfx/ImageOps.h"
 
 #include <algorithm>
+#include <new>
 
 namespace lumora {
 
@@ -14,6 +15,18 @@ std::string size_text(int width, int height) { return std::to_string(width) + "x
 }
 
 void MonitorPictureMaking::make()
+{
+    // A picture as large as a monitor may be is a large allocation: running out of memory for one
+    // is said in a notice, like any other reason it did not work.
+    try {
+        make_each();
+    } catch (std::bad_alloc const&) {
+        refused = "out of memory for the pictures of the monitors";
+        pictures.clear();
+    }
+}
+
+void MonitorPictureMaking::make_each()
 {
     std::vector<MonitorPictures::Cut> cuts;
     std::vector<std::string> enlarged;

@@ -29,6 +29,9 @@ struct MonitorPictureMaking {
     std::string refused;
 
     void make();
+
+private:
+    void make_each();
 };
 
 }

@@ -19,8 +19,14 @@ std::string size_text(int width, int height) { return std::to_string(width) + "x
 MonitorPictures::MonitorPictures(std::vector<Monitor> monitors)
 {
     for (Monitor& monitor : monitors) {
-        if (monitor.width > 0 && monitor.height > 0)
-            m_monitors.push_back(std::move(monitor));
+        if (monitor.width <= 0 || monitor.height <= 0)
+            continue;
+        if (m_refused.empty() && !gfx::within_picture_limits(monitor.width, monitor.height))
+            m_refused = "monitor " + monitor.name + " reports " + std::to_string(monitor.width) + "x"
+                + std::to_string(monitor.height) + " pixels, more than a wallpaper may have ("
+                + std::to_string(gfx::max_picture_side) + " a side, " + std::to_string(gfx::max_picture_pixels)
+                + " in all)";
+        m_monitors.push_back(std::move(monitor));
     }
 }
 
@@ -47,6 +53,8 @@ std::optional<Layout> MonitorPictures::wanted_set(Monitor const& monitor) const
 std::optional<MonitorPictures::Fetch> MonitorPictures::next_fetch() const
 {
     std::optional<Fetch> next;
+    if (!m_refused.empty())
+        return next;
     for (Monitor const& monitor : m_monitors) {
         std::optional<Layout> set = wanted_set(monitor);
         if (!set || source(*set).tried)
@@ -85,6 +93,8 @@ void MonitorPictures::missing(Layout set, std::string why)
 
 Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() const
 {
+    if (!m_refused.empty())
+        return m_refused;
     if (m_monitors.empty())
         return std::string("the desktop named no monitor with a size");
     std::vector<Cut> cuts;
@@ -99,6 +109,8 @@ Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() co
 
 Result<MonitorPictures::Cut, std::string> MonitorPictures::cut(std::size_t index) const
 {
+    if (!m_refused.empty())
+        return m_refused;
     if (index >= m_monitors.size())
         return std::string("no such monitor");
     Monitor const& monitor = m_monitors[index];

@@ -41,7 +41,9 @@ public:
         bool enlarged() const { return source_width < monitor.width || source_height < monitor.height; }
     };
 
-    // Monitors without a size are left out.
+    // Monitors without a size are left out. A monitor larger than a picture may be (a desktop that
+    // reports 100000x100000) is refused: nothing is fetched and cut() says which and why, so no
+    // picture is ever made larger than the picture limits.
     explicit MonitorPictures(std::vector<services::Monitor> monitors);
 
     static protocol::Layout matching_set(services::Monitor const& monitor);
@@ -81,6 +83,7 @@ private:
     std::optional<protocol::Layout> wanted_set(services::Monitor const& monitor) const;
 
     std::vector<services::Monitor> m_monitors;
+    std::string m_refused; // why the monitors are refused; "" when they are not
     Source m_sources[2];
 };
 

@@ -6,12 +6,20 @@
 #include "platform/json/Writer.h"
 #include "platform/store/Files.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
+
+#include <cerrno>
+#include <cstring>
 #include <optional>
 #include <vector>
 
 namespace lumora {
 
 namespace {
+
+// A few positions per kept list of pictures.
+constexpr std::uint64_t max_state_bytes = std::uint64_t { 1 } << 20;
 
 // A list of picture identifiers, each a positive int32; none when anything else is in it.
 std::optional<std::vector<std::int32_t>> identifiers(std::optional<json::Value> const& list)
@@ -51,12 +59,32 @@ void write_ids(json::Writer& writer, std::vector<std::int32_t> const& ids)
 
 }
 
+Result<RotationState::Lock, std::string> RotationState::lock(std::filesystem::path const& file)
+{
+    std::filesystem::path lock_file = file;
+    lock_file += ".lock";
+    std::error_code error;
+    std::filesystem::create_directories(lock_file.parent_path(), error);
+    UniqueFd fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
+    if (!fd.valid())
+        return lock_file.string() + " could not be opened (" + std::strerror(errno) + ")";
+    while (::flock(fd.get(), LOCK_EX) != 0) {
+        if (errno != EINTR)
+            return lock_file.string() + " could not be locked (" + std::strerror(errno) + ")";
+    }
+    return Lock(std::move(fd));
+}
+
 RotationState RotationState::read(std::filesystem::path const& file)
 {
     RotationState state;
-    auto text = store::read_file(file);
-    if (!text)
+    auto text = store::read_file(file, max_state_bytes);
+    if (!text) {
+        if (text.error() != store::FileError::NotFound)
+            log_line("Wallpaper rotation: " + file.string() + " could not be read (" + store::to_string(text.error())
+                     + "); every rotation starts from the beginning");
         return state;
+    }
     auto document = json::Document::parse(*text);
     if (!document || !document->root().is_object()) {
         log_line("Wallpaper rotation: " + file.string() + " is damaged; every rotation starts from the beginning");

@@ -2,6 +2,7 @@
 
 #include "usecases/RotationPlace.h"
 #include "platform/core/Result.h"
+#include "platform/core/UniqueFd.h"
 
 #include <filesystem>
 #include <map>
@@ -15,6 +16,19 @@ namespace lumora {
 // A file that is missing or damaged, and any place in it that is, starts from the beginning.
 class RotationState {
 public:
+    // Held from reading the places to writing them back: a second rotation at the same time waits
+    // for it, then reads where the first one left off (rather than both setting one picture).
+    // The lock is on "rotation.json.lock" beside the file, which the atomic writes never replace.
+    class Lock {
+    public:
+        explicit Lock(UniqueFd fd) : m_fd(std::move(fd)) { }
+
+    private:
+        UniqueFd m_fd;
+    };
+    // Waits until no other process holds the lock of `file`.
+    static Result<Lock, std::string> lock(std::filesystem::path const& file);
+
     static RotationState read(std::filesystem::path const& file);
     // Replaces the file as one step (a crash leaves the old one or the new one).
     Result<Ok, std::string> write(std::filesystem::path const& file) const;

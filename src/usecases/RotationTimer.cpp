@@ -1,18 +1,27 @@
 #include "usecases/RotationTimer.h"
 
 #include "platform/core/FileWrites.h"
+#include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 #include "platform/services/links/ProcessLauncher.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <sstream>
 
 namespace lumora {
 
 namespace {
+
+// A unit file is a few lines.
+constexpr std::uint64_t max_unit_bytes = 64 * 1024;
 
 // Characters an ExecStart= argument may hold unquoted: no quoting, escape, specifier ("%"),
 // variable ("$") or separator means anything to systemd in them.
@@ -48,12 +57,31 @@ std::string quoted_argument(std::string const& argument)
     return out + "\"";
 }
 
+// An argument as a message can show it: bytes outside printable ASCII as \xNN.
+std::string bytes_shown(std::string const& argument)
+{
+    std::string out;
+    for (char c : argument) {
+        auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7F) {
+            out += c;
+        } else {
+            char escape[5];
+            std::snprintf(escape, sizeof escape, "\\x%02x", byte);
+            out += escape;
+        }
+    }
+    return out;
+}
+
 // One step of installing or removing the units: a local change first when there is one, then a
 // systemctl call. A step that is not required may fail without stopping the others.
 struct Step {
     std::function<Result<Ok, std::string>()> local;
     std::vector<std::string> argv;
     bool required = true;
+    // Reads what the program printed; a reason stops the steps.
+    std::function<Result<Ok, std::string>(std::string const&)> check = {};
 };
 
 std::string command_text(std::vector<std::string> const& argv)
@@ -84,6 +112,12 @@ void run_steps(services::ProcessLauncher& launcher, std::shared_ptr<std::vector<
                 done("`" + what + "` failed (" + result.describe() + ")");
                 return;
             }
+            if (auto const& check = (*steps)[next].check; check && result.ok()) {
+                if (auto fine = check(result.output); !fine) {
+                    done(fine.error());
+                    return;
+                }
+            }
             run_steps(launcher, steps, next + 1, done);
         };
         auto started = launcher.run(step.argv, ended);
@@ -111,19 +145,64 @@ Result<Ok, std::string> write_unit(std::filesystem::path const& file, std::strin
     return Ok {};
 }
 
+// Removes a unit file; anything else of that name (a folder) is not ours and stays.
 Result<Ok, std::string> remove_unit(std::filesystem::path const& file)
 {
     std::error_code error;
-    std::filesystem::remove(file, error);
-    if (error)
-        return file.string() + " could not be removed (" + error.message() + ")";
+    auto status = std::filesystem::symlink_status(file, error);
+    if (error || status.type() == std::filesystem::file_type::not_found)
+        return Ok {};
+    if (status.type() == std::filesystem::file_type::directory)
+        return file.string() + " is a folder, not a unit; it was left as it is";
+    if (::unlink(file.c_str()) != 0 && errno != ENOENT)
+        return file.string() + " could not be removed (" + std::strerror(errno) + ")";
     return Ok {};
 }
 
 bool file_there(std::filesystem::path const& file)
 {
     std::error_code error;
-    return std::filesystem::exists(file, error);
+    return std::filesystem::exists(std::filesystem::symlink_status(file, error));
+}
+
+// A unit file that was there before this run, kept to be put back should the run fail.
+std::optional<std::string> unit_before(std::filesystem::path const& file)
+{
+    auto text = store::read_file(file, max_unit_bytes);
+    return text ? std::optional<std::string>(std::move(*text)) : std::nullopt;
+}
+
+// What the run wrote, so that undoing it touches nothing else.
+struct Written {
+    bool service = false;
+    bool timer = false;
+};
+
+void undo_unit(std::filesystem::path const& file, bool written, std::optional<std::string> const& before)
+{
+    if (!written)
+        return;
+    auto undone = before ? write_unit(file, *before) : remove_unit(file);
+    if (!undone)
+        log_line("Wallpaper rotation: " + undone.error());
+}
+
+// systemd skips a line it cannot read and loads the unit without it (or not at all): the manager
+// is asked how it took each unit, one load state a line ("loaded", "bad-setting", "error").
+Result<Ok, std::string> units_loaded(std::string const& states)
+{
+    std::istringstream lines(states);
+    int loaded = 0;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.empty())
+            continue;
+        if (line != "loaded")
+            return "systemd did not take the units (load state \"" + line + "\")";
+        ++loaded;
+    }
+    if (loaded != 2)
+        return std::string("systemd did not say how it took the units");
+    return Ok {};
 }
 
 }
@@ -199,7 +278,7 @@ std::string RotationTimer::timer_text(RotationInterval const& every)
 
 std::optional<RotationInterval> RotationTimer::installed() const
 {
-    auto text = store::read_file(timer_file());
+    auto text = store::read_file(timer_file(), max_unit_bytes);
     if (!text)
         return std::nullopt;
     std::istringstream lines(*text);
@@ -214,23 +293,44 @@ std::optional<RotationInterval> RotationTimer::installed() const
 
 void RotationTimer::install(RotationInterval const& every, std::vector<std::string> const& command, Done done)
 {
+    // A unit file is UTF-8 text: systemd ignores a line with other bytes, and the unit would load
+    // without its command.
+    for (auto const& argument : command) {
+        if (!is_valid_utf8(argument)) {
+            done("the command has an argument that is not UTF-8 text (" + bytes_shown(argument) + ")");
+            return;
+        }
+    }
     bool const was_on = file_there(timer_file());
     auto steps = std::make_shared<std::vector<Step>>();
+    auto written = std::make_shared<Written>();
     std::string service = service_text(command);
     std::string timer = timer_text(every);
-    steps->push_back({ [file = service_file(), service] { return write_unit(file, service); }, {} });
+    steps->push_back({ [file = service_file(), service, written] {
+                          auto outcome = write_unit(file, service);
+                          written->service = outcome.ok();
+                          return outcome;
+                      },
+                       {} });
+    steps->push_back({ [file = timer_file(), timer, written] {
+                          auto outcome = write_unit(file, timer);
+                          written->timer = outcome.ok();
+                          return outcome;
+                      },
+                       systemctl({ "daemon-reload" }) });
     steps->push_back(
-        { [file = timer_file(), timer] { return write_unit(file, timer); }, systemctl({ "daemon-reload" }) });
+        { {}, systemctl({ "show", "--property=LoadState", "--value", service_name, timer_name }), true, units_loaded });
     steps->push_back({ {}, systemctl({ "enable", "--now", timer_name }) });
     if (was_on)
         steps->push_back({ {}, systemctl({ "restart", timer_name }) });
-    // Units that never came on do not stay behind to look as if they had.
-    auto undo = [was_on, service = service_file(), timer = timer_file(),
+    // Units that never came on do not stay behind to look as if they had; only what this run
+    // wrote goes, and a unit that was there before is put back as it was.
+    auto undo = [was_on, written, service = service_file(), timer = timer_file(),
+                 service_before = unit_before(service_file()), timer_before = unit_before(timer_file()),
                  done = std::move(done)](Result<Ok, std::string> outcome) {
         if (!outcome && !was_on) {
-            std::error_code ignored;
-            std::filesystem::remove(timer, ignored);
-            std::filesystem::remove(service, ignored);
+            undo_unit(timer, written->timer, timer_before);
+            undo_unit(service, written->service, service_before);
         }
         done(std::move(outcome));
     };

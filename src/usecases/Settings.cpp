@@ -21,6 +21,9 @@ namespace lumora {
 
 namespace {
 
+// A settings file is a few lines.
+constexpr std::uint64_t max_settings_file_bytes = std::uint64_t { 1 } << 20;
+
 // A problem with a value, in words; "" when the value is fine.
 using Check = std::string (*)(Settings const&);
 
@@ -158,7 +161,7 @@ std::optional<SettingsError> read_settings_file(Settings& settings, std::filesys
     if (file.empty() || !std::filesystem::exists(file, ec))
         return std::nullopt;
     std::string const where = file.string();
-    auto text = store::read_file(file);
+    auto text = store::read_file(file, max_settings_file_bytes);
     if (!text)
         return SettingsError { where + ": cannot be read (" + std::string(store::to_string(text.error())) + ")" };
     toml::table table;

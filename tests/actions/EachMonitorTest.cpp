@@ -304,6 +304,11 @@ TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
           { { "DP-1", 0, 0, 1920, 1080 } },
           "",
           "Could not set a picture on each monitor: only one monitor is connected now" },
+        { "a monitor no picture can be as large as",
+          { { "DP-1", 0, 0, 100000, 100000 }, { "DP-2", 100000, 0, 1280, 800 } },
+          "",
+          "Could not set a picture on each monitor: monitor DP-1 reports 100000x100000 pixels, more than a "
+          "wallpaper may have (16384 a side, 100000000 in all)" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);

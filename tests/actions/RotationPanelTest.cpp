@@ -24,7 +24,7 @@ struct RotationPanel {
 
     RotationPanel()
     {
-        programs.add("systemctl");
+        programs.add_systemctl();
         app.serve_catalog("Menu", "[]");
     }
     RotationChoice& rotation()

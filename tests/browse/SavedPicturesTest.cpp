@@ -130,7 +130,7 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
     // made behind its back.
     app.engine().service<store::DiskCache>().flush();
     {
-        store::DiskCache kept(app.dir() / "cache", std::uint64_t { 500 } * 1024 * 1024);
+        store::DiskCache kept(store::DiskCache::folder_in(app.dir() / "cache"), std::uint64_t { 500 } * 1024 * 1024);
         kept.store(address, "<html>maintenance</html>", "\"old\"");
     }
     app.relaunch("Menu");

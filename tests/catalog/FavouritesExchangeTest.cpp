@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 using namespace lumora;
 using namespace lumora::testing;
 using namespace lumora::testing::pictures;
@@ -41,6 +43,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
         notices.clear();
         path.set_text(app.dir().write("bad.json", c.content).string());
         app.host().tap("ImportFavouritesButton");
+        ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); })) << c.name;
         ASSERT_EQ(notices.shown().size(), 1u) << c.name;
         EXPECT_NE(notices.shown()[0].find(c.notice), std::string::npos) << c.name << ": " << notices.shown()[0];
         EXPECT_EQ(m.Orjinaldatabase, (std::vector<std::int32_t> { 4, 2 })) << c.name;
@@ -60,6 +63,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     path.set_text(
         app.dir().write("theirs.json", R"({"collection":"Lumora","set":"Phone","identifiers":[2,9,77,1]})").string());
     app.host().tap("ImportFavouritesButton");
+    ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); }));
     EXPECT_EQ(notices.shown(),
               (std::vector<std::string> { "Imported 2 favourites (1 already there, 1 not in this collection)" }));
     EXPECT_EQ(m.Orjinaldatabase, (std::vector<std::int32_t> { 4, 2, 9, 1 }));
@@ -68,4 +72,48 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     for (auto const& cell : m.BegenilenResimlerListe)
         liked.push_back(cell->name);
     EXPECT_EQ(liked, (std::vector<std::string> { "4", "2", "9", "1" }));
+}
+
+// The field is Import's too: an Export to a file that is there asks first (the file stays), and the
+// second press replaces it; the app's own favourites file is never written over. An Import reads on
+// a worker thread, and a file too large for favourites is refused from its size.
+TEST(FavouritesExchange, ExportAsksBeforeReplacingAndImportRefusesAHugeFile)
+{
+    AppHarness app;
+    app.dir().write("data/prefs.json", R"({"OrjinalVeri":1})");
+    app.dir().write("data/Favori.json", "[4,2]");
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 12));
+    GameManager& m = app.manager();
+    auto& notices = app.engine().service<services::NoticeBoard>();
+    auto& path = *app.host().scene().find_any("FavouritesRow")->get<FavouritesExchange>()->path;
+    app.host().tap("OtherAppsButton");
+
+    std::string const theirs = app.dir().write("theirs.json", "from another machine").string();
+    path.set_text(theirs);
+    app.host().tap("ExportFavouritesButton");
+    ASSERT_EQ(notices.shown().size(), 1u);
+    EXPECT_NE(notices.shown()[0].find("exists already; press Export again to replace it"), std::string::npos)
+        << notices.shown()[0];
+    EXPECT_EQ(app.dir().read("theirs.json"), "from another machine");
+    app.host().tap("ExportFavouritesButton");
+    EXPECT_EQ(app.dir().read("theirs.json"), R"({"collection":"Lumora","set":"Phone","identifiers":[4,2]})");
+
+    notices.clear();
+    path.set_text((app.dir() / "data/Favori.json").string());
+    app.host().tap("ExportFavouritesButton");
+    app.host().tap("ExportFavouritesButton");
+    ASSERT_EQ(notices.shown().size(), 2u);
+    EXPECT_NE(notices.shown()[1].find("is in the app's own folder"), std::string::npos) << notices.shown()[1];
+    EXPECT_EQ(app.dir().read("data/Favori.json"), "[4,2]");
+
+    notices.clear();
+    auto const huge = app.dir().write("huge.json", "");
+    std::filesystem::resize_file(huge, std::uintmax_t { 3 } << 30);
+    path.set_text(huge.string());
+    app.host().tap("ImportFavouritesButton");
+    EXPECT_TRUE(notices.shown().empty()) << "the tap's frame does not wait for the read";
+    ASSERT_TRUE(app.host().run_until([&] { return !notices.shown().empty(); }));
+    EXPECT_NE(notices.shown()[0].find("too large (3221225472 bytes, at most 16777216)"), std::string::npos)
+        << notices.shown()[0];
+    EXPECT_EQ(m.Orjinaldatabase, (std::vector<std::int32_t> { 4, 2 }));
 }

@@ -2,6 +2,7 @@
 // what each screen's desktop holds is read back through Plasma's own scripting and compared with
 // the files `lumora rotate` wrote.
 #include "RealDesktops.h"
+#include "platform/services/wallpaper/EachMonitorWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(Kde, TheWallpaperAndEachMonitorAreWhatPlasmaHoldsForEveryScreen)
         held = plasma->images();
         ASSERT_EQ(held.size(), std::size_t(outputs));
         for (auto const& [screen, image] : held) {
-            auto file = newest("each-monitor-" + std::to_string(screen));
+            auto file = newest(services::EachMonitorWallpaper::file_kind({ std::to_string(screen) }));
             EXPECT_EQ(image, file) << "screen " << screen;
             auto written = read_png(file);
             ASSERT_TRUE(written) << file;

@@ -71,7 +71,7 @@ public:
     // The command line of `lumora rotate`, and the user's own environment (HOME, XDG_*).
     std::vector<std::string> rotate_command(std::vector<std::string> args, std::string const& server) const;
     Env environment() const;
-    // The newest wallpaper file of a kind ("background", "each-monitor-DP_1", ...), decoded.
+    // The newest wallpaper file of a kind ("background", "each-monitor-of-DP_2D1", ...), decoded.
     std::optional<gfx::Image> wallpaper(std::string const& kind) const;
     std::vector<std::string> wallpaper_files() const;
 

@@ -1,5 +1,6 @@
 // sway on its headless backend: what `lumora rotate` sets is read back from each output (grim).
 #include "RealDesktops.h"
+#include "platform/services/wallpaper/EachMonitorWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -117,8 +118,7 @@ TEST_F(SwayDesktop, TheWallpaperAndEachMonitorShowOnEveryOutputPixelForPixel)
         ASSERT_EQ(each.status, 0) << each.output;
         EXPECT_TRUE(each.output.starts_with("Wallpaper set on each monitor")) << each.output;
         for (auto const& output : layout.outputs) {
-            std::string kind = "each-monitor-" + output.name;
-            std::replace(kind.begin() + 13, kind.end(), '-', '_');
+            std::string kind = services::EachMonitorWallpaper::file_kind({ output.name });
             auto written = user.wallpaper(kind);
             ASSERT_TRUE(written) << kind;
             EXPECT_EQ(written->width, output.width) << output.name;

@@ -1,6 +1,7 @@
 // Plain X11 (Xvfb, RandR monitors made with xrandr --setmonitor, feh): what `lumora rotate` sets is
 // read back from the root window, monitor by monitor.
 #include "RealDesktops.h"
+#include "platform/services/wallpaper/EachMonitorWallpaper.h"
 
 #include <gtest/gtest.h>
 
@@ -73,7 +74,7 @@ TEST_F(X11, TheWallpaperAndEachMonitorShowOnTheRootPixelForPixel)
         ASSERT_EQ(each.status, 0) << each.output;
         EXPECT_TRUE(each.output.starts_with("Wallpaper set on each monitor")) << each.output;
         for (auto const& monitor : layout.monitors) {
-            auto written = user.wallpaper("each-monitor-" + monitor.name);
+            auto written = user.wallpaper(services::EachMonitorWallpaper::file_kind({ monitor.name }));
             ASSERT_TRUE(written) << monitor.name;
             EXPECT_EQ(written->width, monitor.width);
             EXPECT_EQ(written->height, monitor.height);

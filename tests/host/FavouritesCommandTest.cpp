@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
 namespace lumora::host::testing {
 
 namespace {
@@ -123,6 +128,73 @@ TEST_F(FavouritesCommand, ImportMergesSkipsUnknownPicturesAndRefusesGarbageUntou
     Outcome offline = run({ "favourites", "import", (dir / "theirs.json").string() }, "b");
     EXPECT_EQ(offline.status, 1) << offline.output;
     EXPECT_NE(offline.output.find("could not be fetched"), std::string::npos) << offline.output;
+}
+
+// An export destroys nothing: a file there stays until --force, and keeps its permissions when
+// replaced; links, FIFOs, devices, folders, the app's own files and paths into missing folders
+// are refused even with --force.
+TEST_F(FavouritesCommand, ExportNeverDestroysWhatIsThere)
+{
+    dir.write("a/Favori.json", "[5,3]");
+    std::string const document = R"({"collection":"Lumora","set":"Phone","identifiers":[5,3]})";
+    fs::path const theirs = dir.write("theirs.json", "from another machine");
+    ::chmod(theirs.c_str(), 0600);
+    Outcome kept = run({ "favourites", "export", theirs.string() }, "a");
+    EXPECT_EQ(kept.status, 1) << kept.output;
+    EXPECT_NE(kept.output.find("exists already; add --force to replace it"), std::string::npos) << kept.output;
+    EXPECT_EQ(dir.read("theirs.json"), "from another machine");
+    Outcome forced = run({ "favourites", "export", theirs.string(), "--force" }, "a");
+    ASSERT_EQ(forced.status, 0) << forced.output;
+    EXPECT_EQ(dir.read("theirs.json"), document);
+    struct stat info { };
+    ASSERT_EQ(::stat(theirs.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0600u);
+
+    fs::path const target = dir.write("target.json", "the link's target");
+    fs::create_symlink(target, dir / "link.json");
+    fs::create_hard_link(target, dir / "hard.json");
+    ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0600), 0);
+    fs::create_directories(dir / "folder.json");
+    struct Case {
+        char const* name;
+        fs::path path;
+        char const* says;
+    } const cases[] {
+        { "a symbolic link", dir / "link.json", "is not a regular file" },
+        { "a hard link", dir / "hard.json", "has other names (hard links)" },
+        { "a FIFO", dir / "fifo", "is not a regular file" },
+        { "a device", "/dev/null", "is not a regular file" },
+        { "a folder", dir / "folder.json", "is not a regular file" },
+        { "a missing folder", dir / "nowhere/out.json", "is in a folder that does not exist" },
+        { "the app's own favourites", dir / "a/Favori.json", "is in the app's own folder" },
+        { "the app's cache", dir / "cache/out.json", "is in the app's own folder" },
+    };
+    fs::create_directories(dir / "cache");
+    for (auto const& c : cases) {
+        Outcome o = run({ "favourites", "export", c.path.string(), "--force" }, "a");
+        EXPECT_EQ(o.status, 1) << c.name << ": " << o.output;
+        EXPECT_NE(o.output.find(c.says), std::string::npos) << c.name << ": " << o.output;
+    }
+    EXPECT_EQ(dir.read("target.json"), "the link's target");
+    EXPECT_TRUE(fs::is_symlink(dir / "link.json"));
+    EXPECT_EQ(fs::hard_link_count(target), 2u);
+    EXPECT_TRUE(fs::is_fifo(dir / "fifo"));
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+    EXPECT_EQ(dir.read("a/Favori.json"), "[5,3]");
+    EXPECT_FALSE(fs::exists(dir / "cache/out.json"));
+}
+
+// A file to import far larger than any favourites document (sparse: it takes no disk) is refused
+// from its size, before it is read.
+TEST_F(FavouritesCommand, ImportRefusesAFileTooLargeForItsKind)
+{
+    dir.write("b/Favori.json", "[3]");
+    fs::path const huge = dir.write("huge.json", "");
+    fs::resize_file(huge, std::uintmax_t { 3 } << 30);
+    Outcome o = run({ "favourites", "import", huge.string() }, "b");
+    EXPECT_EQ(o.status, 1) << o.output;
+    EXPECT_NE(o.output.find("too large (3221225472 bytes, at most 16777216)"), std::string::npos) << o.output;
+    EXPECT_EQ(dir.read("b/Favori.json"), "[3]");
 }
 
 // Every command and subcommand answers --help with its help and status 0, and nothing else: an

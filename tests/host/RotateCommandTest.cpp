@@ -13,12 +13,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <optional>
 #include <regex>
 #include <set>
+#include <sstream>
 
 namespace lumora::host::testing {
 
@@ -57,12 +61,23 @@ protected:
         server->reply("POST", "/Sorgular/PopuplerTumResimler.php", 200, "6;2;99;3;");
         server_url = server->base_url();
         programs.add("gsettings");
-        programs.add("systemctl");
+        programs.add_systemctl();
         // GNOME's portal backend, meant for GNOME alone, as Debian installs it.
         dir.write("portals/gnome.portal", "[portal]\nInterfaces=org.freedesktop.impl.portal.Wallpaper;\nUseIn=gnome\n");
     }
 
     Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
+    {
+        auto options = options_for(std::move(args), std::move(env));
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        if (!child)
+            return { -1, error };
+        auto status = child->wait(60s);
+        return { status.value_or(-1), dir.read("out.log") };
+    }
+
+    ChildProcess::Options options_for(std::vector<std::string> args, std::map<std::string, std::string> env = {})
     {
         std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(), "rotate" };
         argv.insert(argv.end(), args.begin(), args.end());
@@ -86,12 +101,7 @@ protected:
         options.unset_env = { "DISPLAY", "SWAYSOCK", "XDG_RUNTIME_DIR" };
         options.output_file = dir / "out.log";
         fs::remove(options.output_file); // each run's output alone
-        std::string error;
-        auto child = ChildProcess::start(options, error);
-        if (!child)
-            return { -1, error };
-        auto status = child->wait(60s);
-        return { status.value_or(-1), dir.read("out.log") };
+        return options;
     }
 
     // The one line on standard output: it comes first, the log after it on standard error.
@@ -279,6 +289,18 @@ TEST_F(RotateCommand, SetsEachMonitorThePictureOfItsShape)
         EXPECT_EQ(pixels->pixel(pixels->width / 2, pixels->height / 2)[0], monitors[i].red) << call;
     }
 
+    // A desktop reporting a monitor larger than any picture may be (sway's scale makes it larger
+    // still) is refused with the reason, before anything is fetched or sized.
+    std::string huge = sway_output("DP-1", 0, 100000, 100000);
+    huge.replace(huge.find("\"scale\":1.0"), 11, "\"scale\":2.0");
+    programs.add_printing("swaymsg", "[" + huge + "," + sway_output("DP-2", 100000, 30, 48) + "]");
+    Outcome refused = run({ "--target", "each-monitor" }, sway);
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(said(refused),
+              "Could not set a picture on each monitor: monitor DP-1 reports 200000x200000 pixels, "
+              "more than a wallpaper may have (16384 a side, 100000000 in all)")
+        << refused.output;
+
     // A desktop that cannot name its monitors says so, and nothing is set.
     Outcome unknown = run({ "--target", "each-monitor" }, { { "XDG_CURRENT_DESKTOP", "Hyprland" } });
     EXPECT_EQ(unknown.status, 1) << unknown.output;
@@ -354,7 +376,10 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
     }
     EXPECT_NE(dir.read("config/systemd/user/lumora-rotate.timer").find("OnUnitActiveSec=3h"), std::string::npos);
     EXPECT_EQ(programs.calls("systemctl"),
-              (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
+              (std::vector<std::string> {
+                  "[--user][daemon-reload]",
+                  "[--user][show][--property=LoadState][--value][lumora-rotate.service][lumora-rotate.timer]",
+                  "[--user][enable][--now][lumora-rotate.timer]" }));
 
     Outcome off = run({ "--stop" });
     ASSERT_EQ(off.status, 0) << off.output;
@@ -384,6 +409,180 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
         EXPECT_EQ(o.status, 2) << c.says << ": " << o.output;
         EXPECT_NE(o.output.find(c.says), std::string::npos) << o.output;
     }
+}
+
+// Files far larger than their kind may be (sparse: they take no disk) are refused from their size
+// and never read: a rotation.json, a timer unit at --stop, and a cache entry claiming 10 GiB whose
+// blob is that large and pinned as the wallpaper (which, counted, would also push every other
+// entry out of the cache).
+TEST_F(RotateCommand, FilesTooLargeForTheirKindAreRefusedNotRead)
+{
+    favourites("[1,2]");
+    ASSERT_EQ(run({}).status, 0);
+    fs::path const state = dir / "state/lumora/rotation.json";
+    fs::resize_file(state, std::uintmax_t { 3 } << 30);
+    Outcome fresh = run({});
+    ASSERT_EQ(fresh.status, 0) << fresh.output;
+    EXPECT_EQ(said(fresh), "Wallpaper set: home screen: 00001") << fresh.output;
+    EXPECT_NE(fresh.output.find("too large (3221225472 bytes, at most 1048576)"), std::string::npos) << fresh.output;
+
+    // Picture 1 is the wallpaper, pinned in the cache; its entry now claims 10 GiB, and its blob has them.
+    std::string const address = server_url + picture_path(1);
+    fs::path entry;
+    for (auto const& file : fs::directory_iterator(dir / "cache/replies/entries"))
+        if (dir.read(fs::relative(file.path(), dir.path()).string()).find(address) != std::string::npos)
+            entry = file.path();
+    ASSERT_FALSE(entry.empty());
+    std::string text = dir.read(fs::relative(entry, dir.path()).string());
+    std::istringstream lines(text);
+    std::vector<std::string> parts;
+    for (std::string line; std::getline(lines, line);)
+        parts.push_back(line);
+    ASSERT_EQ(parts.size(), 6u) << text;
+    std::string const ten_gib = std::to_string(std::uintmax_t { 10 } << 30);
+    std::ofstream(entry, std::ios::trunc) << parts[0] << "\n"
+                                          << parts[1] << "\n"
+                                          << parts[2] << "\n"
+                                          << ten_gib << "\n"
+                                          << parts[4] << "\n"
+                                          << parts[5] << "\n";
+    fs::resize_file(dir / "cache/replies/blobs" / parts[2], std::uintmax_t { 10 } << 30);
+    Outcome again = run({});
+    ASSERT_EQ(again.status, 0) << again.output;
+    EXPECT_EQ(said(again), "Wallpaper set: home screen: 00002") << again.output;
+    // Picture 2, kept by the earlier run and unpinned, is still in the cache: nothing was evicted for it.
+    std::size_t const asked = server->count(picture_path(2));
+    favourites("[2]");
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_EQ(server->count(picture_path(2)), asked);
+
+    ASSERT_EQ(run({ "--every", "3h" }).status, 0);
+    fs::resize_file(dir / "config/systemd/user/lumora-rotate.timer", std::uintmax_t { 3 } << 30);
+    Outcome off = run({ "--stop" });
+    EXPECT_EQ(off.status, 0) << off.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// Lumora removes only files it made: a cache folder given with files of someone else's in an
+// "entries" folder keeps them, a symbolic link for the cache's own "entries" is never followed, and
+// a failed --every leaves a service unit that was there before, or a folder of that name, as it was.
+TEST_F(RotateCommand, RemovesOnlyWhatItMade)
+{
+    favourites("[1]");
+    dir.write("cache/entries/notes.txt", "a user's notes");
+    dir.write("elsewhere/notes.txt", "more notes");
+    ASSERT_EQ(run({}).status, 0);
+    EXPECT_EQ(dir.read("cache/entries/notes.txt"), "a user's notes");
+    // The cache's own "entries" becomes a link to another folder.
+    fs::remove_all(dir / "cache/replies/entries");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "cache/replies/entries");
+    Outcome o = run({});
+    ASSERT_EQ(o.status, 0) << o.output;
+    EXPECT_EQ(dir.read("cache/entries/notes.txt"), "a user's notes");
+    EXPECT_EQ(dir.read("elsewhere/notes.txt"), "more notes");
+    EXPECT_NE(
+        o.output.find("Cache: not using " + (dir / "cache/replies").string() + ": its entries is not a plain folder"),
+        std::string::npos)
+        << o.output;
+
+    programs.add("systemctl", 1, "Failed to connect to bus: No medium found");
+    std::string const theirs = "[Service]\nExecStart=/usr/bin/true\n";
+    dir.write("config/systemd/user/lumora-rotate.service", theirs);
+    Outcome refused = run({ "--every", "daily" });
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_EQ(dir.read("config/systemd/user/lumora-rotate.service"), theirs);
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+
+    fs::remove(dir / "config/systemd/user/lumora-rotate.service");
+    fs::create_directories(dir / "config/systemd/user/lumora-rotate.service");
+    programs.add_systemctl();
+    Outcome folder = run({ "--every", "daily" });
+    EXPECT_EQ(folder.status, 1) << folder.output;
+    EXPECT_TRUE(fs::is_directory(dir / "config/systemd/user/lumora-rotate.service"));
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// A keyword that is not UTF-8 would make systemd skip the ExecStart line: it is refused, and so
+// is a unit that systemd says it did not take.
+TEST_F(RotateCommand, RefusesUnitsSystemdWouldNotTake)
+{
+    Outcome bytes = run({ "--every", "1h", "--from", "keyword:Sea\xff" });
+    EXPECT_EQ(bytes.status, 1) << bytes.output;
+    EXPECT_NE(said(bytes).find("not UTF-8 text (keyword:Sea\\xff)"), std::string::npos) << bytes.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
+
+    programs.add_systemctl(0, "bad-setting");
+    Outcome bad = run({ "--every", "1h" });
+    EXPECT_EQ(bad.status, 1) << bad.output;
+    EXPECT_NE(said(bad).find("systemd did not take the units (load state \"bad-setting\")"), std::string::npos)
+        << bad.output;
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.service"));
+    EXPECT_FALSE(fs::exists(dir / "config/systemd/user/lumora-rotate.timer"));
+}
+
+// Two rotations at the same time (a timer's and a person's) take turns on rotation.json: each
+// sets the next picture, not both the same one.
+TEST_F(RotateCommand, TwoRotationsAtOnceTakeTurns)
+{
+    favourites("[1,2,3]");
+    // A desktop that takes a while to set, so that the two runs overlap.
+    std::ofstream(programs.folder() / "gsettings", std::ios::trunc) << "#!/bin/sh\n/bin/sleep 0.5\nexit 0\n";
+    std::vector<ChildProcess> children;
+    for (char const* out : { "first.log", "second.log" }) {
+        auto options = options_for({});
+        options.output_file = dir / out;
+        std::string error;
+        auto child = ChildProcess::start(options, error);
+        ASSERT_TRUE(child) << error;
+        children.push_back(std::move(*child));
+    }
+    std::set<std::string> set;
+    for (auto& child : children)
+        EXPECT_EQ(child.wait(60s), 0);
+    for (char const* out : { "first.log", "second.log" }) {
+        std::string const output = dir.read(out);
+        set.insert(output.substr(0, output.find('\n')));
+    }
+    EXPECT_EQ(set,
+              (std::set<std::string> { "Wallpaper set: home screen: 00001", "Wallpaper set: home screen: 00002" }));
+    EXPECT_EQ(said(run({})), "Wallpaper set: home screen: 00003");
+}
+
+// With a real user manager (systemd --user in a mount namespace of its own, as a login has one),
+// the units lumora writes load, and the manager's answer about them is read as it prints it.
+TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
+{
+    if (::geteuid() != 0 || !fs::exists("/lib/systemd/systemd") || !fs::exists("/usr/bin/unshare"))
+        GTEST_SKIP() << "a private user manager needs root, systemd and unshare";
+    fs::create_directories(dir / "runtime");
+    fs::permissions(dir / "runtime", fs::perms::owner_all);
+    // The manager runs while the command does, in a namespace where it finds a /run/systemd/system.
+    std::string const script = "mount -t tmpfs tmpfs /run/systemd && mkdir /run/systemd/system || exit 90\n"
+                               "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
+                               "for i in $(seq 100); do [ -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && break; "
+                               "sleep 0.05; done\n"
+                               "\"$@\"; status=$?\n"
+                               "systemctl --user is-enabled lumora-rotate.timer\n"
+                               "kill $manager; exit $status\n";
+    auto options = options_for({ "--every", "3h" },
+                               { { "PATH", "/usr/bin:/bin" }, { "XDG_RUNTIME_DIR", (dir / "runtime").string() } });
+    std::vector<std::string> argv {
+        "/usr/bin/unshare", "-m", "--propagation", "private", "/bin/sh", "-c", script, "sh"
+    };
+    argv.insert(argv.end(), options.argv.begin(), options.argv.end());
+    options.argv = argv;
+    options.unset_env.erase(std::remove(options.unset_env.begin(), options.unset_env.end(), "XDG_RUNTIME_DIR"),
+                            options.unset_env.end());
+    std::string error;
+    auto child = ChildProcess::start(options, error);
+    ASSERT_TRUE(child) << error;
+    auto status = child->wait(60s);
+    std::string const output = dir.read("out.log");
+    if (status == 90)
+        GTEST_SKIP() << "no private /run/systemd here: " << output;
+    ASSERT_EQ(status, 0) << output;
+    EXPECT_TRUE(output.starts_with("Wallpaper changes every 3 h")) << output;
+    EXPECT_NE(output.find("\nenabled\n"), std::string::npos) << output;
 }
 
 }

@@ -196,7 +196,7 @@ struct TimerFixture {
     services::ProcessLauncher launcher;
     RotationTimer timer { dir / "systemd/user", launcher };
 
-    TimerFixture(int systemctl_status = 0) { programs.add("systemctl", systemctl_status); }
+    TimerFixture(int systemctl_status = 0) { programs.add_systemctl(systemctl_status); }
 
     Result<Ok, std::string> wait(auto start)
     {
@@ -232,7 +232,10 @@ TEST(RotationTimer, WritesEnablesAndRemovesTheUnits)
     EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
     EXPECT_EQ(f.timer.installed(), RotationInterval::every_hours(3));
     EXPECT_EQ(f.programs.calls("systemctl"),
-              (std::vector<std::string> { "[--user][daemon-reload]", "[--user][enable][--now][lumora-rotate.timer]" }));
+              (std::vector<std::string> {
+                  "[--user][daemon-reload]",
+                  "[--user][show][--property=LoadState][--value][lumora-rotate.service][lumora-rotate.timer]",
+                  "[--user][enable][--now][lumora-rotate.timer]" }));
     if (auto errors
         = services::testing::verify_user_units({ f.timer.service_file(), f.timer.timer_file() }, f.dir / "runtime")) {
         EXPECT_EQ(*errors, "") << service << timer;
@@ -274,7 +277,7 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
         << installed.error();
     EXPECT_FALSE(std::filesystem::exists(f.timer.timer_file())) << "units that never came on stay behind";
     EXPECT_EQ(f.timer.installed(), std::nullopt);
-    f.programs.add("systemctl", 0);
+    f.programs.add_systemctl();
     ASSERT_TRUE(f.install(RotationInterval::every_hours(1), { "/bin/true", "rotate" }));
     f.programs.add("systemctl", 1);
     auto removed = f.remove();

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <string>
 #include <system_error>
 
@@ -60,16 +61,22 @@ Result<Ok, SystemError> sync_folder(std::filesystem::path const& folder)
     return Ok {};
 }
 
-Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file, std::span<std::uint8_t const> bytes,
-                                              std::optional<mode_t> mode)
+namespace {
+
+enum class Existing { Replace, Keep };
+
+Result<Ok, SystemError> write_atomically(std::filesystem::path const& file, std::span<std::uint8_t const> bytes,
+                                         std::optional<mode_t> mode, Existing existing)
 {
     if (file.filename().empty())
         return SystemError { EISDIR, file.string() };
     std::filesystem::path const folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (ec)
-        return SystemError { ec.value(), "create " + folder.string() };
+    if (existing == Existing::Replace) {
+        std::error_code ec;
+        std::filesystem::create_directories(folder, ec);
+        if (ec)
+            return SystemError { ec.value(), "create " + folder.string() };
+    }
 
     std::filesystem::path temporary;
     auto created = create_temporary(folder, file, temporary);
@@ -88,11 +95,26 @@ Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file,
         return fail(SystemError::from_errno("fsync"));
     if (!fd.close())
         return fail(SystemError::from_errno("close"));
-    if (::rename(temporary.c_str(), file.c_str()) != 0)
+    int const flags = existing == Existing::Keep ? RENAME_NOREPLACE : 0;
+    if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, file.c_str(), flags) != 0)
         return fail(SystemError::from_errno("rename to " + file.string()));
     // The file is in place; a folder that cannot be flushed does not undo that.
     (void)sync_folder(folder);
     return Ok {};
+}
+
+}
+
+Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file, std::span<std::uint8_t const> bytes,
+                                              std::optional<mode_t> mode)
+{
+    return write_atomically(file, bytes, mode, Existing::Replace);
+}
+
+Result<Ok, SystemError> write_new_file_atomically(std::filesystem::path const& file,
+                                                  std::span<std::uint8_t const> bytes, std::optional<mode_t> mode)
+{
+    return write_atomically(file, bytes, mode, Existing::Keep);
 }
 
 Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file, std::string_view text,

@@ -26,6 +26,12 @@ Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file,
 Result<Ok, SystemError> write_file_atomically(std::filesystem::path const& file, std::string_view text,
                                               std::optional<mode_t> mode = std::nullopt);
 
+// As write_file_atomically(), for a file that is not there yet: the folder must exist, and the
+// rename never replaces a file that appeared meanwhile (EEXIST).
+Result<Ok, SystemError> write_new_file_atomically(std::filesystem::path const& file,
+                                                  std::span<std::uint8_t const> bytes,
+                                                  std::optional<mode_t> mode = std::nullopt);
+
 // Flushes a folder's entries (a rename or link in it) to the disk.
 Result<Ok, SystemError> sync_folder(std::filesystem::path const& folder);
 

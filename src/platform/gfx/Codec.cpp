@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
+#include <cstdint>
 
 namespace lumora::gfx {
 
@@ -28,11 +28,20 @@ Size fitted_size(int width, int height, Fit fit)
 {
     if (!fit.bounded() || width <= 0 || height <= 0)
         return { width, height };
-    double const by_width = fit.width > 0 ? static_cast<double>(fit.width) / width : 0;
-    double const by_height = fit.height > 0 ? static_cast<double>(fit.height) / height : 0;
-    double const scale = std::min(1.0, std::max(by_width, by_height));
-    auto const side
-        = [scale](int length) { return std::clamp(static_cast<int>(std::ceil(length * scale)), 1, length); };
+    // The side whose box needs the larger scale governs; the scale box / governing stays a fraction
+    // of integers, so the governing side meets its box exactly (in doubles 29.0 / 35 * 35 is
+    // 29.000000000000004, which rounded up is one pixel over).
+    bool const width_governs = fit.height <= 0
+        || (fit.width > 0
+            && static_cast<std::int64_t>(fit.width) * height >= static_cast<std::int64_t>(fit.height) * width);
+    std::int64_t const box = width_governs ? fit.width : fit.height;
+    std::int64_t const governing = width_governs ? width : height;
+    if (box >= governing)
+        return { width, height };
+    auto const side = [&](int length) {
+        std::int64_t const scaled = (static_cast<std::int64_t>(length) * box + governing - 1) / governing;
+        return static_cast<int>(std::clamp<std::int64_t>(scaled, 1, length));
+    };
     return { side(width), side(height) };
 }
 

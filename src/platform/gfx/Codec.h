@@ -16,6 +16,8 @@ char const* to_string(CodecError error);
 // Pictures larger than this are refused from their header, before any pixel memory is taken.
 inline constexpr int max_picture_side = 16384;
 inline constexpr std::int64_t max_picture_pixels = 100'000'000;
+// The most a picture file read from the disk may have before decoding.
+inline constexpr std::uint64_t max_picture_file_bytes = std::uint64_t { 256 } << 20;
 
 bool within_picture_limits(int width, int height);
 

@@ -1,10 +1,17 @@
 #include "platform/store/DiskCache.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/UniqueFd.h"
 #include "platform/store/Files.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <charconv>
+#include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <sstream>
 #include <system_error>
@@ -16,6 +23,90 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr std::string_view entry_magic = "lumora-cache 1";
+
+// The mark of a folder the cache made (the common cache-folder tag, which backup tools skip).
+constexpr std::string_view marker_name = "CACHEDIR.TAG";
+constexpr std::string_view marker_signature = "Signature: 8a477f597d28d172789f06886806bc55";
+constexpr std::string_view marker_text = "Signature: 8a477f597d28d172789f06886806bc55\n"
+                                         "# This folder is Lumora's cache of downloaded pictures and catalogs.\n"
+                                         "# Lumora made it; any file in it may be removed.\n";
+
+// An entry file is a few lines; a pin file some thousand addresses.
+constexpr std::uint64_t max_entry_bytes = 64 * 1024;
+constexpr std::uint64_t max_pins_bytes = std::uint64_t { 16 } << 20;
+
+// A blob that no entry names is removed once it is this old (a process may be about to write
+// the entry of one it has just written).
+constexpr auto orphan_age = std::chrono::minutes(10);
+
+// The kind of what is at a path, links not followed.
+std::optional<fs::file_type> kind_at(fs::path const& path)
+{
+    std::error_code error;
+    fs::file_status status = fs::symlink_status(path, error);
+    if (error || status.type() == fs::file_type::not_found)
+        return std::nullopt;
+    return status.type();
+}
+
+bool has_marker(fs::path const& folder)
+{
+    if (kind_at(folder / marker_name) != fs::file_type::regular)
+        return false;
+    auto text = read_file(folder / marker_name, max_entry_bytes);
+    return text && text->starts_with(marker_signature);
+}
+
+// A blob's bytes, when the file has the size its entry names: its size is checked before a byte
+// is read, so an entry that lies never makes the cache read more than it expects.
+std::optional<std::string> read_blob(fs::path const& file, std::uint64_t size)
+{
+    UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    struct stat info { };
+    if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)
+        || static_cast<std::uint64_t>(info.st_size) != size)
+        return std::nullopt;
+    auto bytes = read_open_file(fd.get(), size);
+    if (!bytes)
+        return std::nullopt;
+    return std::move(*bytes);
+}
+
+// An empty folder, or one that another process is marking right now.
+bool holds_nothing_but_markers_on_the_way(fs::path const& folder)
+{
+    std::error_code error;
+    std::string const temporary = "." + std::string(marker_name) + ".tmp-";
+    for (auto it = fs::directory_iterator(folder, error); !error && it != fs::directory_iterator(); it.increment(error))
+        if (!it->path().filename().string().starts_with(temporary))
+            return false;
+    return !error;
+}
+
+// The folder appears whole, with its mark in it: it is made under a temporary name and renamed
+// into place, so a process starting at the same time never sees it unmarked. When another
+// process was first, its folder is taken.
+Result<Ok, std::string> make_marked_folder(fs::path const& folder)
+{
+    std::error_code error;
+    if (folder.has_parent_path())
+        fs::create_directories(folder.parent_path(), error);
+    std::string pattern = folder.string() + ".new-XXXXXX";
+    if (!::mkdtemp(pattern.data()))
+        return std::string("it cannot be made (") + std::strerror(errno) + ")";
+    fs::path const made = pattern;
+    if (auto written = write_file_atomic(made / marker_name, marker_text); !written) {
+        fs::remove_all(made, error);
+        return "it cannot be marked (" + to_string(written.error()) + ")";
+    }
+    if (::rename(made.c_str(), folder.c_str()) != 0) {
+        int const why = errno;
+        fs::remove_all(made, error);
+        if (why != EEXIST && why != ENOTEMPTY)
+            return std::string("it cannot be made (") + std::strerror(why) + ")";
+    }
+    return Ok {};
+}
 
 // Addresses and tags go one per line into the entry and pin files.
 bool fits_on_a_line(std::string_view text)
@@ -58,6 +149,90 @@ bool valid_group_name(std::string const& name)
     });
 }
 
+struct OnDisk {
+    fs::file_time_type used;
+    fs::path file;
+    std::string address;
+    std::string blob;
+};
+
+// Brings what the folder holds down to the cap, whoever stored it (see trim_folder_later()).
+// Returns the entries removed, as (address, blob).
+std::vector<std::pair<std::string, std::string>> trim_folder(fs::path const& folder, std::uint64_t capacity)
+{
+    std::vector<std::pair<std::string, std::string>> removed;
+    std::error_code error;
+    std::map<std::string, std::uint64_t> blobs;
+    std::uint64_t total = 0;
+    for (auto it = fs::directory_iterator(folder / "blobs", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        std::error_code size_error;
+        std::string const name = it->path().filename().string();
+        if (!valid_blob_name(name) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        auto const size = it->file_size(size_error);
+        if (!size_error) {
+            blobs[name] = size;
+            total += size;
+        }
+    }
+    if (total <= capacity)
+        return removed;
+
+    std::set<std::string> pins;
+    for (auto it = fs::directory_iterator(folder / "pins", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (!valid_group_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        if (auto text = read_file(it->path(), max_pins_bytes))
+            for (auto& line : lines_of(*text))
+                pins.insert(line);
+    }
+    std::vector<OnDisk> entries;
+    std::map<std::string, int> users;
+    for (auto it = fs::directory_iterator(folder / "entries", error); !error && it != fs::directory_iterator();
+         it.increment(error)) {
+        if (!valid_blob_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
+            continue;
+        auto text = read_file(it->path(), max_entry_bytes);
+        std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
+        if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2])
+            || it->path().filename() != DiskCache::hash_name(lines[1]))
+            continue;
+        std::error_code time_error;
+        entries.push_back({ it->last_write_time(time_error), it->path(), lines[1], lines[2] });
+        ++users[lines[2]];
+    }
+    auto remove_blob = [&](std::string const& blob) {
+        std::error_code ignored;
+        if (fs::remove(folder / "blobs" / blob, ignored))
+            total -= blobs[blob];
+    };
+    // A blob larger than the cap was never stored under it (a damaged or planted file); blobs no entry
+    // names go once they are old enough that no process is about to write their entry.
+    auto const too_old = fs::file_time_type::clock::now() - orphan_age;
+    for (auto const& [blob, size] : blobs) {
+        std::error_code time_error;
+        bool const orphan = !users.contains(blob) && fs::last_write_time(folder / "blobs" / blob, time_error) < too_old
+            && !time_error;
+        if (size > capacity || orphan)
+            remove_blob(blob);
+    }
+    std::sort(entries.begin(), entries.end(), [](OnDisk const& a, OnDisk const& b) { return a.used < b.used; });
+    for (auto const& entry : entries) {
+        if (total <= capacity)
+            break;
+        if (pins.contains(entry.address))
+            continue;
+        std::error_code ignored;
+        fs::remove(entry.file, ignored);
+        if (--users[entry.blob] == 0 && blobs.contains(entry.blob))
+            remove_blob(entry.blob);
+        removed.emplace_back(entry.address, entry.blob);
+    }
+    return removed;
+}
+
 }
 
 std::string DiskCache::hash_name(std::string_view bytes)
@@ -88,6 +263,9 @@ DiskCache::DiskCache(fs::path folder, std::uint64_t capacity_bytes)
     : m_folder(std::move(folder))
     , m_capacity(capacity_bytes)
 {
+    m_usable = claim_folder();
+    if (!m_usable)
+        return;
     load();
     load_pins();
     evict();
@@ -118,6 +296,38 @@ void DiskCache::remove_later(fs::path file)
     });
 }
 
+// Makes the folder and marks it, or finds the mark of an earlier run; an empty folder is marked.
+// Anything else is someone else's, and the cache stays off.
+bool DiskCache::claim_folder()
+{
+    auto refuse = [&](std::string const& why) {
+        log_line("Cache: not using " + m_folder.string() + ": " + why + "; nothing is kept on disk in this run");
+        return false;
+    };
+    std::error_code error;
+    if (!fs::exists(fs::symlink_status(m_folder, error))) {
+        if (auto made = make_marked_folder(m_folder); !made)
+            return refuse(made.error());
+    }
+    if (!fs::is_directory(m_folder, error))
+        return refuse("it is not a folder");
+    if (!has_marker(m_folder)) {
+        if (!holds_nothing_but_markers_on_the_way(m_folder))
+            return refuse("it holds files and has no " + std::string(marker_name) + " of Lumora's cache");
+        if (auto written = write_file_atomic(m_folder / marker_name, marker_text); !written)
+            return refuse("it cannot be marked (" + to_string(written.error()) + ")");
+    }
+    for (char const* part : { "entries", "blobs", "pins" }) {
+        fs::path const inner = m_folder / part;
+        auto kind = kind_at(inner);
+        if (!kind && ::mkdir(inner.c_str(), 0700) != 0 && errno != EEXIST)
+            return refuse("its " + std::string(part) + " cannot be made (" + std::strerror(errno) + ")");
+        if (kind && *kind != fs::file_type::directory)
+            return refuse("its " + std::string(part) + " is not a plain folder (a link or a file)");
+    }
+    return true;
+}
+
 fs::path DiskCache::entry_file(std::string const& address) const { return m_folder / "entries" / hash_name(address); }
 fs::path DiskCache::blob_file(std::string const& blob) const { return m_folder / "blobs" / blob; }
 
@@ -129,7 +339,8 @@ void DiskCache::load()
     std::vector<std::pair<fs::file_time_type, std::string>> by_use;
     for (auto it = fs::directory_iterator(m_folder / "entries", error); !error && it != fs::directory_iterator();
          it.increment(error)) {
-        if (!it->is_regular_file(error) || it->path().filename().string().starts_with("."))
+        // Only files named as the cache names them, links not followed.
+        if (!valid_blob_name(it->path().filename().string()) || kind_at(it->path()) != fs::file_type::regular)
             continue;
         load_entry(it->path());
     }
@@ -144,7 +355,7 @@ void DiskCache::load()
 // An entry file that cannot be read, or names a blob that is missing, is removed.
 void DiskCache::load_entry(fs::path const& file)
 {
-    auto text = read_file(file);
+    auto text = read_file(file, max_entry_bytes);
     std::vector<std::string> lines = text ? lines_of(*text) : std::vector<std::string> {};
     std::error_code error;
     if (lines.size() != 6 || lines[0] != entry_magic || !valid_blob_name(lines[2])
@@ -154,8 +365,10 @@ void DiskCache::load_entry(fs::path const& file)
     }
     auto size = number_of<std::uint64_t>(lines[3]);
     auto validated = number_of<std::time_t>(lines[5]);
+    // An entry claiming more than the cap could never have been stored: it is damage.
+    bool const blob_plain = kind_at(blob_file(lines[2])) == fs::file_type::regular;
     auto blob_size = fs::file_size(blob_file(lines[2]), error);
-    if (!size || !validated || error || blob_size != *size) {
+    if (!size || !validated || error || !blob_plain || blob_size != *size || *size > m_capacity) {
         fs::remove(file, error);
         return;
     }
@@ -173,9 +386,9 @@ void DiskCache::load_pins()
     for (auto it = fs::directory_iterator(m_folder / "pins", error); !error && it != fs::directory_iterator();
          it.increment(error)) {
         std::string group = it->path().filename().string();
-        if (!valid_group_name(group))
+        if (!valid_group_name(group) || kind_at(it->path()) != fs::file_type::regular)
             continue;
-        if (auto text = read_file(it->path()))
+        if (auto text = read_file(it->path(), max_pins_bytes))
             for (auto& line : lines_of(*text))
                 if (!line.empty())
                     m_pins[group].insert(line);
@@ -192,7 +405,7 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
         mark_used(address, it->second);
         return Hit { *unwritten->second, it->second.etag, it->second.validated };
     }
-    auto bytes = read_file(blob_file(it->second.blob));
+    auto bytes = read_blob(blob_file(it->second.blob), it->second.size);
     // A blob whose bytes no longer hash to its name was damaged on disk: forget it.
     if (!bytes || bytes->size() != it->second.size || hash_name(*bytes) != it->second.blob) {
         log_line("Cache: dropped a damaged copy of " + address);
@@ -219,7 +432,7 @@ void DiskCache::mark_used(std::string const& address, Entry& entry)
 
 void DiskCache::store(std::string const& address, std::string_view bytes, std::string etag)
 {
-    if (!fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
+    if (!m_usable || !fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
         return;
     m_worker.take_finished();
     std::string blob = hash_name(bytes);
@@ -239,6 +452,7 @@ void DiskCache::store(std::string const& address, std::string_view bytes, std::s
     write_entry(address, entry);
     if (m_blob_users[blob]++ == 0)
         m_total += entry.size;
+    m_stored_since_trim += entry.size;
     entry.last_used = ++m_use_counter;
     m_entries.emplace(address, std::move(entry));
     evict();
@@ -319,6 +533,15 @@ void DiskCache::drop(std::string const& address)
 
 void DiskCache::evict()
 {
+    if (!m_usable)
+        return;
+    // The folder is counted at the start and then after every sixteenth of the cap stored, so the
+    // worker's scan stays rare; another process may take the folder that much past the cap between.
+    if (!m_trimmed_once || m_stored_since_trim >= std::max<std::uint64_t>(m_capacity / 16, 1)) {
+        m_trimmed_once = true;
+        m_stored_since_trim = 0;
+        trim_folder_later();
+    }
     if (m_total <= m_capacity)
         return;
     std::vector<std::pair<std::uint64_t, std::string>> candidates;
@@ -333,6 +556,25 @@ void DiskCache::evict()
     }
 }
 
+// Other processes may keep replies in the same folder: after this one's files are written, the
+// worker counts every blob on the disk and, past the cap, removes the entries used least recently
+// by anyone (their files' times) that no one has pinned; this process then forgets those it knew.
+void DiskCache::trim_folder_later()
+{
+    m_worker.post([folder = m_folder, capacity = m_capacity, this]() -> FileWorker::Completion {
+        auto removed = trim_folder(folder, capacity);
+        if (removed.empty())
+            return nullptr;
+        return [this, removed = std::move(removed)] {
+            for (auto const& [address, blob] : removed) {
+                auto it = m_entries.find(address);
+                if (it != m_entries.end() && it->second.blob == blob)
+                    drop(address);
+            }
+        };
+    });
+}
+
 void DiskCache::set_pinned(std::string const& group, std::vector<std::string> const& addresses)
 {
     if (!valid_group_name(group))
@@ -343,7 +585,7 @@ void DiskCache::set_pinned(std::string const& group, std::vector<std::string> co
         if (fits_on_a_line(address) && pins.insert(address).second)
             text += address + "\n";
     m_worker.take_finished();
-    if (pins == m_pins[group])
+    if (pins == m_pins[group] || !m_usable)
         return;
     m_pins[group] = std::move(pins);
     write_later(m_folder / "pins" / group, std::make_shared<std::string const>(std::move(text)),

@@ -24,9 +24,18 @@ namespace lumora::store {
 // when the server last confirmed it; the entry file's modification time is when it was last used.
 // Every file is written atomically, so a run killed mid-write leaves the old state or the new one.
 //
-// The cache holds at most `capacity_bytes` of blobs: storing past that evicts the least recently
-// used entries, never those pinned. Pins are named groups of addresses ("favourites", the current
-// wallpapers), kept on disk so that a later run honours them as well.
+// The folder is the cache's own: it is made by the cache and marked with a "CACHEDIR.TAG" file. A
+// folder that exists already is used only when it bears that mark or is empty; one that holds
+// other files, or whose "entries", "blobs" or "pins" is not a plain folder (a symbolic link out of
+// it, say), is left untouched and the cache is off, so no file of anyone else is ever removed.
+//
+// The cache holds at most `capacity_bytes` of blobs, counted over everything on the disk, so that
+// several processes sharing the folder share the cap too (the worker counts the folder at the start
+// and after each sixteenth of the cap stored): storing past that evicts the least recently used
+// entries (by their files' times, which every process keeps), never those pinned.
+// Pins are named groups of addresses ("favourites", the current wallpapers), kept on disk so that
+// later runs and other processes honour them as well. An entry that claims more than the cap is
+// dropped at load, and a blob whose size is not the one its entry names is never read.
 //
 // Used from one thread; it never throws. Its file writes, renames, syncs and removals go to a
 // worker of its own (FileWorker), in the order they were asked for, so that thread never waits for
@@ -47,6 +56,13 @@ public:
     DiskCache(DiskCache const&) = delete;
     DiskCache& operator=(DiskCache const&) = delete;
 
+    // The cache's own folder inside the app's cache folder, which other files share (and which
+    // --cache-dir may name with files of its own in it).
+    static std::filesystem::path folder_in(std::filesystem::path const& cache_folder)
+    {
+        return cache_folder / "replies";
+    }
+
     // The bytes for that address, or nothing. Marks the entry as just used.
     std::optional<Hit> find(std::string const& address);
     bool contains(std::string const& address) const { return m_entries.contains(address); }
@@ -64,6 +80,8 @@ public:
     std::uint64_t capacity_bytes() const { return m_capacity; }
     std::size_t entry_count() const { return m_entries.size(); }
     std::filesystem::path const& folder() const { return m_folder; }
+    // False when the folder was not the cache's to use (see above): nothing is kept or read.
+    bool usable() const { return m_usable; }
     // Waits until the files handed to the worker are written, and takes the outcomes.
     void flush();
 
@@ -80,12 +98,15 @@ private:
         std::uint64_t last_used = 0; // a counter: larger is more recent
     };
 
+    bool claim_folder();
     void load();
     void load_entry(std::filesystem::path const& file);
     void load_pins();
+
     bool write_entry(std::string const& address, Entry const& entry);
     void drop(std::string const& address);
     void evict();
+    void trim_folder_later();
     void mark_used(std::string const& address, Entry& entry);
     std::filesystem::path entry_file(std::string const& address) const;
     std::filesystem::path blob_file(std::string const& blob) const;
@@ -101,12 +122,15 @@ private:
     std::uint64_t m_capacity = 0;
     std::uint64_t m_total = 0;
     std::uint64_t m_use_counter = 0;
+    std::uint64_t m_stored_since_trim = 0; // bytes stored since the worker last counted the folder
+    bool m_trimmed_once = false;
     std::unordered_map<std::string, Entry> m_entries;
     std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
     std::map<std::string, std::set<std::string>> m_pins;
     // Blobs handed to the worker and not yet known to be on disk, served from here meanwhile.
     std::unordered_map<std::string, std::shared_ptr<std::string const>> m_unwritten;
     bool m_write_failure_logged = false;
+    bool m_usable = false;
     // Last, so it is destroyed first: the work still queued finishes before the rest goes.
     FileWorker m_worker;
 };

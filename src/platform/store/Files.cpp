@@ -54,6 +54,14 @@ bool process_gone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 &
 
 }
 
+FileError FileError::too_large(std::uint64_t size, std::uint64_t limit)
+{
+    FileError error(TooLarge);
+    error.size = size;
+    error.limit = limit;
+    return error;
+}
+
 std::string to_string(FileError const& error)
 {
     std::string text = "unknown";
@@ -63,30 +71,40 @@ std::string to_string(FileError const& error)
     case FileError::WriteFailed: text = "write failed"; break;
     case FileError::DiskFull: return "the disk is full";
     case FileError::ReadOnly: return "read-only";
+    case FileError::TooLarge:
+        return "too large (" + std::to_string(error.size) + " bytes, at most " + std::to_string(error.limit) + ")";
     }
     if (error.code != 0)
         text += " (" + std::generic_category().message(error.code) + ")";
     return text;
 }
 
-Result<std::string, FileError> read_file(std::filesystem::path const& path)
+Result<std::string, FileError> read_file(std::filesystem::path const& path, std::uint64_t max_bytes)
 {
     UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
     if (!fd.valid())
         return errno == ENOENT || errno == ENOTDIR ? FileError(FileError::NotFound)
                                                    : FileError(FileError::ReadFailed, errno);
+    return read_open_file(fd.get(), max_bytes);
+}
+
+Result<std::string, FileError> read_open_file(int fd, std::uint64_t max_bytes)
+{
     struct stat info { };
-    if (::fstat(fd.get(), &info) != 0)
+    if (::fstat(fd, &info) != 0)
         return FileError(FileError::ReadFailed, errno);
     if (!S_ISREG(info.st_mode))
         return FileError(FileError::ReadFailed, S_ISDIR(info.st_mode) ? EISDIR : EINVAL);
-    ::fcntl(fd.get(), F_SETFL, ::fcntl(fd.get(), F_GETFL) & ~O_NONBLOCK);
+    auto const size = static_cast<std::uint64_t>(info.st_size);
+    if (size > max_bytes)
+        return FileError::too_large(size, max_bytes);
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
 
     std::string content;
-    content.reserve(static_cast<std::size_t>(info.st_size));
+    content.reserve(static_cast<std::size_t>(size));
     char buffer[65536];
     while (true) {
-        ssize_t const got = ::read(fd.get(), buffer, sizeof buffer);
+        ssize_t const got = ::read(fd, buffer, sizeof buffer);
         if (got < 0) {
             if (errno == EINTR)
                 continue;
@@ -94,6 +112,9 @@ Result<std::string, FileError> read_file(std::filesystem::path const& path)
         }
         if (got == 0)
             break;
+        // A file that grows while it is read stops at its bound all the same.
+        if (content.size() + static_cast<std::size_t>(got) > max_bytes)
+            return FileError::too_large(content.size() + static_cast<std::size_t>(got), max_bytes);
         content.append(buffer, static_cast<std::size_t>(got));
     }
     return content;

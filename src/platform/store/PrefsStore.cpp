@@ -12,6 +12,9 @@ namespace lumora::store {
 
 namespace {
 
+// A few keys and their values.
+constexpr std::uint64_t max_prefs_bytes = std::uint64_t { 4 } << 20;
+
 // Shortest text that reads back as the same float, always marked as a non-integer.
 std::string float_text(float value)
 {
@@ -38,7 +41,7 @@ PrefsStore::PrefsStore(std::filesystem::path file) : m_file(std::move(file)) { l
 
 void PrefsStore::load()
 {
-    auto content = read_file(m_file);
+    auto content = read_file(m_file, max_prefs_bytes);
     if (!content && content.error() == FileError::NotFound)
         return;
 

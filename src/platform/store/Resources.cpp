@@ -9,6 +9,9 @@ namespace lumora::store {
 
 namespace {
 
+// The app's own texts (the seed favourites, lists) are small.
+constexpr std::uint64_t max_text_resource_bytes = std::uint64_t { 16 } << 20;
+
 constexpr char const* text_extensions[] = { ".json", ".txt", "" };
 constexpr char const* picture_extensions[] = { ".png", ".jpg" };
 constexpr char const* all_extensions[] = { ".json", ".txt", ".png", ".jpg", "" };
@@ -54,7 +57,7 @@ Result<std::string, FileError> Resources::text(std::string_view name) const
     auto const path = find_with(name, text_extensions);
     if (!path)
         return FileError::NotFound;
-    return read_file(*path);
+    return read_file(*path, max_text_resource_bytes);
 }
 
 Result<gfx::Image, FileError> Resources::picture(std::string_view name) const
@@ -62,7 +65,7 @@ Result<gfx::Image, FileError> Resources::picture(std::string_view name) const
     auto const path = find_with(name, picture_extensions);
     if (!path)
         return FileError::NotFound;
-    auto bytes = read_file(*path);
+    auto bytes = read_file(*path, gfx::max_picture_file_bytes);
     if (!bytes)
         return bytes.error();
     auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));

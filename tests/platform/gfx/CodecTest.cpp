@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -170,6 +171,7 @@ TEST(Codec, DecodesNoLargerThanTheBoxNeeds)
     Image const wide = Image::filled(4000, 1000, 90, 160, 220);
     auto const jpeg = encode_jpeg(wide, 80).value();
     auto const png = encode_png(Image::filled(300, 100, 10, 20, 30)).value();
+    auto const odd = encode_jpeg(Image::filled(35, 20, 1, 2, 3), 80).value();
     struct Case {
         std::vector<std::uint8_t> const* bytes;
         Fit fit;
@@ -181,6 +183,7 @@ TEST(Codec, DecodesNoLargerThanTheBoxNeeds)
         { &jpeg, {}, 4000, 1000 },         // no box: full size
         { &png, { 30, 30 }, 90, 30 },
         { &png, { 600, 600 }, 300, 100 }, // a box larger than the picture: its own size
+        { &odd, { 29, 4 }, 29, 17 },      // 29/35 * 35 is 29.000000000000004 in doubles
     };
     for (auto const& c : cases) {
         auto image = decode_image(*c.bytes, c.fit);
@@ -191,6 +194,31 @@ TEST(Codec, DecodesNoLargerThanTheBoxNeeds)
     }
     auto small = decode_image(jpeg, { 100, 100 });
     EXPECT_NEAR(small->pixel(200, 50)[2], 220, 12) << "the colour survives the scaling";
+}
+
+// Every small picture in every small box: the fitted size covers the box with the shape kept, the
+// side that governs meets its box exactly, and nothing is enlarged.
+TEST(Codec, FittedSizeMeetsTheBoxExactly)
+{
+    for (int width = 1; width <= 48; ++width)
+        for (int height = 1; height <= 48; ++height)
+            for (int box_width = 0; box_width <= 48; ++box_width)
+                for (int box_height = 0; box_height <= 48; ++box_height) {
+                    Size const size = fitted_size(width, height, { box_width, box_height });
+                    ASSERT_TRUE(size.width >= 1 && size.width <= width && size.height >= 1 && size.height <= height);
+                    bool const width_fits = box_width > 0 && size.width <= box_width;
+                    bool const height_fits = box_height > 0 && size.height <= box_height;
+                    bool const kept = size.width == width && size.height == height;
+                    ASSERT_TRUE(kept || width_fits || height_fits)
+                        << width << "x" << height << " in " << box_width << "x" << box_height << " gives " << size.width
+                        << "x" << size.height;
+                    if (box_width > 0 && !kept) {
+                        ASSERT_GE(size.width, std::min(box_width, width));
+                    }
+                    if (box_height > 0 && !kept) {
+                        ASSERT_GE(size.height, std::min(box_height, height));
+                    }
+                }
 }
 
 }

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -322,15 +324,16 @@ TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
         std::sort(out.begin(), out.end());
         return out;
     };
-    EXPECT_EQ(names(), (std::vector<std::string> { "each-monitor-DP_1.png", "each-monitor-HDMI_A_1.png" }));
+    EXPECT_EQ(names(), (std::vector<std::string> { "each-monitor-of-DP_2D1.png", "each-monitor-of-HDMI_2DA_2D1.png" }));
     f.set_each({ two[0] });
-    EXPECT_EQ(names(), (std::vector<std::string> { "each-monitor-DP_1-2.png", "each-monitor-HDMI_A_1.png" }));
+    EXPECT_EQ(names(),
+              (std::vector<std::string> { "each-monitor-of-DP_2D1-2.png", "each-monitor-of-HDMI_2DA_2D1.png" }));
 
     f.programs.add("swaymsg", 1, "failed to connect");
     f.set_each(two);
     EXPECT_EQ(names(),
-              (std::vector<std::string> { "each-monitor-DP_1-2.png", "each-monitor-DP_1.png",
-                                          "each-monitor-HDMI_A_1-2.png", "each-monitor-HDMI_A_1.png" }));
+              (std::vector<std::string> { "each-monitor-of-DP_2D1-2.png", "each-monitor-of-DP_2D1.png",
+                                          "each-monitor-of-HDMI_2DA_2D1-2.png", "each-monitor-of-HDMI_2DA_2D1.png" }));
     EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
               "wallpaper each-monitor: sway: failed (swaymsg: exit status 1: failed to connect)");
 
@@ -345,6 +348,25 @@ TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
     EXPECT_TRUE(f.notices.shown().back().starts_with(
         "Could not set a picture on each monitor: swaymsg failed: sway refused: Unable to access background file. "))
         << f.notices.shown().back();
+}
+
+// Names that differ only in the bytes a file name cannot hold as they are, or that name the
+// spanning image, still get files of their own: each file sway is told to show is there.
+TEST(EachMonitorWallpaper, MonitorNamesNeverShareAFile)
+{
+    Fixture f(sway_session());
+    f.programs.add("swaymsg");
+    f.set_each({ { "DP-1", 0, 0, 16, 9 }, { "DP_1", 16, 0, 9, 16 }, { "spanned", 25, 0, 16, 9 } });
+    auto calls = f.programs.calls("swaymsg");
+    ASSERT_EQ(calls.size(), 3u);
+    std::set<std::string> files;
+    for (auto const& call : calls) {
+        std::size_t const start = call.find("[bg][\"") + 6;
+        std::string const file = call.substr(start, call.find("\"]", start) - start);
+        EXPECT_TRUE(std::filesystem::exists(file)) << call;
+        files.insert(file);
+    }
+    EXPECT_EQ(files.size(), 3u);
 }
 
 // --- plain X11 with feh ------------------------------------------------------------------------
@@ -735,7 +757,7 @@ TEST(EachMonitorWallpaper, TheScriptReachesPlasmaAsWritten)
     ASSERT_EQ(plasma.scripts().size(), 1u);
     std::string sent = plasma.scripts().at(0);
     EXPECT_NE(sent.find("{\"0\": \""
-                        + WallpaperCommands::file_uri(place / "it's \"mine\"" / "wallpapers" / "each-monitor-0.png")
+                        + WallpaperCommands::file_uri(place / "it's \"mine\"" / "wallpapers" / "each-monitor-of-0.png")
                         + "\"}"),
               std::string::npos)
         << sent;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 using namespace lumora;
@@ -115,6 +117,94 @@ TEST(DiskCache, DamagedFilesAreDroppedNotHandedOut)
     // Stored again, it is served again.
     cache.store("flipped", "good bytes");
     ASSERT_TRUE(cache.find("flipped"));
+}
+
+// The cache uses a folder only when it made it, marked it, or found it empty; a folder with other
+// files, or whose "entries" leads elsewhere, is left as it was and nothing is kept.
+TEST(DiskCache, UsesOnlyAFolderItMadeAndNeverFollowsALinkOutOfIt)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    dir.write("theirs/entries/notes.txt", "a user's notes");
+    dir.write("elsewhere/notes.txt", "more notes");
+    // A cache of its own whose "entries" became a link to another folder.
+    DiskCache(dir / "linked", 100).store("b", "more bytes");
+    fs::remove_all(dir / "linked/entries");
+    fs::create_directory_symlink(dir / "elsewhere", dir / "linked/entries");
+    fs::create_directories(dir / "empty");
+    struct Case {
+        char const* folder;
+        bool usable;
+    } const cases[] {
+        { "new/cache", true },
+        { "empty", true },
+        { "theirs", false },
+        { "linked", false },
+    };
+    for (auto const& c : cases) {
+        {
+            DiskCache cache(dir / c.folder, 100);
+            EXPECT_EQ(cache.usable(), c.usable) << c.folder;
+            cache.store("a", "bytes");
+            EXPECT_EQ(cache.contains("a"), c.usable) << c.folder;
+        }
+        DiskCache again(dir / c.folder, 100);
+        EXPECT_EQ(again.find("a").has_value(), c.usable) << c.folder << ": kept for the next run";
+        EXPECT_EQ(fs::exists(dir / c.folder / "CACHEDIR.TAG"), c.usable || c.folder == std::string("linked"))
+            << c.folder;
+    }
+    EXPECT_EQ(dir.read("theirs/entries/notes.txt"), "a user's notes");
+    EXPECT_EQ(dir.read("elsewhere/notes.txt"), "more notes");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir / "elsewhere"), fs::directory_iterator()), 1);
+}
+
+// An entry that claims more than the cap is dropped at load rather than counted (which would
+// evict everything else); a blob that is not the size its entry names is never read.
+TEST(DiskCache, SizesAreCheckedBeforeAnythingIsRead)
+{
+    TempDir dir;
+    namespace fs = std::filesystem;
+    {
+        DiskCache cache(dir.path(), 1000);
+        cache.set_pinned("wallpaper-home", { "huge" });
+        cache.store("huge", "wallpaper");
+        cache.store("other", "thumbnail");
+    }
+    fs::path const entry = dir / "entries" / DiskCache::hash_name("huge");
+    std::string text = dir.read("entries/" + DiskCache::hash_name("huge"));
+    std::string const ten_gib = std::to_string(std::uintmax_t { 10 } << 30);
+    text.replace(text.find("\n9\n"), 3, "\n" + ten_gib + "\n");
+    std::ofstream(entry, std::ios::trunc) << text;
+    fs::resize_file(dir / "blobs" / DiskCache::hash_name("wallpaper"), std::uintmax_t { 10 } << 30);
+    {
+        DiskCache cache(dir.path(), 1000);
+        EXPECT_FALSE(cache.contains("huge"));
+        EXPECT_TRUE(cache.contains("other")) << "nothing was evicted for it";
+        EXPECT_EQ(cache.size_bytes(), 9u);
+        // The blob grows after the load: it is dropped, not read.
+        fs::resize_file(dir / "blobs" / DiskCache::hash_name("thumbnail"), std::uintmax_t { 10 } << 30);
+        EXPECT_FALSE(cache.find("other"));
+    }
+}
+
+// Processes sharing one folder share its cap: each counts what all of them keep.
+TEST(DiskCache, SeveralProcessesShareOneCap)
+{
+    TempDir dir;
+    DiskCache first(dir.path(), 1000);
+    DiskCache second(dir.path(), 1000);
+    for (int i = 0; i < 20; ++i) {
+        first.store("first " + std::to_string(i), bytes_of(static_cast<char>('a' + i), 100));
+        second.store("second " + std::to_string(i), bytes_of(static_cast<char>('A' + i), 100));
+    }
+    first.flush();
+    second.flush();
+    std::uintmax_t on_disk = 0;
+    for (auto const& blob : std::filesystem::directory_iterator(dir / "blobs"))
+        on_disk += blob.file_size();
+    EXPECT_LE(on_disk, 1000u);
+    EXPECT_TRUE(second.find("second 19")) << "the newest stays";
+    EXPECT_GE(on_disk, 800u) << "no more was evicted than needed";
 }
 
 TEST(DiskCache, AFileTheWorkerCouldNotWriteIsForgottenWithOneLogLine)

@@ -70,6 +70,13 @@ public:
             std::ofstream(reply_file(name, i + 1)) << replies[i].second;
     }
 
+    // A systemctl that answers `show --property=LoadState` with `load_state` for each unit it is
+    // asked about (two, the service and the timer), and exits with `exit_status` otherwise.
+    void add_systemctl(int exit_status = 0, std::string const& load_state = "loaded")
+    {
+        add_printing("systemctl", "", exit_status, { { "LoadState", load_state + "\n" + load_state } });
+    }
+
     // The recorded calls of one program, oldest first.
     std::vector<std::string> calls(std::string const& name) const
     {

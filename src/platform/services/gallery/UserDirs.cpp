@@ -9,6 +9,9 @@ namespace lumora::services {
 
 namespace {
 
+// A few lines of folder names.
+constexpr std::uint64_t max_user_dirs_bytes = 64 * 1024;
+
 std::string env(char const* name)
 {
     char const* value = std::getenv(name);
@@ -73,7 +76,7 @@ std::filesystem::path UserDirs::pictures_folder()
     if (config.empty() || !config.is_absolute())
         config = home.empty() ? std::filesystem::path() : home / ".config";
     if (!config.empty()) {
-        if (auto text = store::read_file(config / "user-dirs.dirs")) {
+        if (auto text = store::read_file(config / "user-dirs.dirs", max_user_dirs_bytes)) {
             if (auto pictures = lookup(*text, "XDG_PICTURES_DIR", home))
                 return *pictures;
         }

@@ -48,7 +48,7 @@ Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::file
         }
         return Ok {};
     }
-    auto bytes = store::read_file(temporary);
+    auto bytes = store::read_file(temporary, gfx::max_picture_file_bytes);
     std::filesystem::remove(temporary, ec);
     if (!bytes)
         return std::string("the capture cannot be read back");

@@ -60,7 +60,7 @@ void ShareSheet::show_preview()
     if (m_request->files.empty())
         return;
     // The kind of the file is read from the file itself, whatever its name or MIME type says.
-    auto bytes = store::read_file(m_request->files.front().path);
+    auto bytes = store::read_file(m_request->files.front().path, gfx::max_picture_file_bytes);
     if (!bytes)
         return;
     auto const* data = reinterpret_cast<std::uint8_t const*>(bytes->data());

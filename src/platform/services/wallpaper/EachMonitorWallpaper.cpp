@@ -56,9 +56,17 @@ struct EachMonitorWallpaper::Job {
 
 std::string EachMonitorWallpaper::file_kind(Monitor const& monitor)
 {
-    std::string kind = "each-monitor-";
-    for (unsigned char c : monitor.name)
-        kind += std::isalnum(c) ? static_cast<char>(c) : '_';
+    // Letters and digits as they are, every other byte as "_" and two hex digits: two names never
+    // give one kind ("DP-1" is "DP_2D1", "DP_1" is "DP_5F1"), no kind holds a "-" to claim another's
+    // numbered files, and "of-" keeps them apart from the spanning image's kind.
+    static constexpr char digits[] = "0123456789ABCDEF";
+    std::string kind = "each-monitor-of-";
+    for (unsigned char c : monitor.name) {
+        if (std::isalnum(c) && c < 0x80)
+            kind += static_cast<char>(c);
+        else
+            kind += { '_', digits[c >> 4], digits[c & 0xF] };
+    }
     return monitor.name.empty() ? kind + "_" : kind;
 }
 

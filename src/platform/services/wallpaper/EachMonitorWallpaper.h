@@ -47,8 +47,8 @@ public:
     // Pictures are being written off the UI thread.
     bool writing() const { return !m_writing.empty(); }
 
-    // The file kind of a monitor's picture: its name with anything but letters and digits as "_",
-    // so no monitor's kind can claim another's numbered files.
+    // The file kind of a monitor's picture: "each-monitor-of-" and its name, anything but letters
+    // and digits escaped, so that no two monitors share a kind and none can claim another's files.
     static std::string file_kind(Monitor const& monitor);
 
 private:

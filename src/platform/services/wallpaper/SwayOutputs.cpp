@@ -4,6 +4,7 @@
 #include "platform/services/wallpaper/WallpaperCommands.h"
 
 #include <cmath>
+#include <limits>
 
 namespace lumora::services {
 
@@ -31,6 +32,9 @@ Result<Monitor, std::string> output_of(json::Value const& output)
     auto height = whole(*rect, "height");
     double factor = *scale->number();
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0 || !(factor > 0) || factor > 16)
+        return "output " + label + " has a size that makes no sense";
+    // Scaled, a size must still be a number of pixels (a wallpaper's own bound comes later).
+    if (*width * factor > std::numeric_limits<int>::max() || *height * factor > std::numeric_limits<int>::max())
         return "output " + label + " has a size that makes no sense";
     return Monitor { label, *x, *y, static_cast<int>(std::lround(*width * factor)),
                      static_cast<int>(std::lround(*height * factor)) };
