@@ -308,10 +308,12 @@ TEST(SizedPictures, RendersBeyondTheQueueAreRefusedWith503AndRetryAfter)
     TestServer server({}, TestServer::token, Backend::Sqlite, sized);
     auto const ids = import_sources(server);
 
-    // Eight sizes at once, each a render of the 6000x4000 original at nearly its own size: one runs,
-    // one waits, and the rest would have to arrive spread over six renders' time to find room.
-    std::vector<std::string> const sizes
-        = { "7680x4320", "6000x3000", "5000x4000", "4000x4000", "6000x2000", "3000x4000", "5000x3000", "6000x3500" };
+    // Sixteen sizes at once, each a render of the 6000x4000 original at nearly its own size: one
+    // runs, one waits, and the rest would have to arrive spread over fourteen renders' time to find
+    // room (so a loaded machine that delays some requests still refuses others).
+    std::vector<std::string> sizes;
+    for (int i = 0; i < 16; ++i)
+        sizes.push_back(std::to_string(4000 + 200 * i) + "x" + std::to_string(3000 + 60 * i));
     std::vector<std::future<HttpAnswer>> answers;
     answers.reserve(sizes.size());
     for (auto const& size : sizes) {
