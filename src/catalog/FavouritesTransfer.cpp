@@ -118,9 +118,8 @@ std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file
 
 Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
 {
-    json::Writer writer;
-    write_identifiers(writer, ids);
-    auto written = store::write_file_atomic(file, writer.text());
+    std::vector<std::int32_t> const wanted(ids.begin(), ids.end());
+    auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& now) { now = wanted; });
     if (!written)
         return file.string() + " could not be written (" + store::to_string(written.error()) + ")";
     return Ok {};

@@ -1,6 +1,7 @@
 #include "host/FavouritesCommand.h"
 
 #include "app/Identity.h"
+#include "catalog/FavouritesFile.h"
 #include "catalog/FavouritesTransfer.h"
 #include "platform/core/Settings.h"
 #include "platform/json/Document.h"
@@ -128,14 +129,17 @@ int import_favourites(Arguments const& arguments, Settings const& settings)
     if (!known)
         return fail(known.error());
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
-    FavouriteList favourites;
-    favourites.assign(read_favourites_file(file));
-    FavouritesMerge merge
-        = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
-    if (merge.added > 0) {
-        if (auto written = write_favourites_file(file, favourites); !written)
-            return fail(written.error());
-    }
+    // Merged into the file as it is under its lock, so a running app's like a moment ago stays.
+    FavouritesMerge merge;
+    auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& ids) {
+        FavouriteList favourites;
+        favourites.assign(std::move(ids));
+        merge
+            = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
+        ids = favourites.ids();
+    });
+    if (!written)
+        return fail(file.string() + " could not be written (" + store::to_string(written.error()) + ")");
     std::cout << merge.summary() << " into the " << protocol::set_word(document->set) << " set\n";
     return 0;
 }

@@ -1,0 +1,190 @@
+#include "AppWalk.h"
+
+#include "VirtualDisplay.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <thread>
+
+namespace lumora::host::testing {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+namespace {
+fs::path const binaries = LUMORA_BINARY_DIR;
+}
+
+std::vector<DumpNode> read_dump(fs::path const& file)
+{
+    std::vector<DumpNode> nodes;
+    std::ifstream in(file);
+    std::string line;
+    std::regex const shape(
+        R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) has=\S*(.*)$)");
+    std::regex const text(R"re( text="((?:[^"\\]|\\.)*)")re");
+    std::regex const usable(R"( usable=([01]))");
+    while (std::getline(in, line)) {
+        std::smatch m;
+        if (!std::regex_match(line, m, shape))
+            continue;
+        DumpNode n;
+        n.depth = static_cast<int>(m[1].length() / 2);
+        n.name = m[2];
+        n.active = m[3] == "1";
+        n.x = std::stod(m[4]), n.y = std::stod(m[5]), n.w = std::stod(m[6]), n.h = std::stod(m[7]);
+        std::string rest = m[8];
+        std::smatch t;
+        if (std::regex_search(rest, t, text))
+            n.text = t[1];
+        if (std::regex_search(rest, t, usable))
+            n.usable = t[1] == "1" ? 1 : 0;
+        nodes.push_back(n);
+    }
+    return nodes;
+}
+
+DumpNode const* find_active(std::vector<DumpNode> const& nodes, std::string const& name)
+{
+    for (auto const& n : nodes) {
+        if (n.name == name && n.active)
+            return &n;
+    }
+    return nullptr;
+}
+
+std::vector<std::string> active_children(std::vector<DumpNode> const& nodes, std::string const& parent)
+{
+    std::vector<std::string> names;
+    int depth = -1;
+    for (auto const& n : nodes) {
+        if (depth >= 0 && n.depth <= depth)
+            break;
+        if (depth < 0) {
+            if (n.name == parent && n.active)
+                depth = n.depth;
+            continue;
+        }
+        if (n.depth == depth + 1 && n.active)
+            names.push_back(n.name);
+    }
+    return names;
+}
+
+bool AppWalk::serve(int pictures, std::string& why)
+{
+    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log") != 0) {
+        why = "seed failed: " + m_dir.read("seed.log");
+        return false;
+    }
+    lumora::testing::ServerProcess::Options serve;
+    serve.root = root();
+    serve.db = db();
+    serve.access_log = m_dir / "server.log";
+    auto server = lumora::testing::ServerProcess::serve(serve, why);
+    if (!server)
+        return false;
+    m_server.emplace(std::move(*server));
+    return true;
+}
+
+bool AppWalk::windowed()
+{
+    if (!m_asked_for_window) {
+        m_asked_for_window = true;
+        std::string why;
+        auto xvfb = start_xvfb(m_display, why, m_dir / "xvfb.log");
+        if (xvfb)
+            m_xvfb.emplace(std::move(*xvfb));
+        else
+            std::cout << "[ note ] no X server could start (" << why << "); the walk runs headless\n";
+    }
+    return m_xvfb.has_value();
+}
+
+std::vector<std::string> AppWalk::app_arguments() const
+{
+    std::string url = m_server->url();
+    return { "--server",   url, "--probe", url + "probe", "--data-dir", data().string(), "--cache-dir",
+             (m_dir / "cache").string() };
+}
+
+std::optional<ChildProcess> AppWalk::start(std::string const& script, std::vector<std::string> const& extra)
+{
+    auto script_file = m_dir.write("walk.script", script);
+    ChildProcess::Options options;
+    options.argv = { (binaries / "lumora").string() };
+    for (auto const& a : app_arguments())
+        options.argv.push_back(a);
+    options.argv.push_back("--script");
+    options.argv.push_back(script_file.string());
+    for (auto const& a : extra)
+        options.argv.push_back(a);
+    m_env = { { "XDG_CONFIG_HOME", (m_dir / "config").string() },
+              { "XDG_DATA_HOME", (m_dir / "xdg-data").string() },
+              { "XDG_CACHE_HOME", (m_dir / "xdg-cache").string() },
+              { "XDG_STATE_HOME", (m_dir / "xdg-state").string() },
+              { "SDL_AUDIODRIVER", "dummy" } };
+    options.unset_env = { "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS" };
+    if (windowed()) {
+        m_env["DISPLAY"] = m_display;
+        // The X11, GL and D-Bus libraries SDL loads for a window keep allocations past exit.
+        char const* asan = std::getenv("ASAN_OPTIONS");
+        m_env["ASAN_OPTIONS"] = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    } else {
+        options.argv.push_back("--headless");
+        options.unset_env.push_back("DISPLAY");
+    }
+    options.env = m_env;
+    options.output_file = m_dir / "app.log";
+    std::string error;
+    auto child = ChildProcess::start(options, error);
+    if (!child)
+        ADD_FAILURE() << error;
+    return child;
+}
+
+int AppWalk::run(std::string const& script, std::vector<std::string> const& extra, std::chrono::seconds limit)
+{
+    auto app = start(script, extra);
+    if (!app)
+        return -1;
+    auto status = app->wait(limit);
+    return status ? *status : -1;
+}
+
+int AppWalk::command(std::vector<std::string> const& arguments, fs::path const& log)
+{
+    ChildProcess::Options options;
+    options.argv = { (binaries / "lumora").string() };
+    for (auto const& a : arguments)
+        options.argv.push_back(a);
+    for (auto const& a : app_arguments())
+        options.argv.push_back(a);
+    options.env = m_env;
+    options.output_file = log;
+    std::string error;
+    auto child = ChildProcess::start(options, error);
+    if (!child) {
+        ADD_FAILURE() << error;
+        return -1;
+    }
+    auto status = child->wait(60s);
+    return status ? *status : -1;
+}
+
+bool AppWalk::wait_for_file(fs::path const& file, std::chrono::seconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    std::error_code error;
+    while (!fs::exists(file, error)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+}

@@ -1,0 +1,85 @@
+// The app used as people use it: the real program in a window under Xvfb against a real
+// lumora-server on loopback, driven by a script, with commands run beside it.
+#include "AppWalk.h"
+
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace lumora::host::testing {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The identifiers of the active liked tiles (named after their pictures) below the section.
+std::vector<std::string> liked_tiles(std::vector<DumpNode> const& nodes)
+{
+    std::vector<std::string> ids;
+    int depth = -1;
+    for (auto const& n : nodes) {
+        if (depth >= 0 && n.depth <= depth)
+            depth = -1;
+        if (n.name == "Begenilenler" && n.active) {
+            depth = n.depth;
+            continue;
+        }
+        if (depth >= 0 && n.active && !n.name.empty()
+            && std::all_of(n.name.begin(), n.name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            ids.push_back(n.name);
+    }
+    return ids;
+}
+
+class AppWalkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string why;
+        ASSERT_TRUE(walk.serve(20, why)) << why;
+    }
+
+    lumora::testing::TempDir dir;
+    AppWalk walk { dir };
+};
+
+}
+
+// An import while the app is open, then a like in the app: the imported pictures and the liked
+// one are all in the file and in the Liked section (the app's write used to put back its own list).
+TEST_F(AppWalkTest, AnImportWhileTheAppRunsSurvivesTheNextLike)
+{
+    dir.write("data/Favori.json", "[18,13]");
+    auto import = dir.write("import.json", R"({"collection":"Lumora","set":"Phone","identifiers":[5,7]})");
+    std::string script = "wait 3\n"
+                         "dump "
+        + (dir / "ready.txt").string()
+        + "\n"
+          "wait-log favourites now\n"
+          "tap 20\n"
+          "wait 1.5\n"
+          "tap begeniButton\n"
+          "wait 1\n"
+          "tap GeriButton\n"
+          "wait 1\n"
+          "tap LikedButton\n"
+          "wait 1.5\n"
+          "dump "
+        + (dir / "liked.txt").string() + "\nscreenshot " + (dir / "liked.png").string() + "\n";
+    auto app = walk.start(script);
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(AppWalk::wait_for_file(dir / "ready.txt", 60s)) << walk.log();
+    ASSERT_EQ(walk.command({ "favourites", "import", import.string() }, dir / "import.log"), 0)
+        << dir.read("import.log");
+    auto status = app->wait(90s);
+    ASSERT_TRUE(status && *status == 0) << walk.log();
+
+    EXPECT_EQ(dir.read("data/Favori.json"), "[18,13,5,7,20]");
+    EXPECT_EQ(liked_tiles(read_dump(dir / "liked.txt")), (std::vector<std::string> { "18", "13", "5", "7", "20" }));
+}
+
+}
