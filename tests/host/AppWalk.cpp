@@ -107,8 +107,10 @@ bool AppWalk::windowed()
 std::vector<std::string> AppWalk::app_arguments() const
 {
     std::string url = m_server->url();
-    return { "--server",   url, "--probe", url + "probe", "--data-dir", data().string(), "--cache-dir",
-             (m_dir / "cache").string() };
+    return { "--server",    url,
+             "--probe",     url + "probe",
+             "--data-dir",  data().string(),
+             "--cache-dir", (m_dir / "cache").string() };
 }
 
 std::optional<ChildProcess> AppWalk::start(std::string const& script, std::vector<std::string> const& extra)
