@@ -158,12 +158,19 @@ public:
     void GeriButtons();
     void SahneGecYatay();
     void SahneGecDikey();
-    void GeriTusunuDenetle(); // the back key, once a frame
+    void GeriTusunuDenetle(); // the back key and Esc, once a frame
     // The share sheet, which the back key closes like the other panels over the sections.
     Handle<services::ShareSheet> share_sheet;
     // Closes what lies over the sections, topmost first: the suggestion list, the other-apps
     // panel, the wallpaper panel, the share sheet, the exit question. False when none was open.
     bool CloseTopmostPanel();
+    // Esc: the topmost thing open closes (the suggestions, the key grid with the search field, the
+    // More panel, the wallpaper panel, the share sheet, the exit question), then the viewer; on the
+    // main screen with nothing open it asks whether to quit. It never quits by itself.
+    void escape_key();
+    void back_key();
+    bool close_key_grid();
+    bool close_viewer();
     // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
     void ResimleriBirak(ObjectList const& liste);
 

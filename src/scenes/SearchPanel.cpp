@@ -280,6 +280,11 @@ void build_search_panel(MainSceneParts& parts)
     });
     on_tap_of(cancel, m, [](GameManager& g) { g.ARamaIptalOlay(); });
     keyboard_button.on_click([m, kc] {
+        // A second press takes the key grid away again; the typed text stays.
+        if (m && m->KlawyeObje && m->KlawyeObje->active()) {
+            m->KlawyeObje->hide();
+            return;
+        }
         if (m)
             m->AramaKlavyeAc();
         if (kc)

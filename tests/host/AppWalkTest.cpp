@@ -82,4 +82,49 @@ TEST_F(AppWalkTest, AnImportWhileTheAppRunsSurvivesTheNextLike)
     EXPECT_EQ(liked_tiles(read_dump(dir / "liked.txt")), (std::vector<std::string> { "18", "13", "5", "7", "20" }));
 }
 
+// Esc after the rate button was pressed once: it closes what is open, topmost first, then the
+// viewer, and on the main screen asks; it never quits. The back key keeps its rule (it quits there).
+TEST_F(AppWalkTest, EscClosesTopmostFirstAndNeverQuitsWhileBackKeepsItsRule)
+{
+    dir.write("data/prefs.json", R"({"OrjinalVeri":1,"OylamaDurum":1})");
+    dir.write("data/Favori.json", "[]");
+    auto dump = [&](char const* name) { return "dump " + (dir / name).string() + "\n"; };
+    std::string script = "wait 3\n"
+                         "key escape\nwait 0.5\n"
+        + dump("asked.txt") + "key escape\nwait 0.5\n" + dump("closed.txt")
+        + "key find\ntype Su\nwait 0.5\nkey escape\nwait 0.5\n" + dump("from-field.txt")
+        + "key escape\nwait 0.5\n"
+          "tap KeyboardButton\nwait 0.5\n"
+        + dump("grid-open.txt") + "tap KeyboardButton\nwait 0.5\n" + dump("grid-toggled.txt")
+        + "tap 20\nwait 1.5\ntap WallpaperButton\nwait 0.5\n" + dump("panel.txt") + "key escape\nwait 0.5\n"
+        + dump("panel-closed.txt") + "key escape\nwait 1\n" + dump("viewer-closed.txt") + "key escape\nwait 0.5\n"
+        + dump("asked-again.txt") + "screenshot " + (dir / "asked-again.png").string() + "\n";
+    ASSERT_EQ(walk.run(script), 0) << walk.log();
+    struct Step {
+        char const* dump;
+        std::vector<std::pair<char const*, bool>> shown;
+    };
+    Step const steps[] = {
+        { "asked.txt", { { "KapatSorMenu", true } } },
+        { "closed.txt", { { "KapatSorMenu", false } } },
+        { "from-field.txt", { { "KapatSorMenu", true } } },
+        { "grid-open.txt", { { "KlawyeObje", true }, { "KapatSorMenu", false } } },
+        { "grid-toggled.txt", { { "KlawyeObje", false } } },
+        { "panel.txt", { { "wallpaperUI", true }, { "ResimDetayMenu", true } } },
+        { "panel-closed.txt", { { "wallpaperUI", false }, { "ResimDetayMenu", true } } },
+        { "viewer-closed.txt", { { "ResimDetayMenu", false }, { "KapatSorMenu", false } } },
+        { "asked-again.txt", { { "KapatSorMenu", true } } },
+    };
+    for (auto const& step : steps) {
+        ASSERT_TRUE(fs::exists(dir / step.dump)) << "the app had quit before " << step.dump << "\n" << walk.log();
+        auto nodes = read_dump(dir / step.dump);
+        for (auto const& [name, shown] : step.shown)
+            EXPECT_EQ(find_active(nodes, name) != nullptr, shown) << name << " in " << step.dump;
+    }
+
+    // The back key on the main screen with nothing open quits once the rate button was pressed.
+    ASSERT_EQ(walk.run("wait 3\nkey back\nwait 1\n" + dump("after-back.txt")), 0) << walk.log();
+    EXPECT_FALSE(fs::exists(dir / "after-back.txt")) << "the back key did not quit";
+}
+
 }

@@ -104,7 +104,7 @@ Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std:
         } else if (verb == "key") {
             if (!key_named(rest))
                 return bad("key takes back, space, enter, backspace, left, right, up, down, pageup, pagedown, home, "
-                           "end, tab, shift+tab, find or quit");
+                           "end, tab, shift+tab, find, quit or escape");
             c.kind = Command::Key;
             c.text = std::string(rest);
         } else if (verb == "screenshot" || verb == "dump") {
