@@ -43,7 +43,7 @@ public:
     }
     void on_frame() override
     {
-        for (int k = 0; k <= static_cast<int>(Key::Quit); ++k) {
+        for (int k = 0; k <= static_cast<int>(Key::Escape); ++k) {
             if (engine().input().went_down(static_cast<Key>(k)))
                 log->push_back(std::string("key ") + key_name(static_cast<Key>(k)));
         }
