@@ -192,6 +192,10 @@ public:
 
     void BrowseSavedPictures();
     void StillOffline();
+    // The catalog kept from an earlier start stands in for the server's: without a connection
+    // the saved pictures are browsed; after a server error the whole kept catalog is shown. Either
+    // way the offline bar says why, with its retry.
+    void ShowKeptCatalog(bool unreachable, std::string const& cause);
 
     // --- Likes and favourites (catalog/Likes.cpp) ---
     Handle<ImageSelect> SeciliResim;

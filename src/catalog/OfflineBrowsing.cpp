@@ -60,4 +60,20 @@ void GameManager::StillOffline()
         OfflineBar->show();
 }
 
+void GameManager::ShowKeptCatalog(bool unreachable, std::string const& cause)
+{
+    log_line("Catalog: the server " + std::string(unreachable ? "could not be reached" : "answered an error") + " ("
+             + cause + "); showing the kept catalog");
+    if (unreachable) {
+        BrowseSavedPictures();
+        if (OfflineBarText)
+            OfflineBarText->text = "Server not reached: " + offline_text(Orjinaldata.size()).substr(9);
+        return;
+    }
+    if (OfflineBarText)
+        OfflineBarText->text = "Server error (" + cause + "): showing the saved catalog";
+    if (OfflineBar)
+        OfflineBar->show();
+}
+
 }

@@ -1,7 +1,6 @@
 #include "catalog/VeritabaniManager.h"
 
 #include "app/GameManager.h"
-#include "catalog/CacheUse.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
@@ -31,7 +30,9 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
                             protocol::PicturePaths::catalog_address(
                                 Manager->UygulamaAdim, protocol::layout_of_scene(engine().active_scene_name())));
     log_line(URl);
-    auto request = engine().service<net::WebClient>().get_text_cached(URl, CacheUse::catalog);
+    // The server is asked first: this start shows the catalog it answers now. The kept copy stands
+    // in only when it cannot be reached or answers an error, and the offline bar says so.
+    auto request = engine().service<net::WebClient>().get_text_checked(URl);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();
@@ -39,7 +40,8 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     if (CatalogLoading)
         CatalogLoading->hide();
     // Without a connection nothing else would say so: the probe shows the no-connection panel.
-    if (request->network_error() && Manager)
+    // With a kept catalog in its place the pictures it names are browsed as saved ones.
+    if (request->network_error() && Manager && !request->kept_copy_stands_in())
         Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
@@ -77,6 +79,8 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     }
     TekseferListele = true;
     VerileriOku();
+    if (request->kept_copy_stands_in() && Manager)
+        Manager->ShowKeptCatalog(request->network_error(), request->error_text());
 }
 
 // The last reading's state once its worker was seen done; a fresh one when a reading was left

@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -185,6 +190,48 @@ bool AppWalk::wait_for_file(fs::path const& file, std::chrono::seconds limit)
         if (std::chrono::steady_clock::now() > until)
             return false;
         std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+std::string AppWalk::fetch(std::string const& path) const
+{
+    int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return {};
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(m_server->port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    std::string reply;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+        std::string request = "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+        if (::write(fd, request.data(), request.size()) == static_cast<ssize_t>(request.size())) {
+            char buffer[65536];
+            for (ssize_t got; (got = ::read(fd, buffer, sizeof buffer)) > 0;)
+                reply.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+    ::close(fd);
+    auto body = reply.find("\r\n\r\n");
+    return body == std::string::npos ? std::string() : reply.substr(body + 4);
+}
+
+bool AppWalk::reseed(int pictures, std::string& why)
+{
+    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log") != 0) {
+        why = "seed failed: " + m_dir.read("seed.log");
+        return false;
+    }
+    // The server reads a changed set again within a second or so.
+    std::string const last = "\"ID\":" + std::to_string(pictures) + ",";
+    auto until = std::chrono::steady_clock::now() + 20s;
+    while (fetch("WallpaperPhotos/LumoraPhotos/Phone.json").find(last) == std::string::npos) {
+        if (std::chrono::steady_clock::now() > until) {
+            why = "the server's catalog did not take in the new pictures";
+            return false;
+        }
+        std::this_thread::sleep_for(100ms);
     }
     return true;
 }

@@ -57,6 +57,12 @@ public:
     std::map<std::string, std::string> const& environment() const { return m_env; }
     std::string const& display() const { return m_display; }
 
+    // The body of a GET of that path on the server ("" when it failed): to see what it serves now.
+    std::string fetch(std::string const& path) const;
+    // Seeds the collection again with that many pictures and waits until the server's catalog has
+    // taken them in.
+    bool reseed(int pictures, std::string& why);
+
     // Waits until the file exists (a dump the walk writes to say it got there).
     static bool wait_for_file(std::filesystem::path const& file, std::chrono::seconds limit);
 

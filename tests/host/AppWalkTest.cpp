@@ -2,6 +2,8 @@
 // lumora-server on loopback, driven by a script, with commands run beside it.
 #include "AppWalk.h"
 
+#include "platform/store/DiskCache.h"
+#include "platform/store/Files.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,35 @@ TEST_F(AppWalkTest, EscClosesTopmostFirstAndNeverQuitsWhileBackKeepsItsRule)
     // The back key on the main screen with nothing open quits once the rate button was pressed.
     ASSERT_EQ(walk.run("wait 3\nkey back\nwait 1\n" + dump("after-back.txt")), 0) << walk.log();
     EXPECT_FALSE(fs::exists(dir / "after-back.txt")) << "the back key did not quit";
+}
+
+// The catalog of this start: the server grew from 20 to 30 pictures between two starts, and the
+// second start shows 30 (it showed the kept 20 and took the new catalog only at the third). A
+// thumbnail replaced on the server is checked during the second start, so the third shows it.
+TEST_F(AppWalkTest, EachStartShowsTheServersCatalogAndChecksKeptThumbnails)
+{
+    auto dump = [&](char const* name) { return "wait 4\ndump " + (dir / name).string() + "\n"; };
+    ASSERT_EQ(walk.run(dump("first.txt")), 0) << walk.log();
+    ASSERT_TRUE(find_active(read_dump(dir / "first.txt"), "20"));
+
+    std::string why;
+    ASSERT_TRUE(walk.reseed(30, why)) << why;
+    fs::path thumbs = walk.root() / "WallpaperPhotos" / "LumoraPhotos" / "PhoneSmall";
+    fs::copy_file(thumbs / "LumoraFullSmall (3).jpg", thumbs / "LumoraFullSmall (20).jpg",
+                  fs::copy_options::overwrite_existing);
+    // Picture 20 is on the second screen now: scrolled to, so its kept thumbnail is used.
+    ASSERT_EQ(walk.run(dump("second.txt") + "key pagedown\nwait 3\n"), 0) << walk.log();
+    auto second = read_dump(dir / "second.txt");
+    EXPECT_TRUE(find_active(second, "30")) << "the second start does not show the server's 30 pictures";
+    EXPECT_FALSE(find_active(second, "OfflineBar"));
+
+    store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+    auto kept = cache.find(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(20).jpg");
+    ASSERT_TRUE(kept);
+    auto replaced = store::read_file(thumbs / "LumoraFullSmall (20).jpg");
+    ASSERT_TRUE(replaced);
+    EXPECT_TRUE(std::equal(kept->bytes.begin(), kept->bytes.end(), replaced->begin(), replaced->end()))
+        << "the replaced thumbnail was not checked with the server during the second start";
 }
 
 }
