@@ -115,6 +115,8 @@ void VeritabaniManager::VerileriOku()
     // The records of the last reading (before a bad element, if there was one).
     std::swap(manager.Orjinaldata, m_read);
     m_read.clear();
+    for (auto const& [index, problem] : m_reading.skipped)
+        log_line("Catalog " + URl + ": element " + std::to_string(index) + " " + problem + "; skipped");
     if (m_reading.stopped) {
         // The records before a bad element stay; nothing is built from a catalog cut short.
         log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " " + m_reading.problem

@@ -88,6 +88,8 @@ Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settin
     json::Value list = parsed->root();
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
+        if (!record && protocol::skips_only_its_element(record.error()))
+            continue;
         if (!record)
             break;
         ids.insert(record->ID);

@@ -220,6 +220,8 @@ Result<std::vector<Resimler>, std::string> fetch_catalog(AppPlatform& platform, 
     // The reading stops at the first bad element, as the app's does.
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
+        if (!record && protocol::skips_only_its_element(record.error()))
+            continue;
         if (!record)
             break;
         records.push_back(std::move(*record));

@@ -4,6 +4,8 @@ namespace lumora::protocol {
 
 namespace {
 
+constexpr std::string_view id_not_positive = "\"ID\" is not positive";
+
 // Each reader returns the problem with its member, empty when the member was read.
 std::string read_integer(json::Value element, char const* name, std::int32_t& out)
 {
@@ -43,9 +45,11 @@ Result<Resimler, std::string> read_catalog_record(json::Value element)
     }
     // Identifiers are positive: 0 could never be a favourite, and builders treat it as none.
     if (r.ID <= 0)
-        return std::string("\"ID\" is not positive");
+        return std::string(id_not_positive) + " (" + std::to_string(r.ID) + ")";
     return r;
 }
+
+bool skips_only_its_element(std::string const& problem) { return problem.starts_with(id_not_positive); }
 
 CatalogWriter& CatalogWriter::add(std::int32_t id, std::string_view small_url, std::string_view full_url,
                                   std::int32_t likes, std::string_view key_a, std::string_view key_b,

@@ -16,6 +16,10 @@ namespace lumora::protocol {
 // by their text form, and a positive identifier. The error says what is wrong, for the log
 // ("\"ID\" is missing").
 Result<Resimler, std::string> read_catalog_record(json::Value element);
+// Whether a problem of read_catalog_record costs only its own element: an identifier that is an
+// integer but not positive is one bad row, skipped with a log line; every other problem stops the
+// reading of the catalog.
+bool skips_only_its_element(std::string const& problem);
 
 // Writes a catalog: a JSON array of one object per record, the members in the record's field
 // order, integers unquoted, compact, texts by the system's own writer rule.

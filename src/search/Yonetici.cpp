@@ -225,6 +225,11 @@ void Yonetici::VerileriOku()
     json::Value list = Data ? Data->root() : json::Value {};
     for (std::size_t i = 0; i < list.size() && list.is_array(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
+        if (!record && protocol::skips_only_its_element(record.error())) {
+            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
+                     + record.error() + "; skipped");
+            continue;
+        }
         if (!record) {
             log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
                      + record.error() + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size())

@@ -22,13 +22,6 @@ using namespace lumora::testing::pictures;
 
 namespace {
 
-std::size_t thumbnail_requests(AppHarness& app)
-{
-    auto requests = app.server().requests();
-    return std::count_if(requests.begin(), requests.end(),
-                         [](auto const& r) { return r.path.find("Small%20(") != std::string::npos; });
-}
-
 // The tiles of the home grid that show their thumbnail.
 std::size_t tiles_with_thumbnails(GameManager& m)
 {

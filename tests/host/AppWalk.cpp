@@ -9,6 +9,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
 #include <regex>
 #include <thread>
@@ -223,8 +225,26 @@ bool AppWalk::reseed(int pictures, std::string& why)
         why = "seed failed: " + m_dir.read("seed.log");
         return false;
     }
+    return served("\"ID\":" + std::to_string(pictures) + ",", why);
+}
+
+bool AppWalk::change_store(std::string const& sql, std::string const& marker, std::string& why)
+{
+    sqlite3* db = nullptr;
+    bool done = sqlite3_open(this->db().c_str(), &db) == SQLITE_OK;
+    char* error = nullptr;
+    done = done && sqlite3_busy_timeout(db, 5000) == SQLITE_OK
+        && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+    if (!done)
+        why = std::string("SQL failed: ") + (error ? error : sqlite3_errmsg(db));
+    sqlite3_free(error);
+    sqlite3_close(db);
+    return done && served(marker, why);
+}
+
+bool AppWalk::served(std::string const& last, std::string& why)
+{
     // The server reads a changed set again within a second or so.
-    std::string const last = "\"ID\":" + std::to_string(pictures) + ",";
     auto until = std::chrono::steady_clock::now() + 20s;
     while (fetch("WallpaperPhotos/LumoraPhotos/Phone.json").find(last) == std::string::npos) {
         if (std::chrono::steady_clock::now() > until) {

@@ -63,11 +63,16 @@ public:
     // taken them in.
     bool reseed(int pictures, std::string& why);
 
+    // Runs SQL on the server's store (as a maintainer would), then waits until the catalog it
+    // serves holds `marker`.
+    bool change_store(std::string const& sql, std::string const& marker, std::string& why);
+
     // Waits until the file exists (a dump the walk writes to say it got there).
     static bool wait_for_file(std::filesystem::path const& file, std::chrono::seconds limit);
 
 private:
     std::vector<std::string> app_arguments() const;
+    bool served(std::string const& marker, std::string& why);
 
     lumora::testing::TempDir& m_dir;
     std::optional<lumora::testing::ServerProcess> m_server;

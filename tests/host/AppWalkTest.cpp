@@ -158,4 +158,25 @@ TEST_F(AppWalkTest, EachStartShowsTheServersCatalogAndChecksKeptThumbnails)
         << "the replaced thumbnail was not checked with the server during the second start";
 }
 
+// A row with identifier 0 on the server costs only itself: the home grid and the categories are
+// there, and the log names the row.
+TEST_F(AppWalkTest, ARowWithIdentifierZeroIsSkippedAlone)
+{
+    std::string why;
+    ASSERT_TRUE(walk.change_store("INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
+                                  "SELECT key, 0, 0, 'Broken', 'Row', 'Zero' FROM picture_sets WHERE kind = 'full'",
+                                  "\"ID\":0,", why))
+        << why;
+    ASSERT_EQ(walk.run("wait 4\ndump " + (dir / "home.txt").string() + "\ntap CategoryButton\nwait 2\ndump "
+                       + (dir / "categories.txt").string() + "\n"),
+              0)
+        << walk.log();
+    EXPECT_NE(walk.log().find("\"ID\" is not positive (0); skipped"), std::string::npos) << walk.log();
+    EXPECT_TRUE(find_active(read_dump(dir / "home.txt"), "20")) << "no home grid";
+    auto categories = read_dump(dir / "categories.txt");
+    EXPECT_TRUE(std::any_of(categories.begin(), categories.end(), [](DumpNode const& n) {
+        return n.active && n.text == "20 Wallpapers";
+    })) << "the categories do not count the 20 good pictures";
+}
+
 }

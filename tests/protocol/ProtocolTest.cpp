@@ -104,7 +104,7 @@ TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
         { R"({"ID":"5","BegeniSayisi":0,REST})", "\"ID\" is not an integer within int32" },
         { R"({"ID":5,"BegeniSayisi":1.5,REST})", "\"BegeniSayisi\" is not an integer within int32" },
         { R"({"ID":5,"BegeniSayisi":2147483648,REST})", "\"BegeniSayisi\" is not an integer within int32" },
-        { R"({"ID":0,"BegeniSayisi":0,REST})", "\"ID\" is not positive" },
+        { R"({"ID":0,"BegeniSayisi":0,REST})", "\"ID\" is not positive (0)" },
     };
     for (Case const& c : cases) {
         std::string element = c.element;
