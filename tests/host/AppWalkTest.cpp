@@ -179,4 +179,38 @@ TEST_F(AppWalkTest, ARowWithIdentifierZeroIsSkippedAlone)
     })) << "the categories do not count the 20 good pictures";
 }
 
+// Search as typed: spaces around the keyword are dropped ("sea " finds the Sea pictures), Down
+// and Enter in the open suggestion list search the highlighted keyword (not the typed prefix),
+// and Enter while the exit question is up searches nothing (the first Esc closes the list).
+TEST_F(AppWalkTest, SearchTrimsTheTextTheListTakesArrowsAndTheExitQuestionTakesEnter)
+{
+    auto dump = [&](char const* name) { return "dump " + (dir / name).string() + "\n"; };
+    std::string script = "wait 4\ntap GirilenVeri\ntype sea \nkey enter\nwait 1.5\n" + dump("sea.txt")
+        + "tap SearchCancelButton\nwait 1\ntap GirilenVeri\ntype Fo\nwait 0.5\nkey down\nwait 0.3\nkey enter\nwait "
+          "1.5\n"
+        + dump("forest.txt")
+        + "tap SearchCancelButton\nwait 1\ntap GirilenVeri\ntype Nigh\nkey escape\nwait 0.3\nkey escape\nwait 0.5\nkey "
+          "enter\nwait 1.5\n"
+        + dump("asked.txt");
+    ASSERT_EQ(walk.run(script), 0) << walk.log();
+    struct Step {
+        char const* dump;
+        char const* field;
+        bool no_pictures_notice;
+    };
+    for (Step step : { Step { "sea.txt", "Sea", false }, Step { "forest.txt", "Forest", false } }) {
+        auto nodes = read_dump(dir / step.dump);
+        DumpNode const* field = find_active(nodes, "GirilenVeri");
+        ASSERT_TRUE(field) << step.dump;
+        EXPECT_EQ(field->text, step.field) << step.dump;
+        EXPECT_EQ(find_active(nodes, "KeyyokObje") != nullptr, step.no_pictures_notice) << step.dump;
+    }
+    auto asked = read_dump(dir / "asked.txt");
+    EXPECT_TRUE(find_active(asked, "KapatSorMenu"));
+    std::string const log = walk.log();
+    EXPECT_NE(log.find("\nForest\n"), std::string::npos) << "the highlighted keyword was not searched";
+    EXPECT_EQ(log.find("\nFo\n"), std::string::npos) << "the typed prefix was searched";
+    EXPECT_EQ(log.find("\nNigh\n"), std::string::npos) << "Enter searched behind the exit question";
+}
+
 }
