@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -318,6 +319,10 @@ public:
     Routine ScreenshotAlVePaylas();
     void BuUygulamayiPaylasButton();
     // Shows `wallpaperUI` with the crop view cut from the open picture (the viewer's WallpaperButton).
+    // The panel's choices that the desktop cannot do are shown unusable, with the reason on them.
+    void MarkWhatTheDesktopCannotDo();
+    std::map<std::string, std::string> wallpaper_captions; // each choice's own caption
+    std::map<std::string, float> wallpaper_caption_sizes;
     void OpenWallpaperPanel();
 
     // --- A picture on each monitor (actions/EachMonitorWallpaper.cpp) ---

@@ -131,11 +131,16 @@ std::optional<ChildProcess> AppWalk::start(std::string const& script, std::vecto
     options.argv.push_back(script_file.string());
     for (auto const& a : extra)
         options.argv.push_back(a);
-    m_env = { { "XDG_CONFIG_HOME", (m_dir / "config").string() },
+    m_env = { { "HOME", (m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (m_dir / "config").string() },
               { "XDG_DATA_HOME", (m_dir / "xdg-data").string() },
               { "XDG_CACHE_HOME", (m_dir / "xdg-cache").string() },
               { "XDG_STATE_HOME", (m_dir / "xdg-state").string() },
+              { "XDG_RUNTIME_DIR", (m_dir / "runtime").string() },
               { "SDL_AUDIODRIVER", "dummy" } };
+    std::error_code made;
+    fs::create_directories(m_dir / "runtime", made);
+    fs::create_directories(m_dir / "home", made);
     options.unset_env = { "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "SWAYSOCK", "DBUS_SESSION_BUS_ADDRESS" };
     if (windowed()) {
         m_env["DISPLAY"] = m_display;

@@ -213,4 +213,59 @@ TEST_F(AppWalkTest, SearchTrimsTheTextTheListTakesArrowsAndTheExitQuestionTakesE
     EXPECT_EQ(log.find("\nNigh\n"), std::string::npos) << "Enter searched behind the exit question";
 }
 
+// The wallpaper panel on plain X11 without a portal (feh sets the background): the lock screen
+// and the chooser, which this desktop cannot do, are unusable with the reason on them; every
+// action closes the panel, and its notice is drawn above the panels and the spinner.
+TEST_F(AppWalkTest, TheWallpaperPanelClosesAfterEachActionAndNamesWhatTheDesktopCannotDo)
+{
+    if (!walk.windowed())
+        GTEST_SKIP() << "needs an X server: the desktop is plain X11";
+    auto dump = [&](char const* name) { return "dump " + (dir / name).string() + "\n"; };
+    std::string script = "wait 4\ntap 20\nwait 1.5\ntap WallpaperButton\nwait 0.5\n" + dump("panel.txt") + "screenshot "
+        + (dir / "panel.png").string() + "\ntap HomeScreenButton\nwait-log wallpaper background:\nwait 0.3\n"
+        + dump("told.txt") + "screenshot " + (dir / "told.png").string()
+        + "\nwait 5\ntap WallpaperButton\nwait 0.5\ntap CropViewButton\nwait-log wallpaper crop:\nwait 0.3\n"
+        + dump("crop.txt");
+    ASSERT_EQ(walk.run(script), 0) << walk.log();
+
+    auto panel = read_dump(dir / "panel.txt");
+    struct Choice {
+        char const* name;
+        int usable;
+        char const* reason; // "" for none
+    };
+    for (Choice c : { Choice { "HomeScreenButton", 1, "" },
+                      Choice { "LockScreenButton", 0, "this desktop has no lock-screen wallpaper setting" },
+                      Choice { "ChooserButton", 0, "this desktop has no wallpaper chooser" } }) {
+        DumpNode const* button = find_active(panel, c.name);
+        ASSERT_TRUE(button) << c.name;
+        EXPECT_EQ(button->usable, c.usable) << c.name;
+        auto caption = active_children(panel, c.name);
+        std::string text;
+        for (auto const& n : panel) {
+            if (&n > button && n.name == "Label" && n.depth == button->depth + 1) {
+                text = n.text;
+                break;
+            }
+        }
+        if (*c.reason)
+            EXPECT_NE(text.find(c.reason), std::string::npos) << c.name << ": " << text;
+        else
+            EXPECT_EQ(text.find(':'), std::string::npos) << c.name << ": " << text;
+    }
+
+    for (char const* after : { "told.txt", "crop.txt" }) {
+        auto nodes = read_dump(dir / after);
+        EXPECT_FALSE(find_active(nodes, "wallpaperUI")) << "the panel stayed open in " << after;
+        EXPECT_TRUE(find_active(nodes, "NoticeCard")) << "no notice in " << after;
+        // Drawn in tree order: the notice comes after the panels and the spinner.
+        auto at = [&](char const* name) {
+            return std::find_if(nodes.begin(), nodes.end(), [&](DumpNode const& n) { return n.name == name; })
+                - nodes.begin();
+        };
+        for (char const* under : { "wallpaperUI", "SpinnerOverlay", "ShareSheet" })
+            EXPECT_LT(at(under), at("Notice")) << under << " is drawn over the notices";
+    }
+}
+
 }

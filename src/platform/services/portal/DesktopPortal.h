@@ -69,6 +69,10 @@ public:
     void set_clock(Clock clock) { m_clock = std::move(clock); }
     double timeout_seconds() const { return m_timeout; }
 
+    // Whether there is a session bus to ask (a portal may answer on it): false when none is named
+    // and none is at its usual place, or the named socket is not there.
+    bool may_answer() const;
+
     void request(PortalCall call, Done done);
     void poll(std::chrono::milliseconds max_wait = {});
     std::size_t pending() const { return m_pending.size(); }

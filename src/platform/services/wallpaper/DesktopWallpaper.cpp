@@ -177,6 +177,15 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
     ::close(fd); // the bus keeps its own copy of the descriptor
 }
 
+std::string DesktopWallpaper::why_not(WallpaperTarget target, bool chooser) const
+{
+    if (m_portal.may_answer())
+        return {};
+    if (chooser)
+        return "this desktop has no wallpaper chooser";
+    return WallpaperCommands::plan(m_session().kind(), target, "wallpaper.png").unsupported;
+}
+
 void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
 {
     DesktopKind kind = m_session().kind();
