@@ -222,9 +222,9 @@ TEST_F(AppWalkTest, TheWallpaperPanelClosesAfterEachActionAndNamesWhatTheDesktop
         GTEST_SKIP() << "needs an X server: the desktop is plain X11";
     auto dump = [&](char const* name) { return "dump " + (dir / name).string() + "\n"; };
     std::string script = "wait 4\ntap 20\nwait 1.5\ntap WallpaperButton\nwait 0.5\n" + dump("panel.txt") + "screenshot "
-        + (dir / "panel.png").string() + "\ntap HomeScreenButton\nwait-log wallpaper background:\nwait 0.3\n"
+        + (dir / "panel.png").string() + "\ntap HomeScreenButton\nwait-log wallpaper background: feh:\nwait 0.3\n"
         + dump("told.txt") + "screenshot " + (dir / "told.png").string()
-        + "\nwait 5\ntap WallpaperButton\nwait 0.5\ntap CropViewButton\nwait-log wallpaper crop:\nwait 0.3\n"
+        + "\nwait 5\ntap WallpaperButton\nwait 0.5\ntap CropViewButton\nwait-log wallpaper crop: feh:\nwait 0.3\n"
         + dump("crop.txt");
     ASSERT_EQ(walk.run(script), 0) << walk.log();
 
