@@ -151,6 +151,8 @@ std::optional<ChildProcess> AppWalk::start(std::string const& script, std::vecto
         options.argv.push_back("--headless");
         options.unset_env.push_back("DISPLAY");
     }
+    for (auto const& [name, value] : env_overrides)
+        m_env[name] = value;
     options.env = m_env;
     options.output_file = m_dir / "app.log";
     std::string error;

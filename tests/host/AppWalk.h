@@ -46,6 +46,9 @@ public:
     // An X server for the window (none: the walk runs headless). Kept for every later walk.
     bool windowed();
 
+    // Set on top of the walk's environment (PATH without a desktop's programs, for one).
+    std::map<std::string, std::string> env_overrides;
+
     // Starts the app with the script and flags beyond the usual ones; its output goes to app.log.
     std::optional<ChildProcess> start(std::string const& script, std::vector<std::string> const& extra = {});
     // Runs a walk to its end: the app's exit status, or -1 when it did not end in time.

@@ -268,4 +268,46 @@ TEST_F(AppWalkTest, TheWallpaperPanelClosesAfterEachActionAndNamesWhatTheDesktop
     }
 }
 
+// Wallpaper sets that fail (plain X11 without feh) leave only their newest file; once feh has
+// set one, that file stays beside the newest failed one, and nothing more.
+TEST_F(AppWalkTest, FailedWallpaperSetsLeaveTheShownFileAndTheNewestOnly)
+{
+    if (!walk.windowed())
+        GTEST_SKIP() << "needs an X server: the desktop is plain X11";
+    auto sets = [](int times, bool feh) {
+        std::string script = "wait 4\ntap 20\nwait 1.5\n";
+        for (int i = 0; i < times; ++i)
+            script += std::string(
+                          "tap WallpaperButton\nwait 0.3\ntap HomeScreenButton\nwait-log wallpaper background: feh: ")
+                + (feh ? "ok" : "failed") + "\nwait 0.3\ntap NoticeCard[0]\nwait 1\n"; // a click takes the notice away
+        return script;
+    };
+    fs::path const folder = walk.data() / "wallpapers";
+    auto files = [&] {
+        std::vector<std::string> names;
+        std::error_code error;
+        for (auto const& entry : fs::directory_iterator(folder, error))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    fs::create_directories(dir / "no-programs");
+    std::string const no_feh = (dir / "no-programs").string();
+
+    walk.env_overrides["PATH"] = no_feh;
+    ASSERT_EQ(walk.run(sets(3, false)), 0) << walk.log();
+    EXPECT_EQ(files().size(), 1u) << "failed sets piled up";
+
+    walk.env_overrides.erase("PATH");
+    ASSERT_EQ(walk.run(sets(1, true)), 0) << walk.log();
+    auto shown = files();
+    ASSERT_EQ(shown.size(), 1u);
+
+    walk.env_overrides["PATH"] = no_feh;
+    ASSERT_EQ(walk.run(sets(2, false)), 0) << walk.log();
+    auto after = files();
+    EXPECT_EQ(after.size(), 2u);
+    EXPECT_NE(std::find(after.begin(), after.end(), shown[0]), after.end()) << "the file the desktop shows went";
+}
+
 }
