@@ -136,6 +136,10 @@ void Yonetici::DuzenlemeBittiGuncelle()
     if (TextLabel* label = labels[TagNo - 1]->get())
         label->text = veri;
     *fields[TagNo - 1] = veri;
+    // The open picture's tile and the viewer's chips show the record as it is now.
+    std::string* tile_keys[] = { &open->_KeyA, &open->_KeyB, &open->_KeyC };
+    *tile_keys[TagNo - 1] = veri;
+    open->DetayVerileriISLE();
 
     start_routine(edit_routine, ResmiBegenss());
     log_line(std::string("D") + replacement + "zenleme bitti");

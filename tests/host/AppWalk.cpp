@@ -97,6 +97,21 @@ bool AppWalk::serve(int pictures, std::string& why)
     return true;
 }
 
+bool AppWalk::serve_with_token(fs::path const& token_file, std::string& why)
+{
+    m_server.reset();
+    lumora::testing::ServerProcess::Options serve;
+    serve.root = root();
+    serve.db = db();
+    serve.access_log = m_dir / "server.log";
+    serve.token_file = token_file;
+    auto server = lumora::testing::ServerProcess::serve(serve, why);
+    if (!server)
+        return false;
+    m_server.emplace(std::move(*server));
+    return true;
+}
+
 bool AppWalk::windowed()
 {
     if (!m_asked_for_window) {

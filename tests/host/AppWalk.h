@@ -38,6 +38,8 @@ public:
 
     // Seeds a collection of that many pictures and serves it; false with the reason in `why`.
     bool serve(int pictures, std::string& why);
+    // Serves again, with keyword changes allowed for the token in that file.
+    bool serve_with_token(std::filesystem::path const& token_file, std::string& why);
     lumora::testing::ServerProcess& server() { return *m_server; }
     std::filesystem::path root() const { return m_dir / "root"; }
     std::filesystem::path db() const { return m_dir / "lumora.sqlite"; }

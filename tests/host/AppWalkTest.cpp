@@ -310,4 +310,25 @@ TEST_F(AppWalkTest, FailedWallpaperSetsLeaveTheShownFileAndTheNewestOnly)
     EXPECT_NE(std::find(after.begin(), after.end(), shown[0]), after.end()) << "the file the desktop shows went";
 }
 
+// The keyword editor changes a keyword of the open picture: the viewer's chip shows the record as
+// it is now at once, and so does the picture opened again.
+TEST_F(AppWalkTest, AKeywordChangedInTheEditorShowsOnTheViewersChip)
+{
+    auto token = dir.write("token", "s3cret-maintainer-token\n");
+    std::string why;
+    ASSERT_TRUE(walk.serve_with_token(token, why)) << why;
+    std::string script = "wait 4\ntap 20\nwait 2\ntap KeyAButton\nwait 0.3\ntap GirilenDeger\ntype Ocean\nkey enter\n"
+                         "wait 2\ndump "
+        + (dir / "edited.txt").string() + "\ntap GeriButton\nwait 1\ntap 20\nwait 3\ndump "
+        + (dir / "again.txt").string() + "\n";
+    ASSERT_EQ(walk.run(script, { "--editor", "--maintainer-token-file", token.string() }), 0) << walk.log();
+    EXPECT_EQ(walk.log().find("was not stored"), std::string::npos) << walk.log();
+    for (char const* name : { "edited.txt", "again.txt" }) {
+        auto nodes = read_dump(dir / name);
+        DumpNode const* chip = find_active(nodes, "KeyA");
+        ASSERT_TRUE(chip) << name;
+        EXPECT_EQ(chip->text, "Ocean") << name;
+    }
+}
+
 }
