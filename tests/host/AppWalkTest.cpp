@@ -331,4 +331,26 @@ TEST_F(AppWalkTest, AKeywordChangedInTheEditorShowsOnTheViewersChip)
     }
 }
 
+// Offline with the saved pictures: the offline bar sits above the viewer's Wallpaper, Save and
+// Share buttons, not over them.
+TEST_F(AppWalkTest, TheOfflineBarLeavesTheViewersButtonsClear)
+{
+    ASSERT_EQ(walk.run("wait 4\n"), 0) << walk.log();
+    walk.server().stop();
+    ASSERT_EQ(walk.run("wait 4\ntap 20\nwait 1.5\ndump " + (dir / "viewer.txt").string() + "\nscreenshot "
+                       + (dir / "viewer.png").string() + "\n"),
+              0)
+        << walk.log();
+    auto nodes = read_dump(dir / "viewer.txt");
+    DumpNode const* bar = find_active(nodes, "OfflineBar");
+    ASSERT_TRUE(bar) << "no offline bar";
+    for (char const* name : { "WallpaperButton", "SaveButton", "ShareButton" }) {
+        DumpNode const* b = find_active(nodes, name);
+        ASSERT_TRUE(b) << name;
+        bool const overlaps
+            = b->x < bar->x + bar->w && bar->x < b->x + b->w && b->y < bar->y + bar->h && bar->y < b->y + b->h;
+        EXPECT_FALSE(overlaps) << "the offline bar covers " << name;
+    }
+}
+
 }
