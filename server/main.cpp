@@ -4,14 +4,18 @@
 #include "server/http/MaintainerToken.h"
 #include "server/http/Router.h"
 #include "server/http/Server.h"
+#include "server/http/ServiceNotifier.h"
 #include "server/http/StaticFiles.h"
 #include "server/seed/Importer.h"
 #include "server/seed/SampleCollection.h"
+#include "server/store/OpeningStore.h"
 #include "server/store/StoreOpener.h"
 
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <cstdlib>
+#include <filesystem>
 #include <cstdio>
 #include <iostream>
 #include <optional>
@@ -22,15 +26,39 @@ namespace {
 using namespace lumora;
 using namespace lumora::server;
 
+// Where a collection lives when no --root or --db names it: the service's state directory when
+// systemd gives one (StateDirectory=), else $XDG_DATA_HOME/lumora-server (~/.local/share/lumora-server),
+// the folder ./run serves too. Never the current folder.
+std::filesystem::path default_collection_folder()
+{
+    if (char const* state = std::getenv("STATE_DIRECTORY"); state && state[0] == '/') {
+        std::string_view first = state;
+        return std::filesystem::path(first.substr(0, first.find(':')));
+    }
+    if (char const* data = std::getenv("XDG_DATA_HOME"); data && data[0] == '/')
+        return std::filesystem::path(data) / "lumora-server";
+    if (char const* home = std::getenv("HOME"); home && home[0] == '/')
+        return std::filesystem::path(home) / ".local" / "share" / "lumora-server";
+    return "/var/lib/lumora-server";
+}
+
+std::string default_root() { return (default_collection_folder() / "root").string(); }
+std::string default_db() { return (default_collection_folder() / "lumora.sqlite").string(); }
+
 struct ServeFlags {
     std::string listen = "127.0.0.1:8787";
-    std::string root = "root";
-    std::string db = "lumora.sqlite";
+    std::string root = default_root();
+    std::string db = default_db();
     std::string token_file;
     int threads = 2;
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
+    std::size_t max_connections_per_address = 64;
+    std::vector<std::string> trusted_proxies;
+    double likes_per_minute = 120;
+    double like_burst = 60;
+    std::string metrics_listen; // empty: no metrics
 };
 
 // "127.0.0.1:8787", "[::1]:8787": the address and the port, or none.
@@ -102,20 +130,52 @@ int serve(ServeFlags const& flags)
     int const store_threads = flags.store_threads > 0 ? flags.store_threads : names_postgres(flags.db) ? 16 : 4;
     auto const connections
         = flags.db_connections > 0 ? flags.db_connections : static_cast<std::size_t>(store_threads + threads + 1);
-    std::string why;
-    auto store = open_store(flags.db, connections, why);
-    if (!store) {
-        complain("the store " + printable_store_name(flags.db) + ": " + why);
-        return 1;
+    // A database over the network may still be coming up (or be down a while): the server listens
+    // all the same, answers 503 for what needs the store, and keeps trying. A SQLite file that
+    // does not open is a mistake of the command line: the server ends.
+    std::unique_ptr<CatalogStore> store;
+    if (names_postgres(flags.db)) {
+        auto opening = std::make_unique<OpeningStore>(
+            [db = flags.db, connections](std::string& why) { return open_store(db, connections, why); }, true);
+        opening->wait_first_attempt(); // a database that is up is open before the first request
+        store = std::move(opening);
+    } else {
+        std::string why;
+        auto opened = open_store(flags.db, connections, why);
+        if (!opened) {
+            complain("the store " + printable_store_name(flags.db) + ": " + why);
+            return 1;
+        }
+        store = std::move(*opened);
     }
-    Router router(**store, std::move(*files), std::move(token));
+    Router router(*store, std::move(*files), std::move(token));
+    auto const notifier = ServiceNotifier::from_environment();
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
     options.threads = threads;
     options.store_threads = store_threads;
     options.max_connections = std::max<std::size_t>(1, flags.max_connections);
+    options.max_connections_per_address = flags.max_connections_per_address;
+    std::string bad_proxy;
+    auto proxies = TrustedProxies::parse(flags.trusted_proxies, &bad_proxy);
+    if (!proxies) {
+        complain("--trusted-proxy wants an address or a network (127.0.0.1, 10.0.0.0/8), not " + bad_proxy);
+        return 2;
+    }
+    options.trusted_proxies = std::move(*proxies);
+    options.likes_per_minute = flags.likes_per_minute;
+    options.like_burst = std::max(1.0, flags.like_burst);
     options.stop_on_signals = true;
+    std::uint16_t bound_port = 0;
+    options.on_serving = [&notifier, &listen, &bound_port] {
+        notifier.ready("serving on " + listen->first + " port " + std::to_string(bound_port));
+    };
+    options.on_stopping = [&notifier] { notifier.stopping(); };
+    if (auto every = notifier.keep_alive_interval()) {
+        options.heartbeat_every = *every;
+        options.heartbeat = [&notifier] { notifier.keep_alive(); };
+    }
     auto server = Server::create(options, router);
     if (!server) {
         std::string const why = server.error().cause ? ": " + server.error().cause.message() : std::string();
@@ -123,8 +183,9 @@ int serve(ServeFlags const& flags)
                                                            : "cannot listen on " + flags.listen + why);
         return 1;
     }
+    bound_port = (*server)->port();
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
-                 static_cast<unsigned>((*server)->port()));
+                 static_cast<unsigned>(bound_port));
     (*server)->run();
     std::fprintf(stderr, "lumora-server: stopped\n");
     return 0;
@@ -142,7 +203,7 @@ int run(int argc, char** argv)
     std::signal(SIGXFSZ, SIG_IGN);
 
     CLI::App app { "lumora-server: the Lumora catalog server. Without a command it serves (the same as 'serve')." };
-    app.set_version_flag("--version", "lumora-server 0.1");
+    app.set_version_flag("--version", std::string("lumora-server ") + LUMORA_VERSION);
 
     ServeFlags serve_flags;
     app.add_option("--listen", serve_flags.listen, "address and port to listen on")->capture_default_str();
@@ -158,13 +219,28 @@ int run(int argc, char** argv)
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
         ->capture_default_str();
+    app.add_option("--max-connections-per-address", serve_flags.max_connections_per_address,
+                   "connections one client address may hold at once (0: no limit; trusted proxies have none)")
+        ->capture_default_str();
+    app.add_option("--trusted-proxy", serve_flags.trusted_proxies,
+                   "address or network of a proxy in front whose X-Real-IP / X-Forwarded-For name the client "
+                   "(repeatable)");
+    app.add_option("--likes-per-minute", serve_flags.likes_per_minute,
+                   "likes one client address may send a minute after its burst; more get 429 (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--like-burst", serve_flags.like_burst, "likes one client address may send at once")
+        ->capture_default_str();
+    app.add_option("--metrics-listen", serve_flags.metrics_listen,
+                   "ADDRESS:PORT (or PORT, on 127.0.0.1) of a Prometheus metrics endpoint (default: none)");
     auto* serve_command = app.add_subcommand("serve", "serve the collections (the default)");
     serve_command->fallthrough();
 
     SeedOptions seed_options;
+    seed_options.root = default_root();
+    seed_options.db = default_db();
     auto* seed_command = app.add_subcommand("seed", "make a sample collection drawn by code (idempotent)");
-    seed_command->add_option("--root", seed_options.root, "folder of the static files")->required();
-    seed_command->add_option("--db", seed_options.db, "SQLite file or postgresql:// URI")->required();
+    seed_command->add_option("--root", seed_options.root, "folder of the static files")->capture_default_str();
+    seed_command->add_option("--db", seed_options.db, "SQLite file or postgresql:// URI")->capture_default_str();
     seed_command->add_option("--collection", seed_options.collection, "collection word (letters and digits)")
         ->capture_default_str();
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
@@ -174,9 +250,11 @@ int run(int argc, char** argv)
         ->capture_default_str();
 
     ImportOptions import_options;
+    import_options.root = default_root();
+    import_options.db = default_db();
     auto* import_command = app.add_subcommand("import", "add pictures listed in a CSV manifest");
-    import_command->add_option("--root", import_options.root, "folder of the static files")->required();
-    import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->required();
+    import_command->add_option("--root", import_options.root, "folder of the static files")->capture_default_str();
+    import_command->add_option("--db", import_options.db, "SQLite file or postgresql:// URI")->capture_default_str();
     import_command->add_option("--collection", import_options.collection, "collection word")->required();
     import_command
         ->add_option("--manifest", import_options.manifest,

@@ -3,7 +3,7 @@
 // 1440p monitor from the sample collection's pictures (720x1280, 1280x800: enlarged); two 4K
 // monitors from large pictures as the web client decodes them for the monitors (already covering
 // them: a cut only); and the same from pictures decoded at a larger size (made smaller).
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 
 #include <benchmark/benchmark.h>
 

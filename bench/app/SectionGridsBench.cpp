@@ -2,7 +2,7 @@
 // the home grid rebuilt with every picture (tiles back to the pool, the list sorted, one lookup per
 // picture, cells taken or made), and a new random selection filled into its pool of 30 cells.
 // The catalog server is an address on 127.0.0.1 where nothing listens; no picture is fetched.
-#include "app/AppPlatform.h"
+#include "usecases/AppPlatform.h"
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
 #include "platform/core/Log.h"

@@ -4,7 +4,7 @@
 // by the headless (software) renderer. The catalog server is a stand-in on 127.0.0.1 that answers
 // every request with an empty 204: the connectivity probe succeeds, the catalog and the pictures
 // bring nothing, so every tile keeps the picture it shows while loading.
-#include "app/AppPlatform.h"
+#include "usecases/AppPlatform.h"
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
 #include "host/SdlRenderer.h"

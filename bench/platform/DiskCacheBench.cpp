@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -16,23 +17,45 @@ std::filesystem::path bench_folder()
 {
     auto folder = std::filesystem::temp_directory_path() / ("lumora-cache-bench-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
+    for (char const* part : { "entries", "blobs", "pins" })
+        std::filesystem::create_directories(folder / part);
     return folder;
 }
 
 void Hit(benchmark::State& state)
 {
     auto folder = bench_folder();
-    DiskCache cache(folder, std::uint64_t { 1 } << 30);
-    std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
-    for (std::size_t i = 0; i < bytes.size(); i += 97)
-        bytes[i] = static_cast<char>(i);
-    cache.store("http://127.0.0.1/picture.jpg", bytes);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(cache.find("http://127.0.0.1/picture.jpg"));
+    {
+        DiskCache cache(folder, std::uint64_t { 1 } << 30);
+        std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
+        for (std::size_t i = 0; i < bytes.size(); i += 97)
+            bytes[i] = static_cast<char>(i);
+        cache.store("http://127.0.0.1/picture.jpg", bytes);
+        cache.flush();
+        for (auto _ : state)
+            benchmark::DoNotOptimize(cache.find("http://127.0.0.1/picture.jpg"));
+    }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * state.range(0));
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(Hit)->Arg(40 << 10)->Arg(4 << 20);
+
+// What storing a downloaded thumbnail costs the thread that stores it (the files are written, synced
+// and renamed by the cache's worker; the wait for them is outside the timed loop).
+void Store(benchmark::State& state)
+{
+    auto folder = bench_folder();
+    DiskCache cache(folder, std::uint64_t { 1 } << 30);
+    std::string bytes(static_cast<std::size_t>(state.range(0)), 'x');
+    std::uint64_t n = 0;
+    for (auto _ : state) {
+        std::memcpy(bytes.data(), &n, sizeof n);
+        cache.store("http://127.0.0.1/picture-" + std::to_string(n++) + ".jpg", bytes);
+    }
+    cache.flush();
+    std::filesystem::remove_all(folder);
+}
+BENCHMARK(Store)->Arg(40 << 10)->Unit(benchmark::kMicrosecond);
 
 void Open(benchmark::State& state)
 {

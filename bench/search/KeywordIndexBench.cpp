@@ -3,7 +3,7 @@
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/text/Culture.h"

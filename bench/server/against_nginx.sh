@@ -26,7 +26,7 @@ jpeg="WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall (1).jpg"
 head -c 30000 /dev/urandom > "$work/root/$jpeg"
 
 taskset -c "$server_core" "$build/lumora-server" --root "$work/root" --db "$work/store.sqlite" \
-    --listen 127.0.0.1:$port_lumora --threads 1 >/dev/null 2>"$work/lumora.err" &
+    --listen 127.0.0.1:$port_lumora --threads 1 --max-connections-per-address 0 >/dev/null 2>"$work/lumora.err" &
 pids+=($!)
 
 wait_for() {
@@ -119,7 +119,7 @@ like_cores=${LIKE_CORES:-2,3}
 like_threads=$(awk -F, '{ print NF }' <<< "$like_cores")
 port_likes=18933
 taskset -c "$like_cores" "$build/lumora-server" --root "$work/root" --db "$work/store.sqlite" \
-    --listen 127.0.0.1:$port_likes --threads "$like_threads" >/dev/null 2>>"$work/lumora.err" &
+    --listen 127.0.0.1:$port_likes --threads "$like_threads" --likes-per-minute 0 >/dev/null 2>>"$work/lumora.err" &
 pids+=($!)
 wait_for $port_likes
 cat > "$work/like.lua" <<'LUA'

@@ -53,6 +53,13 @@ Reply service_unavailable()
     return reply;
 }
 
+Reply too_many_requests(int retry_after)
+{
+    Reply reply = error_reply(429, "Too Many Requests");
+    reply.retry_after = retry_after;
+    return reply;
+}
+
 Reply method_not_allowed(std::string_view allow)
 {
     Reply reply = error_reply(405, "Method Not Allowed");

@@ -49,5 +49,6 @@ Reply not_found();
 Reply method_not_allowed(std::string_view allow);
 Reply server_error();
 Reply service_unavailable();
+Reply too_many_requests(int retry_after);
 
 }

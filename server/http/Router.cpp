@@ -54,8 +54,16 @@ Reply Router::handle(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
-    if (auto set = catalog_set(target)) {
-        return serve_catalog(request, *set);
+    if (catalog_table(target)) {
+        auto set = catalog_set(target);
+        if (!set) {
+            // The store cannot say whether the set exists: an outage, never "not found", so that
+            // neither the app nor a cache in front takes the catalog for gone.
+            return service_unavailable();
+        }
+        if (*set) {
+            return serve_catalog(request, **set);
+        }
     }
     return serve_file(request, target);
 }
@@ -127,19 +135,22 @@ std::optional<std::string> Router::catalog_table(RequestTarget const& target)
     return protocol::table_name(segments[1].substr(0, segments[1].size() - std::string_view("Photos").size()), *kind);
 }
 
-std::optional<PictureSet> Router::catalog_set(RequestTarget const& target)
+Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget const& target)
 {
     auto const table = catalog_table(target);
     if (!table) {
-        return std::nullopt;
+        return std::optional<PictureSet> {};
     }
     std::string const collection
         = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
-    auto found = m_store.find_set(*table);
-    if (!found || !*found || found->value().collection != collection) {
-        return std::nullopt;
+    auto found = m_likes.find_set(*table);
+    if (!found) {
+        return found.error();
     }
-    return found->value();
+    if (!*found || found->value().collection != collection) {
+        return std::optional<PictureSet> {};
+    }
+    return found;
 }
 
 Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& set)

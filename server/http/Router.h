@@ -49,7 +49,9 @@ public:
 private:
     Reply serve_catalog(IncomingRequest const& request, PictureSet const& set);
     Reply serve_file(IncomingRequest const& request, RequestTarget const& target);
-    std::optional<PictureSet> catalog_set(RequestTarget const& target);
+    // The set a catalog path names, none when no set has that name; an error when the store
+    // cannot be asked.
+    Result<std::optional<PictureSet>, StoreError> catalog_set(RequestTarget const& target);
     static std::optional<std::string> catalog_table(RequestTarget const& target);
     Reply catalog_reply(IncomingRequest const& request, Catalog const& catalog);
 

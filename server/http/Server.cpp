@@ -2,7 +2,10 @@
 
 #include "server/http/AccessLog.h"
 #include "server/http/HttpDate.h"
+#include "server/http/LikeBuckets.h"
 #include "server/http/RequestReader.h"
+#include "server/http/RequestTarget.h"
+#include "protocol/Scripts.h"
 
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
@@ -32,6 +35,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 namespace lumora::server {
@@ -56,6 +60,13 @@ struct Connection : std::enable_shared_from_this<Connection> {
     bool closing = false; // told to end: the request in hand (if any) is its last
     bool listed_idle = false;
     std::list<std::shared_ptr<Connection>>::iterator idle_place;
+    // Whose connection it is: the peer as accepted, and the client of the request in hand (the
+    // peer, or the address a trusted proxy names).
+    asio::ip::address peer;
+    std::string client;
+    // While a request head is arriving: its place among the heads, oldest first.
+    bool listed_head = false;
+    std::list<std::shared_ptr<Connection>>::iterator head_place;
 };
 
 template<typename F>
@@ -84,6 +95,15 @@ std::string_view reason_text(unsigned status)
 }
 
 std::optional<std::string_view> field(RequestReader::Request const& request, http::field name)
+{
+    auto found = request.find(name);
+    if (found == request.end()) {
+        return std::nullopt;
+    }
+    return found->value();
+}
+
+std::optional<std::string_view> field_named(RequestReader::Request const& request, std::string_view name)
 {
     auto found = request.find(name);
     if (found == request.end()) {
@@ -165,6 +185,7 @@ struct Server::Impl {
     tcp::acceptor acceptor { control };
     asio::signal_set signals { control };
     asio::steady_timer refresh_timer { control };
+    asio::steady_timer heartbeat_timer { control };
     std::unique_ptr<asio::thread_pool> store_pool;
     std::unique_ptr<AccessLog> access_log;
     std::atomic<bool> stopping { false };
@@ -173,14 +194,21 @@ struct Server::Impl {
     std::chrono::milliseconds tick { 1000 };
     std::mutex connections_mutex;
     std::set<std::shared_ptr<Connection>> connections;
-    std::list<std::shared_ptr<Connection>> idle_order; // longest idle first
+    std::list<std::shared_ptr<Connection>> idle_order;        // longest idle first
+    std::list<std::shared_ptr<Connection>> head_order;        // heads arriving, the longest first
+    std::unordered_map<std::string, std::size_t> per_address; // connections open per peer
+    LikeBuckets likes;
 
-    Impl(ServerOptions o, Router& r) : options(std::move(o)), router(r)
+    Impl(ServerOptions o, Router& r)
+        : options(std::move(o))
+        , router(r)
+        , likes(options.likes_per_minute, options.like_burst)
     {
         if (options.clock == nullptr) {
             options.clock = ServerOptions {}.clock;
         }
-        auto const shortest = std::min({ options.idle_timeout, options.read_timeout, options.write_timeout });
+        auto const shortest
+            = std::min({ options.idle_timeout, options.head_timeout, options.read_timeout, options.write_timeout });
         tick = std::clamp(shortest / 4, std::chrono::milliseconds(5), std::chrono::milliseconds(1000));
     }
 
@@ -190,7 +218,7 @@ struct Server::Impl {
     asio::awaitable<void> watch(std::shared_ptr<Connection> connection);
     asio::awaitable<bool> serve_one(Connection& connection, RequestReader& reader);
     asio::awaitable<RequestReader::Progress> read_more(Connection& connection, RequestReader& reader);
-    asio::awaitable<Reply> route(IncomingRequest const& request);
+    asio::awaitable<Reply> route(IncomingRequest const& request, std::string const& client);
     asio::awaitable<std::size_t> receive(Connection& connection, asio::mutable_buffer room, beast::error_code& ec);
     asio::awaitable<std::uint64_t> send_pieces(Connection& connection, std::string_view head, std::string_view body,
                                                bool more, beast::error_code& ec);
@@ -201,10 +229,16 @@ struct Server::Impl {
                                  Clock::time_point started);
     asio::awaitable<void> close_gently(Connection& connection);
     asio::awaitable<void> refresh_loop();
-    void log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
-             Clock::time_point started);
+    asio::awaitable<void> heartbeat_loop();
+    void log(Connection const& connection, std::string_view method, std::string_view target, unsigned status,
+             std::uint64_t bytes, Clock::time_point started);
     void set_idle(Connection& connection, bool idle);
+    void set_head(Connection& connection, bool arriving);
     bool close_longest_idle();
+    bool close_slowest_head();
+    bool admit(asio::ip::address const& peer);
+    void release(asio::ip::address const& peer);
+    std::optional<Reply> like_limit(IncomingRequest const& request, std::string const& client);
     static void end_when_idle(std::shared_ptr<Connection> const& connection);
     void begin_stop();
 };
@@ -236,6 +270,65 @@ bool Server::Impl::close_longest_idle()
     }
     end_when_idle(chosen);
     return true;
+}
+
+void Server::Impl::set_head(Connection& connection, bool arriving)
+{
+    std::lock_guard lock(connections_mutex);
+    if (arriving && !connection.listed_head) {
+        connection.head_place = head_order.insert(head_order.end(), connection.shared_from_this());
+        connection.listed_head = true;
+    } else if (!arriving && connection.listed_head) {
+        head_order.erase(connection.head_place);
+        connection.listed_head = false;
+    }
+}
+
+bool Server::Impl::close_slowest_head()
+{
+    // With no idle connection to close, the head that has been arriving the longest goes: a
+    // client that trickles its request holds a place no longer than anyone else would.
+    std::shared_ptr<Connection> chosen;
+    {
+        std::lock_guard lock(connections_mutex);
+        if (head_order.empty()) {
+            return false;
+        }
+        chosen = head_order.front();
+        head_order.pop_front();
+        chosen->listed_head = false;
+    }
+    asio::post(chosen->socket.get_executor(), [chosen] {
+        beast::error_code ec;
+        chosen->socket.close(ec);
+    });
+    return true;
+}
+
+bool Server::Impl::admit(asio::ip::address const& peer)
+{
+    if (options.max_connections_per_address == 0 || options.trusted_proxies.trusts(peer)) {
+        return true; // a proxy in front carries many clients on its connections
+    }
+    std::lock_guard lock(connections_mutex);
+    auto& open = per_address[address_text(peer)];
+    if (open >= options.max_connections_per_address) {
+        return false;
+    }
+    ++open;
+    return true;
+}
+
+void Server::Impl::release(asio::ip::address const& peer)
+{
+    if (options.max_connections_per_address == 0 || options.trusted_proxies.trusts(peer)) {
+        return;
+    }
+    std::lock_guard lock(connections_mutex);
+    auto found = per_address.find(address_text(peer));
+    if (found != per_address.end() && --found->second == 0) {
+        per_address.erase(found);
+    }
 }
 
 void Server::Impl::end_when_idle(std::shared_ptr<Connection> const& connection)
@@ -394,16 +487,18 @@ asio::awaitable<void> Server::Impl::refuse(Connection& connection, RequestReader
     auto const& request = reader.request();
     beast::error_code ec;
     auto const sent = co_await send(connection, reply, request.version() ? request.version() : 11, false, false, ec);
-    log(request.method_string(), request.target(), status, sent, started);
+    log(connection, request.method_string(), request.target(), status, sent, started);
     co_await close_gently(connection);
 }
 
-void Server::Impl::log(std::string_view method, std::string_view target, unsigned status, std::uint64_t bytes,
-                       Clock::time_point started)
+void Server::Impl::log(Connection const& connection, std::string_view method, std::string_view target, unsigned status,
+                       std::uint64_t bytes, Clock::time_point started)
 {
     auto const elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now() - started);
     std::string line;
-    line.reserve(method.size() + target.size() + 32);
+    line.reserve(connection.client.size() + method.size() + target.size() + 32);
+    line += connection.client.empty() ? std::string_view("-") : std::string_view(connection.client);
+    line += ' ';
     line += method.empty() ? std::string_view("-") : method;
     line += ' ';
     line += target.empty() ? std::string_view("-") : target;
@@ -416,8 +511,27 @@ void Server::Impl::log(std::string_view method, std::string_view target, unsigne
     access_log->write(std::move(line));
 }
 
-asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request)
+std::optional<Reply> Server::Impl::like_limit(IncomingRequest const& request, std::string const& client)
 {
+    if (request.method != "POST") {
+        return std::nullopt;
+    }
+    auto const target = RequestTarget::parse(request.target);
+    if (!target || target->segments.size() != 2 || target->segments[0] != protocol::scripts::folder
+        || (target->segments[1] != protocol::scripts::like && target->segments[1] != protocol::scripts::unlike)) {
+        return std::nullopt;
+    }
+    if (auto wait = likes.take(client, now())) {
+        return too_many_requests(*wait);
+    }
+    return std::nullopt;
+}
+
+asio::awaitable<Reply> Server::Impl::route(IncomingRequest const& request, std::string const& client)
+{
+    if (auto limited = like_limit(request, client)) {
+        co_return std::move(*limited);
+    }
     if (auto quick = router.answer_at_once(request)) {
         co_return std::move(*quick);
     }
@@ -506,8 +620,19 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
         reader.commit(n);
         started = now();
     }
-    connection.deadline = started + options.read_timeout;
+    // The head has a deadline of its own, from its first byte, that no byte moves; the whole
+    // request has the read timeout.
+    connection.client = address_text(connection.peer);
+    connection.deadline = started + std::min(options.head_timeout, options.read_timeout);
+    set_head(connection, true);
     progress = co_await read_more(connection, reader);
+    set_head(connection, false);
+    connection.deadline = started + options.read_timeout;
+    if (progress == Progress::Header || progress == Progress::Complete) {
+        auto const& request = reader.request();
+        connection.client = address_text(options.trusted_proxies.client_of(
+            connection.peer, field_named(request, "X-Real-IP"), field_named(request, "X-Forwarded-For")));
+    }
     if (progress == Progress::Header) {
         auto const& request = reader.request();
         if (beast::iequals(request[http::field::expect], "100-continue")) {
@@ -516,7 +641,7 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
             if (auto refusal = router.refusal_before_body(incoming_of(request))) {
                 beast::error_code ec;
                 auto const sent = co_await send(connection, *refusal, request.version(), false, false, ec);
-                log(request.method_string(), request.target(), refusal->status, sent, started);
+                log(connection, request.method_string(), request.target(), refusal->status, sent, started);
                 co_await close_gently(connection);
                 co_return false;
             }
@@ -544,12 +669,12 @@ asio::awaitable<bool> Server::Impl::serve_one(Connection& connection, RequestRea
 
     auto const& request = reader.request();
     IncomingRequest const incoming = incoming_of(request);
-    Reply reply = co_await route(incoming);
+    Reply reply = co_await route(incoming, connection.client);
     bool const keep_alive = request.keep_alive() && !stopping.load() && !connection.closing;
     beast::error_code ec;
     auto const sent
         = co_await send(connection, reply, request.version(), request.method() == http::verb::head, keep_alive, ec);
-    log(request.method_string(), request.target(), reply.status, sent, started);
+    log(connection, request.method_string(), request.target(), reply.status, sent, started);
     reader.next();
     co_return keep_alive && !ec;
 }
@@ -588,8 +713,13 @@ asio::awaitable<void> Server::Impl::session(std::shared_ptr<Connection> connecti
                 idle_order.erase(connection->idle_place);
                 connection->listed_idle = false;
             }
+            if (connection->listed_head) {
+                head_order.erase(connection->head_place);
+                connection->listed_head = false;
+            }
             connections.erase(connection);
         }
+        release(connection->peer);
         active.fetch_sub(1);
     });
 
@@ -643,14 +773,23 @@ asio::awaitable<void> Server::Impl::accept_loop()
             co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, ec));
             continue;
         }
+        // One address holds at most its share of the connections, unless it is a proxy in front.
+        auto const peer = socket.remote_endpoint(ec).address();
+        if (ec || !admit(peer)) {
+            socket.close(ec);
+            continue;
+        }
         // At the cap the connection idle the longest makes room, as a browser's spare
-        // keep-alive connection would; a server full of requests under way refuses.
-        if (active.load() >= options.max_connections && !close_longest_idle()) {
+        // keep-alive connection would, else the slowest head; a server full of requests under
+        // way refuses.
+        if (active.load() >= options.max_connections && !close_longest_idle() && !close_slowest_head()) {
+            release(peer);
             socket.close(ec);
             continue;
         }
         active.fetch_add(1);
         auto connection = std::make_shared<Connection>(std::move(socket));
+        connection->peer = peer;
         auto executor = connection->socket.get_executor();
         asio::co_spawn(executor, session(std::move(connection)), [](std::exception_ptr failure) {
             if (failure) {
@@ -688,15 +827,32 @@ asio::awaitable<void> Server::Impl::refresh_loop()
     }
 }
 
+asio::awaitable<void> Server::Impl::heartbeat_loop()
+{
+    while (!stopping.load()) {
+        options.heartbeat();
+        heartbeat_timer.expires_after(options.heartbeat_every);
+        beast::error_code ec;
+        co_await heartbeat_timer.async_wait(asio::redirect_error(asio::use_awaitable, ec));
+        if (ec) {
+            co_return;
+        }
+    }
+}
+
 void Server::Impl::begin_stop()
 {
     if (stopping.exchange(true)) {
         return;
     }
+    if (options.on_stopping) {
+        options.on_stopping();
+    }
     beast::error_code ec;
     acceptor.close(ec);
     signals.cancel(ec);
     refresh_timer.cancel();
+    heartbeat_timer.cancel();
     std::lock_guard lock(connections_mutex);
     // An idle connection ends now, unless a request has already arrived on it: that one is
     // answered first (with Connection: close).
@@ -759,7 +915,13 @@ void Server::run()
         });
     }
     asio::co_spawn(impl.control, impl.accept_loop(), asio::detached);
+    if (impl.options.on_serving) {
+        asio::post(impl.control, impl.options.on_serving);
+    }
     asio::co_spawn(impl.control, impl.refresh_loop(), asio::detached);
+    if (impl.options.heartbeat && impl.options.heartbeat_every.count() > 0) {
+        asio::co_spawn(impl.control, impl.heartbeat_loop(), asio::detached);
+    }
     std::vector<std::thread> workers;
     for (int i = 1; i < impl.options.threads; ++i) {
         workers.emplace_back([&impl] { impl.io.run(); });

@@ -75,6 +75,9 @@ PostgresConnection::Outcome PostgresConnection::outcome_of(pg_result* raw)
     char const* primary = result ? PQresultErrorField(result.get(), PG_DIAG_MESSAGE_PRIMARY) : nullptr;
     std::string detail = primary != nullptr ? primary : last_message();
     if (!usable()) {
+        if (m_loss.empty()) {
+            m_loss = detail;
+        }
         return { std::move(result), StoreError(StoreError::Busy, std::move(detail)) };
     }
     char const* state = result ? PQresultErrorField(result.get(), PG_DIAG_SQLSTATE) : nullptr;

@@ -66,12 +66,15 @@ public:
 
     bool usable() const;
     std::string last_message() const;
+    // Why the connection became unusable: the database's words on the first statement it failed.
+    std::string loss_cause() const { return m_loss.empty() ? last_message() : m_loss; }
 
 private:
     explicit PostgresConnection(pg_conn* connection) : m_connection(connection) { }
     Outcome outcome_of(pg_result* result);
 
     pg_conn* m_connection = nullptr;
+    std::string m_loss;
 };
 
 // True when a failed statement was ended by a conflict with another transaction (a deadlock or a

@@ -1,6 +1,7 @@
 #include "server/store/PostgresPool.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace lumora::server {
 
@@ -40,6 +41,10 @@ PostgresPool::Lease PostgresPool::acquire()
         --m_open;
         m_last_failure = why;
         m_returned.notify_one();
+        lost(why);
+    } else {
+        std::lock_guard lock(m_mutex);
+        reached();
     }
     return Lease(*this, std::move(connection), generation);
 }
@@ -49,6 +54,9 @@ void PostgresPool::give_back(std::unique_ptr<PostgresConnection> connection, std
     std::vector<Idle> dropped; // closed outside the lock
     std::lock_guard lock(m_mutex);
     if (!connection->usable()) {
+        if (generation >= m_generation) { // not one of those made before a loss already seen
+            lost(connection->loss_cause());
+        }
         m_generation = std::max(m_generation, generation + 1);
     }
     if (generation < m_generation) {
@@ -63,6 +71,30 @@ void PostgresPool::give_back(std::unique_ptr<PostgresConnection> connection, std
         m_idle.push_back(Idle { std::move(connection), generation });
     }
     m_returned.notify_all();
+}
+
+void PostgresPool::lost(std::string const& cause)
+{
+    if (m_lost) {
+        return;
+    }
+    m_lost = true;
+    std::string text = cause;
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) {
+        text.pop_back();
+    }
+    for (auto& c : text) {
+        c = c == '\n' ? ' ' : c;
+    }
+    std::fprintf(stderr, "lumora-server: lost the database: %s\n", text.empty() ? "no reason given" : text.c_str());
+}
+
+void PostgresPool::reached()
+{
+    if (m_lost) {
+        m_lost = false;
+        std::fprintf(stderr, "lumora-server: the database is back\n");
+    }
 }
 
 std::string PostgresPool::last_failure() const

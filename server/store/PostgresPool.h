@@ -16,6 +16,8 @@ namespace lumora::server {
 // A connection found lost when it comes back is dropped, and with it every other one made
 // before the loss (a lost connection mostly means the server restarted or the network went,
 // so they are gone too): only the calls under way at the loss fail, the next ones connect anew.
+// The loss is logged on standard error when first seen, and the return when a connection is made
+// again, once each however many calls meet them.
 class PostgresPool {
 public:
     PostgresPool(std::string uri, std::vector<PreparedStatement> statements, std::size_t size);
@@ -52,6 +54,9 @@ private:
         std::uint64_t generation = 0;
     };
     void give_back(std::unique_ptr<PostgresConnection> connection, std::uint64_t generation);
+    // The loss of the database and its return are logged once each, with the cause of the loss.
+    void lost(std::string const& cause);
+    void reached();
 
     std::string const m_uri;
     std::vector<PreparedStatement> const m_statements;
@@ -62,6 +67,7 @@ private:
     std::size_t m_open = 0;         // idle and leased
     std::uint64_t m_generation = 0; // moves each time a connection is found lost
     std::string m_last_failure;
+    bool m_lost = false;
 };
 
 }

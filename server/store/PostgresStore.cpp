@@ -42,7 +42,54 @@ $$;
 CREATE TRIGGER pictures_changed AFTER INSERT OR UPDATE OR DELETE ON pictures
     FOR EACH ROW EXECUTE FUNCTION lumora_set_changed();
 )sql",
+    // A set's version is the sum of counters, one row per database session that wrote to the set,
+    // moved once per transaction when it commits. No two sessions ever share a row, so likes are
+    // never queued behind one version row, and the row is the last lock a transaction takes
+    // (after every picture row), so it cannot close a cycle of waits.
+    R"sql(
+DROP TRIGGER pictures_changed ON pictures;
+DROP FUNCTION lumora_set_changed();
+CREATE TABLE set_changes (
+    set_key    BIGINT NOT NULL,
+    writer     INTEGER NOT NULL,
+    counter    BIGINT NOT NULL DEFAULT 0,
+    changed_at BIGINT NOT NULL DEFAULT 0,
+    PRIMARY KEY (set_key, writer)
+);
+INSERT INTO set_changes (set_key, writer, counter, changed_at) SELECT key, 0, version, changed_at FROM picture_sets;
+CREATE FUNCTION lumora_set_changed() RETURNS trigger LANGUAGE plpgsql AS $$
+DECLARE
+    changed_set BIGINT := CASE WHEN TG_OP = 'DELETE' THEN OLD.set_key ELSE NEW.set_key END;
+    mark TEXT := 'lumora.changed_' || changed_set;
+BEGIN
+    IF current_setting(mark, true) = '1' THEN
+        RETURN NULL;
+    END IF;
+    PERFORM set_config(mark, '1', true);
+    INSERT INTO set_changes AS c (set_key, writer, counter, changed_at)
+        VALUES (changed_set, pg_backend_pid(), 1, EXTRACT(EPOCH FROM now())::BIGINT)
+        ON CONFLICT (set_key, writer)
+        DO UPDATE SET counter = c.counter + 1, changed_at = GREATEST(c.changed_at, EXCLUDED.changed_at);
+    RETURN NULL;
+END
+$$;
+CREATE CONSTRAINT TRIGGER pictures_changed AFTER INSERT OR UPDATE OR DELETE ON pictures
+    DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION lumora_set_changed();
+)sql",
 };
+
+// The counters of sessions that have ended are folded into the set's row 0, which leaves every
+// sum (every version) as it was and keeps the table as small as the sessions alive.
+constexpr char const* k_fold_ended_writers = R"sql(
+WITH ended AS (
+    DELETE FROM set_changes WHERE writer <> 0 AND writer NOT IN (SELECT pid FROM pg_stat_activity)
+    RETURNING set_key, counter, changed_at
+)
+INSERT INTO set_changes AS c (set_key, writer, counter, changed_at)
+    SELECT set_key, 0, SUM(counter), MAX(changed_at) FROM ended GROUP BY set_key
+    ON CONFLICT (set_key, writer)
+    DO UPDATE SET counter = c.counter + EXCLUDED.counter, changed_at = GREATEST(c.changed_at, EXCLUDED.changed_at)
+)sql";
 constexpr int k_schema_version = static_cast<int>(std::size(k_migrations));
 
 // Any number: the advisory lock that keeps two processes from migrating at once.
@@ -63,13 +110,15 @@ std::vector<PreparedStatement> const k_statements = {
     { "set_key_a", "UPDATE pictures SET key_a = $3 WHERE set_key = $1 AND id = $2" },
     { "set_key_b", "UPDATE pictures SET key_b = $3 WHERE set_key = $1 AND id = $2" },
     { "set_key_c", "UPDATE pictures SET key_c = $3 WHERE set_key = $1 AND id = $2" },
-    { "version", "SELECT version, changed_at FROM picture_sets WHERE key = $1" },
+    { "version",
+      "SELECT COALESCE(SUM(counter), 0)::BIGINT, COALESCE(MAX(changed_at), 0) FROM set_changes WHERE set_key = $1" },
     { "pictures", "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 ORDER BY id" },
     { "insert_picture",
       "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
       "VALUES ($1, $2, $3, $4, $5, $6) ON CONFLICT (set_key, id) DO NOTHING" },
     { "highest_id", "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = $1" },
     { "schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_version" },
+    { "wait_for_disk", "SELECT txid_current()" },
 };
 
 char const* const k_set_keyword[3] = { "set_key_a", "set_key_b", "set_key_c" };
@@ -137,6 +186,9 @@ std::optional<StoreError> migrate(PostgresConnection& connection, std::string& w
         if (!step(k_migrations[next])) {
             return StoreError::Schema;
         }
+    }
+    if (!step(k_fold_ended_writers)) {
+        return StoreError::Schema;
     }
     if (version < k_schema_version) {
         std::string const record = "DELETE FROM schema_version; INSERT INTO schema_version VALUES ("
@@ -247,8 +299,9 @@ Result<std::optional<std::int32_t>, StoreError> PostgresStore::change_likes(Pict
 
 LikeBatch PostgresStore::change_likes_together(std::vector<LikeChange> const& changes)
 {
-    // A batch and a keyword change may lock the same rows in another order; the database then
-    // rolls one of them back (a deadlock), and the batch is made again. Only then: a batch whose
+    // Every transaction locks its picture rows in one order (set, then picture) and its version
+    // rows last, so none waits in a cycle; should the database still end one as a conflict (a
+    // change by another program), it rolled it back and the batch is made again. Only then: a batch whose
     // connection was lost may have committed before the loss, and made again it would count its
     // likes twice, so it fails (503) instead.
     LikeBatch batch;
@@ -272,7 +325,10 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
     if (!connection) {
         return fail_all(no_connection());
     }
-    Transaction transaction(*connection, "BEGIN");
+    // The batch commits without waiting for the disk, so its row locks go at once and a batch of
+    // another process that wants one of its rows waits microseconds, not a disk flush; its likes
+    // are answered only once a later commit of this session has reached the disk (below).
+    Transaction transaction(*connection, "BEGIN; SET LOCAL synchronous_commit = off");
     if (auto failed = transaction.error()) {
         return fail_all(*failed);
     }
@@ -325,6 +381,12 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
             }
         }
     }
+    // The versions move now, after every picture row of the batch is locked: the version rows are
+    // the last locks it takes.
+    if (auto moved = connection->exec("SET CONSTRAINTS ALL IMMEDIATE"); moved.error) {
+        conflict = connection->usable() && ended_by_conflict(moved.result.get());
+        return fail_all(*moved.error);
+    }
     for (std::size_t s = 0; s < batch.sets.size(); ++s) {
         auto after = read_version(batch.sets[s].set_key);
         if (!after) {
@@ -335,12 +397,19 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
     if (auto failed = transaction.commit()) {
         return fail_all(*failed);
     }
-    // Each changed row moves its set's version by one. Where it moved by more, another process
-    // changed the set between the first read and this batch's first row: that move is left out,
-    // so a cache reads the set again rather than patching this batch over a state it never saw.
+    // A transaction with an identifier commits under the session's own synchronous_commit: with it
+    // on (the default) its commit waits until the WAL up to it, this batch's commit included, is
+    // on disk, and flushes of several processes share one write. Should it fail, whether the
+    // batch lasts is unknown: it is reported failed, never acknowledged.
+    if (auto flushed = connection->run("wait_for_disk", {}); flushed.error) {
+        return fail_all(*flushed.error);
+    }
+    // A batch moves the version of each set it changed by one. Where it moved by more, another
+    // transaction changed the set between the first read and the last: that move is left out, so
+    // a cache reads the set again rather than patching this batch over a state it never saw.
     std::vector<LikeBatch::SetMove> vouched;
     for (std::size_t s = 0; s < batch.sets.size(); ++s) {
-        if (batch.sets[s].after.counter - batch.sets[s].before.counter == changed_rows[s]) {
+        if (batch.sets[s].after.counter - batch.sets[s].before.counter == (changed_rows[s] > 0 ? 1 : 0)) {
             vouched.push_back(batch.sets[s]);
         }
     }

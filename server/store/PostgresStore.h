@@ -11,7 +11,9 @@ namespace lumora::server {
 // The store in a PostgreSQL database, for collections served by several processes. The tables
 // match SqliteStore's: all sets share one pictures table keyed by the set, and a trigger moves
 // the set's version in the same transaction as every change, so each process's catalog cache
-// sees a change made by any other. Every call takes a connection from a pool for its length;
+// sees a change made by any other. The version is a sum of counters, one per database session,
+// each moved once when its transaction commits: likes in several processes never wait for one
+// another on it. Every call takes a connection from a pool for its length;
 // a lost connection fails that call with StoreError::Busy and is made anew for the next one.
 class PostgresStore final : public CatalogStore {
 public:

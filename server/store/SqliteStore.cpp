@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -161,10 +162,42 @@ SqliteStore::~SqliteStore()
     sqlite3_close(m_read_db);
 }
 
+class SqliteStore::BoundedWrite {
+public:
+    explicit BoundedWrite(SqliteStore& store)
+        : m_store(store)
+        , m_deadline(std::chrono::steady_clock::now() + store.m_busy_timeout)
+        , m_held(store.m_mutex.try_lock_until(m_deadline))
+    {
+        if (m_held) {
+            auto const left
+                = std::chrono::duration_cast<std::chrono::milliseconds>(m_deadline - std::chrono::steady_clock::now());
+            sqlite3_busy_timeout(m_store.m_db, static_cast<int>(std::max<std::int64_t>(1, left.count())));
+        }
+    }
+    ~BoundedWrite()
+    {
+        if (m_held) {
+            sqlite3_busy_timeout(m_store.m_db, static_cast<int>(m_store.m_busy_timeout.count()));
+            m_store.m_mutex.unlock();
+        }
+    }
+    BoundedWrite(BoundedWrite const&) = delete;
+    BoundedWrite& operator=(BoundedWrite const&) = delete;
+    // False: the bound passed while another write of this process held the connection.
+    bool held() const { return m_held; }
+
+private:
+    SqliteStore& m_store;
+    std::chrono::steady_clock::time_point m_deadline;
+    bool m_held = false;
+};
+
 void SqliteStore::set_busy_timeout(std::chrono::milliseconds timeout)
 {
     {
         std::lock_guard lock(m_mutex);
+        m_busy_timeout = timeout;
         sqlite3_busy_timeout(m_db, static_cast<int>(timeout.count()));
     }
     std::lock_guard lock(m_read_mutex);
@@ -276,7 +309,10 @@ Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_
 Result<std::optional<std::int32_t>, StoreError> SqliteStore::change_likes(PictureSet const& set, std::int32_t id,
                                                                           int delta)
 {
-    std::lock_guard lock(m_mutex);
+    BoundedWrite lock(*this);
+    if (!lock.held()) {
+        return StoreError { StoreError::Busy, "another write held the database" };
+    }
     auto& q = m_change_likes.restart().bind(1, set.key).bind(2, id).bind(3, delta);
     FinishOnExit finish { q };
     auto step = q.step();
@@ -302,7 +338,10 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
         batch.sets.clear();
         return batch;
     };
-    std::lock_guard lock(m_mutex);
+    BoundedWrite lock(*this);
+    if (!lock.held()) {
+        return fail_all(StoreError { StoreError::Busy, "another write held the database" });
+    }
     Transaction transaction(m_db, "BEGIN IMMEDIATE");
     if (!transaction.open()) {
         return fail_all((sqlite3_errcode(m_db) & 0xff) == SQLITE_BUSY ? StoreError::Busy : StoreError::Failed);
@@ -394,7 +433,10 @@ Result<bool, StoreError> SqliteStore::set_keyword(PictureSet const& set, std::in
     if (slot < 0 || slot > 2) {
         return StoreError::Failed;
     }
-    std::lock_guard lock(m_mutex);
+    BoundedWrite lock(*this);
+    if (!lock.held()) {
+        return StoreError { StoreError::Busy, "another write held the database" };
+    }
     auto& q = m_set_key[slot].restart().bind(1, set.key).bind(2, id).bind(3, keyword);
     FinishOnExit finish { q };
     auto step = run_to_end(q);

@@ -58,8 +58,13 @@ private:
     std::optional<int> read_schema_version();
     static Result<SetVersion, StoreError> read_version(SqliteStatement& statement, sqlite3* db, std::int64_t set_key);
 
+    // A write waits for m_mutex and then for another program's lock within one bound in all, the
+    // busy timeout: a keyword change behind a waiting batch of likes gives up when a like would.
+    class BoundedWrite;
+
     sqlite3* m_db = nullptr;
-    std::mutex m_mutex;
+    std::timed_mutex m_mutex;
+    std::chrono::milliseconds m_busy_timeout { 5000 };
 
     // Reads go through a second connection of their own: in WAL mode a reader never waits for a
     // writer, so a write that waits for another program's lock holds up no catalog, details or

@@ -3,12 +3,12 @@
 // cache, as the viewer fetches its full-size picture), cut to each monitor and handed to the
 // wallpaper service together. The wallpaper panel offers it only while the desktop has more than
 // one monitor.
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/RenderTargets.h"
 #include "platform/net/Address.h"
@@ -166,7 +166,7 @@ Routine GameManager::EachMonitorWallpaper()
         co_return;
     }
     wallpaperTexture = pictures.front().picture;
-    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts));
+    wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts), {});
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
         cache->set_pinned("wallpaper-home", addresses);

@@ -1,7 +1,7 @@
 // The other-apps link, the rating prompt, quitting, and closing the other-apps panel.
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/Address.h"

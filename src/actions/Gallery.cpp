@@ -3,7 +3,7 @@
 // made in a render target.
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/gfx/ImageOps.h"
@@ -78,7 +78,7 @@ void GameManager::ResimCekkKrip()
     if (!copy)
         return;
     engine().service<services::WallpaperService>().set_cropped(copy, std::nullopt, true,
-                                                               services::WallpaperTarget::Unspecified);
+                                                               services::WallpaperTarget::Unspecified, {});
 }
 
 gfx::TextureRef GameManager::duplicateTexture(gfx::TextureRef const& source)

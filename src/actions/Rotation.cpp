@@ -1,10 +1,10 @@
 // The More panel's "Change wallpaper every:" choice: the systemd user timer that runs
 // `lumora rotate` over the shown layout's favourites, put on, changed or taken off without
 // blocking the frame loop (systemctl runs through the process launcher).
-#include "actions/RotationTimer.h"
+#include "usecases/RotationTimer.h"
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/links/ProcessLauncher.h"
 #include "platform/services/overlays/NoticeBoard.h"

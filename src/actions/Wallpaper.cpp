@@ -5,7 +5,7 @@
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/overlays/NoticeBoard.h"
@@ -110,15 +110,15 @@ Routine GameManager::SaveThenSet(WallpaperStep step)
 
     auto& wallpaper = engine().service<services::WallpaperService>();
     switch (step) {
-    case WallpaperStep::Home: wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System); break;
-    case WallpaperStep::Lock: wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock); break;
+    case WallpaperStep::Home: wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System, {}); break;
+    case WallpaperStep::Lock: wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock, {}); break;
     case WallpaperStep::Both:
         // The lock screen first, then the home screen, with the same picture.
-        wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock);
-        wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System);
+        wallpaper.set(wallpaperTexture, std::nullopt, true, WallpaperTarget::Lock, {});
+        wallpaper.set(wallpaperTexture, std::nullopt, false, WallpaperTarget::System, {});
         break;
     case WallpaperStep::Chooser:
-        wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified);
+        wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified, {});
         break;
     case WallpaperStep::EachMonitor: break; // a routine of its own (EachMonitorWallpaper)
     }

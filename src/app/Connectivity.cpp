@@ -2,10 +2,10 @@
 // (the one visible report of network trouble); its retry reloads the scene once the probe answers,
 // so the whole start-up, catalog download included, runs afresh.
 #include "app/GameManager.h"
-#include "app/ReloadReturn.h"
+#include "usecases/ReloadReturn.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
 #include "protocol/Layout.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "catalog/FavouriteList.h"
-#include "catalog/RecordIndex.h"
-#include "catalog/Resimler.h"
+#include "usecases/FavouriteList.h"
+#include "usecases/RecordIndex.h"
+#include "protocol/Resimler.h"
 #include "platform/engine/Button.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/ImageView.h"

@@ -1,14 +1,14 @@
 // The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
 // the layout (seeded from the app's resource on the first run).
 #include "app/GameManager.h"
-#include "app/Identity.h"
+#include "usecases/Identity.h"
 
 #include "actions/Sesler.h"
-#include "catalog/FavouritesFile.h"
-#include "catalog/FavouritePins.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/FavouritesFile.h"
+#include "catalog/PinFavourites.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/AppFocus.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
@@ -45,7 +45,7 @@ void read_favourites(GameManager& m)
         m.favourites_on_disk = favourites->ids;
     m.itemData = std::move(favourites->document);
     m.Orjinaldatabase.append(favourites->ids);
-    FavouritePins::update(m);
+    pin_favourites(m);
 }
 
 // What the favourites file holds now, kept to tell this scene's changes from other processes' ones.

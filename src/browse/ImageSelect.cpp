@@ -1,9 +1,9 @@
 #include "browse/ImageSelect.h"
 
 #include "browse/ResimOlay.h"
-#include "catalog/CacheUse.h"
-#include "catalog/ScriptRequest.h"
-#include "platform/core/Settings.h"
+#include "usecases/CacheUse.h"
+#include "usecases/ScriptRequest.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"
 #include "platform/engine/Scene.h"

@@ -3,7 +3,7 @@
 // fixed pool of cells placed in the scene; later entries show the same grid.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"

@@ -1,7 +1,7 @@
 #include "browse/ResimOlay.h"
 
 #include "browse/ImageSelect.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"

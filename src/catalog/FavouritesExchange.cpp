@@ -2,7 +2,7 @@
 // for the layout that is shown.
 #include "app/GameManager.h"
 
-#include "catalog/FavouritesTransfer.h"
+#include "usecases/FavouritesTransfer.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/overlays/NoticeBoard.h"

@@ -2,7 +2,7 @@
 // from the pool and returned to it, and the walker that reveals the built tiles one by one.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "catalog/VeritabaniManager.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"

@@ -2,11 +2,11 @@
 // and its file, and the server's like counter), and the like request.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/FavouritePins.h"
-#include "catalog/FavouritesFile.h"
-#include "catalog/ScriptRequest.h"
+#include "catalog/PinFavourites.h"
+#include "usecases/FavouritesFile.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/json/Writer.h"
@@ -123,7 +123,7 @@ void GameManager::FavoriyiTekrarGunclele()
         file, [&](std::vector<std::int32_t>& disk) { FavouritesFile::merge(disk, favourites_on_disk, mine); }, write);
     if (!written) {
         tell_not_saved(engine(), file, written.error(), failing_already, pending != nullptr);
-        FavouritePins::update(*this);
+        pin_favourites(*this);
         return;
     }
     favourites_on_disk = *written;
@@ -131,7 +131,7 @@ void GameManager::FavoriyiTekrarGunclele()
         Orjinaldatabase.assign(*written);
         show_favourites_changed();
     }
-    FavouritePins::update(*this);
+    pin_favourites(*this);
 }
 
 void GameManager::read_favourites_again()
@@ -157,7 +157,7 @@ void GameManager::read_favourites_again()
     log_line("Favourites file " + file.string() + " changed; " + std::to_string(Orjinaldatabase.size())
              + " favourites now");
     show_favourites_changed();
-    FavouritePins::update(*this);
+    pin_favourites(*this);
 }
 
 void GameManager::show_favourites_changed()

@@ -2,11 +2,11 @@
 // runs stand in for the server's, and the grids show only what the cache holds, so no tile waits
 // for a picture that cannot come. The offline bar stays up with its retry until the scene reloads.
 #include "app/GameManager.h"
-#include "catalog/FavouritePins.h"
+#include "usecases/FavouritePins.h"
 #include "catalog/VeritabaniManager.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/DiskCache.h"

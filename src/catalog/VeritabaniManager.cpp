@@ -3,7 +3,7 @@
 #include "app/GameManager.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/OpacityGroup.h"
 #include "platform/json/Document.h"

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <string_view>
 
 namespace lumora::host {
 
@@ -36,6 +38,37 @@ void set_window_class(std::string const& window_class)
         return;
     setenv("SDL_VIDEO_X11_WMCLASS", window_class.c_str(), 0);
     setenv("SDL_VIDEO_WAYLAND_WMCLASS", window_class.c_str(), 0);
+}
+
+// A Wayland session gets a native window (sway has no X server at all unless asked for one),
+// except on GNOME: there SDL needs libdecor for a title bar, and XWayland's window has one. A
+// driver the user chose is kept.
+void choose_video_driver()
+{
+    char const* wayland = std::getenv("WAYLAND_DISPLAY");
+    char const* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    if (!wayland || !*wayland)
+        return;
+    bool gnome = desktop && std::string_view(desktop).find("GNOME") != std::string_view::npos;
+    if (!gnome)
+        setenv("SDL_VIDEODRIVER", "wayland,x11", 0);
+}
+
+// SDL asks libdbus for the session bus, and libdbus starts one (dbus-launch) when none is named
+// and an X display is there; that bus outlives the app. The session's own bus is named for it
+// when it has one at the usual place; otherwise no bus is started at all.
+void keep_bus_from_starting()
+{
+    char const* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address)
+        return;
+    char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    if (runtime && *runtime && std::filesystem::is_socket(std::filesystem::path(runtime) / "bus", ec)) {
+        setenv("DBUS_SESSION_BUS_ADDRESS", ("unix:path=" + std::string(runtime) + "/bus").c_str(), 1);
+        return;
+    }
+    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
 }
 
 std::string describe(SDL_Rect const& r)
@@ -79,6 +112,8 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
     } else {
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         set_window_class(options.window_class);
+        choose_video_driver();
+        keep_bus_from_starting();
         if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             log_line(std::string("Host: no display: ") + SDL_GetError());
             return HostError::NoVideo;

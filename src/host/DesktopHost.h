@@ -22,7 +22,7 @@ struct HostOptions {
     double max_fps = 60; // frames are also paced by this where vsync does not hold them
     std::string title = "Lumora Wallpaper";
     // The window's class, which desktops match to the desktop entry of the same name.
-    std::string window_class = "example.lumora.Lumora";
+    std::string window_class = LUMORA_APP_ID;
     // The window's icon (a PNG); empty or unreadable: SDL's default.
     std::filesystem::path icon;
 };

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 
 #include <SDL_ttf.h>
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -10,48 +11,86 @@
 
 namespace lumora::host {
 
+std::optional<FaceFiles> dejavu_faces_in(std::filesystem::path const& folder)
+{
+    FaceFiles faces { folder / "DejaVuSans.ttf", folder / "DejaVuSans-Bold.ttf", folder / "DejaVuSans-Oblique.ttf",
+                      folder / "DejaVuSans-BoldOblique.ttf" };
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(faces.regular, ec))
+        return std::nullopt;
+    return faces;
+}
+
 namespace {
 
-char const* face_file(bool bold, bool italic)
+// The file of the best match for DejaVu Sans at a weight and slant, sans-serif behind it.
+std::optional<std::filesystem::path> matched_file(FcConfig* config, int weight, int slant)
 {
-    if (bold && italic)
-        return "DejaVuSans-BoldOblique.ttf";
-    if (bold)
-        return "DejaVuSans-Bold.ttf";
-    if (italic)
-        return "DejaVuSans-Oblique.ttf";
-    return "DejaVuSans.ttf";
+    FcPattern* pattern = FcPatternCreate();
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>("DejaVu Sans"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<FcChar8 const*>("sans-serif"));
+    FcPatternAddInteger(pattern, FC_WEIGHT, weight);
+    FcPatternAddInteger(pattern, FC_SLANT, slant);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(config, pattern, &result);
+    FcPatternDestroy(pattern);
+    std::optional<std::filesystem::path> file;
+    FcChar8* name = nullptr;
+    if (match && FcPatternGetString(match, FC_FILE, 0, &name) == FcResultMatch && name)
+        file = std::filesystem::path(reinterpret_cast<char const*>(name));
+    if (match)
+        FcPatternDestroy(match);
+    return file;
 }
 
 }
 
-FontSet::FontSet(std::filesystem::path folder) : m_folder(std::move(folder)) { }
+std::optional<FaceFiles> fontconfig_faces()
+{
+    // A configuration of its own, read now: $FONTCONFIG_FILE and the font folders as they are.
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return std::nullopt;
+    auto regular = matched_file(config, FC_WEIGHT_REGULAR, FC_SLANT_ROMAN);
+    std::optional<FaceFiles> faces;
+    if (regular) {
+        auto or_regular = [&](std::optional<std::filesystem::path> file) { return file ? *file : *regular; };
+        faces = FaceFiles { *regular, or_regular(matched_file(config, FC_WEIGHT_BOLD, FC_SLANT_ROMAN)),
+                            or_regular(matched_file(config, FC_WEIGHT_REGULAR, FC_SLANT_OBLIQUE)),
+                            or_regular(matched_file(config, FC_WEIGHT_BOLD, FC_SLANT_OBLIQUE)) };
+    }
+    FcConfigDestroy(config);
+    return faces;
+}
+
+FontSet::FontSet(FaceFiles faces) : m_faces(std::move(faces)) { }
 
 Result<std::unique_ptr<FontSet>, HostError> FontSet::open_default()
 {
-    std::vector<std::filesystem::path> folders;
-    if (char const* dir = std::getenv("LUMORA_FONT_DIR"); dir && *dir)
-        folders.emplace_back(dir);
-    folders.emplace_back("/usr/share/fonts/truetype/dejavu");
-    folders.emplace_back("/usr/share/fonts/dejavu");
-    folders.emplace_back("/usr/share/fonts/TTF");
-    for (auto const& folder : folders) {
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(folder / face_file(false, false), ec))
-            return open(folder);
+    if (char const* dir = std::getenv("LUMORA_FONT_DIR"); dir && *dir) {
+        if (auto faces = dejavu_faces_in(dir))
+            return open(*faces);
+        log_error(std::string("Renderer: no DejaVuSans.ttf in LUMORA_FONT_DIR (") + dir
+                  + "); looking through fontconfig instead");
     }
-    log_line("Renderer: no DejaVu font found (install fonts-dejavu-core or set LUMORA_FONT_DIR)");
+    if (auto faces = fontconfig_faces())
+        return open(*faces);
+    log_error("Renderer: fontconfig found no sans-serif font (install fonts-dejavu-core, or set LUMORA_FONT_DIR to a "
+              "folder holding DejaVuSans.ttf)");
     return HostError::NoFont;
 }
 
-Result<std::unique_ptr<FontSet>, HostError> FontSet::open(std::filesystem::path const& folder)
+Result<std::unique_ptr<FontSet>, HostError> FontSet::open(FaceFiles faces)
 {
     // SDL_ttf counts its starts; each font set ends its own.
     if (TTF_Init() != 0) {
-        log_line(std::string("Renderer: SDL_ttf did not start: ") + TTF_GetError());
+        log_error(std::string("Renderer: SDL_ttf did not start: ") + TTF_GetError());
         return HostError::NoFont;
     }
-    std::unique_ptr<FontSet> set(new FontSet(folder));
+    std::unique_ptr<FontSet> set(new FontSet(std::move(faces)));
     if (!set->font(16, false, false))
         return HostError::NoFont;
     return set;
@@ -72,17 +111,18 @@ TTF_Font* FontSet::font(int pixels, bool bold, bool italic)
     int key = pixels * 4 + (bold ? 2 : 0) + (italic ? 1 : 0);
     if (auto it = m_fonts.find(key); it != m_fonts.end())
         return it->second;
-    auto path = m_folder / face_file(bold, italic);
+    auto const& path = m_faces.of(bold, italic);
     TTF_Font* font = TTF_OpenFont(path.c_str(), pixels);
-    if (!font && (bold || italic)) {
-        font = TTF_OpenFont((m_folder / face_file(false, false)).c_str(), pixels);
-        if (font && bold)
-            TTF_SetFontStyle(font, TTF_STYLE_BOLD);
-    }
+    bool const regular_stands_in = !font || path == m_faces.regular;
+    if (!font && (bold || italic))
+        font = TTF_OpenFont(m_faces.regular.c_str(), pixels);
+    // A family without a bold file gets its regular face emboldened.
+    if (font && bold && regular_stands_in)
+        TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     if (font)
         TTF_SetFontHinting(font, TTF_HINTING_LIGHT);
     else
-        log_line("Renderer: cannot open font " + path.string() + ": " + TTF_GetError());
+        log_error("Renderer: cannot open font " + path.string() + ": " + TTF_GetError());
     // A face that did not open is remembered too, so it is not retried every frame.
     m_fonts.emplace(key, font);
     return font;

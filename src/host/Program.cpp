@@ -1,14 +1,14 @@
 #include "host/Program.h"
 
-#include "app/AppPlatform.h"
+#include "usecases/AppPlatform.h"
 #include "host/DesktopHost.h"
-#include "host/FavouritesCommand.h"
+#include "commands/FavouritesCommand.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
-#include "host/RotateCommand.h"
+#include "commands/RotateCommand.h"
 #include "host/SdlClipboard.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/AppFocus.h"
 #include "platform/services/DesktopDisplay.h"
 
@@ -152,6 +152,8 @@ int run_program(int argc, char** argv)
         std::cerr << "lumora: cannot write the log file " << settings.log_file << "\n";
         return exit_bad_settings;
     }
+    if (auto level = log_level_named(settings.log_level))
+        Log::instance().set_echo_level(*level);
     // The tree goes to standard output alone (log lines still reach a log file).
     if (settings.dump_tree)
         Log::instance().set_echo(false);

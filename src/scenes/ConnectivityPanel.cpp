@@ -1,7 +1,7 @@
 #include "scenes/MainScene.h"
 
 #include "app/GameManager.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneKit.h"
 

@@ -3,7 +3,7 @@
 // over the viewer.
 #include "actions/Sesler.h"
 #include "app/GameManager.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/InputField.h"

@@ -1,6 +1,6 @@
 #include "scenes/ReturnToSection.h"
 
-#include "app/ReloadReturn.h"
+#include "usecases/ReloadReturn.h"
 #include "platform/engine/Engine.h"
 
 namespace lumora::scenes {

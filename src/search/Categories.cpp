@@ -3,7 +3,7 @@
 // and the all-pictures tiles.
 #include "app/GameManager.h"
 
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/ScrollView.h"

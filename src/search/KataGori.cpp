@@ -1,9 +1,9 @@
 #include "search/KataGori.h"
-#include "catalog/CacheUse.h"
+#include "usecases/CacheUse.h"
 
 #include "app/GameManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/PictureFit.h"
 #include "platform/engine/Object.h"

@@ -2,9 +2,9 @@
 
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/core/Trim.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
@@ -136,10 +136,9 @@ void Yonetici::DuzenlemeBittiGuncelle()
     if (TextLabel* label = labels[TagNo - 1]->get())
         label->text = veri;
     *fields[TagNo - 1] = veri;
-    // The open picture's tile and the viewer's chips show the record as it is now.
-    std::string* tile_keys[] = { &open->_KeyA, &open->_KeyB, &open->_KeyC };
-    *tile_keys[TagNo - 1] = veri;
-    open->DetayVerileriISLE();
+    // The viewer's chips show the record as it is now (the tile keeps what the server last said,
+    // which is what the catalog file is written from).
+    manager->DetaylariOlustur(record->KeyA, record->KeyB, record->KeyC, open->BegeniSayisi);
 
     start_routine(edit_routine, ResmiBegenss());
     log_line(std::string("D") + replacement + "zenleme bitti");

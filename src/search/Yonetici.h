@@ -1,6 +1,6 @@
 #pragma once
 
-#include "catalog/Resimler.h"
+#include "protocol/Resimler.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/TextLabel.h"

@@ -4,7 +4,7 @@
 // together. The desktop is the recording wallpaper double.
 #include "ActionApp.h"
 
-#include "actions/MonitorPictures.h"
+#include "usecases/MonitorPictures.h"
 #include "platform/engine/FocusRing.h"
 #include "platform/engine/Input.h"
 
@@ -99,14 +99,19 @@ TEST(EachMonitor, AnAnswerToAnEarlierOpeningIsDropped)
 {
     struct Later final : services::WallpaperService {
         std::vector<MonitorsDone> waiting;
-        void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget) override {
+        void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget,
+                 services::WallpaperDone) override
+        {
         }
-        void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool,
-                          services::WallpaperTarget) override
+        void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool, services::WallpaperTarget,
+                          services::WallpaperDone) override
         {
         }
         void query_monitors(MonitorsDone done) override { waiting.push_back(std::move(done)); }
-        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&) override { }
+        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&,
+                              services::WallpaperDone) override
+        {
+        }
     } later;
     EachMonitorApp a;
     a.app.engine().provide<services::WallpaperService>(later);

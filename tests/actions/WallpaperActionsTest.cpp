@@ -108,16 +108,21 @@ TEST(WallpaperActions, SaveComesBeforeSetAndTheLockScreenBeforeTheHomeScreen)
     a.gallery.on_save = [&] { a.order.push_back("save"); };
     struct Sets final : services::WallpaperService {
         std::vector<std::string>* order;
-        void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, WallpaperTarget target) override
+        void set(gfx::TextureRef const&, std::optional<services::CropHint>, bool, WallpaperTarget target,
+                 services::WallpaperDone) override
         {
             order->push_back(std::string("set ") + services::portal_name(target));
         }
-        void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool, WallpaperTarget) override
+        void open_chooser(gfx::TextureRef const&, std::optional<services::CropHint>, bool, WallpaperTarget,
+                          services::WallpaperDone) override
         {
             order->push_back("chooser");
         }
         void query_monitors(MonitorsDone) override { }
-        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&) override { }
+        void set_each_monitor(std::vector<services::MonitorPicture>, std::string const&,
+                              services::WallpaperDone) override
+        {
+        }
     } sets;
     sets.order = &a.order;
     a.app.engine().provide<services::WallpaperService>(sets);

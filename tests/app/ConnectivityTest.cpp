@@ -2,7 +2,7 @@
 // panel and the sections show, and that a retry that gets through reloads the scene.
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 
 #include <gtest/gtest.h>
 

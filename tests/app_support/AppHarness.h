@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppPlatform.h"
-#include "platform/core/Settings.h"
+#include "usecases/AppPlatform.h"
+#include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "support/TestHost.h"
 #include "support/StubHttpServer.h"

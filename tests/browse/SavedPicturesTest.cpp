@@ -5,9 +5,9 @@
 
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "catalog/FavouritePins.h"
+#include "usecases/FavouritePins.h"
 #include "catalog/VeritabaniManager.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/store/DiskCache.h"
 

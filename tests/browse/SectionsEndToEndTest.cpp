@@ -1,7 +1,7 @@
 // The sections end to end: lumora-server with a seeded collection on 127.0.0.1, the real program
 // headless playing a script (popular, random twice, swipes back to home), and the scene as its tree
 // dumps show it after each step.
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/net/WebClient.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"

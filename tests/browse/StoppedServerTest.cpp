@@ -4,7 +4,7 @@
 #include "browse/PictureServer.h"
 
 #include "catalog/VeritabaniManager.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/engine/InputField.h"
 
 #include <gtest/gtest.h>

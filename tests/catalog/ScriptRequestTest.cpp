@@ -1,7 +1,7 @@
 // How every script call talks to the server: the table name, the form, the address, the reply.
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 #include "platform/engine/Routine.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The favourites reader over any file content: a file is kept only when it is a JSON array;
 // anything else is set aside byte for byte, never lost and never left to be overwritten.
 #include "FuzzCheck.h"
-#include "catalog/FavouritesFile.h"
+#include "usecases/FavouritesFile.h"
 #include "platform/core/Log.h"
 #include "platform/store/Files.h"
 

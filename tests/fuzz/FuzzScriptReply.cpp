@@ -1,6 +1,6 @@
 // The query scripts' replies split on ";", and their numbers: nothing is lost or added.
 #include "FuzzCheck.h"
-#include "catalog/ScriptRequest.h"
+#include "usecases/ScriptRequest.h"
 
 #include <algorithm>
 #include <string>

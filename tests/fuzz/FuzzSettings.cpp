@@ -1,7 +1,7 @@
 // The settings file: whatever it holds, accepted settings are within their checks (web addresses
 // by the one rule, durations above 0 and at most a day).
 #include "FuzzCheck.h"
-#include "platform/core/Settings.h"
+#include "usecases/Settings.h"
 #include "platform/net/WebAddress.h"
 #include "platform/store/Files.h"
 

@@ -57,6 +57,8 @@ protected:
         server_url = server->base_url();
         programs.add("gsettings");
         programs.add("systemctl");
+        // GNOME's portal backend, meant for GNOME alone, as Debian installs it.
+        dir.write("portals/gnome.portal", "[portal]\nInterfaces=org.freedesktop.impl.portal.Wallpaper;\nUseIn=gnome\n");
     }
 
     Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
@@ -76,6 +78,7 @@ protected:
                         { "XDG_SESSION_TYPE", "wayland" },
                         { "WAYLAND_DISPLAY", "wayland-0" },
                         { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus" },
+                        { "XDG_DESKTOP_PORTAL_DIR", (dir / "portals").string() },
                         { "PATH", programs.path() } };
         for (auto const& [name, value] : env)
             options.env[name] = value;

@@ -138,8 +138,8 @@ TEST_P(WindowFitTest, WindowLiesInsideTheUsableAreaBeforeAndAfterTheLayoutSwitch
     check("first show", 540.0 / 960, DesktopHost::portrait_minimum);
     // The window manager is told the class the desktop entry names, the minimum and the icon.
     XWindowView told = XWindowView::of(host.window());
-    EXPECT_EQ(told.res_class, "example.lumora.Lumora");
-    EXPECT_EQ(told.res_name, "example.lumora.Lumora");
+    EXPECT_EQ(told.res_class, LUMORA_APP_ID);
+    EXPECT_EQ(told.res_name, LUMORA_APP_ID);
     EXPECT_EQ(told.min_w, DesktopHost::portrait_minimum.x);
     EXPECT_EQ(told.min_h, std::min(DesktopHost::portrait_minimum.y, usable.h));
     EXPECT_EQ(told.icon_width, 128);

@@ -89,7 +89,7 @@ std::size_t CatalogServer::count(std::string_view start) const
 {
     std::size_t n = 0;
     for (auto const& line : access_log())
-        n += line.starts_with(start) ? 1 : 0;
+        n += line.substr(line.find(' ') + 1).starts_with(start) ? 1 : 0; // after the client's address
     return n;
 }
 

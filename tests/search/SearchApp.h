@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app_support/AppHarness.h"
-#include "catalog/Resimler.h"
+#include "protocol/Resimler.h"
 
 #include <map>
 #include <mutex>

@@ -109,7 +109,8 @@ TEST(ServerHostileClients, SixHundredIdleConnectionsLeaveRoomForANormalRequest)
     for (int i = 300; i < 600; ++i) {
         idle[static_cast<std::size_t>(i)]->send("GET /probe HTTP/1.1\r\nHost: x\r\n\r\n");
     }
-    TestClient client(server.port());
+    // From another address: this one holds all it may (see the slowloris table).
+    TestClient client(server.port(), "127.0.0.2");
     EXPECT_EQ(client.get("/probe").status, 204);
     EXPECT_EQ(client.get("/OtherGames.txt").status, 200);
 }

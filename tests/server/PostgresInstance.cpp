@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <system_error>
 #include <vector>
@@ -123,6 +124,45 @@ PostgresInstance* PostgresInstance::shared(std::string* why)
     return shared.instance.get();
 }
 
+std::unique_ptr<PostgresInstance> PostgresInstance::own(std::string* why)
+{
+    std::unique_ptr<PostgresInstance> instance(new PostgresInstance);
+    std::string reason;
+    if (!instance->start(reason)) {
+        if (why != nullptr) {
+            *why = reason;
+        }
+        return nullptr;
+    }
+    return instance;
+}
+
+bool PostgresInstance::halt()
+{
+    if (!m_running) {
+        return true;
+    }
+    m_running
+        = run_program({ (m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-m", "fast", "-w", "stop" },
+                      m_dir / "postgres.log")
+        != 0;
+    return !m_running;
+}
+
+bool PostgresInstance::resume()
+{
+    if (m_running) {
+        return true;
+    }
+    std::string const options = "-p " + std::to_string(m_port) + " -k " + m_dir.string()
+        + " -c listen_addresses=127.0.0.1 -c fsync=off -c max_connections=200";
+    m_running = run_program({ (m_bin / "pg_ctl").string(), "-D", (m_dir / "data").string(), "-l",
+                              (m_dir / "server.log").string(), "-w", "-t", "60", "-o", options, "start" },
+                            m_dir / "postgres.log")
+        == 0;
+    return m_running;
+}
+
 bool PostgresInstance::start(std::string& why)
 {
     m_bin = find_binaries();
@@ -213,6 +253,17 @@ std::string PostgresInstance::query_value(std::string const& database, std::stri
     }
     PQclear(result);
     return value;
+}
+
+std::size_t PostgresInstance::times_logged(std::string const& text) const
+{
+    std::ifstream log(m_dir / "server.log");
+    std::string const all((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+    std::size_t count = 0;
+    for (auto at = all.find(text); at != std::string::npos; at = all.find(text, at + text.size())) {
+        ++count;
+    }
+    return count;
 }
 
 std::string PostgresInstance::fresh_database()

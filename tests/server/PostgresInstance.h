@@ -16,7 +16,13 @@ public:
     // The running instance, started on first use; null when PostgreSQL is missing or does not
     // start, and then `why` says why.
     static PostgresInstance* shared(std::string* why = nullptr);
+    // An instance of the caller's own, for a test that stops and starts it; null as above.
+    static std::unique_ptr<PostgresInstance> own(std::string* why = nullptr);
     ~PostgresInstance();
+
+    // Stops the server (its clients lose their connections) and starts it again on the same port.
+    bool halt();
+    bool resume();
 
     std::uint16_t port() const { return m_port; }
     // A new, empty database and its connection URI.
@@ -29,6 +35,8 @@ public:
     bool execute(std::string const& database, std::string const& sql);
     // The first column of the first row of a query, "" when there is none.
     std::string query_value(std::string const& database, std::string const& sql);
+    // How many times the server's log says `text` so far (a test compares before and after).
+    std::size_t times_logged(std::string const& text) const;
 
 private:
     PostgresInstance() = default;

@@ -1,4 +1,5 @@
 #include "BackendTest.h"
+#include "PostgresInstance.h"
 #include "SpawnedServer.h"
 #include "TestClient.h"
 #include "TestServer.h"
@@ -32,8 +33,9 @@ protected:
         options.threads = 1;
         m_server = std::make_unique<TestServer>(options, TestServer::token, Backend::Postgres);
         for (std::size_t i = 0; i < count; ++i) {
-            m_processes.push_back(std::make_unique<SpawnedServer>(std::vector<std::string> {
-                "--root", m_server->root().string(), "--db", m_server->db(), "--threads", "2" }));
+            m_processes.push_back(std::make_unique<SpawnedServer>(
+                std::vector<std::string> { "--root", m_server->root().string(), "--db", m_server->db(), "--threads",
+                                           "2", "--likes-per-minute", "0" }));
             ASSERT_NE(m_processes.back()->port(), 0) << m_processes.back()->startup_output();
         }
     }
@@ -108,6 +110,61 @@ TEST_F(ServerProcessesOnPostgres, SixtyFourClientsOverSeveralProcessesAddExactly
         }
         EXPECT_EQ(refused.load(), 0);
         EXPECT_EQ(likes_of_picture_2(port(processes - 1)), 5 + 6400);
+        catalog_agreed_by_all();
+    }
+}
+
+// Likes spread over 200 pictures of one set from 64 clients: each process's batches lock rows
+// that the others' batches lock too, in every order the clients happen to make.
+TEST_F(ServerProcessesOnPostgres, LikesSpreadOverASetAreCountedExactlyWithoutADeadlock)
+{
+    auto* postgres = PostgresInstance::shared();
+    for (std::size_t processes : { 2u, 4u }) {
+        SCOPED_TRACE(std::to_string(processes) + " processes");
+        m_processes.clear();
+        start(processes);
+        auto const& database = m_server->database();
+        auto const set_key = std::to_string(m_server->phone().key);
+        ASSERT_TRUE(postgres->execute(database,
+                                      "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) SELECT " + set_key
+                                          + ", g, 0, 'A', 'B', 'C' FROM generate_series(100, 299) g"));
+        auto const deadlocks_before = postgres->times_logged("deadlock detected");
+        std::mutex mutex;
+        std::vector<std::int64_t> acknowledged(200, 0);
+        int refused = 0;
+        std::vector<std::thread> clients;
+        for (std::size_t c = 0; c < 64; ++c) {
+            clients.emplace_back([&, c] {
+                TestClient client(port(c % processes));
+                std::uint32_t random = 2654435761u * static_cast<std::uint32_t>(c + 1);
+                for (int i = 0; i < 60; ++i) {
+                    random = random * 1664525u + 1013904223u;
+                    auto const picture = static_cast<int>((random >> 8) % 200);
+                    auto const answer = client.post("/Sorgular/BegenArt.php",
+                                                    "ID=" + std::to_string(100 + picture) + "&taploadi=Lumorafull");
+                    std::lock_guard lock(mutex);
+                    if (answer.status == 200 && !answer.body.empty()) {
+                        ++acknowledged[static_cast<std::size_t>(picture)];
+                    } else {
+                        ++refused;
+                    }
+                }
+            });
+        }
+        for (auto& client : clients) {
+            client.join();
+        }
+        EXPECT_EQ(refused, 0);
+        std::string expected;
+        for (std::size_t i = 0; i < acknowledged.size(); ++i) {
+            expected += (i > 0 ? "," : "") + std::to_string(100 + i) + ":" + std::to_string(acknowledged[i]);
+        }
+        EXPECT_EQ(postgres->query_value(database,
+                                        "SELECT string_agg(id || ':' || likes, ',' ORDER BY id) FROM pictures "
+                                        "WHERE set_key = "
+                                            + set_key + " AND id >= 100"),
+                  expected);
+        EXPECT_EQ(postgres->times_logged("deadlock detected"), deadlocks_before);
         catalog_agreed_by_all();
     }
 }

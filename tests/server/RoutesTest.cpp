@@ -146,7 +146,7 @@ TEST_P(ServerRoutes, TheAccessLogHasOneLinePerRequestWithTheTargetAsReceived)
     server.stop();
     auto const lines = server.log_lines();
     ASSERT_EQ(lines.size(), 4u);
-    std::regex const format(R"((\S+) (\S+) (\d{3}) (\d+) (\d+))");
+    std::regex const format(R"(127\.0\.0\.1 (\S+) (\S+) (\d{3}) (\d+) (\d+))");
     std::string const expected[][4] = {
         { "GET", "/WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg?x=%41", "200",
           std::to_string(std::string("\xFF\xD8phone-small-1").size()) },

@@ -149,7 +149,8 @@ std::optional<std::uint64_t> logged_bytes(TestServer const& server, std::size_t 
         std::string target;
         unsigned status = 0;
         std::uint64_t bytes = 0;
-        if (words >> method >> target >> status >> bytes && target == k_big_target && nth-- == 0) {
+        std::string client;
+        if (words >> client >> method >> target >> status >> bytes && target == k_big_target && nth-- == 0) {
             return bytes;
         }
     }

@@ -7,11 +7,12 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <fstream>
 #include <regex>
 
 namespace lumora::server::testing {
 
-SpawnedServer::SpawnedServer(std::vector<std::string> const& arguments)
+SpawnedServer::SpawnedServer(std::vector<std::string> const& arguments, std::string log) : m_log(std::move(log))
 {
     int pipe_ends[2];
     if (::pipe2(pipe_ends, O_CLOEXEC) != 0) {
@@ -53,8 +54,37 @@ SpawnedServer::SpawnedServer(std::vector<std::string> const& arguments)
             m_port = static_cast<std::uint16_t>(std::stoi(found[1]));
         }
     }
-    // Later lines (a few complaints at most) go nowhere rather than filling a pipe nobody reads.
-    ::close(pipe_ends[0]);
+    // Later lines go to the log, or nowhere rather than filling a pipe nobody reads.
+    if (m_log.empty()) {
+        ::close(pipe_ends[0]);
+        return;
+    }
+    {
+        std::ofstream(m_log, std::ios::binary) << m_output;
+    }
+    m_copier = std::thread([from = pipe_ends[0], to = m_log] {
+        char buffer[512];
+        for (;;) {
+            auto const got = ::read(from, buffer, sizeof buffer);
+            if (got <= 0) {
+                break;
+            }
+            std::ofstream(to, std::ios::binary | std::ios::app).write(buffer, got);
+        }
+        ::close(from);
+    });
+}
+
+std::vector<std::string> SpawnedServer::logged(std::string const& text) const
+{
+    std::vector<std::string> lines;
+    std::ifstream log(m_log);
+    for (std::string line; std::getline(log, line);) {
+        if (line.find(text) != std::string::npos) {
+            lines.push_back(line);
+        }
+    }
+    return lines;
 }
 
 SpawnedServer::~SpawnedServer() { end(SIGTERM); }
@@ -66,6 +96,9 @@ void SpawnedServer::end(int signal)
         int status = 0;
         ::waitpid(m_pid, &status, 0);
         m_pid = -1;
+    }
+    if (m_copier.joinable()) {
+        m_copier.join(); // the program's end closed the pipe
     }
 }
 

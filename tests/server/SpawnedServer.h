@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace lumora::server::testing {
@@ -14,7 +15,8 @@ namespace lumora::server::testing {
 class SpawnedServer {
 public:
     // `arguments` follow "--listen 127.0.0.1:0"; port() is 0 when the program did not come up.
-    explicit SpawnedServer(std::vector<std::string> const& arguments);
+    // With `log`, everything the program writes to standard error goes to that file as well.
+    explicit SpawnedServer(std::vector<std::string> const& arguments, std::string log = {});
     ~SpawnedServer();
     SpawnedServer(SpawnedServer const&) = delete;
     SpawnedServer& operator=(SpawnedServer const&) = delete;
@@ -22,6 +24,8 @@ public:
     std::uint16_t port() const { return m_port; }
     // What the program wrote to standard error before it named its port (or ended).
     std::string const& startup_output() const { return m_output; }
+    // The lines of the log file so far that hold `text`.
+    std::vector<std::string> logged(std::string const& text) const;
     // Sends `signal` and waits for the process to end.
     void end(int signal);
 
@@ -29,6 +33,8 @@ private:
     pid_t m_pid = -1;
     std::uint16_t m_port = 0;
     std::string m_output;
+    std::string m_log;
+    std::thread m_copier;
 };
 
 }

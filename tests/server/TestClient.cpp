@@ -44,7 +44,13 @@ std::size_t collect_header(char* data, std::size_t size, std::size_t count, void
 
 }
 
-TestClient::TestClient(std::uint16_t port) : m_curl(curl_easy_init()), m_port(port) { }
+TestClient::TestClient(std::uint16_t port, std::string from) : m_curl(curl_easy_init()), m_port(port)
+{
+    if (!from.empty()) {
+        m_interface = "host!" + from;
+        curl_easy_setopt(static_cast<CURL*>(m_curl), CURLOPT_INTERFACE, m_interface.c_str());
+    }
+}
 
 TestClient::~TestClient() { curl_easy_cleanup(static_cast<CURL*>(m_curl)); }
 
@@ -103,10 +109,16 @@ HttpAnswer TestClient::post(std::string const& path, std::string const& form, st
     return answer;
 }
 
-RawConnection::RawConnection(std::uint16_t port) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
+RawConnection::RawConnection(std::uint16_t port, std::string const& from) : m_fd(::socket(AF_INET, SOCK_STREAM, 0))
 {
     timeval limit { 10, 0 };
     ::setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    if (!from.empty()) {
+        sockaddr_in source {};
+        source.sin_family = AF_INET;
+        ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
+        ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+    }
     sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);

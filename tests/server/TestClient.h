@@ -25,7 +25,8 @@ struct HttpAnswer {
 // sent exactly as given (no dot-segment squashing).
 class TestClient {
 public:
-    explicit TestClient(std::uint16_t port);
+    // `from`: the loopback address to connect from (127.0.0.2), as another client would.
+    explicit TestClient(std::uint16_t port, std::string from = {});
     ~TestClient();
     TestClient(TestClient const&) = delete;
     TestClient& operator=(TestClient const&) = delete;
@@ -39,12 +40,13 @@ private:
 
     void* m_curl = nullptr;
     std::uint16_t m_port = 0;
+    std::string m_interface;
 };
 
 // A socket connected to the server on 127.0.0.1, reads giving up after 10 s; closed when it goes.
 class RawConnection {
 public:
-    explicit RawConnection(std::uint16_t port);
+    explicit RawConnection(std::uint16_t port, std::string const& from = {});
     ~RawConnection();
     RawConnection(RawConnection const&) = delete;
     RawConnection& operator=(RawConnection const&) = delete;

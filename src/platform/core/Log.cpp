@@ -1,6 +1,7 @@
 #include "platform/core/Log.h"
 
 #include <cstdio>
+#include <string>
 
 namespace lumora {
 
@@ -10,12 +11,42 @@ Log& Log::instance()
     return log;
 }
 
-void Log::line(std::string_view text)
+std::optional<LogLevel> log_level_named(std::string_view name)
 {
-    if (m_echo) {
-        std::fwrite(text.data(), 1, text.size(), stdout);
-        std::fputc('\n', stdout);
-        std::fflush(stdout);
+    if (name == "debug")
+        return LogLevel::debug;
+    if (name == "info")
+        return LogLevel::info;
+    if (name == "warning")
+        return LogLevel::warning;
+    if (name == "error")
+        return LogLevel::error;
+    return std::nullopt;
+}
+
+namespace {
+
+std::string_view mark_of(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::warning: return "warning: ";
+    case LogLevel::error: return "error: ";
+    case LogLevel::debug:
+    case LogLevel::info: break;
+    }
+    return {};
+}
+
+}
+
+void Log::line(std::string_view text, LogLevel level)
+{
+    if (m_echo && level >= m_echo_level) {
+        // One write per line, so lines of several threads never interleave within a line.
+        std::string echoed;
+        echoed.reserve(text.size() + 10);
+        echoed.append(mark_of(level)).append(text).push_back('\n');
+        std::fwrite(echoed.data(), 1, echoed.size(), stderr);
     }
     if (m_file.is_open()) {
         m_file << text << '\n';

@@ -93,6 +93,31 @@ DiskCache::DiskCache(fs::path folder, std::uint64_t capacity_bytes)
     evict();
 }
 
+DiskCache::~DiskCache() { flush(); }
+
+void DiskCache::flush() { m_worker.flush(); }
+
+void DiskCache::write_later(fs::path file, std::shared_ptr<std::string const> content,
+                            std::function<void(std::string const& why)> failed)
+{
+    m_worker.post([file = std::move(file), content = std::move(content),
+                   failed = std::move(failed)]() mutable -> FileWorker::Completion {
+        auto written = write_file_atomic(file, std::string_view(*content));
+        if (written)
+            return nullptr;
+        return [failed = std::move(failed), why = to_string(written.error())] { failed(why); };
+    });
+}
+
+void DiskCache::remove_later(fs::path file)
+{
+    m_worker.post([file = std::move(file)]() -> FileWorker::Completion {
+        std::error_code error;
+        fs::remove(file, error);
+        return nullptr;
+    });
+}
+
 fs::path DiskCache::entry_file(std::string const& address) const { return m_folder / "entries" / hash_name(address); }
 fs::path DiskCache::blob_file(std::string const& blob) const { return m_folder / "blobs" / blob; }
 
@@ -159,9 +184,14 @@ void DiskCache::load_pins()
 
 std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
 {
+    m_worker.take_finished();
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return std::nullopt;
+    if (auto unwritten = m_unwritten.find(it->second.blob); unwritten != m_unwritten.end()) {
+        mark_used(address, it->second);
+        return Hit { *unwritten->second, it->second.etag, it->second.validated };
+    }
     auto bytes = read_file(blob_file(it->second.blob));
     // A blob whose bytes no longer hash to its name was damaged on disk: forget it.
     if (!bytes || bytes->size() != it->second.size || hash_name(*bytes) != it->second.blob) {
@@ -170,7 +200,7 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
         std::string blob = it->second.blob;
         drop(address);
         if (!m_blob_users.contains(blob))
-            fs::remove(blob_file(blob), error);
+            remove_later(blob_file(blob));
         return std::nullopt;
     }
     mark_used(address, it->second);
@@ -180,29 +210,33 @@ std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
 void DiskCache::mark_used(std::string const& address, Entry& entry)
 {
     entry.last_used = ++m_use_counter;
-    std::error_code error;
-    fs::last_write_time(entry_file(address), fs::file_time_type::clock::now(), error);
+    m_worker.post([file = entry_file(address), now = fs::file_time_type::clock::now()]() -> FileWorker::Completion {
+        std::error_code error;
+        fs::last_write_time(file, now, error);
+        return nullptr;
+    });
 }
 
 void DiskCache::store(std::string const& address, std::string_view bytes, std::string etag)
 {
     if (!fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
         return;
+    m_worker.take_finished();
     std::string blob = hash_name(bytes);
     if (m_entries.contains(address))
         remove(address);
+    // Written by the worker; until it says so the bytes are served from memory. A blob already
+    // kept, or on its way, is not written again.
     if (!m_blob_users.contains(blob)) {
-        std::span<std::uint8_t const> raw(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size());
-        if (auto written = write_file_atomic(blob_file(blob), raw); !written)
-            return note_write_failure(std::string("a picture: ") + to_string(written.error()));
+        auto kept = std::make_shared<std::string const>(bytes);
+        m_unwritten[blob] = kept;
+        write_later(blob_file(blob), kept, [this, blob](std::string const& why) { blob_not_written(blob, why); });
+        m_worker.post([this, blob, kept]() -> FileWorker::Completion {
+            return [this, blob, kept] { blob_written(blob, kept); };
+        });
     }
     Entry entry { .blob = blob, .size = bytes.size(), .etag = std::move(etag), .validated = std::time(nullptr) };
-    if (!write_entry(address, entry)) {
-        std::error_code error;
-        if (!m_blob_users.contains(blob))
-            fs::remove(blob_file(blob), error);
-        return;
-    }
+    write_entry(address, entry);
     if (m_blob_users[blob]++ == 0)
         m_total += entry.size;
     entry.last_used = ++m_use_counter;
@@ -210,8 +244,30 @@ void DiskCache::store(std::string const& address, std::string_view bytes, std::s
     evict();
 }
 
+// The worker got as far as this blob: whether or not it was written, its bytes leave memory (a
+// blob that failed was dropped by then, with its entries).
+void DiskCache::blob_written(std::string const& blob, std::shared_ptr<std::string const> const& bytes)
+{
+    auto it = m_unwritten.find(blob);
+    if (it != m_unwritten.end() && it->second == bytes)
+        m_unwritten.erase(it);
+}
+
+void DiskCache::blob_not_written(std::string const& blob, std::string const& why)
+{
+    note_write_failure("a picture: " + why);
+    std::vector<std::string> naming;
+    for (auto const& [address, entry] : m_entries)
+        if (entry.blob == blob)
+            naming.push_back(address);
+    for (auto const& address : naming)
+        drop(address);
+    m_unwritten.erase(blob);
+}
+
 void DiskCache::confirm(std::string const& address)
 {
+    m_worker.take_finished();
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return;
@@ -224,10 +280,14 @@ bool DiskCache::write_entry(std::string const& address, Entry const& entry)
 {
     std::string text = std::string(entry_magic) + "\n" + address + "\n" + entry.blob + "\n" + std::to_string(entry.size)
         + "\n" + entry.etag + "\n" + std::to_string(entry.validated) + "\n";
-    if (auto written = write_file_atomic(entry_file(address), text); !written) {
-        note_write_failure(std::string("an entry: ") + to_string(written.error()));
-        return false;
-    }
+    // An entry that could not be written is forgotten, unless a later store replaced it already.
+    write_later(entry_file(address), std::make_shared<std::string const>(std::move(text)),
+                [this, address, blob = entry.blob](std::string const& why) {
+                    note_write_failure("an entry: " + why);
+                    auto it = m_entries.find(address);
+                    if (it != m_entries.end() && it->second.blob == blob)
+                        drop(address);
+                });
     return true;
 }
 
@@ -238,21 +298,20 @@ void DiskCache::remove(std::string const& address)
         return;
     std::string blob = it->second.blob;
     drop(address);
-    std::error_code error;
     if (!m_blob_users.contains(blob))
-        fs::remove(blob_file(blob), error);
+        remove_later(blob_file(blob));
 }
 
 // Forgets the entry and removes its file; the blob goes when no other entry names it.
 void DiskCache::drop(std::string const& address)
 {
     auto it = m_entries.find(address);
-    std::error_code error;
-    fs::remove(entry_file(address), error);
+    remove_later(entry_file(address));
     auto users = m_blob_users.find(it->second.blob);
     if (users != m_blob_users.end() && --users->second == 0) {
         m_total -= it->second.size;
-        fs::remove(blob_file(it->second.blob), error);
+        remove_later(blob_file(it->second.blob));
+        m_unwritten.erase(it->second.blob);
         m_blob_users.erase(users);
     }
     m_entries.erase(it);
@@ -283,11 +342,12 @@ void DiskCache::set_pinned(std::string const& group, std::vector<std::string> co
     for (auto const& address : addresses)
         if (fits_on_a_line(address) && pins.insert(address).second)
             text += address + "\n";
+    m_worker.take_finished();
     if (pins == m_pins[group])
         return;
     m_pins[group] = std::move(pins);
-    if (auto written = write_file_atomic(m_folder / "pins" / group, text); !written)
-        note_write_failure(std::string("the pins: ") + to_string(written.error()));
+    write_later(m_folder / "pins" / group, std::make_shared<std::string const>(std::move(text)),
+                [this](std::string const& why) { note_write_failure("the pins: " + why); });
     evict();
 }
 

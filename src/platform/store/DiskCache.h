@@ -1,9 +1,12 @@
 #pragma once
 
+#include "platform/store/FileWorker.h"
+
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -25,8 +28,11 @@ namespace lumora::store {
 // used entries, never those pinned. Pins are named groups of addresses ("favourites", the current
 // wallpapers), kept on disk so that a later run honours them as well.
 //
-// Single-threaded; it never throws. A cache folder that cannot be written turns storing into a
-// no-op (logged once), and reading into misses.
+// Used from one thread; it never throws. Its file writes, renames, syncs and removals go to a
+// worker of its own (FileWorker), in the order they were asked for, so that thread never waits for
+// the disk: it hands the work over and takes the outcomes at its next call. Bytes whose file is not
+// written yet are served from memory meanwhile. A cache folder that cannot be written turns storing
+// into a no-op (logged once, when the failed write is taken back), and reading into misses.
 class DiskCache {
 public:
     struct Hit {
@@ -36,6 +42,10 @@ public:
     };
 
     DiskCache(std::filesystem::path folder, std::uint64_t capacity_bytes);
+    // Finishes the file work handed over, so the next run finds it.
+    ~DiskCache();
+    DiskCache(DiskCache const&) = delete;
+    DiskCache& operator=(DiskCache const&) = delete;
 
     // The bytes for that address, or nothing. Marks the entry as just used.
     std::optional<Hit> find(std::string const& address);
@@ -54,6 +64,8 @@ public:
     std::uint64_t capacity_bytes() const { return m_capacity; }
     std::size_t entry_count() const { return m_entries.size(); }
     std::filesystem::path const& folder() const { return m_folder; }
+    // Waits until the files handed to the worker are written, and takes the outcomes.
+    void flush();
 
     // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
     // digits. It finds damage, not forgeries: the bytes come from our own server.
@@ -78,6 +90,12 @@ private:
     std::filesystem::path entry_file(std::string const& address) const;
     std::filesystem::path blob_file(std::string const& blob) const;
     void note_write_failure(std::string const& what);
+    // Hands the writing of a file to the worker; on failure the completion runs `failed`.
+    void write_later(std::filesystem::path file, std::shared_ptr<std::string const> content,
+                     std::function<void(std::string const& why)> failed);
+    void remove_later(std::filesystem::path file);
+    void blob_written(std::string const& blob, std::shared_ptr<std::string const> const& bytes);
+    void blob_not_written(std::string const& blob, std::string const& why);
 
     std::filesystem::path m_folder;
     std::uint64_t m_capacity = 0;
@@ -86,7 +104,11 @@ private:
     std::unordered_map<std::string, Entry> m_entries;
     std::unordered_map<std::string, int> m_blob_users; // blob name -> entries that name it
     std::map<std::string, std::set<std::string>> m_pins;
+    // Blobs handed to the worker and not yet known to be on disk, served from here meanwhile.
+    std::unordered_map<std::string, std::shared_ptr<std::string const>> m_unwritten;
     bool m_write_failure_logged = false;
+    // Last, so it is destroyed first: the work still queued finishes before the rest goes.
+    FileWorker m_worker;
 };
 
 }

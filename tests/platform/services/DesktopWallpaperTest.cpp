@@ -51,10 +51,24 @@ struct Fixture {
     ProcessLauncher launcher;
     NoticeBoard notices;
     std::filesystem::path data = dir / "data";
-    DesktopWallpaper wallpaper { data / "wallpapers", targets, portal, launcher, notices, [this] { return session; } };
+    // The portal's backends as Debian installs GNOME's: its Wallpaper backend is meant for GNOME alone.
+    std::filesystem::path portals = dir / "portals";
+    DesktopWallpaper wallpaper { data / "wallpapers",
+                                 targets,
+                                 portal,
+                                 launcher,
+                                 notices,
+                                 [this] { return session; },
+                                 [this] {
+                                     return PortalBackends({ { portals }, {} });
+                                 } };
 
     explicit Fixture(std::string bus = "unix:path=/nonexistent/lumora-test-bus")
     {
+        dir.write("portals/gnome.portal",
+                  "[portal]\nDBusName=org.freedesktop.impl.portal.desktop.gnome\n"
+                  "Interfaces=org.freedesktop.impl.portal.FileChooser;org.freedesktop.impl.portal.Wallpaper;\n"
+                  "UseIn=gnome\n");
         portal.set_bus_address(std::move(bus));
         for (char const* name : { "gsettings", "plasma-apply-wallpaperimage", "swaymsg", "feh" })
             programs.add(name);
@@ -180,15 +194,20 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
         SCOPED_TRACE(c.name);
         Fixture f;
         f.session = c.session;
-        f.wallpaper.set(picture(), std::nullopt, false, c.target);
+        f.wallpaper.set(picture(), std::nullopt, false, c.target, {});
         f.settle();
 
         auto picture_file = f.file(std::string(portal_name(c.target)) + ".png");
         // The desktop keeps the file it was told about; one it could not take stays for the user
         // to set by hand, as the notice says.
         EXPECT_TRUE(std::filesystem::exists(picture_file));
-        std::vector<std::string> expected_log { "wallpaper " + std::string(portal_name(c.target))
-                                                + ": portal: missing (no session bus (No such file or directory))" };
+        // The portal is asked only where its Wallpaper backend is the desktop's own (GNOME's here).
+        std::string what = "wallpaper " + std::string(portal_name(c.target));
+        std::vector<std::string> expected_log {
+            c.session.kind() == DesktopKind::Gnome
+                ? what + ": portal: missing (no session bus (No such file or directory))"
+                : what + ": portal: not used (its Wallpaper backend gnome is not this desktop's)"
+        };
         expected_log.push_back(c.log);
         EXPECT_EQ(wallpaper_lines(), expected_log);
         for (char const* program : { "gsettings", "plasma-apply-wallpaperimage", "swaymsg", "feh" }) {
@@ -212,7 +231,7 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         Fixture f;
         f.session.current_desktop = "GNOME";
         f.programs.add("gsettings", 0, "No such key", "picture-uri-dark");
-        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
         f.settle();
         EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: ok");
@@ -222,7 +241,7 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         Fixture f;
         f.session.current_desktop = "KDE";
         f.programs.add("plasma-apply-wallpaperimage", 3, "no plasma shell");
-        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(),
                   "wallpaper background: kde: failed (plasma-apply-wallpaperimage: exit status 3: no plasma shell)");
@@ -236,7 +255,7 @@ TEST(DesktopWallpaper, ProgramFailuresAreReportedButTheDarkVariantIsOptional)
         Fixture f;
         f.session.current_desktop = "GNOME";
         std::filesystem::remove(f.programs.folder() / "gsettings");
-        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
         f.settle();
         EXPECT_EQ(wallpaper_lines().back(), "wallpaper background: gnome: failed (gsettings not found on PATH)");
         // In words the user can act on, never the bare "not found on PATH".
@@ -336,10 +355,12 @@ TEST(DesktopWallpaper, TheFileTheDesktopShowsStaysUntilANewOneIsTaken)
         for (auto const& name : c.before)
             f.dir.write("data/wallpapers/" + name, "an earlier picture");
         switch (c.action) {
-        case Action::Home: f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System); break;
-        case Action::Crop: f.wallpaper.set_cropped(picture(), std::nullopt, true, WallpaperTarget::Unspecified); break;
+        case Action::Home: f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {}); break;
+        case Action::Crop:
+            f.wallpaper.set_cropped(picture(), std::nullopt, true, WallpaperTarget::Unspecified, {});
+            break;
         case Action::Chooser:
-            f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified);
+            f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified, {});
             break;
         }
         f.settle();
@@ -383,8 +404,8 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
     Fixture f;
     f.session.current_desktop = "GNOME";
     auto both = picture();
-    f.wallpaper.set(both, std::nullopt, true, WallpaperTarget::Lock);
-    f.wallpaper.set(both, std::nullopt, false, WallpaperTarget::System);
+    f.wallpaper.set(both, std::nullopt, true, WallpaperTarget::Lock, {});
+    f.wallpaper.set(both, std::nullopt, false, WallpaperTarget::System, {});
     f.settle();
     auto lines = wallpaper_lines();
     EXPECT_NE(std::find(lines.begin(), lines.end(),
@@ -400,7 +421,7 @@ TEST(DesktopWallpaper, OnGnomeBothScreensComeFromTheBackground)
 
     // The lock screen alone is still not something GNOME has.
     f.notices.clear();
-    f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock);
+    f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock, {});
     f.settle();
     EXPECT_EQ(wallpaper_lines().back(), "wallpaper lockscreen: gnome: not supported");
     ASSERT_EQ(f.notices.shown().size(), 1u);
@@ -415,7 +436,7 @@ TEST(DesktopWallpaper, AnUnreadableTextureIsWrittenThroughARenderTarget)
     Fixture f;
     f.session.current_desktop = "KDE";
     f.wallpaper.set(gfx::make_texture(gfx::Image::filled(2, 2, 9, 9, 9), false), std::nullopt, false,
-                    WallpaperTarget::System);
+                    WallpaperTarget::System, {});
     f.settle();
     auto bytes = store::read_file(f.file("background.png"));
     ASSERT_TRUE(bytes);
@@ -437,7 +458,7 @@ TEST(DesktopWallpaper, SwayGetsTheFileNameQuotedBecauseItParsesItAgain)
                            f.launcher,
                            f.notices,
                            [&] { return f.session; } };
-    odd.set(picture(), std::nullopt, false, WallpaperTarget::System);
+    odd.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
     f.settle();
     std::string file = (place / "my \"pics\" \\ here" / "wallpapers" / "background.png").string();
     std::string quoted = "\"" + place.path().string() + "/my \\\"pics\\\" \\\\ here/wallpapers/background.png\"";
@@ -474,9 +495,9 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
         Fixture f(stand_in.address());
         f.session.current_desktop = "GNOME";
         if (c.chooser)
-            f.wallpaper.open_chooser(picture(), std::nullopt, true, c.target);
+            f.wallpaper.open_chooser(picture(), std::nullopt, true, c.target, {});
         else
-            f.wallpaper.set(picture(), std::nullopt, false, c.target);
+            f.wallpaper.set(picture(), std::nullopt, false, c.target, {});
         f.settle();
         EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { c.log }));
         EXPECT_TRUE(f.programs.calls("gsettings").empty());
@@ -503,7 +524,7 @@ TEST(DesktopWallpaper, ACancelIsFinalAndAnAnswerIsAwaitedAsLongAsTheRequestLives
         ASSERT_TRUE(stand_in.ready());
         Fixture f(stand_in.address());
         f.session.current_desktop = "GNOME";
-        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
         f.settle();
         EXPECT_EQ(wallpaper_lines(), (std::vector<std::string> { "wallpaper background: portal: cancelled" }));
         EXPECT_TRUE(f.programs.calls("gsettings").empty());
@@ -514,7 +535,7 @@ TEST(DesktopWallpaper, ACancelIsFinalAndAnAnswerIsAwaitedAsLongAsTheRequestLives
         ASSERT_TRUE(stand_in.ready());
         Fixture f(stand_in.address());
         f.session.current_desktop = "GNOME";
-        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
+        f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
         // The call has been answered with a request object; the user may look at the desktop's
         // dialog for as long as they like, and the request waits for them.
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -535,8 +556,8 @@ TEST(DesktopWallpaper, APortalWithoutTheWallpaperInterfaceFallsBack)
     ASSERT_TRUE(stand_in.ready());
     Fixture f(stand_in.address());
     f.session.current_desktop = "GNOME";
-    f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System);
-    f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified);
+    f.wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System, {});
+    f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified, {});
     f.settle();
     // The two requests complete on their own time; each one's lines come in its own order.
     auto of = [](std::string const& prefix) {
@@ -557,6 +578,128 @@ TEST(DesktopWallpaper, APortalWithoutTheWallpaperInterfaceFallsBack)
     EXPECT_TRUE(chooser[0].starts_with("wallpaper chooser: portal: missing (No such interface"));
     EXPECT_EQ(chooser[1], "wallpaper chooser: gnome: not supported");
     EXPECT_EQ(f.programs.calls("gsettings").size(), 2u);
+}
+
+// With GNOME's backend installed the portal answers "done" on any desktop, after writing GNOME's
+// settings, while the desktop's own background stays as it was: only the desktop whose backend it
+// is goes through the portal; the others get their own program, and the chooser, which only a
+// portal has, is not offered to them.
+TEST(DesktopWallpaper, ThePortalIsAskedOnlyWhereItsBackendIsTheDesktopsOwn)
+{
+    StandInPortal stand_in({ "org.freedesktop.portal.Wallpaper" });
+    ASSERT_TRUE(stand_in.ready());
+    struct Case {
+        char const* desktop;
+        char const* sway_socket;
+        char const* session_type;
+        char const* program;       // "" when the portal does it
+        std::string backends_conf; // a portals.conf of the desktop, "" for none
+    } const cases[] = {
+        { "GNOME", "", "wayland", "", "" },
+        { "ubuntu:GNOME", "", "wayland", "", "" },
+        { "KDE", "", "wayland", "plasma-apply-wallpaperimage", "" },
+        { "sway", "/run/sway.sock", "wayland", "swaymsg", "" },
+        { "", "", "x11", "feh", "" },
+        // A desktop's own configuration may name GNOME's backend for itself, or none at all.
+        { "KDE", "", "wayland", "", "[preferred]\ndefault=kde;gnome;\n" },
+        { "GNOME", "", "wayland", "gsettings",
+          "[preferred]\ndefault=gnome;\norg.freedesktop.impl.portal.Wallpaper=none\n" },
+    };
+    std::size_t asked = 0;
+    for (auto const& c : cases) {
+        SCOPED_TRACE(std::string(c.desktop) + " " + c.backends_conf);
+        Fixture f(stand_in.address());
+        f.session = { c.desktop, c.sway_socket, c.session_type, ":0", "" };
+        std::filesystem::path configs = f.dir / "configs";
+        if (!c.backends_conf.empty()) {
+            std::string first = std::string(c.desktop).substr(0, std::string(c.desktop).find(':'));
+            for (char& ch : first)
+                ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+            f.dir.write("configs/" + first + "-portals.conf", c.backends_conf);
+        }
+        DesktopWallpaper wallpaper { f.data / "wallpapers",
+                                     f.targets,
+                                     f.portal,
+                                     f.launcher,
+                                     f.notices,
+                                     [&] { return f.session; },
+                                     [&] {
+                                         return PortalBackends({ { f.portals }, { configs } });
+                                     } };
+        std::optional<WallpaperOutcome> outcome;
+        wallpaper.set(picture(), std::nullopt, false, WallpaperTarget::System,
+                      [&](WallpaperOutcome const& o) { outcome = o; });
+        f.settle();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->end, WallpaperEnd::Set);
+        EXPECT_EQ(outcome->way, *c.program ? to_string(f.session.kind()) : std::string("portal"));
+        asked += *c.program ? 0 : 1;
+        EXPECT_EQ(stand_in.calls().size(), asked);
+        if (*c.program)
+            EXPECT_EQ(f.programs.calls(c.program).size(), std::string(c.program) == "gsettings" ? 2u : 1u);
+    }
+    Fixture f(stand_in.address());
+    f.session = { "KDE", "", "wayland", "", "wayland-0" };
+    std::optional<WallpaperOutcome> outcome;
+    f.wallpaper.open_chooser(picture(), std::nullopt, true, WallpaperTarget::Unspecified,
+                             [&](WallpaperOutcome const& o) { outcome = o; });
+    f.settle();
+    ASSERT_TRUE(outcome);
+    EXPECT_EQ(outcome->end, WallpaperEnd::NotSupported);
+    EXPECT_EQ(stand_in.calls().size(), asked);
+}
+
+// Every set ends in one value, told to the completion given with it, and the notice is its words.
+TEST(DesktopWallpaper, EverySetEndsInAnOutcomeAndItsNotice)
+{
+    struct Case {
+        char const* name;
+        StandInPortal::Answer portal; // Never: no portal
+        char const* desktop;
+        WallpaperTarget target;
+        WallpaperEnd end;
+        std::string notice; // "@" for the picture's path
+    } const cases[] = {
+        { "set", StandInPortal::Answer::Success, "GNOME", WallpaperTarget::System, WallpaperEnd::Set,
+          "Wallpaper set: home screen" },
+        { "cancelled", StandInPortal::Answer::Cancel, "GNOME", WallpaperTarget::System, WallpaperEnd::Cancelled,
+          "Could not set the wallpaper: it was cancelled" },
+        { "refused", StandInPortal::Answer::Refuse, "GNOME", WallpaperTarget::System, WallpaperEnd::Refused,
+          "Could not set the wallpaper: the desktop refused (ended without doing it). The picture is saved at @; set "
+          "it from your desktop's settings." },
+        { "a stored refusal", StandInPortal::Answer::StoredRefusal, "GNOME", WallpaperTarget::Lock,
+          WallpaperEnd::Refused,
+          "Could not set the lock screen: setting backgrounds was denied before, and the desktop portal keeps that "
+          "answer. It is kept in the portal's permission store (table \"wallpaper\"); to be asked again, remove it: "
+          "flatpak permission-remove wallpaper wallpaper. The picture is saved at @; set it from your desktop's "
+          "settings." },
+        { "not supported", StandInPortal::Answer::Never, "KDE", WallpaperTarget::Lock, WallpaperEnd::NotSupported,
+          "Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "
+          "@; set it from your desktop's settings." },
+        { "failed", StandInPortal::Answer::Never, "sway", WallpaperTarget::System, WallpaperEnd::Failed,
+          "Could not set the wallpaper: swaymsg failed: exit status 1. The picture is saved at @; set it from your "
+          "desktop's settings." },
+    };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::optional<StandInPortal> stand_in;
+        if (c.portal != StandInPortal::Answer::Never) {
+            stand_in.emplace(std::set<std::string> { "org.freedesktop.portal.Wallpaper" }, c.portal);
+            ASSERT_TRUE(stand_in->ready());
+        }
+        Fixture f(stand_in ? stand_in->address() : "unix:path=/nonexistent/lumora-test-bus");
+        f.session.current_desktop = c.desktop;
+        f.programs.add("swaymsg", 1);
+        std::vector<WallpaperOutcome> outcomes;
+        f.wallpaper.set(picture(), std::nullopt, false, c.target,
+                        [&](WallpaperOutcome const& o) { outcomes.push_back(o); });
+        f.settle();
+        ASSERT_EQ(outcomes.size(), 1u);
+        EXPECT_EQ(outcomes[0].end, c.end);
+        std::string file = f.file(std::string(portal_name(c.target)) + ".png").string();
+        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { with_path(c.notice, file) }));
+        EXPECT_EQ(notice_text(outcomes[0]), f.notices.shown().back());
+    }
 }
 
 }

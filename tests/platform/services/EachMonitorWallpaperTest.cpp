@@ -45,10 +45,21 @@ struct Fixture {
     ProcessLauncher launcher;
     NoticeBoard notices;
     std::filesystem::path folder = dir / "data" / "wallpapers";
-    DesktopWallpaper wallpaper { folder, targets, portal, launcher, notices, [this] { return session; } };
+    // GNOME's portal backend, meant for GNOME alone, as Debian installs it.
+    std::filesystem::path portals = dir / "portals";
+    DesktopWallpaper wallpaper { folder,
+                                 targets,
+                                 portal,
+                                 launcher,
+                                 notices,
+                                 [this] { return session; },
+                                 [this] {
+                                     return PortalBackends({ { portals }, {} });
+                                 } };
 
     explicit Fixture(DesktopSession desktop) : session(std::move(desktop))
     {
+        dir.write("portals/gnome.portal", "[portal]\nInterfaces=org.freedesktop.impl.portal.Wallpaper;\nUseIn=gnome\n");
         portal.set_bus_address("unix:path=/nonexistent/lumora-test-bus");
         Log::instance().clear();
     }
@@ -82,7 +93,7 @@ struct Fixture {
             pictures.push_back(
                 { monitors[i], gfx::make_texture(gfx::Image::filled(monitors[i].width, monitors[i].height, r, g, b)) });
         }
-        wallpaper.set_each_monitor(std::move(pictures), note);
+        wallpaper.set_each_monitor(std::move(pictures), note, {});
         settle();
     }
 
@@ -554,7 +565,7 @@ TEST(EachMonitorWallpaper, GnomeScalesAPictureToItsMonitorsRectangle)
     Monitor tall { "DP-2", 400, 0, 100, 300 };
     f.wallpaper.set_each_monitor({ { wide, gfx::make_texture(gfx::Image::filled(200, 100, 40, 200, 7)) },
                                    { tall, gfx::make_texture(gfx::Image::filled(100, 300, 90, 170, 7)) } },
-                                 "the picture for DP-1 is shown larger than it is");
+                                 "the picture for DP-1 is shown larger than it is", {});
     f.settle();
     expect_spanned(read_png(f.folder / "each-monitor-spanned.png"), { wide, tall });
     EXPECT_EQ(f.notices.shown(),
@@ -602,7 +613,7 @@ TEST(EachMonitorWallpaper, ASinglePictureAfterASpannedOneIsZoomedAgainOnGnome)
     ASSERT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
     auto single = [&] {
         f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false,
-                        WallpaperTarget::System);
+                        WallpaperTarget::System, {});
         f.settle();
         auto calls = f.programs.calls("gsettings");
         return std::vector<std::string>(calls.begin() + 3, calls.end());
@@ -625,10 +636,12 @@ TEST(EachMonitorWallpaper, AfterASpannedImageGnomesPortalTakesTheSinglePicture)
     f.programs.add("gsettings");
     f.set_each({ { "DP-1", 0, 0, 16, 9 }, { "DP-2", 16, 0, 9, 16 } });
     ASSERT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
-    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::Lock);
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::Lock,
+                    {});
     f.settle();
     EXPECT_TRUE(std::filesystem::exists(f.folder / "each-monitor-spanned.png")); // the lock screen alone
-    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::System);
+    f.wallpaper.set(gfx::make_texture(gfx::Image::filled(8, 8, 1, 2, 3)), std::nullopt, false, WallpaperTarget::System,
+                    {});
     f.settle();
     EXPECT_EQ(lines_starting("wallpaper background: ").back(), "wallpaper background: portal: ok");
     EXPECT_FALSE(std::filesystem::exists(f.folder / "each-monitor-spanned.png"));
@@ -813,7 +826,7 @@ TEST(EachMonitorWallpaper, TheScriptReachesPlasmaAsWritten)
         place / "it's \"mine\"" / "wallpapers", f.targets, f.portal, f.launcher, f.notices, [&] { return f.session; }
     };
     f.programs.add_printing("gdbus", "('1',)");
-    odd.set_each_monitor({ { { "0", 0, 0, 8, 4 }, gfx::make_texture(gfx::Image::filled(8, 4, 1, 2, 3)) } }, {});
+    odd.set_each_monitor({ { { "0", 0, 0, 8, 4 }, gfx::make_texture(gfx::Image::filled(8, 4, 1, 2, 3)) } }, {}, {});
     f.settle();
     std::string sent = script_of(f.programs.calls("gdbus").at(0));
     EXPECT_NE(sent.find("{\"0\": \""

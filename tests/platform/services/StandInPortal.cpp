@@ -84,6 +84,12 @@ StandInPortal::StandInPortal(std::set<std::string> interfaces, Answer answer)
         return;
     if (sd_bus_add_object(m_bus, nullptr, "/org/freedesktop/portal/desktop", &StandInPortal::on_message, this) < 0)
         return;
+    if (m_answer == Answer::StoredRefusal
+        && (sd_bus_request_name(m_bus, "org.freedesktop.impl.portal.PermissionStore", 0) < 0
+            || sd_bus_add_object(m_bus, nullptr, "/org/freedesktop/impl/portal/PermissionStore",
+                                 &StandInPortal::on_lookup, this)
+                < 0))
+        return;
     m_ready = true;
     m_thread = std::thread([this] { serve(); });
 }
@@ -118,6 +124,28 @@ void StandInPortal::serve()
 int StandInPortal::on_message(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     return static_cast<StandInPortal*>(userdata)->handle(m);
+}
+
+// Lookup(s table, s id) -> (a{sas} permissions, v data): "no" for the app id "" in the wallpaper
+// table, and an unrelated app's "yes" beside it.
+int StandInPortal::on_lookup(sd_bus_message* m, void*, sd_bus_error*)
+{
+    if (!sd_bus_message_is_method_call(m, "org.freedesktop.impl.portal.PermissionStore", "Lookup"))
+        return 0;
+    char const* table = nullptr;
+    char const* id = nullptr;
+    sd_bus_message_read(m, "ss", &table, &id);
+    if (std::string(table ? table : "") != "wallpaper" || std::string(id ? id : "") != "wallpaper") {
+        sd_bus_reply_method_errorf(m, "org.freedesktop.portal.Error.NotFound", "No entry for %s", id ? id : "");
+        return 1;
+    }
+    sd_bus_message* reply = nullptr;
+    sd_bus_message_new_method_return(m, &reply);
+    sd_bus_message_append(reply, "a{sas}", 2, "org.example.Other", 1, "yes", "", 1, "no");
+    sd_bus_message_append(reply, "v", "s", "");
+    sd_bus_send(nullptr, reply, nullptr);
+    sd_bus_message_unref(reply);
+    return 1;
 }
 
 int StandInPortal::handle(sd_bus_message* m)
@@ -197,7 +225,7 @@ int StandInPortal::handle(sd_bus_message* m)
     }
     sd_bus_reply_method_return(m, "o", path.c_str());
     if (m_answer != Answer::Never) {
-        std::uint32_t response = m_answer == Answer::Success ? 0 : 1;
+        std::uint32_t response = m_answer == Answer::Success ? 0 : m_answer == Answer::Cancel ? 1 : 2;
         sd_bus_message* signal = nullptr;
         sd_bus_message_new_signal(m_bus, &signal, path.c_str(), "org.freedesktop.portal.Request", "Response");
         sd_bus_message_append(signal, "u", response);

@@ -17,10 +17,12 @@ namespace lumora::services::testing {
 // real portal is never reached) with a stand-in desktop portal on it: it owns
 // org.freedesktop.portal.Desktop, answers the interfaces it is given, records every call (the
 // options as text, the bytes behind each descriptor) and answers with the chosen response: 0
-// (success), 1 (cancelled), or never.
+// (success), 1 (cancelled), 2 (refused), or never. With StoredRefusal it answers 2 and also stands
+// in for the portal's permission store, which holds a "no" to setting backgrounds for programs
+// outside a sandbox (as after the user once pressed "Deny").
 class StandInPortal {
 public:
-    enum class Answer { Success, Cancel, Never };
+    enum class Answer { Success, Cancel, Refuse, StoredRefusal, Never };
 
     struct Call {
         std::string interface;
@@ -45,6 +47,7 @@ public:
 
 private:
     static int on_message(sd_bus_message*, void*, sd_bus_error*);
+    static int on_lookup(sd_bus_message*, void*, sd_bus_error*);
     int handle(sd_bus_message*);
     void serve();
 

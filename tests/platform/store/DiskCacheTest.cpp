@@ -1,10 +1,12 @@
 // The disk cache: kept across instances, capped with least-recently-used eviction that spares
 // pinned addresses, and damaged files dropped instead of handed out.
+#include "platform/core/Log.h"
 #include "platform/store/DiskCache.h"
 #include "support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -108,8 +110,47 @@ TEST(DiskCache, DamagedFilesAreDroppedNotHandedOut)
     EXPECT_FALSE(cache.find("flipped"));
     EXPECT_FALSE(cache.find("cut"));
     EXPECT_FALSE(cache.find("entry"));
+    cache.flush();
     EXPECT_FALSE(std::filesystem::exists(blob("good bytes")));
     // Stored again, it is served again.
     cache.store("flipped", "good bytes");
     ASSERT_TRUE(cache.find("flipped"));
+}
+
+TEST(DiskCache, AFileTheWorkerCouldNotWriteIsForgottenWithOneLogLine)
+{
+    TempDir dir;
+    DiskCache cache(dir.path(), 100);
+    // Where the pictures go is a file, so no picture can be written there.
+    std::filesystem::remove_all(dir.path() / "blobs");
+    std::ofstream(dir.path() / "blobs") << "not a folder";
+    Log::instance().clear();
+    cache.store("a", "AAAA");
+    cache.store("b", "BBBB");
+    cache.flush();
+    EXPECT_FALSE(cache.contains("a"));
+    EXPECT_FALSE(cache.contains("b"));
+    EXPECT_EQ(cache.size_bytes(), 0u);
+    EXPECT_FALSE(cache.find("a"));
+    auto const& lines = Log::instance().lines();
+    EXPECT_EQ(
+        std::count_if(lines.begin(), lines.end(),
+                      [](std::string const& line) { return line.starts_with("Cache: could not keep a picture"); }),
+        1);
+}
+
+TEST(DiskCache, BytesOnTheirWayToDiskAreServedAndStayWhenAnotherAddressNamedThemGoes)
+{
+    TempDir dir;
+    DiskCache cache(dir.path(), 100);
+    cache.store("one", "same bytes");
+    cache.store("two", "same bytes");
+    cache.remove("one");
+    // Whether or not the worker got there yet, the bytes are served, and the file stays.
+    auto two = cache.find("two");
+    ASSERT_TRUE(two);
+    EXPECT_EQ(two->bytes, "same bytes");
+    cache.flush();
+    EXPECT_TRUE(std::filesystem::exists(dir.path() / "blobs" / DiskCache::hash_name("same bytes")));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "entries" / DiskCache::hash_name("one")));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/services/wallpaper/WallpaperService.h"
 
+#include <utility>
 #include <vector>
 
 namespace lumora::services::testing {
@@ -18,20 +19,23 @@ public:
         WallpaperTarget target = WallpaperTarget::Unspecified;
     };
 
-    void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-             WallpaperTarget target) override
+    void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup, WallpaperTarget target,
+             WallpaperDone done) override
     {
         calls.push_back({ false, texture, false, crop, allow_backup, target });
+        answer(std::move(done));
     }
     void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-                     WallpaperTarget target) override
+                     WallpaperTarget target, WallpaperDone done) override
     {
         calls.push_back({ false, texture, true, crop, allow_backup, target });
+        answer(std::move(done));
     }
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-                      WallpaperTarget target) override
+                      WallpaperTarget target, WallpaperDone done) override
     {
         calls.push_back({ true, texture, false, crop, allow_backup, target });
+        answer(std::move(done));
     }
 
     void query_monitors(MonitorsDone done) override
@@ -41,9 +45,17 @@ public:
         else
             done(monitors_refused);
     }
-    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) override
+    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done) override
     {
         each_monitor_calls.push_back({ std::move(pictures), note });
+        answer(std::move(done));
+    }
+
+    // Every set is answered at once with `outcome`.
+    void answer(WallpaperDone done) const
+    {
+        if (done)
+            done(outcome);
     }
 
     struct EachMonitorCall {
@@ -55,6 +67,7 @@ public:
     std::vector<Monitor> monitors; // what query_monitors answers
     std::string monitors_refused;  // when not empty, the reason query_monitors gives instead
     std::vector<EachMonitorCall> each_monitor_calls;
+    WallpaperOutcome outcome { .end = WallpaperEnd::Set };
 };
 
 }

@@ -103,6 +103,17 @@ struct PortalCallbacks {
     static int on_reply(sd_bus_message*, void*, sd_bus_error*);
     static int on_response(sd_bus_message*, void*, sd_bus_error*);
     static int on_owner_change(sd_bus_message*, void*, sd_bus_error*);
+    static int on_call_reply(sd_bus_message*, void*, sd_bus_error*);
+};
+
+struct DesktopPortal::Call {
+    DesktopPortal* portal = nullptr;
+    std::uint64_t id = 0;
+    sd_bus_slot* slot = nullptr;
+    Reply done;
+    sd_bus_message* reply = nullptr; // held from its arrival until it is delivered
+    std::string error;
+    bool finished = false;
 };
 
 struct DesktopPortal::Pending {
@@ -123,7 +134,12 @@ DesktopPortal::DesktopPortal(Clock clock, double timeout_seconds)
 {
 }
 
-DesktopPortal::~DesktopPortal() { disconnect(); }
+DesktopPortal::~DesktopPortal()
+{
+    disconnect();
+    for (auto& [id, call] : m_calls)
+        sd_bus_message_unref(call->reply);
+}
 
 double DesktopPortal::now() const
 {
@@ -184,6 +200,14 @@ int PortalCallbacks::on_owner_change(sd_bus_message* m, void* userdata, sd_bus_e
 
 void DesktopPortal::disconnect()
 {
+    for (auto& [id, call] : m_calls) {
+        sd_bus_slot_unref(call->slot);
+        call->slot = nullptr;
+        if (!call->finished) {
+            call->finished = true;
+            call->error = "the session bus went away";
+        }
+    }
     for (auto& [id, pending] : m_pending) {
         sd_bus_slot_unref(pending->match);
         sd_bus_slot_unref(pending->reply);
@@ -234,8 +258,10 @@ bool DesktopPortal::may_answer() const
         char const* runtime = std::getenv("XDG_RUNTIME_DIR");
         return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
     }
-    // "unix:path=/run/user/1000/bus,guid=..." names a socket that can be looked for; any other
-    // kind of address is taken as reachable.
+    // "disabled:" is no bus (the host names it so that none is started); "unix:path=/run/user/
+    // 1000/bus,guid=..." names a socket that can be looked for; any other kind is taken as there.
+    if (address.starts_with("disabled:"))
+        return false;
     constexpr std::string_view unix_path = "unix:path=";
     if (!address.starts_with(unix_path))
         return true;
@@ -276,6 +302,53 @@ void DesktopPortal::request(PortalCall call, Done done)
     sd_bus_message_unref(message);
     if (r < 0)
         finish(p, PortalStatus::Failed, "cannot call " + call.method + " (" + errno_text(r) + ")");
+}
+
+void DesktopPortal::call(BusMethod method, Reply done)
+{
+    auto call = std::make_unique<Call>();
+    call->portal = this;
+    call->id = m_next_token++;
+    call->done = std::move(done);
+    Call& c = *call;
+    m_calls.emplace(c.id, std::move(call));
+    auto fail = [&c](std::string error) {
+        c.finished = true;
+        c.error = std::move(error);
+    };
+    if (auto connected = connect(); !connected) {
+        fail(connected.error());
+        return;
+    }
+    sd_bus_message* message = nullptr;
+    int r = sd_bus_message_new_method_call(m_bus, &message, method.destination.c_str(), method.path.c_str(),
+                                           method.interface.c_str(), method.method.c_str());
+    for (auto const& text : method.texts) {
+        if (r >= 0)
+            r = sd_bus_message_append_basic(message, 's', text.c_str());
+    }
+    if (r >= 0) {
+        auto usec = static_cast<std::uint64_t>(m_timeout * 1e6);
+        r = sd_bus_call_async(m_bus, &c.slot, message, &PortalCallbacks::on_call_reply, &c, usec);
+    }
+    sd_bus_message_unref(message);
+    if (r < 0)
+        fail("cannot call " + method.method + " (" + errno_text(r) + ")");
+}
+
+int PortalCallbacks::on_call_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
+{
+    auto& c = *static_cast<DesktopPortal::Call*>(userdata);
+    if (c.finished)
+        return 0;
+    c.finished = true;
+    if (sd_bus_message_is_method_error(m, nullptr)) {
+        sd_bus_error const* error = sd_bus_message_get_error(m);
+        c.error = error && error->message ? error->message : (error && error->name ? error->name : "error");
+        return 0;
+    }
+    c.reply = sd_bus_message_ref(m);
+    return 0;
 }
 
 int PortalCallbacks::on_reply(sd_bus_message* m, void* userdata, sd_bus_error*)
@@ -346,6 +419,22 @@ void DesktopPortal::deliver()
         if (done)
             done(outcome);
     }
+    std::vector<std::unique_ptr<Call>> answered;
+    for (auto it = m_calls.begin(); it != m_calls.end();) {
+        if (it->second->finished) {
+            sd_bus_slot_unref(it->second->slot);
+            it->second->slot = nullptr;
+            answered.push_back(std::move(it->second));
+            it = m_calls.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto& call : answered) {
+        if (call->done)
+            call->done(call->reply, call->error);
+        sd_bus_message_unref(call->reply);
+    }
 }
 
 std::size_t DesktopPortal::awaiting_answer() const
@@ -357,8 +446,9 @@ std::size_t DesktopPortal::awaiting_answer() const
 
 void DesktopPortal::poll(std::chrono::milliseconds max_wait)
 {
-    if (m_bus && !m_pending.empty()) {
-        if (max_wait.count() > 0 && m_ready.empty())
+    if (m_bus && (!m_pending.empty() || !m_calls.empty())) {
+        bool answered = std::any_of(m_calls.begin(), m_calls.end(), [](auto const& c) { return c.second->finished; });
+        if (max_wait.count() > 0 && m_ready.empty() && !answered)
             sd_bus_wait(m_bus, static_cast<std::uint64_t>(max_wait.count()) * 1000);
         int r = 0;
         while ((r = sd_bus_process(m_bus, nullptr)) > 0) { }

@@ -47,6 +47,16 @@ struct PortalCall {
     std::vector<std::pair<std::string, Option>> options;
 };
 
+// A method of some service on the session bus that answers at once (no request object), with
+// text arguments: Mutter's display state, Plasma's scripting, the portal's permission store.
+struct BusMethod {
+    std::string destination;
+    std::string path;
+    std::string interface;
+    std::string method;
+    std::vector<std::string> texts;
+};
+
 // The desktop portal (org.freedesktop.portal.Desktop) over sd-bus. The connection opens on first
 // use: the session bus of the environment, or a given address. A request subscribes to the
 // Response signal of its request object before the method is called (the object path is known in
@@ -58,6 +68,9 @@ class DesktopPortal {
 public:
     using Done = std::function<void(PortalOutcome const&)>;
     using Clock = std::function<double()>;
+    // The reply of a BusMethod, read with sd-bus's typed readers while the call runs; null with
+    // the bus's own message when the call failed (no such service, an error reply, no answer).
+    using Reply = std::function<void(sd_bus_message* reply, std::string const& error)>;
 
     explicit DesktopPortal(Clock clock = {}, double timeout_seconds = 120);
     ~DesktopPortal();
@@ -74,13 +87,16 @@ public:
     bool may_answer() const;
 
     void request(PortalCall call, Done done);
+    // Calls a method on the same connection; the reply is awaited (within the time-out) from poll().
+    void call(BusMethod method, Reply done);
     void poll(std::chrono::milliseconds max_wait = {});
-    std::size_t pending() const { return m_pending.size(); }
+    std::size_t pending() const { return m_pending.size() + m_calls.size(); }
     // Requests whose call has been accepted and that wait for their answer.
     std::size_t awaiting_answer() const;
 
 private:
     struct Pending;
+    struct Call;
     // sd-bus's callbacks, defined beside the calls that register them.
     friend struct PortalCallbacks;
 
@@ -100,6 +116,7 @@ private:
     std::uint64_t m_next_token = 1;
     std::map<std::uint64_t, std::unique_ptr<Pending>> m_pending;
     std::vector<std::pair<Done, PortalOutcome>> m_ready;
+    std::map<std::uint64_t, std::unique_ptr<Call>> m_calls;
 };
 
 }

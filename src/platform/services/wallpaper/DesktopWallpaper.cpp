@@ -2,7 +2,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
-#include "platform/services/gallery/UserDirs.h"
+
+#include <systemd/sd-bus.h>
+
+#include <cstdlib>
+#include <string_view>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,34 +15,47 @@ namespace lumora::services {
 
 namespace {
 
-std::string screen_words(WallpaperTarget target)
+constexpr char const* wallpaper_backend = "org.freedesktop.impl.portal.Wallpaper";
+
+// Where a stored "no" is kept and how the user takes it back: the portal asks again once it is gone.
+constexpr char const* stored_refusal
+    = "setting backgrounds was denied before, and the desktop portal keeps that answer";
+constexpr char const* change_refusal
+    = "It is kept in the portal's permission store (table \"wallpaper\"); to be asked again, remove it: "
+      "flatpak permission-remove wallpaper wallpaper";
+
+std::string joined(std::vector<std::string> const& names)
 {
-    switch (target) {
-    case WallpaperTarget::System: return "the wallpaper";
-    case WallpaperTarget::Lock: return "the lock screen";
-    case WallpaperTarget::Unspecified: return "the wallpapers";
+    std::string out;
+    for (auto const& name : names)
+        out += (out.empty() ? "" : ", ") + name;
+    return out;
+}
+
+// Whether the permission store's reply to Lookup (a{sas} permissions, v data) holds a "no" for a
+// program outside a sandbox, whose app id the portal takes as "".
+bool holds_refusal(sd_bus_message* reply)
+{
+    if (!reply || sd_bus_message_enter_container(reply, 'a', "{sas}") < 0)
+        return false;
+    bool refused = false;
+    while (sd_bus_message_enter_container(reply, 'e', "sas") > 0) {
+        char const* app = nullptr;
+        char** answers = nullptr;
+        if (sd_bus_message_read_basic(reply, 's', &app) < 0 || sd_bus_message_read_strv(reply, &answers) < 0)
+            break;
+        bool host = app && *app == '\0';
+        for (char** a = answers; a && *a; ++a) {
+            if (host && std::string_view(*a) == "no")
+                refused = true;
+            std::free(*a);
+        }
+        std::free(static_cast<void*>(answers));
+        if (sd_bus_message_exit_container(reply) < 0)
+            break;
     }
-    return "the wallpaper";
+    return refused;
 }
-
-// What a set that worked changed, in the words of the notice.
-std::string target_words(WallpaperTarget target)
-{
-    switch (target) {
-    case WallpaperTarget::System: return "home screen";
-    case WallpaperTarget::Lock: return "lock screen";
-    case WallpaperTarget::Unspecified: return "home and lock screens";
-    }
-    return "home screen";
-}
-
-// The end of a failure notice: where the picture is, so the user can still set it by hand.
-std::string picture_left_at(std::filesystem::path const& picture, std::string const& what_to_do)
-{
-    return "The picture is saved at " + UserDirs::shown(picture, true) + "; " + what_to_do + ".";
-}
-
-constexpr char const* by_hand = "set it from your desktop's settings";
 
 }
 
@@ -48,9 +65,11 @@ struct DesktopWallpaper::Job {
     bool chooser = false;
     std::filesystem::path picture;
     std::weak_ptr<gfx::Texture const> source;
+    DesktopSession session;
     WallpaperPlan plan;
     std::size_t next = 0;
     std::string way;
+    WallpaperDone done;
     // A lock-screen set followed at once by a home-screen set of the same picture (the "both"
     // action), and that home-screen set: a desktop whose lock screen shows the background gets
     // both screens from the second alone.
@@ -60,22 +79,23 @@ struct DesktopWallpaper::Job {
 };
 
 DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTargets& targets, DesktopPortal& portal,
-                                   ProcessLauncher& launcher, NoticeBoard& notices, SessionSource session)
+                                   ProcessLauncher& launcher, NoticeBoard& notices, SessionSource session,
+                                   BackendsSource backends)
     : m_files(std::move(folder))
     , m_targets(targets)
     , m_portal(portal)
     , m_launcher(launcher)
     , m_notices(notices)
     , m_session(std::move(session))
-    , m_each_monitor(m_files, targets, launcher, notices, m_session)
+    , m_backends(std::move(backends))
+    , m_each_monitor(m_files, targets, launcher, notices, m_session, portal)
 {
 }
 
-std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::TextureRef const& texture,
-                                                                     WallpaperTarget target, std::string const& what)
+std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::TextureRef const& texture, Job& job)
 {
     if (!texture) {
-        log_line("wallpaper " + what + ": file: no picture");
+        report(job, WallpaperEnd::Failed, "file", "no picture", "there is no picture to set");
         return std::nullopt;
     }
     // Through a render target, so a texture whose pixels cannot be read directly works too.
@@ -83,70 +103,83 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     auto png = pixels ? gfx::encode_png(*pixels)
                       : Result<std::vector<std::uint8_t>, gfx::CodecError>(gfx::CodecError::Empty);
     if (!png) {
-        log_line("wallpaper " + what + ": file: cannot encode the picture");
-        m_notices.show("Could not set " + screen_words(target) + ": the picture cannot be encoded");
-        told(false);
+        report(job, WallpaperEnd::Failed, "file", "cannot encode the picture", "the picture cannot be encoded");
         return std::nullopt;
     }
-    auto written = m_files.write(what, *png);
+    auto written = m_files.write(job.what, *png);
     if (!written) {
-        log_line("wallpaper " + what + ": file: " + written.error());
-        m_notices.show("Could not set " + screen_words(target) + ": " + written.error());
-        told(false);
+        report(job, WallpaperEnd::Failed, "file", written.error(), written.error());
         return std::nullopt;
     }
     return *written;
 }
 
-void DesktopWallpaper::set(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget target)
+void DesktopWallpaper::set(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget target,
+                           WallpaperDone done)
 {
     // The crop hint and the backup flag have no desktop counterpart: the whole picture is set,
     // and the file stays in the app's own folder.
-    start_set(texture, target, portal_name(target));
+    auto job = std::make_shared<Job>();
+    job->target = target;
+    job->what = portal_name(target);
+    job->done = std::move(done);
+    start(job, texture);
 }
 
 void DesktopWallpaper::set_cropped(gfx::TextureRef const& texture, std::optional<CropHint>, bool,
-                                   WallpaperTarget target)
-{
-    start_set(texture, target, "crop");
-}
-
-void DesktopWallpaper::start_set(gfx::TextureRef const& texture, WallpaperTarget target, std::string const& what)
+                                   WallpaperTarget target, WallpaperDone done)
 {
     auto job = std::make_shared<Job>();
     job->target = target;
-    job->what = what;
-    job->source = texture;
-    auto picture = write_picture(texture, target, job->what);
-    if (!picture)
-        return;
-    job->picture = *picture;
-    auto lock = m_last_lock.lock();
-    if (target == WallpaperTarget::System && lock && texture && lock->source.lock() == texture)
-        lock->background = job;
-    if (target == WallpaperTarget::Lock)
-        m_last_lock = job;
-    ask_portal(job);
+    job->what = "crop";
+    job->done = std::move(done);
+    start(job, texture);
 }
 
-void DesktopWallpaper::open_chooser(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget)
+void DesktopWallpaper::open_chooser(gfx::TextureRef const& texture, std::optional<CropHint>, bool, WallpaperTarget,
+                                    WallpaperDone done)
 {
     auto job = std::make_shared<Job>();
     job->target = WallpaperTarget::Unspecified;
     job->chooser = true;
     job->what = "chooser";
-    auto picture = write_picture(texture, WallpaperTarget::Unspecified, job->what);
+    job->done = std::move(done);
+    start(job, texture);
+}
+
+void DesktopWallpaper::start(std::shared_ptr<Job> const& job, gfx::TextureRef const& texture)
+{
+    job->source = texture;
+    job->session = m_session();
+    auto picture = write_picture(texture, *job);
     if (!picture)
         return;
     job->picture = *picture;
-    ask_portal(job);
+    auto lock = m_last_lock.lock();
+    if (!job->chooser && job->target == WallpaperTarget::System && lock && texture && lock->source.lock() == texture)
+        lock->background = job;
+    if (!job->chooser && job->target == WallpaperTarget::Lock)
+        m_last_lock = job;
+
+    PortalBackends backends = m_backends();
+    if (auto backend = backends.serving(wallpaper_backend, job->session.current_desktop)) {
+        ask_portal(job);
+        return;
+    }
+    auto others = backends.offering(wallpaper_backend);
+    log_line("wallpaper " + job->what + ": portal: not used ("
+             + (others.empty() ? std::string("no Wallpaper backend is installed")
+                               : "its Wallpaper backend " + joined(others) + " is not this desktop's")
+             + ")");
+    fall_back(job);
 }
 
 void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
 {
     int fd = ::open(job->picture.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        report(*job, "file", "cannot open " + job->picture.string(), "the picture file cannot be read");
+        report(*job, WallpaperEnd::Failed, "file", "cannot open " + job->picture.string(),
+               "the picture file cannot be read");
         return;
     }
     PortalCall call { "org.freedesktop.portal.Wallpaper", "SetWallpaperFile", { std::string(), UnixFd { fd } }, {} };
@@ -159,18 +192,23 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
         case PortalStatus::Done:
             // GNOME's portal zooms the picture: an image spanned over the monitors is no longer shown.
             job->unspans
-                = !job->chooser && job->target != WallpaperTarget::Lock && m_session().kind() == DesktopKind::Gnome;
-            report(*job, "portal", "ok", "");
+                = !job->chooser && job->target != WallpaperTarget::Lock && job->session.kind() == DesktopKind::Gnome;
+            report(*job, WallpaperEnd::Set, "portal", "ok", "");
             break;
         case PortalStatus::Missing:
             log_line("wallpaper " + job->what + ": portal: missing (" + outcome.detail + ")");
             fall_back(job);
             break;
-        case PortalStatus::Cancelled: report(*job, "portal", "cancelled", "it was cancelled"); break;
-        case PortalStatus::TimedOut: report(*job, "portal", "no answer", "the desktop did not answer"); break;
-        case PortalStatus::Ended:
+        case PortalStatus::Cancelled:
+            report(*job, WallpaperEnd::Cancelled, "portal", "cancelled", "it was cancelled");
+            break;
+        case PortalStatus::TimedOut:
+            report(*job, WallpaperEnd::Failed, "portal", "no answer", "the desktop did not answer");
+            break;
+        case PortalStatus::Ended: ask_why_ended(job, outcome.detail); break;
         case PortalStatus::Failed:
-            report(*job, "portal", "failed (" + outcome.detail + ")", "the desktop refused (" + outcome.detail + ")");
+            report(*job, WallpaperEnd::Failed, "portal", "failed (" + outcome.detail + ")",
+                   "the desktop refused (" + outcome.detail + ")");
             break;
         }
     });
@@ -186,12 +224,34 @@ std::string DesktopWallpaper::why_not(WallpaperTarget target, bool chooser) cons
     return WallpaperCommands::plan(m_session().kind(), target, "wallpaper.png").unsupported;
 }
 
+// The portal ended the request without doing it. When that is a "no" the user once gave and the
+// portal keeps, they are told so and where to change it; otherwise it is the desktop's refusal.
+void DesktopWallpaper::ask_why_ended(std::shared_ptr<Job> const& job, std::string const& detail)
+{
+    BusMethod lookup { "org.freedesktop.impl.portal.PermissionStore",
+                       "/org/freedesktop/impl/portal/PermissionStore",
+                       "org.freedesktop.impl.portal.PermissionStore",
+                       "Lookup",
+                       { permission_table, permission_id } };
+    m_portal.call(std::move(lookup),
+                  [this, job, detail, alive = life_token()](sd_bus_message* reply, std::string const&) {
+                      if (alive.expired())
+                          return;
+                      if (holds_refusal(reply)) {
+                          report(*job, WallpaperEnd::Refused, "portal", "refused (a stored answer)", stored_refusal);
+                          return;
+                      }
+                      report(*job, WallpaperEnd::Refused, "portal", "failed (" + detail + ")",
+                             "the desktop refused (" + detail + ")");
+                  });
+}
+
 void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
 {
-    DesktopKind kind = m_session().kind();
+    DesktopKind kind = job->session.kind();
     job->way = to_string(kind);
     if (job->chooser) {
-        report(*job, job->way, "not supported", "this desktop has no wallpaper chooser");
+        report(*job, WallpaperEnd::NotSupported, job->way, "not supported", "this desktop has no wallpaper chooser");
         return;
     }
     job->plan = WallpaperCommands::plan(kind, job->target, job->picture);
@@ -206,13 +266,22 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
         auto background = job->background.lock();
         if (kind == DesktopKind::Gnome && job->target == WallpaperTarget::Lock && background) {
             // GNOME shows the desktop background on its lock screen: the home-screen set that
-            // follows does both.
+            // follows does both, and its outcome is this one's too.
             background->lock_screen_too = true;
             m_files.not_taken(job->picture);
             log_line("wallpaper " + job->what + ": " + job->way + ": with the background (the lock screen shows it)");
+            if (job->done) {
+                auto done = std::move(job->done);
+                auto then = std::move(background->done);
+                background->done = [done = std::move(done), then = std::move(then)](WallpaperOutcome const& outcome) {
+                    done(outcome);
+                    if (then)
+                        then(outcome);
+                };
+            }
             return;
         }
-        report(*job, job->way, "not supported", job->plan.unsupported);
+        report(*job, WallpaperEnd::NotSupported, job->way, "not supported", job->plan.unsupported);
         return;
     }
     run_next(job);
@@ -221,7 +290,7 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
 void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
 {
     if (job->next >= job->plan.commands.size()) {
-        report(*job, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", job->plan.partial);
+        report(*job, WallpaperEnd::Set, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", "");
         return;
     }
     auto const& command = job->plan.commands[job->next++];
@@ -231,7 +300,7 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
         if (alive.expired())
             return;
         if (!result.ok() && required) {
-            report(*job, job->way, "failed (" + program + ": " + result.describe() + ")",
+            report(*job, WallpaperEnd::Failed, job->way, "failed (" + program + ": " + result.describe() + ")",
                    program + " failed: " + result.describe());
             return;
         }
@@ -242,15 +311,12 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
     if (auto started = m_launcher.run(command.argv, done); !started) {
         std::string const& why_not = started.error();
         if (required && !ProcessLauncher::find_program(program)) {
-            log_line("wallpaper " + job->what + ": " + job->way + ": failed (" + why_not + ")");
-            m_files.offered(job->picture);
-            m_notices.show("No wallpaper tool found for this desktop. "
-                           + picture_left_at(job->picture, "install " + program + " or " + by_hand));
-            told(false);
+            report(*job, WallpaperEnd::NotSupported, job->way, "failed (" + why_not + ")",
+                   program + " is not installed");
             return;
         }
         if (required) {
-            report(*job, job->way, "failed (" + why_not + ")", why_not);
+            report(*job, WallpaperEnd::Failed, job->way, "failed (" + why_not + ")", why_not);
             return;
         }
         log_line("wallpaper " + job->what + ": " + job->way + ": " + program + " (optional): " + why_not);
@@ -258,16 +324,33 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
     }
 }
 
-void DesktopWallpaper::report(Job const& job, std::string const& way, std::string const& outcome,
-                              std::string const& notice)
+void DesktopWallpaper::report(Job& job, WallpaperEnd end, std::string const& way, std::string const& logged,
+                              std::string cause)
 {
-    log_line("wallpaper " + job.what + ": " + way + ": " + outcome);
-    // The file the desktop shows stays; one it never took goes, so the folder is as it was,
-    // unless the notice below leaves it to the user to set by hand.
-    bool done = outcome.starts_with("ok");
-    // A cancel was the user's own choice; anything else leaves them the picture to set by hand.
-    bool offer = !done && outcome != "cancelled" && !job.picture.empty();
+    log_line("wallpaper " + job.what + ": " + way + ": " + logged);
+    WallpaperOutcome outcome;
+    outcome.end = end;
+    outcome.kind = job.chooser ? WallpaperOutcome::Kind::Chooser : WallpaperOutcome::Kind::Single;
+    outcome.target = job.target;
+    outcome.way = way;
+    outcome.lock_screen_too = job.lock_screen_too;
+    bool done = end == WallpaperEnd::Set;
     if (done)
+        outcome.undone = job.plan.partial;
+    else
+        outcome.cause = std::move(cause);
+    if (end == WallpaperEnd::Refused && logged.starts_with("refused"))
+        outcome.change_at = change_refusal;
+    if (end == WallpaperEnd::NotSupported && logged.starts_with("failed") && job.next > 0)
+        outcome.missing_program = job.plan.commands[job.next - 1].argv.front();
+
+    // The file the desktop shows stays; one it never took goes, so the folder is as it was,
+    // unless the notice leaves it to the user to set by hand. A cancel was the user's own choice;
+    // anything else leaves them the picture.
+    bool offer = !done && end != WallpaperEnd::Cancelled && !job.picture.empty();
+    if (job.picture.empty())
+        ; // nothing was written
+    else if (done)
         m_files.taken(job.picture);
     else if (offer)
         m_files.offered(job.picture);
@@ -275,31 +358,20 @@ void DesktopWallpaper::report(Job const& job, std::string const& way, std::strin
         m_files.not_taken(job.picture);
     if (done && job.unspans)
         m_files.forget(EachMonitorWallpaper::spanned_kind);
-    if (done) {
-        if (!notice.empty())
-            m_notices.show("Wallpaper set, but " + notice);
-        else if (job.lock_screen_too)
-            m_notices.show(
-                "Wallpaper set for the home and lock screens (GNOME shows the desktop background on its lock screen)");
-        else if (job.chooser)
-            m_notices.show("Wallpaper set");
-        else
-            m_notices.show("Wallpaper set: " + target_words(job.target));
-        told(true);
-        return;
-    }
-    std::string failure = "Could not set " + screen_words(job.target) + ": " + notice;
     if (offer)
-        failure += ". " + picture_left_at(job.picture, by_hand);
-    m_notices.show(failure);
-    told(false);
+        outcome.left_at = job.picture;
+
+    m_notices.show(notice_text(outcome));
+    if (job.done)
+        job.done(outcome);
 }
 
 void DesktopWallpaper::query_monitors(MonitorsDone done) { m_each_monitor.query_monitors(std::move(done)); }
 
-void DesktopWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note)
+void DesktopWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note,
+                                        WallpaperDone done)
 {
-    m_each_monitor.set_each_monitor(std::move(pictures), note);
+    m_each_monitor.set_each_monitor(std::move(pictures), note, std::move(done));
 }
 
 }

@@ -2,7 +2,6 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
-#include "platform/services/gallery/UserDirs.h"
 #include "platform/services/wallpaper/SpannedPicture.h"
 
 #include <algorithm>
@@ -11,8 +10,6 @@
 namespace lumora::services {
 
 namespace {
-
-constexpr char const* by_hand = "set them from your desktop's settings";
 
 // Mutter lists every mode of every monitor, each with its scales: far more than a short reply.
 constexpr std::size_t query_output_limit = std::size_t { 1 } << 20;
@@ -50,6 +47,7 @@ struct EachMonitorWallpaper::Job {
     DesktopKind kind = DesktopKind::Unknown;
     std::string way;
     std::string note;
+    WallpaperDone done;
     std::vector<EachMonitorStep> steps;
     std::size_t next = 0;
 };
@@ -115,25 +113,39 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
     }
 }
 
-void EachMonitorWallpaper::give_up(std::string const& way, std::string const& outcome, std::string const& reason)
+void EachMonitorWallpaper::tell(Job& job, WallpaperOutcome outcome)
 {
-    log_line("wallpaper each-monitor: " + way + ": " + outcome);
-    m_notices.show("Could not set a picture on each monitor: " + reason);
-    told(false);
+    outcome.kind = WallpaperOutcome::Kind::EachMonitor;
+    outcome.target = WallpaperTarget::System;
+    outcome.way = job.way;
+    m_notices.show(notice_text(outcome));
+    if (job.done)
+        job.done(outcome);
 }
 
-void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note)
+void EachMonitorWallpaper::give_up(Job& job, WallpaperEnd end, std::string const& outcome, std::string const& reason)
+{
+    log_line("wallpaper each-monitor: " + job.way + ": " + outcome);
+    WallpaperOutcome told;
+    told.end = end;
+    told.cause = reason;
+    tell(job, std::move(told));
+}
+
+void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note,
+                                            WallpaperDone done)
 {
     auto job = std::make_shared<Job>();
     job->kind = m_session().kind();
     job->way = to_string(job->kind);
     job->note = note;
+    job->done = std::move(done);
     if (auto why_not = MonitorWays::unsupported(job->kind); !why_not.empty()) {
-        give_up(job->way, "not supported", why_not);
+        give_up(*job, WallpaperEnd::NotSupported, "not supported", why_not);
         return;
     }
     if (pictures.empty()) {
-        give_up(job->way, "no pictures", "there were no pictures to set");
+        give_up(*job, WallpaperEnd::Failed, "no pictures", "there were no pictures to set");
         return;
     }
     if (!MonitorWays::by_order(job->kind)) {
@@ -142,12 +154,12 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
     }
     ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, std::string> monitors) {
         if (!monitors) {
-            give_up(job->way, "monitors not known", clause(monitors.error()));
+            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(monitors.error()));
             return;
         }
         auto ordered = in_order(pictures, *monitors);
         if (!ordered) {
-            give_up(job->way, "monitors changed", ordered.error());
+            give_up(*job, WallpaperEnd::Failed, "monitors changed", ordered.error());
             return;
         }
         write_and_set(job, *ordered);
@@ -187,12 +199,12 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         // times faster encode for a file twice the size, see bench_platform's SpannedPicture).
         auto png = gfx::encode_png(image, gfx::PngEffort::Fast);
         if (!png) {
-            give_up(job->way, "file: cannot encode the picture", "the picture cannot be encoded");
+            give_up(*job, WallpaperEnd::Failed, "file: cannot encode the picture", "the picture cannot be encoded");
             return false;
         }
         auto file = m_files.write(kind, *png);
         if (!file) {
-            give_up(job->way, "file: " + file.error(), file.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + file.error(), file.error());
             return false;
         }
         written.push_back({ monitor, *file });
@@ -205,7 +217,8 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
             = texture ? m_targets.read_back(*texture) : Result<gfx::Image, gfx::TextureError>(gfx::TextureError::Empty);
         if (!pixels) {
             undo();
-            give_up(job->way, "file: no picture for " + monitor.name, "there is no picture for " + monitor.name);
+            give_up(*job, WallpaperEnd::Failed, "file: no picture for " + monitor.name,
+                    "there is no picture for " + monitor.name);
             return;
         }
         if (MonitorWays::spans(job->kind)) {
@@ -218,7 +231,7 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
     if (MonitorWays::spans(job->kind)) {
         auto canvas = SpannedPicture::compose(parts);
         if (!canvas) {
-            give_up(job->way, "file: " + canvas.error(), canvas.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + canvas.error(), canvas.error());
             return;
         }
         if (canvas->scale < 1)
@@ -285,20 +298,20 @@ void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::str
                 pictures.push_back(picture);
         }
     }
+    WallpaperOutcome outcome;
     if (failure.empty()) {
         log_line("wallpaper each-monitor: " + job.way + ": ok");
-        m_notices.show(job.note.empty() ? "Wallpaper set on each monitor"
-                                        : "Wallpaper set on each monitor: " + job.note);
-        told(true);
+        outcome.end = WallpaperEnd::Set;
+        outcome.note = job.note;
+        tell(job, std::move(outcome));
         return;
     }
     log_line("wallpaper each-monitor: " + job.way + ": failed (" + failure + ")");
-    std::string where = pictures.size() == 1
-        ? "The picture is saved at " + UserDirs::shown(pictures.front(), true)
-            + "; set it from your desktop's settings."
-        : "The pictures are saved in " + UserDirs::shown(m_files.folder(), true) + "; " + by_hand + ".";
-    m_notices.show("Could not set a picture on each monitor: " + notice + ". " + where);
-    told(false);
+    outcome.end = WallpaperEnd::Failed;
+    outcome.cause = notice;
+    outcome.left_several = pictures.size() != 1;
+    outcome.left_at = pictures.size() == 1 ? pictures.front() : m_files.folder();
+    tell(job, std::move(outcome));
 }
 
 }

@@ -4,7 +4,7 @@
 #include "platform/gfx/RenderTargets.h"
 #include "platform/services/links/ProcessLauncher.h"
 #include "platform/services/overlays/NoticeBoard.h"
-#include "platform/services/wallpaper/WallpaperOutcome.h"
+#include "platform/services/portal/DesktopPortal.h"
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/wallpaper/MonitorWays.h"
 #include "platform/services/wallpaper/WallpaperFiles.h"
@@ -26,12 +26,13 @@ public:
     using SessionSource = std::function<DesktopSession()>;
 
     EachMonitorWallpaper(WallpaperFiles& files, gfx::RenderTargets& targets, ProcessLauncher& launcher,
-                         NoticeBoard& notices, SessionSource session)
+                         NoticeBoard& notices, SessionSource session, DesktopPortal& bus)
         : m_files(files)
         , m_targets(targets)
         , m_launcher(launcher)
         , m_notices(notices)
         , m_session(std::move(session))
+        , m_bus(bus)
     {
     }
 
@@ -39,8 +40,7 @@ public:
     static constexpr char const* spanned_kind = "each-monitor-spanned";
 
     void query_monitors(WallpaperService::MonitorsDone done);
-    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note);
-    void on_outcome(WallpaperOutcome outcome) { m_outcome = std::move(outcome); }
+    void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done);
 
     // The file kind of a monitor's picture: its name with anything but letters and digits as "_",
     // so no monitor's kind can claim another's numbered files.
@@ -57,19 +57,15 @@ private:
     void write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
     void run_next(std::shared_ptr<Job> const& job);
     void finish(Job& job, std::string const& failure, std::string const& notice);
-    void give_up(std::string const& way, std::string const& outcome, std::string const& reason);
-    void told(bool set) const
-    {
-        if (m_outcome)
-            m_outcome(set);
-    }
+    void give_up(Job& job, WallpaperEnd end, std::string const& outcome, std::string const& reason);
+    void tell(Job& job, WallpaperOutcome outcome);
 
     WallpaperFiles& m_files;
     gfx::RenderTargets& m_targets;
     ProcessLauncher& m_launcher;
     NoticeBoard& m_notices;
     SessionSource m_session;
-    WallpaperOutcome m_outcome;
+    DesktopPortal& m_bus;
 };
 
 }

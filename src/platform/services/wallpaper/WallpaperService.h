@@ -3,11 +3,13 @@
 #include "platform/core/Result.h"
 #include "platform/gfx/Texture.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/WallpaperOutcome.h"
 #include "platform/services/wallpaper/WallpaperTarget.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumora::services {
@@ -20,26 +22,27 @@ struct CropHint {
     int height = 0;
 };
 
-// Sets wallpapers. Nothing is reported back to the caller: a desktop that could not do it says so
-// itself (a log line and a notice).
+// Sets wallpapers. Every set ends in one WallpaperOutcome, handed to the completion given with it
+// (on the UI thread, before the call returns or later; an empty one is allowed); the service also
+// writes its log line and shows the notice made from it.
 class WallpaperService {
 public:
     using MonitorsDone = std::function<void(Result<std::vector<Monitor>, std::string>)>;
 
     virtual ~WallpaperService() = default;
     virtual void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-                     WallpaperTarget target)
+                     WallpaperTarget target, WallpaperDone done)
         = 0;
     // As set, for a picture the user cut to the screen's shape: the desktop keeps it apart from
     // the pictures set whole.
     virtual void set_cropped(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-                             WallpaperTarget target)
+                             WallpaperTarget target, WallpaperDone done)
     {
-        set(texture, crop, allow_backup, target);
+        set(texture, crop, allow_backup, target, std::move(done));
     }
     // The system's own crop-and-set chooser.
     virtual void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
-                              WallpaperTarget target)
+                              WallpaperTarget target, WallpaperDone done)
         = 0;
 
     // Why this desktop cannot do a set of that target (or, with `chooser`, open the chooser), in
@@ -50,7 +53,8 @@ public:
     virtual void query_monitors(MonitorsDone done) = 0;
     // Sets each picture on its monitor and reports the outcome like set() does; `note` is added to
     // the notice that reports it (a picture shown larger than it is, for one).
-    virtual void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note) = 0;
+    virtual void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done)
+        = 0;
 };
 
 }

@@ -1,0 +1,128 @@
+#include "usecases/FavouritesTransfer.h"
+
+#include "usecases/FavouritesFile.h"
+#include "platform/json/Document.h"
+#include "platform/json/Writer.h"
+#include "platform/store/Files.h"
+
+#include <unordered_set>
+
+namespace lumora {
+
+namespace {
+
+std::optional<protocol::Layout> layout_of_set_word(std::string_view word)
+{
+    for (protocol::Layout layout : { protocol::Layout::Phone, protocol::Layout::Tablet }) {
+        if (protocol::set_word(layout) == word)
+            return layout;
+    }
+    return std::nullopt;
+}
+
+void write_identifiers(json::Writer& writer, std::span<std::int32_t const> ids)
+{
+    writer.begin_array();
+    for (std::int32_t id : ids)
+        writer.integer(id);
+    writer.end_array();
+}
+
+}
+
+std::string write_favourites_export(FavouritesExport const& document)
+{
+    json::Writer writer;
+    writer.begin_object();
+    writer.key("collection").string(document.collection);
+    writer.key("set").string(protocol::set_word(document.set));
+    writer.key("identifiers");
+    write_identifiers(writer, document.identifiers);
+    writer.end_object();
+    return writer.text();
+}
+
+Result<FavouritesExport, std::string> read_favourites_export(std::string_view text)
+{
+    auto parsed = json::Document::parse(text);
+    if (!parsed)
+        return std::string("not a favourites file: not JSON (") + json::to_string(parsed.error()) + ")";
+    json::Value root = parsed->root();
+    if (!root.is_object())
+        return std::string("not a favourites file: not a JSON object");
+    auto collection = root.member("collection");
+    if (!collection || !collection->is_string() || collection->text_form().empty())
+        return std::string("not a favourites file: \"collection\" is missing or not a text");
+    auto set = root.member("set");
+    auto layout = set && set->is_string() ? layout_of_set_word(set->text_form()) : std::nullopt;
+    if (!layout)
+        return std::string("not a favourites file: \"set\" is neither \"Phone\" nor \"Tablet\"");
+    auto list = root.member("identifiers");
+    if (!list || !list->is_array())
+        return std::string("not a favourites file: \"identifiers\" is missing or not an array");
+    FavouritesExport document { collection->text_form(), *layout, {} };
+    for (std::size_t i = 0; i < list->size(); ++i) {
+        json::Value element = list->at(i);
+        auto id = element.is_integer() ? element.int32() : std::nullopt;
+        if (!id || *id <= 0)
+            return "not a favourites file: identifier " + std::to_string(i) + " (" + element.text_form()
+                + ") is not a positive picture number";
+        document.identifiers.push_back(*id);
+    }
+    return document;
+}
+
+std::string FavouritesMerge::summary() const
+{
+    std::string text = "Imported " + std::to_string(added) + (added == 1 ? " favourite" : " favourites");
+    std::vector<std::string> notes;
+    if (already_there)
+        notes.push_back(std::to_string(already_there) + " already there");
+    if (not_in_catalog)
+        notes.push_back(std::to_string(not_in_catalog) + " not in this collection");
+    for (std::size_t i = 0; i < notes.size(); ++i)
+        text += (i == 0 ? " (" : ", ") + notes[i];
+    return notes.empty() ? text : text + ")";
+}
+
+FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32_t const> incoming,
+                                 std::function<bool(std::int32_t)> const& in_catalog)
+{
+    FavouritesMerge merge;
+    std::unordered_set<std::int32_t> seen;
+    for (std::int32_t id : incoming) {
+        if (!seen.insert(id).second)
+            continue;
+        if (favourites.contains(id)) {
+            ++merge.already_there;
+        } else if (!in_catalog(id)) {
+            ++merge.not_in_catalog;
+        } else {
+            favourites.push_back(id);
+            ++merge.added;
+        }
+    }
+    return merge;
+}
+
+std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout)
+{
+    return data_folder / (layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json");
+}
+
+std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file)
+{
+    auto favourites = FavouritesFile::read(file);
+    return favourites ? favourites->ids : std::vector<std::int32_t> {};
+}
+
+Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
+{
+    std::vector<std::int32_t> const wanted(ids.begin(), ids.end());
+    auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& now) { now = wanted; });
+    if (!written)
+        return file.string() + " could not be written (" + store::to_string(written.error()) + ")";
+    return Ok {};
+}
+
+}

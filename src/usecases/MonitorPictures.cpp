@@ -1,0 +1,155 @@
+#include "usecases/MonitorPictures.h"
+
+#include "platform/gfx/ImageOps.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace lumora {
+
+using protocol::Layout;
+using services::Monitor;
+
+namespace {
+
+std::string size_text(int width, int height) { return std::to_string(width) + "x" + std::to_string(height); }
+
+}
+
+MonitorPictures::MonitorPictures(std::vector<Monitor> monitors)
+{
+    for (Monitor& monitor : monitors) {
+        if (monitor.width > 0 && monitor.height > 0)
+            m_monitors.push_back(std::move(monitor));
+    }
+}
+
+Layout MonitorPictures::matching_set(Monitor const& monitor)
+{
+    return monitor.portrait() ? Layout::Phone : Layout::Tablet;
+}
+
+std::string MonitorPictures::set_name(Layout set) { return set == Layout::Phone ? "phone" : "tablet"; }
+
+Layout MonitorPictures::other_set(Layout set) { return set == Layout::Phone ? Layout::Tablet : Layout::Phone; }
+
+std::optional<Layout> MonitorPictures::wanted_set(Monitor const& monitor) const
+{
+    Layout const own = matching_set(monitor);
+    if (!source(own).tried || source(own).picture)
+        return own;
+    Layout const other = other_set(own);
+    if (!source(other).tried || source(other).picture)
+        return other;
+    return std::nullopt;
+}
+
+std::optional<MonitorPictures::Fetch> MonitorPictures::next_fetch() const
+{
+    std::optional<Fetch> next;
+    for (Monitor const& monitor : m_monitors) {
+        std::optional<Layout> set = wanted_set(monitor);
+        if (!set || source(*set).tried)
+            continue;
+        if (!next)
+            next = Fetch { *set, {} };
+        if (next->set != *set)
+            continue;
+        // One decode serves every monitor that waits for this set.
+        next->fit.width = std::max(next->fit.width, monitor.width);
+        next->fit.height = std::max(next->fit.height, monitor.height);
+    }
+    return next;
+}
+
+void MonitorPictures::add(Layout set, gfx::Image picture)
+{
+    Source& s = source(set);
+    s.tried = true;
+    if (picture.empty()) {
+        s.picture.reset();
+        s.why = "the picture is empty";
+        return;
+    }
+    s.picture = std::move(picture);
+    s.why.clear();
+}
+
+void MonitorPictures::missing(Layout set, std::string why)
+{
+    Source& s = source(set);
+    s.tried = true;
+    s.picture.reset();
+    s.why = std::move(why);
+}
+
+Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() const
+{
+    if (m_monitors.empty())
+        return std::string("the desktop named no monitor with a size");
+    std::vector<Cut> cuts;
+    for (std::size_t i = 0; i < m_monitors.size(); ++i) {
+        auto one = cut(i);
+        if (!one)
+            return one.error();
+        cuts.push_back(std::move(*one));
+    }
+    return cuts;
+}
+
+Result<MonitorPictures::Cut, std::string> MonitorPictures::cut(std::size_t index) const
+{
+    if (index >= m_monitors.size())
+        return std::string("no such monitor");
+    Monitor const& monitor = m_monitors[index];
+    std::optional<Layout> set = wanted_set(monitor);
+    if (!set || !source(*set).picture) {
+        Layout const own = matching_set(monitor);
+        std::string const& own_why = source(own).why;
+        std::string const& other_why = source(other_set(own)).why;
+        if (own_why == other_why) {
+            return "neither the " + set_name(own) + " nor the " + set_name(other_set(own))
+                + " picture could be had for " + monitor.name + " (" + own_why + ")";
+        }
+        return "neither the " + set_name(own) + " picture (" + own_why + ") nor the " + set_name(other_set(own))
+            + " picture (" + other_why + ") could be had for " + monitor.name;
+    }
+    // The centre of the picture in the monitor's shape, then sized to its resolution: the aspect
+    // is the monitor's on both steps, so nothing is stretched.
+    gfx::Image part = gfx::crop_to_aspect(*source(*set).picture, static_cast<double>(monitor.width) / monitor.height);
+    Cut c;
+    c.monitor = monitor;
+    c.set = *set;
+    c.matching = *set == matching_set(monitor);
+    c.source_width = part.width;
+    c.source_height = part.height;
+    c.picture = part.width == monitor.width && part.height == monitor.height
+        ? std::move(part)
+        : gfx::resize(part, monitor.width, monitor.height);
+    return c;
+}
+
+std::string MonitorPictures::note(std::vector<Cut> const& cuts)
+{
+    std::vector<std::string> parts;
+    for (Cut const& c : cuts) {
+        if (!c.matching) {
+            parts.push_back(c.monitor.name + " shows the " + set_name(c.set) + " picture cut to its shape (the "
+                            + set_name(other_set(c.set)) + " picture could not be had)");
+        }
+        if (c.enlarged()) {
+            parts.push_back("the picture for " + c.monitor.name + " is shown larger than it is ("
+                            + size_text(c.monitor.width, c.monitor.height) + " from "
+                            + size_text(c.source_width, c.source_height) + ")");
+        }
+    }
+    std::string text;
+    for (std::string const& part : parts) {
+        if (!text.empty())
+            text += "; ";
+        text += part;
+    }
+    return text;
+}
+
+}

@@ -1,0 +1,141 @@
+// GNOME: gnome-shell --headless with virtual monitors, the real desktop portal and its GNOME
+// backend; what `lumora rotate` sets is read back through gnome-shell's screenshot interface.
+#include "RealDesktops.h"
+
+#include "platform/gfx/ImageOps.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace lumora::desktops {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Layout {
+    char const* name;
+    std::vector<Area> monitors; // side by side, as gnome-shell places its virtual monitors
+};
+
+std::vector<Layout> const layouts {
+    { "one landscape", { { "Meta-0", 0, 0, 1280, 800 } } },
+    { "landscape beside a portrait", { { "Meta-0", 0, 0, 1280, 800 }, { "Meta-1", 1280, 0, 800, 1280 } } },
+    { "two landscape of different resolutions", { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } } },
+};
+
+// GNOME scales with its own filter: a little more apart from ours than feh or swaybg.
+constexpr double scaled_alike = 10;
+constexpr double shown_as_is = 2;
+
+// The top bar covers the top of the primary monitor: the pictures are compared below it.
+constexpr int below_the_bar = 64;
+
+double apart(gfx::Image const& shown, gfx::Image const& expected)
+{
+    return difference(gfx::crop(shown, 0, below_the_bar, shown.width, shown.height - below_the_bar),
+                      gfx::crop(expected, 0, below_the_bar, expected.width, expected.height - below_the_bar));
+}
+
+// gnome-shell loads a new background after the settings changed: the screen is read until it
+// shows the picture, or for at most 10 s, and the last reading is returned.
+std::optional<gfx::Image> shown_once_drawn(GnomeShell const& gnome, Area const& area, gfx::Image const& expected,
+                                           double within)
+{
+    std::optional<gfx::Image> shown;
+    auto until = std::chrono::steady_clock::now() + 10s;
+    do {
+        shown = gnome.capture(area);
+        if (shown && apart(*shown, expected) < within)
+            break;
+        std::this_thread::sleep_for(100ms);
+    } while (std::chrono::steady_clock::now() < until);
+    return shown;
+}
+
+class Gnome : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (auto missing = GnomeShell::missing())
+            GTEST_SKIP() << missing.value() << " is not installed (scripts/deps.sh installs the desktops for ./check)";
+        std::string why;
+        catalog = std::make_unique<Catalog>(why);
+        ASSERT_FALSE(catalog->url().empty()) << why;
+        user.favourites("[1,2,3]");
+    }
+
+    std::unique_ptr<Catalog> catalog;
+    LumoraUser user;
+};
+
+TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonitor)
+{
+    for (auto const& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        std::string why;
+        auto gnome = GnomeShell::start(layout.monitors, why);
+        ASSERT_TRUE(gnome) << why;
+        ASSERT_TRUE(gnome->store_wallpaper_answer(true));
+
+        Ran home = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());
+        ASSERT_EQ(home.status, 0) << home.output;
+        EXPECT_TRUE(home.output.starts_with("Wallpaper set: home screen: 0000")) << home.output;
+        EXPECT_NE(home.output.find("wallpaper background: portal: ok"), std::string::npos) << home.output;
+        auto picture = user.wallpaper("background");
+        ASSERT_TRUE(picture);
+        for (auto const& monitor : layout.monitors) {
+            auto expected = filled(*picture, monitor.width, monitor.height);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
+            ASSERT_TRUE(shown) << monitor.name;
+            EXPECT_LT(apart(*shown, expected), scaled_alike) << monitor.name;
+        }
+
+        Ran each = user.rotate({ "--target", "each-monitor" }, catalog->url(), gnome->session());
+        ASSERT_EQ(each.status, 0) << each.output;
+        EXPECT_TRUE(each.output.starts_with("Wallpaper set on each monitor")) << each.output;
+        auto spanned = user.wallpaper("each-monitor-spanned");
+        ASSERT_TRUE(spanned);
+        for (auto const& monitor : layout.monitors) {
+            auto expected = gfx::crop(*spanned, monitor.x, monitor.y, monitor.width, monitor.height);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, shown_as_is);
+            ASSERT_TRUE(shown) << monitor.name;
+            EXPECT_LT(apart(*shown, expected), shown_as_is) << monitor.name;
+            EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height)), 4 * scaled_alike);
+        }
+    }
+}
+
+// GNOME's lock screen shows the desktop background: "both" is one set there. A "no" the user once
+// gave the portal is told as such, with where to change it, and the screen keeps its picture.
+TEST_F(Gnome, BothScreensComeFromTheBackgroundAndAStoredNoIsToldAsSuch)
+{
+    Area const monitor { "Meta-0", 0, 0, 1280, 800 };
+    std::string why;
+    auto gnome = GnomeShell::start({ monitor }, why);
+    ASSERT_TRUE(gnome) << why;
+    ASSERT_TRUE(gnome->store_wallpaper_answer(true));
+    Ran both = user.rotate({ "--target", "both" }, catalog->url(), gnome->session());
+    ASSERT_EQ(both.status, 0) << both.output;
+    EXPECT_TRUE(both.output.starts_with("Wallpaper set: home and lock screens: 0000")) << both.output;
+    auto picture = user.wallpaper("both");
+    ASSERT_TRUE(picture);
+    auto expected = filled(*picture, 1280, 800);
+    auto before = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
+    ASSERT_TRUE(before);
+    EXPECT_LT(apart(*before, expected), scaled_alike);
+
+    ASSERT_TRUE(gnome->store_wallpaper_answer(false));
+    Ran refused = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());
+    EXPECT_EQ(refused.status, 1) << refused.output;
+    EXPECT_TRUE(refused.output.starts_with("Could not set the wallpaper: setting backgrounds was denied before"))
+        << refused.output;
+    EXPECT_NE(refused.output.find("flatpak permission-remove wallpaper wallpaper"), std::string::npos);
+    auto after = gnome->capture(monitor);
+    ASSERT_TRUE(after);
+    EXPECT_LT(apart(*after, *before), 1);
+}
+
+}
+}

@@ -1,0 +1,519 @@
+#include "RealDesktops.h"
+
+#include "platform/gfx/Codec.h"
+#include "platform/gfx/ImageOps.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <span>
+#include <thread>
+#include <unistd.h>
+
+namespace lumora::desktops {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::ChildProcess;
+
+std::optional<fs::path> find_program(std::string const& program);
+
+namespace {
+
+std::string lumora_binary() { return (fs::path(LUMORA_BINARY_DIR) / "lumora").string(); }
+
+std::optional<ChildProcess> spawn(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset,
+                                  fs::path const& log, std::string& why_not, bool fd3 = false)
+{
+    ChildProcess::Options options;
+    if (auto found = argv.empty() ? std::nullopt : find_program(argv[0]))
+        argv[0] = found->string();
+    options.argv = std::move(argv);
+    options.env = env;
+    options.unset_env = std::move(unset);
+    options.output_file = log;
+    options.pipe_on_fd3 = fd3;
+    return ChildProcess::start(options, why_not);
+}
+
+// Waits until `ready` holds, asking again every 50 ms, for at most `limit`.
+template<typename Ready>
+bool wait_until(Ready ready, std::chrono::milliseconds limit)
+{
+    auto until = std::chrono::steady_clock::now() + limit;
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        std::this_thread::sleep_for(50ms);
+    }
+    return true;
+}
+
+// Moves a started program into its slot (ChildProcess and ServerProcess cannot be assigned).
+template<typename T>
+bool take(std::optional<T>& slot, std::optional<T> started)
+{
+    if (started)
+        slot.emplace(std::move(*started));
+    return slot.has_value();
+}
+
+std::string read_all(fs::path const& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
+}
+
+}
+
+std::optional<fs::path> find_program(std::string const& program)
+{
+    if (program.find('/') != std::string::npos)
+        return ::access(program.c_str(), X_OK) == 0 ? std::optional<fs::path>(program) : std::nullopt;
+    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    path += ":/usr/sbin:/sbin";
+    std::string_view rest = path;
+    while (true) {
+        auto colon = rest.find(':');
+        fs::path dir(std::string(rest.substr(0, colon)));
+        if (!dir.empty() && ::access((dir / program).c_str(), X_OK) == 0)
+            return dir / program;
+        if (colon == std::string_view::npos)
+            return std::nullopt;
+        rest.remove_prefix(colon + 1);
+    }
+}
+
+std::optional<std::string> missing_program(std::vector<std::string> const& programs)
+{
+    for (auto const& program : programs) {
+        if (!find_program(program))
+            return program;
+    }
+    return std::nullopt;
+}
+
+Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset, std::chrono::seconds limit)
+{
+    testing::TempDir dir;
+    std::string why;
+    auto child = spawn(std::move(argv), env, std::move(unset), dir / "out.log", why);
+    if (!child)
+        return { -1, why };
+    auto status = child->wait(limit);
+    if (!status)
+        child->stop();
+    return { status.value_or(-1), read_all(dir / "out.log") };
+}
+
+Catalog::Catalog(std::string& why_not)
+{
+    if (testing::ServerProcess::seed(m_dir / "root", m_dir / "db.sqlite", 3, m_dir / "seed.log") != 0) {
+        why_not = "lumora-server seed failed: " + read_all(m_dir / "seed.log");
+        return;
+    }
+    testing::ServerProcess::Options options;
+    options.root = m_dir / "root";
+    options.db = m_dir / "db.sqlite";
+    take(m_server, testing::ServerProcess::serve(options, why_not));
+}
+
+LumoraUser::LumoraUser() { open_to_desktop(m_dir.path()); }
+
+void LumoraUser::favourites(std::string const& list) const
+{
+    m_dir.write("data/Favori.json", list);
+    m_dir.write("data/FavoriYatay.json", list);
+}
+
+Ran LumoraUser::rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const
+{
+    std::vector<std::string> argv { lumora_binary(), "rotate" };
+    argv.insert(argv.end(), args.begin(), args.end());
+    for (std::string const& flag : { std::string("--server"), server, std::string("--data-dir"), data().string(),
+                                     std::string("--cache-dir"), (m_dir / "cache").string() })
+        argv.push_back(flag);
+    Env env { { "HOME", (m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (m_dir / "config").string() },
+              { "XDG_STATE_HOME", (m_dir / "state").string() } };
+    for (auto const& [name, value] : desktop)
+        env[name] = value;
+    std::vector<std::string> unset;
+    for (char const* name : { "DISPLAY", "WAYLAND_DISPLAY", "SWAYSOCK", "XDG_CURRENT_DESKTOP", "XDG_SESSION_TYPE",
+                              "DBUS_SESSION_BUS_ADDRESS", "XDG_RUNTIME_DIR" }) {
+        if (!desktop.contains(name))
+            unset.emplace_back(name);
+    }
+    Ran ran = run(argv, env, unset, 120s);
+    // Make what Lumora wrote readable by the desktop's user (the files are the user's own on a
+    // real desktop; here the desktop runs as another uid).
+    open_to_desktop(data() / "wallpapers");
+    return ran;
+}
+
+std::vector<std::string> LumoraUser::wallpaper_files() const
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (auto const& entry : fs::directory_iterator(data() / "wallpapers", ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::optional<gfx::Image> LumoraUser::wallpaper(std::string const& kind) const
+{
+    // "kind.png", "kind-2.png", ...: after a set the desktop took, its file is the one left.
+    std::optional<fs::path> found;
+    for (auto const& name : wallpaper_files()) {
+        if (name == kind + ".png"
+            || (name.starts_with(kind + "-") && name.ends_with(".png")
+                && name.find_first_not_of("0123456789", kind.size() + 1) == name.size() - 4))
+            found = data() / "wallpapers" / name;
+    }
+    return found ? read_png(*found) : std::nullopt;
+}
+
+std::optional<gfx::Image> read_png(fs::path const& file)
+{
+    std::string bytes = read_all(file);
+    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
+    return image ? std::optional<gfx::Image>(std::move(*image)) : std::nullopt;
+}
+
+double difference(gfx::Image const& a, gfx::Image const& b)
+{
+    if (a.width != b.width || a.height != b.height || a.empty())
+        return 255;
+    double sum = 0;
+    for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+        for (std::size_t c = 0; c < 3; ++c)
+            sum += std::abs(int(a.rgba[i + c]) - int(b.rgba[i + c]));
+    }
+    return sum / (double(a.width) * a.height * 3);
+}
+
+gfx::Image filled(gfx::Image const& picture, int width, int height)
+{
+    return gfx::resize(gfx::crop_to_aspect(picture, double(width) / height), width, height);
+}
+
+void open_to_desktop(fs::path const& path)
+{
+    std::error_code ec;
+    for (fs::path p = path; !p.empty() && p != p.root_path(); p = p.parent_path()) {
+        if (p == "/tmp")
+            break;
+        auto status = fs::status(p, ec);
+        if (ec)
+            continue;
+        fs::permissions(p,
+                        fs::perms::others_read | fs::perms::others_exec | fs::perms::group_read | fs::perms::group_exec,
+                        fs::perm_options::add, ec);
+        (void)status;
+    }
+    if (fs::is_directory(path, ec)) {
+        for (auto const& entry : fs::recursive_directory_iterator(path, ec))
+            fs::permissions(entry.path(),
+                            fs::perms::others_read | fs::perms::group_read
+                                | (entry.is_directory() ? fs::perms::others_exec : fs::perms::none),
+                            fs::perm_options::add, ec);
+    }
+}
+
+// ---- plain X11 ----
+
+std::unique_ptr<XServer> XServer::start(int width, int height, std::vector<Area> const& monitors, std::string& why_not)
+{
+    std::unique_ptr<XServer> x(new XServer);
+    std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+    if (!take(x->m_server,
+              spawn({ "Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset" }, {}, {}, {},
+                    why_not, true)))
+        return nullptr;
+    auto number = x->m_server->read_extra_line(10s);
+    if (!number) {
+        why_not = "Xvfb did not say its display";
+        return nullptr;
+    }
+    x->m_display = ":" + *number;
+    Env env { { "DISPLAY", x->m_display } };
+    bool whole = monitors.size() == 1 && monitors[0].x == 0 && monitors[0].y == 0 && monitors[0].width == width
+        && monitors[0].height == height;
+    for (std::size_t i = 0; i < monitors.size() && !whole; ++i) {
+        auto const& m = monitors[i];
+        std::string geometry = std::to_string(m.width) + "/" + std::to_string(m.width / 4) + "x"
+            + std::to_string(m.height) + "/" + std::to_string(m.height / 4) + "+" + std::to_string(m.x) + "+"
+            + std::to_string(m.y);
+        Ran set = run({ "xrandr", "--setmonitor", (i == 0 ? "*" : "") + m.name, geometry, i == 0 ? "screen" : "none" },
+                      env);
+        if (set.status != 0) {
+            why_not = "xrandr --setmonitor failed: " + set.output;
+            return nullptr;
+        }
+    }
+    return x;
+}
+
+XServer::~XServer()
+{
+    if (m_server)
+        m_server->stop();
+}
+
+Env XServer::session(std::string const& bus) const
+{
+    return { { "DISPLAY", m_display }, { "XDG_SESSION_TYPE", "x11" }, { "DBUS_SESSION_BUS_ADDRESS", bus } };
+}
+
+std::optional<gfx::Image> XServer::capture(Area const& area) const
+{
+    Display* display = XOpenDisplay(m_display.c_str());
+    if (!display)
+        return std::nullopt;
+    XImage* shot = XGetImage(display, DefaultRootWindow(display), area.x, area.y, static_cast<unsigned>(area.width),
+                             static_cast<unsigned>(area.height), AllPlanes, ZPixmap);
+    std::optional<gfx::Image> out;
+    if (shot) {
+        gfx::Image image = gfx::Image::filled(area.width, area.height, 0, 0, 0);
+        for (int y = 0; y < area.height; ++y) {
+            for (int x = 0; x < area.width; ++x) {
+                unsigned long p = XGetPixel(shot, x, y);
+                auto* px = image.pixel(x, y);
+                px[0] = static_cast<std::uint8_t>((p & shot->red_mask) >> 16);
+                px[1] = static_cast<std::uint8_t>((p & shot->green_mask) >> 8);
+                px[2] = static_cast<std::uint8_t>(p & shot->blue_mask);
+            }
+        }
+        XDestroyImage(shot);
+        out = std::move(image);
+    }
+    XCloseDisplay(display);
+    return out;
+}
+
+// ---- a session bus ----
+
+std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not, bool)
+{
+    std::unique_ptr<SessionBus> bus(new SessionBus);
+    if (!take(bus->m_daemon,
+              spawn({ "dbus-daemon", "--session", "--nofork", "--nopidfile", "--print-address=3",
+                      "--address=unix:dir=" + bus->m_dir.path().string() },
+                    env, {}, bus->m_dir / "bus.log", why_not, true)))
+        return nullptr;
+    auto address = bus->m_daemon->read_extra_line(10s);
+    if (!address) {
+        why_not = "dbus-daemon did not say its address: " + read_all(bus->m_dir / "bus.log");
+        return nullptr;
+    }
+    bus->m_address = *address;
+    return bus;
+}
+
+// ---- sway ----
+
+std::unique_ptr<Sway> Sway::start(std::string& why_not)
+{
+    std::unique_ptr<Sway> sway(new Sway);
+    open_to_desktop(sway->m_dir.path());
+    sway->m_runtime = sway->m_dir / "runtime";
+    fs::create_directories(sway->m_runtime);
+    if (::chown(sway->m_runtime.c_str(), desktop_uid, desktop_uid) != 0) {
+        why_not = "cannot give the runtime folder to the desktop's user";
+        return nullptr;
+    }
+    fs::permissions(sway->m_runtime, fs::perms::owner_all);
+    sway->m_dir.write("config", "xwayland disable\noutput HEADLESS-1 mode 1280x800 position 0 0\n");
+    open_to_desktop(sway->m_dir / "config");
+    sway->m_socket = (sway->m_runtime / "sway.sock").string();
+    std::string uid = std::to_string(desktop_uid);
+    Env env { { "XDG_RUNTIME_DIR", sway->m_runtime.string() },
+              { "SWAYSOCK", sway->m_socket },
+              { "WLR_BACKENDS", "headless" },
+              { "WLR_LIBINPUT_NO_DEVICES", "1" },
+              { "WLR_RENDERER", "pixman" },
+              { "WLR_HEADLESS_OUTPUTS", "1" },
+              { "HOME", sway->m_runtime.string() } };
+    if (!take(sway->m_sway,
+              spawn({ "setpriv", "--reuid=" + uid, "--regid=" + uid, "--clear-groups", "sway", "-c",
+                      (sway->m_dir / "config").string() },
+                    env, { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS" }, sway->m_dir / "sway.log",
+                    why_not)))
+        return nullptr;
+    bool up = wait_until(
+        [&] {
+            return fs::exists(sway->m_socket) && sway->msg({ "-t", "get_version" }).status == 0;
+        },
+        15s);
+    if (!up) {
+        why_not = "sway did not start: " + read_all(sway->m_dir / "sway.log");
+        return nullptr;
+    }
+    std::error_code ec;
+    for (auto const& entry : fs::directory_iterator(sway->m_runtime, ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.starts_with("wayland-") && !name.ends_with(".lock"))
+            sway->m_wayland = entry.path().string();
+    }
+    if (sway->m_wayland.empty()) {
+        why_not = "sway made no Wayland socket";
+        return nullptr;
+    }
+    return sway;
+}
+
+Sway::~Sway()
+{
+    if (m_sway)
+        m_sway->stop();
+}
+
+Env Sway::session() const
+{
+    return { { "XDG_CURRENT_DESKTOP", "sway" },
+             { "XDG_SESSION_TYPE", "wayland" },
+             { "SWAYSOCK", m_socket },
+             { "WAYLAND_DISPLAY", m_wayland },
+             { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus" } };
+}
+
+Ran Sway::msg(std::vector<std::string> args) const
+{
+    args.insert(args.begin(), { "swaymsg", "-s", m_socket });
+    return run(args, {}, {}, 20s);
+}
+
+std::optional<gfx::Image> Sway::capture(std::string const& output) const
+{
+    fs::path file = m_dir / ("shot-" + output + ".png");
+    Ran grim = run({ "grim", "-o", output, file.string() }, { { "WAYLAND_DISPLAY", m_wayland } }, {}, 20s);
+    if (grim.status != 0)
+        return std::nullopt;
+    return read_png(file);
+}
+
+}
+
+#include <systemd/sd-bus.h>
+
+namespace lumora::desktops {
+
+std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors, std::string& why_not)
+{
+    std::unique_ptr<GnomeShell> gnome(new GnomeShell);
+    gnome->m_runtime = gnome->m_dir / "runtime";
+    fs::create_directories(gnome->m_runtime);
+    fs::permissions(gnome->m_runtime, fs::perms::owner_all);
+    Env env { { "XDG_RUNTIME_DIR", gnome->m_runtime.string() },
+              { "HOME", (gnome->m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (gnome->m_dir / "config").string() },
+              { "XDG_CURRENT_DESKTOP", "GNOME" },
+              { "XDG_SESSION_TYPE", "wayland" },
+              // The portal's GNOME backend is a GTK program: it needs the shell's display.
+              { "WAYLAND_DISPLAY", "gnome" } };
+    gnome->m_system_bus = SessionBus::start(env, why_not);
+    if (!gnome->m_system_bus)
+        return nullptr;
+    env["DBUS_SYSTEM_BUS_ADDRESS"] = gnome->m_system_bus->address();
+    gnome->m_bus = SessionBus::start(env, why_not);
+    if (!gnome->m_bus)
+        return nullptr;
+    env["DBUS_SESSION_BUS_ADDRESS"] = gnome->m_bus->address();
+    std::vector<std::string> argv { "gnome-shell", "--headless", "--wayland", "--no-x11", "--wayland-display=gnome" };
+    for (auto const& m : monitors) {
+        argv.emplace_back("--virtual-monitor");
+        argv.push_back(std::to_string(m.width) + "x" + std::to_string(m.height));
+    }
+    Env shell = env;
+    shell.erase("WAYLAND_DISPLAY");
+    if (!take(gnome->m_shell,
+              spawn(argv, shell, { "DISPLAY", "WAYLAND_DISPLAY" }, gnome->m_dir / "shell.log", why_not)))
+        return nullptr;
+    auto overview = [&] {
+        return gnome->busctl(
+            { "get-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive" });
+    };
+    if (!wait_until([&] { return overview().status == 0; }, 30s)) {
+        why_not = "gnome-shell did not start: " + read_all(gnome->m_dir / "shell.log");
+        return nullptr;
+    }
+    // The shell starts in the overview, which hides the background; it may not take the first
+    // "leave" while it is still starting.
+    auto leave = [&] {
+        gnome->busctl({ "set-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive", "b",
+                        "false" });
+        std::this_thread::sleep_for(200ms);
+        return overview().output.starts_with("b false");
+    };
+    if (!wait_until(leave, 15s)) {
+        why_not = "gnome-shell stays in the overview";
+        return nullptr;
+    }
+    std::this_thread::sleep_for(500ms); // the overview's closing animation
+    return gnome;
+}
+
+GnomeShell::~GnomeShell()
+{
+    if (m_shell)
+        m_shell->stop();
+}
+
+Env GnomeShell::session() const
+{
+    return { { "XDG_CURRENT_DESKTOP", "GNOME" },
+             { "XDG_SESSION_TYPE", "wayland" },
+             { "WAYLAND_DISPLAY", "gnome" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
+             { "DBUS_SESSION_BUS_ADDRESS", m_bus->address() } };
+}
+
+Ran GnomeShell::busctl(std::vector<std::string> args) const
+{
+    args.insert(args.begin(), { "busctl", "--address=" + m_bus->address() });
+    return run(args, {}, {}, 30s);
+}
+
+bool GnomeShell::store_wallpaper_answer(bool yes) const
+{
+    return busctl({ "call", "org.freedesktop.impl.portal.PermissionStore",
+                    "/org/freedesktop/impl/portal/PermissionStore", "org.freedesktop.impl.portal.PermissionStore",
+                    "SetPermission", "sbssas", "wallpaper", "true", "wallpaper", "", "1", yes ? "yes" : "no" })
+               .status
+        == 0;
+}
+
+std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
+{
+    // gnome-shell answers its screenshot interface only to a few bus names; the screenshot tool's is one.
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return std::nullopt;
+    std::optional<gfx::Image> out;
+    fs::path file = m_dir / ("shot-" + std::to_string(area.x) + "-" + std::to_string(area.y) + ".png");
+    fs::remove(file);
+    if (sd_bus_set_address(bus, m_bus->address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0
+        && sd_bus_start(bus) >= 0 && sd_bus_request_name(bus, "org.gnome.Screenshot", 0) >= 0) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error error = SD_BUS_ERROR_NULL;
+        int r = sd_bus_call_method(bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
+                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs", area.x,
+                                   area.y, area.width, area.height, 0, file.c_str());
+        int ok = 0;
+        char const* used = nullptr;
+        if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)
+            out = read_png(used ? fs::path(used) : file);
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&error);
+    }
+    sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+}

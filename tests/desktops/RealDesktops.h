@@ -1,0 +1,176 @@
+#pragma once
+
+// The real desktops the wallpaper tests meet, each started headless for one test: plain X11
+// (Xvfb with RandR monitors, feh), sway (its headless backend, as an unprivileged user), GNOME
+// (gnome-shell --headless on a private bus), KDE Plasma (kwin_wayland --virtual with plasmashell)
+// and the systemd user manager. A desktop whose programs are not installed is skipped with the
+// packages it needs; scripts/deps.sh installs them for ./check.
+#include "support/ChildProcess.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
+
+#include "platform/gfx/Image.h"
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace lumora::desktops {
+
+using Env = std::map<std::string, std::string>;
+
+// A rectangle of a screen, in its pixels.
+struct Area {
+    std::string name;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+// The program found on PATH (or a path as it is).
+std::optional<std::filesystem::path> find_program(std::string const& program);
+// Whether every program is on PATH; otherwise the first one missing.
+std::optional<std::string> missing_program(std::vector<std::string> const& programs);
+
+// A program run to its end: its exit status (-1 when it could not run or was killed) and output.
+struct Ran {
+    int status = -1;
+    std::string output;
+};
+Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset = {},
+        std::chrono::seconds limit = std::chrono::seconds(60));
+
+// lumora-server with a seeded collection of a few pictures, on 127.0.0.1.
+class Catalog {
+public:
+    explicit Catalog(std::string& why_not);
+    std::string url() const { return m_server ? m_server->url() : ""; }
+
+private:
+    testing::TempDir m_dir;
+    std::optional<testing::ServerProcess> m_server;
+};
+
+// The folders of one user of Lumora, and `lumora rotate` run as they would run it.
+class LumoraUser {
+public:
+    LumoraUser();
+    std::filesystem::path root() const { return m_dir.path(); }
+    std::filesystem::path data() const { return m_dir / "data"; }
+    void favourites(std::string const& list) const;
+    // The first line of the output is the command's own.
+    Ran rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const;
+    // The newest wallpaper file of a kind ("background", "each-monitor-DP_1", ...), decoded.
+    std::optional<gfx::Image> wallpaper(std::string const& kind) const;
+    std::vector<std::string> wallpaper_files() const;
+
+private:
+    testing::TempDir m_dir;
+};
+
+// The mean difference of two pictures of one size, per channel (0 to 255); 255 for sizes that differ.
+double difference(gfx::Image const& a, gfx::Image const& b);
+// The picture as a fill of `width` x `height` shows it: scaled to cover, the overflow cut evenly.
+gfx::Image filled(gfx::Image const& picture, int width, int height);
+std::optional<gfx::Image> read_png(std::filesystem::path const& file);
+
+// ---- plain X11 ----
+class XServer {
+public:
+    static std::optional<std::string> missing() { return missing_program({ "Xvfb", "xrandr", "feh" }); }
+    // An Xvfb screen of that size with these monitors (xrandr --setmonitor; the first one primary).
+    static std::unique_ptr<XServer> start(int width, int height, std::vector<Area> const& monitors,
+                                          std::string& why_not);
+    ~XServer();
+
+    std::string const& display() const { return m_display; }
+    // The environment of a plain X11 session (no desktop named, no session bus unless given).
+    Env session(std::string const& bus = "unix:path=/nonexistent/lumora-test-bus") const;
+    std::optional<gfx::Image> capture(Area const& area) const;
+
+private:
+    XServer() = default;
+    std::optional<testing::ChildProcess> m_server;
+    std::string m_display;
+};
+
+// A session bus of its own (dbus-daemon --session: the installed services can be started on it,
+// the real desktop portal among them).
+class SessionBus {
+public:
+    static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not, bool system_bus = false);
+    std::string const& address() const { return m_address; }
+
+private:
+    SessionBus() = default;
+    testing::TempDir m_dir;
+    std::optional<testing::ChildProcess> m_daemon;
+    std::string m_address;
+};
+
+// ---- sway ----
+class Sway {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "sway", "swaybg", "swaymsg", "grim", "setpriv" });
+    }
+    static std::unique_ptr<Sway> start(std::string& why_not);
+    ~Sway();
+
+    Env session() const;
+    Ran msg(std::vector<std::string> args) const;
+    // The pixels an output shows (grim).
+    std::optional<gfx::Image> capture(std::string const& output) const;
+
+private:
+    Sway() = default;
+    testing::TempDir m_dir;
+    std::optional<testing::ChildProcess> m_sway;
+    std::filesystem::path m_runtime;
+    std::string m_socket;
+    std::string m_wayland;
+};
+
+// The uid the compositors run as: sway refuses root, and needs no passwd entry for it.
+inline constexpr int desktop_uid = 4242;
+// Makes a path and its parents readable (and passable) by the desktop's user.
+void open_to_desktop(std::filesystem::path const& path);
+
+}
+
+namespace lumora::desktops {
+
+// ---- GNOME ----
+// gnome-shell --headless with virtual monitors side by side, on a session bus of its own (with
+// the real desktop portal and its GNOME backend to be started on it) and an empty system bus.
+class GnomeShell {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "gnome-shell", "dbus-daemon", "gsettings", "busctl" });
+    }
+    static std::unique_ptr<GnomeShell> start(std::vector<Area> const& monitors, std::string& why_not);
+    ~GnomeShell();
+
+    Env session() const;
+    // The portal's stored answer to "Allow applications to set backgrounds?".
+    bool store_wallpaper_answer(bool yes) const;
+    // The screen inside the area, through gnome-shell's screenshot interface.
+    std::optional<gfx::Image> capture(Area const& area) const;
+    Ran busctl(std::vector<std::string> args) const;
+
+private:
+    GnomeShell() = default;
+    testing::TempDir m_dir;
+    std::unique_ptr<SessionBus> m_bus;
+    std::unique_ptr<SessionBus> m_system_bus;
+    std::optional<testing::ChildProcess> m_shell;
+    std::filesystem::path m_runtime;
+};
+
+}

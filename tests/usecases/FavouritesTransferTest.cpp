@@ -1,0 +1,78 @@
+// Favourites documents: what is refused (and why), the round trip, and how an import merges.
+#include "usecases/FavouritesTransfer.h"
+#include "support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+namespace lumora {
+
+namespace {
+
+TEST(FavouritesTransfer, DocumentRoundTripKeepsCollectionSetAndOrder)
+{
+    FavouritesExport out { "Lumora", protocol::Layout::Tablet, { 12, 5, 40 } };
+    std::string text = write_favourites_export(out);
+    EXPECT_EQ(text, R"({"collection":"Lumora","set":"Tablet","identifiers":[12,5,40]})");
+    auto back = read_favourites_export(text);
+    ASSERT_TRUE(back) << back.error();
+    EXPECT_EQ(back->collection, "Lumora");
+    EXPECT_EQ(back->set, protocol::Layout::Tablet);
+    EXPECT_EQ(back->identifiers, (std::vector<std::int32_t> { 12, 5, 40 }));
+}
+
+TEST(FavouritesTransfer, AnythingButAFavouritesDocumentIsRefusedWithItsCause)
+{
+    struct Case {
+        char const* text;
+        char const* says;
+    };
+    Case const cases[] {
+        { "garbage \x01\xFF", "not JSON" },
+        { "[1,2,3]", "not a JSON object" },
+        { R"({"set":"Phone","identifiers":[]})", "\"collection\"" },
+        { R"({"collection":"","set":"Phone","identifiers":[]})", "\"collection\"" },
+        { R"({"collection":"Lumora","set":"Watch","identifiers":[]})", "\"set\"" },
+        { R"({"collection":"Lumora","set":"Phone"})", "\"identifiers\"" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":{"a":1}})", "\"identifiers\"" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[3,"7"]})", "identifier 1 (7)" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[0]})", "identifier 0 (0)" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[4,-2]})", "identifier 1 (-2)" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[2147483648]})", "identifier 0" },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[1.5]})", "identifier 0" },
+    };
+    for (auto const& c : cases) {
+        auto read = read_favourites_export(c.text);
+        ASSERT_FALSE(read) << c.text;
+        EXPECT_NE(read.error().find(c.says), std::string::npos) << c.text << ": " << read.error();
+    }
+}
+
+TEST(FavouritesTransfer, MergeAppendsNewCatalogPicturesOnceAndCountsTheRest)
+{
+    FavouriteList favourites { 9, 4 };
+    std::vector<std::int32_t> incoming { 4, 7, 100, 7, 2, 9 };
+    auto merge = merge_favourites(favourites, incoming, [](std::int32_t id) { return id < 50; });
+    EXPECT_EQ(favourites, (std::vector<std::int32_t> { 9, 4, 7, 2 }));
+    // The merged ones count as favourites at once; the one left out does not.
+    EXPECT_TRUE(favourites.contains(7) && favourites.contains(2));
+    EXPECT_FALSE(favourites.contains(100));
+    EXPECT_EQ(merge.added, 2);
+    EXPECT_EQ(merge.already_there, 2);
+    EXPECT_EQ(merge.not_in_catalog, 1);
+    EXPECT_EQ(merge.summary(), "Imported 2 favourites (2 already there, 1 not in this collection)");
+    EXPECT_EQ((FavouritesMerge { 1, 0, 0 }.summary()), "Imported 1 favourite");
+}
+
+TEST(FavouritesTransfer, FavouritesFileWrittenAsTheAppWritesIt)
+{
+    lumora::testing::TempDir dir;
+    auto file = dir / "Favori.json";
+    std::vector<std::int32_t> ids { 3, 1, 2 };
+    ASSERT_TRUE(write_favourites_file(file, ids));
+    EXPECT_EQ(dir.read("Favori.json"), "[3,1,2]");
+    EXPECT_EQ(read_favourites_file(file), ids);
+}
+
+}
+
+}
