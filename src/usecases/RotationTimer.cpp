@@ -179,9 +179,11 @@ std::string RotationTimer::timer_text(RotationInterval const& every)
                 "Persistent=true\n";
     } else {
         // OnUnitActiveSec= alone would never fire, since it counts from the service's last run:
-        // OnStartupSec= starts the count (at once when the manager has run that long already).
-        timer = "OnStartupSec=1min\n"
-                "OnUnitActiveSec="
+        // OnActiveSec= starts the count when the timer comes on (enabled now, or at the next
+        // login), so the first change comes one interval after it, not at once.
+        timer = "OnActiveSec=" + every.span()
+            + "\n"
+              "OnUnitActiveSec="
             + every.span() + "\n";
     }
     return "[Unit]\n"
@@ -224,13 +226,23 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     steps->push_back({ {}, systemctl({ "enable", "--now", timer_name }) });
     if (was_on)
         steps->push_back({ {}, systemctl({ "restart", timer_name }) });
-    // Units that never came on do not stay behind to look as if they had.
+    // A change that did not come on leaves the units as they were: new ones go, replaced ones get
+    // their old text back (the manager still runs the old timer), so the row marks what runs.
+    auto old_service = store::read_file(service_file());
+    auto old_timer = store::read_file(timer_file());
     auto undo = [was_on, service = service_file(), timer = timer_file(),
+                 before_service = old_service ? std::optional<std::string>(*old_service) : std::nullopt,
+                 before_timer = old_timer ? std::optional<std::string>(*old_timer) : std::nullopt,
                  done = std::move(done)](Result<Ok, std::string> outcome) {
-        if (!outcome && !was_on) {
-            std::error_code ignored;
-            std::filesystem::remove(timer, ignored);
-            std::filesystem::remove(service, ignored);
+        if (!outcome) {
+            for (auto const& [file, before] :
+                 { std::pair { timer, before_timer }, std::pair { service, before_service } }) {
+                std::error_code ignored;
+                if (was_on && before)
+                    (void)store::write_file_atomic(file, *before);
+                else
+                    std::filesystem::remove(file, ignored);
+            }
         }
         done(std::move(outcome));
     };

@@ -5,6 +5,7 @@
 #include "platform/store/DiskCache.h"
 #include "platform/store/Files.h"
 #include "support/TempDir.h"
+#include "support/services/StandInPrograms.h"
 
 #include <gtest/gtest.h>
 
@@ -351,6 +352,31 @@ TEST_F(AppWalkTest, TheOfflineBarLeavesTheViewersButtonsClear)
             = b->x < bar->x + bar->w && bar->x < b->x + b->w && b->y < bar->y + bar->h && bar->y < b->y + b->h;
         EXPECT_FALSE(overlaps) << "the offline bar covers " << name;
     }
+}
+
+// The rotation row against a systemctl that first works, then fails: the failed change leaves the
+// units as they were and the mark on what runs; the timer counts from when it comes on.
+TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
+{
+    services::testing::StandInPrograms programs(dir / "bin");
+    programs.add("systemctl", 0);
+    char const* path = std::getenv("PATH");
+    walk.env_overrides["PATH"] = programs.path() + ":" + (path ? path : "/usr/bin:/bin");
+    auto choose = [&](char const* button, char const* outcome, char const* name) {
+        return "wait 3\ntap OtherAppsButton\nwait 0.5\ntap " + std::string(button) + "\nwait-log " + outcome
+            + "\nwait 0.5\ndump " + (dir / name).string() + "\n";
+    };
+    ASSERT_EQ(walk.run(choose("Rotate3hButton", "Wallpaper changes every 3 h", "on.txt")), 0) << walk.log();
+    fs::path const timer = dir / "config" / "systemd" / "user" / "lumora-rotate.timer";
+    std::string const running = dir.read("config/systemd/user/lumora-rotate.timer");
+    EXPECT_NE(running.find("\nOnActiveSec=3h\n"), std::string::npos) << running;
+
+    programs.add("systemctl", 1);
+    ASSERT_EQ(walk.run(choose("Rotate1hButton", "Wallpaper rotation not turned on", "failed.txt")), 0) << walk.log();
+    EXPECT_EQ(dir.read("config/systemd/user/lumora-rotate.timer"), running) << "the failed change rewrote the timer";
+    auto nodes = read_dump(dir / "failed.txt");
+    EXPECT_TRUE(find_active(nodes, "Rotate3hButtonMark")) << "the mark left what runs";
+    EXPECT_FALSE(find_active(nodes, "Rotate1hButtonMark"));
 }
 
 }
