@@ -20,6 +20,8 @@ struct Placed {
     double width = 0;
     double height = 0;
     double scale = 1;
+    int own_width = 0; // the current mode, turned
+    int own_height = 0;
 };
 
 Value const* element(Value const* value, std::size_t index, Kind kind)
@@ -80,8 +82,14 @@ Result<Placed, std::string> placed(Value const& logical, Value const& monitors, 
     auto [width, height] = *mode;
     if (*transform->integer() % 2 == 1)
         std::swap(width, height);
-    Placed out { *name, static_cast<int>(*x->integer()), static_cast<int>(*y->integer()), double(width), double(height),
-                 factor };
+    Placed out { *name,
+                 static_cast<int>(*x->integer()),
+                 static_cast<int>(*y->integer()),
+                 double(width),
+                 double(height),
+                 factor,
+                 width,
+                 height };
     if (logical_layout) {
         out.width = std::round(width / factor);
         out.height = std::round(height / factor);
@@ -138,7 +146,12 @@ Result<std::vector<Monitor>, std::string> MutterDisplayState::parse(std::string_
         auto edge = [density](double at) { return static_cast<int>(std::lround(at * density)); };
         int left = edge(p.x);
         int top = edge(p.y);
-        out.push_back({ p.name, left, top, edge(p.x + p.width) - left, edge(p.y + p.height) - top });
+        Monitor m { p.name, left, top, edge(p.x + p.width) - left, edge(p.y + p.height) - top };
+        if (m.width != p.own_width || m.height != p.own_height) {
+            m.own_width = p.own_width;
+            m.own_height = p.own_height;
+        }
+        out.push_back(m);
     }
     return out;
 }
