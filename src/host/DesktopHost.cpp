@@ -135,6 +135,7 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
         // After the renderer: making it may make the X window again, which drops its icon and
         // size hints.
         set_icon();
+        m_made = std::chrono::steady_clock::now();
         place_window(m_engine->orientation());
         SDL_StartTextInput();
         window_resized();
@@ -185,6 +186,7 @@ void DesktopHost::place_window(Orientation orientation)
     if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
         frame = {};
     WindowPlacement placement = WindowPlacement::fit(wanted, minimum, usable, frame);
+    m_placed_frame = frame;
     // The hint reaches the window manager; it is never larger than the room there is.
     SDL_SetWindowMinimumSize(m_window, std::min(minimum.x, placement.rect.w), std::min(minimum.y, placement.rect.h));
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
@@ -197,6 +199,26 @@ void DesktopHost::place_window(Orientation orientation)
     m_engine->set_screen_size(size.x, size.y);
     log_line("Host: window at " + describe(placement.rect) + " on display " + std::to_string(display) + " (usable "
              + describe(usable) + ")");
+}
+
+void DesktopHost::fit_to_the_frame()
+{
+    if (m_frame_fitted || !m_window)
+        return;
+    // A window manager that frames the window does so at once; after a few seconds the frame
+    // is what the user has, and the window stays where it is.
+    if (std::chrono::steady_clock::now() - m_made > std::chrono::seconds(5)) {
+        m_frame_fitted = true;
+        return;
+    }
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0
+        || frame == WindowPlacement::Frame {} || frame == m_placed_frame)
+        return;
+    m_frame_fitted = true;
+    log_line("Host: the window manager's frame is " + std::to_string(frame.top) + "," + std::to_string(frame.left) + ","
+             + std::to_string(frame.bottom) + "," + std::to_string(frame.right) + "; fitting the window again");
+    place_window(m_engine->orientation());
 }
 
 void DesktopHost::toggle_full_screen()
@@ -260,6 +282,7 @@ void DesktopHost::handle_event(SDL_Event const& e)
         return;
     }
     if (e.type == SDL_WINDOWEVENT) {
+        fit_to_the_frame();
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/WindowPlacement.h"
+
 #include "host/HostError.h"
 #include "host/InputMapper.h"
 #include "host/SdlRenderer.h"
@@ -73,6 +75,9 @@ private:
     void window_resized();
     // Fits the window to the usable area of its display and centres it there.
     void place_window(engine::Orientation);
+    // The first placement comes before the window manager has framed the window; once the frame
+    // is known (the first window events after the show), the window is fitted again, once.
+    void fit_to_the_frame();
     void set_icon();
     SDL_Rect first_place(engine::Vec2 size) const;
     void wait_until(std::chrono::steady_clock::time_point, bool idle);
@@ -87,6 +92,9 @@ private:
     engine::Vec2 m_landscape = landscape_size;
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
+    WindowPlacement::Frame m_placed_frame; // the frame the last placement took off
+    bool m_frame_fitted = false;
+    std::chrono::steady_clock::time_point m_made {};
     double m_present_seconds = 0;
 };
 

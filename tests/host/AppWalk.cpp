@@ -126,6 +126,50 @@ bool AppWalk::windowed()
     return m_xvfb.has_value();
 }
 
+bool AppWalk::windowed_with_manager(int width, int height, std::string& why)
+{
+    if (m_asked_for_window) {
+        why = "the X server was chosen already";
+        return false;
+    }
+    m_asked_for_window = true;
+    auto xvfb = start_xvfb_sized(m_display, why, m_dir / "xvfb.log", width, height);
+    if (!xvfb)
+        return false;
+    m_xvfb.emplace(std::move(*xvfb));
+    fs::path program;
+    char const* path = std::getenv("PATH");
+    std::string folders = path ? path : "/usr/bin:/bin";
+    for (std::size_t at = 0; at <= folders.size() && program.empty();) {
+        std::size_t end = std::min(folders.find(':', at), folders.size());
+        fs::path candidate = fs::path(folders.substr(at, end - at)) / "openbox";
+        std::error_code error;
+        if (::access(candidate.c_str(), X_OK) == 0 && !fs::is_directory(candidate, error))
+            program = candidate;
+        at = end + 1;
+    }
+    if (program.empty()) {
+        why = "openbox is not installed";
+        return false;
+    }
+    ChildProcess::Options options;
+    options.argv = { program.string() };
+    options.env = { { "DISPLAY", m_display }, { "HOME", (m_dir / "home").string() } };
+    options.output_file = m_dir / "openbox.log";
+    auto manager = ChildProcess::start(options, why);
+    if (!manager)
+        return false;
+    m_window_manager.emplace(std::move(*manager));
+    // Openbox takes the screen within moments; a window made before that is framed when it does,
+    // which the app handles too. The wait only makes the walk like a session's.
+    std::this_thread::sleep_for(1s);
+    if (m_window_manager->wait(0ms)) {
+        why = "openbox ended at once: " + m_dir.read("openbox.log");
+        return false;
+    }
+    return true;
+}
+
 std::vector<std::string> AppWalk::app_arguments() const
 {
     std::string url = m_server->url();

@@ -47,6 +47,9 @@ public:
 
     // An X server for the window (none: the walk runs headless). Kept for every later walk.
     bool windowed();
+    // An X server of that size with openbox managing its windows, for every later walk; false (the
+    // walk would run without either) when Xvfb or openbox cannot start.
+    bool windowed_with_manager(int width, int height, std::string& why);
 
     // Set on top of the walk's environment (PATH without a desktop's programs, for one).
     std::map<std::string, std::string> env_overrides;
@@ -82,6 +85,7 @@ private:
     lumora::testing::TempDir& m_dir;
     std::optional<lumora::testing::ServerProcess> m_server;
     std::optional<ChildProcess> m_xvfb;
+    std::optional<ChildProcess> m_window_manager; // after the X server: it goes first
     bool m_asked_for_window = false;
     std::string m_display;
     std::map<std::string, std::string> m_env;

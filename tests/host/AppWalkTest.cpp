@@ -1,6 +1,7 @@
 // The app used as people use it: the real program in a window under Xvfb against a real
 // lumora-server on loopback, driven by a script, with commands run beside it.
 #include "AppWalk.h"
+#include "VirtualDisplay.h"
 
 #include "platform/store/DiskCache.h"
 #include "platform/store/Files.h"
@@ -377,6 +378,27 @@ TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
     auto nodes = read_dump(dir / "failed.txt");
     EXPECT_TRUE(find_active(nodes, "Rotate3hButtonMark")) << "the mark left what runs";
     EXPECT_FALSE(find_active(nodes, "Rotate1hButtonMark"));
+}
+
+// Under openbox at 1366x768 the first placement comes before the frame is known: once openbox has
+// framed the window it is fitted again, so the whole frame, title bar to bottom edge, is on screen.
+TEST_F(AppWalkTest, TheFirstPlacementMakesRoomForTheWindowManagersFrame)
+{
+    std::string why;
+    if (!walk.windowed_with_manager(1366, 768, why))
+        GTEST_SKIP() << "needs Xvfb and openbox: " << why;
+    auto app = walk.start("wait 3\ndump " + (dir / "ready.txt").string() + "\nwait 3\n");
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(AppWalk::wait_for_file(dir / "ready.txt", 60s)) << walk.log();
+    auto framed = framed_rect_of(walk.display(), app->pid(), why);
+    ASSERT_TRUE(framed) << why;
+    EXPECT_GE(framed->y, 0);
+    EXPECT_LE(framed->y + framed->h, 768)
+        << "the bottom " << framed->y + framed->h - 768 << " px of the window are off the screen\n"
+        << walk.log();
+    EXPECT_GT(framed->h, 700) << "the window is not as tall as the screen allows";
+    auto status = app->wait(60s);
+    EXPECT_TRUE(status && *status == 0) << walk.log();
 }
 
 }

@@ -11,6 +11,13 @@ using namespace std::chrono_literals;
 
 std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, std::filesystem::path const& log)
 {
+    return start_xvfb_sized(display, why, log, 1600, 1200);
+}
+
+std::optional<ChildProcess> start_xvfb_sized(std::string& display, std::string& why, std::filesystem::path const& log,
+                                             int width, int height)
+{
+    std::string const screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
     ChildProcess::Options options;
     char const* program = std::getenv("LUMORA_XVFB");
     options.argv = { program && *program ? program : "/usr/bin/Xvfb",
@@ -18,7 +25,7 @@ std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, s
                      "3",
                      "-screen",
                      "0",
-                     "1600x1200x24",
+                     screen,
                      "-nolisten",
                      "tcp",
                      "-noreset" };
@@ -96,7 +103,47 @@ bool close_window_of(std::string const& display, pid_t pid, std::string& why)
     return true;
 }
 
+std::optional<ScreenRect> framed_rect_of(std::string const& display, pid_t pid, std::string& why)
+{
+    Display* x = XOpenDisplay(display.c_str());
+    if (!x) {
+        why = "cannot open display " + display;
+        return std::nullopt;
+    }
+    Window root = DefaultRootWindow(x);
+    Window window = window_of(x, root, XInternAtom(x, "_NET_WM_PID", False), pid);
+    if (window == None) {
+        XCloseDisplay(x);
+        why = "no window of process " + std::to_string(pid) + " on " + display;
+        return std::nullopt;
+    }
+    // The frame is the ancestor right below the root (the window itself without a manager).
+    Window top = window;
+    for (;;) {
+        Window r = None, up = None;
+        Window* children = nullptr;
+        unsigned int n = 0;
+        if (!XQueryTree(x, top, &r, &up, &children, &n))
+            break;
+        if (children)
+            XFree(children);
+        if (up == root || up == None)
+            break;
+        top = up;
+    }
+    XWindowAttributes a {};
+    XGetWindowAttributes(x, top, &a);
+    XCloseDisplay(x);
+    return ScreenRect { a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width };
+}
+
 #else
+
+std::optional<ScreenRect> framed_rect_of(std::string const&, pid_t, std::string& why)
+{
+    why = "the tests were built without the X library";
+    return std::nullopt;
+}
 
 bool close_window_of(std::string const&, pid_t, std::string& why)
 {
