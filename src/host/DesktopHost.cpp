@@ -2,6 +2,9 @@
 
 #include "host/WindowPlacement.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Driving.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
 #include "platform/gfx/Codec.h"
 #include "platform/store/Files.h"
 
@@ -86,6 +89,10 @@ DesktopHost::~DesktopHost()
         m_engine->set_renderer(nullptr);
     m_engine->on_orientation_change = nullptr;
     m_renderer.reset();
+    for (SDL_Cursor* cursor : { m_hand, m_arrow }) {
+        if (cursor)
+            SDL_FreeCursor(cursor);
+    }
     if (m_window)
         SDL_DestroyWindow(m_window);
     if (m_sdl_started)
@@ -221,6 +228,31 @@ void DesktopHost::fit_to_the_frame()
     place_window(m_engine->orientation());
 }
 
+void DesktopHost::follow_the_mouse()
+{
+    if (!m_window || !m_renderer)
+        return;
+    engine::Scene* scene = m_engine->scene();
+    engine::Object* target = nullptr;
+    if (scene && m_mouse_inside) {
+        Vec2 at = engine::window_to_screen(*m_engine, { static_cast<float>(m_mouse.x), static_cast<float>(m_mouse.y) });
+        target = engine::Input::tap_handler_at(*scene, at);
+    }
+    bool const pressed = target && m_mouse_down;
+    if (target == m_mouse_target.get() && pressed == m_mouse_target_pressed)
+        return;
+    m_mouse_target = engine::Handle<engine::Object>(target);
+    m_mouse_target_pressed = pressed;
+    m_renderer->set_pointer_target(target, pressed);
+    m_engine->request_redraw();
+    if (!m_hand)
+        m_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (!m_arrow)
+        m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (SDL_Cursor* cursor = target ? m_hand : m_arrow)
+        SDL_SetCursor(cursor);
+}
+
 void DesktopHost::toggle_full_screen()
 {
     if (!m_window)
@@ -300,10 +332,19 @@ void DesktopHost::handle_event(SDL_Event const& e)
             if (on_focus_change)
                 on_focus_change(false);
             break;
+        case SDL_WINDOWEVENT_LEAVE: m_mouse_inside = false; break;
         case SDL_WINDOWEVENT_CLOSE: m_engine->quit(); break;
         default: break;
         }
         return;
+    }
+    if (e.type == SDL_MOUSEMOTION) {
+        m_mouse = { e.motion.x, e.motion.y };
+        m_mouse_inside = true;
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        m_mouse = { e.button.x, e.button.y };
+        m_mouse_inside = true;
+        m_mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
         if (!e.key.repeat)
@@ -320,6 +361,7 @@ bool DesktopHost::frame()
         handle_event(e);
     if (m_engine->quit_requested())
         return false;
+    follow_the_mouse();
     auto now = std::chrono::steady_clock::now();
     double dt = m_first_frame ? 0 : std::chrono::duration<double>(now - m_last_frame).count();
     m_first_frame = false;

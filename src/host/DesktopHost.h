@@ -78,6 +78,8 @@ private:
     // The first placement comes before the window manager has framed the window; once the frame
     // is known (the first window events after the show), the window is fitted again, once.
     void fit_to_the_frame();
+    // The hover and pressed look and the hand pointer over what a click would reach.
+    void follow_the_mouse();
     void set_icon();
     SDL_Rect first_place(engine::Vec2 size) const;
     void wait_until(std::chrono::steady_clock::time_point, bool idle);
@@ -95,6 +97,13 @@ private:
     WindowPlacement::Frame m_placed_frame; // the frame the last placement took off
     bool m_frame_fitted = false;
     std::chrono::steady_clock::time_point m_made {};
+    SDL_Point m_mouse {};
+    bool m_mouse_inside = false;
+    bool m_mouse_down = false;
+    engine::Handle<engine::Object> m_mouse_target;
+    bool m_mouse_target_pressed = false;
+    SDL_Cursor* m_hand = nullptr;
+    SDL_Cursor* m_arrow = nullptr;
     double m_present_seconds = 0;
 };
 

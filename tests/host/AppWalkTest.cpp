@@ -3,6 +3,7 @@
 #include "AppWalk.h"
 #include "VirtualDisplay.h"
 
+#include "platform/gfx/Codec.h"
 #include "platform/store/DiskCache.h"
 #include "platform/store/Files.h"
 #include "support/TempDir.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace lumora::host::testing {
 
@@ -399,6 +401,56 @@ TEST_F(AppWalkTest, TheFirstPlacementMakesRoomForTheWindowManagersFrame)
     EXPECT_GT(framed->h, 700) << "the window is not as tall as the screen allows";
     auto status = app->wait(60s);
     EXPECT_TRUE(status && *status == 0) << walk.log();
+}
+
+// The mouse over a button draws it lighter (and nothing else changes); moved away, it is drawn as
+// before.
+TEST_F(AppWalkTest, AButtonUnderTheMouseShowsItsHoverState)
+{
+    if (!walk.windowed())
+        GTEST_SKIP() << "needs an X server for a real mouse";
+    auto app = walk.start("wait 3\ndump " + (dir / "ready.txt").string() + "\nwait 2\nscreenshot "
+                          + (dir / "over.png").string() + "\nwait 2\nscreenshot " + (dir / "away.png").string() + "\n");
+    ASSERT_TRUE(app);
+    ASSERT_TRUE(AppWalk::wait_for_file(dir / "ready.txt", 60s)) << walk.log();
+    std::this_thread::sleep_for(200ms); // the dump is written whole
+    auto nodes = read_dump(dir / "ready.txt");
+    DumpNode const* button = find_active(nodes, "SearchButton");
+    DumpNode const* title = find_active(nodes, "OyunAdiTxt");
+    ASSERT_TRUE(button && title);
+    std::string why;
+    ASSERT_TRUE(move_pointer_into(walk.display(), app->pid(), static_cast<int>(button->x + button->w / 2),
+                                  static_cast<int>(button->y + button->h / 2), why))
+        << why;
+    ASSERT_TRUE(AppWalk::wait_for_file(dir / "over.png", 30s)) << walk.log();
+    ASSERT_TRUE(move_pointer_into(walk.display(), app->pid(), static_cast<int>(title->x + 10),
+                                  static_cast<int>(title->y + title->h / 2), why))
+        << why;
+    auto status = app->wait(60s);
+    ASSERT_TRUE(status && *status == 0) << walk.log();
+
+    auto over = store::read_file(dir / "over.png");
+    auto away = store::read_file(dir / "away.png");
+    ASSERT_TRUE(over && away);
+    auto decode = [](std::string const& bytes) {
+        return gfx::decode_image({ reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size() });
+    };
+    auto a = decode(*over), b = decode(*away);
+    ASSERT_TRUE(a && b);
+    auto brightness = [](gfx::Image const& image, DumpNode const& n) {
+        double sum = 0;
+        int count = 0;
+        for (int y = static_cast<int>(n.y + 4); y < static_cast<int>(n.y + n.h - 4); ++y) {
+            for (int x = static_cast<int>(n.x + 4); x < static_cast<int>(n.x + n.w - 4); ++x) {
+                auto const* p = image.pixel(x, y);
+                sum += p[0] + p[1] + p[2];
+                ++count;
+            }
+        }
+        return sum / std::max(1, count);
+    };
+    EXPECT_GT(brightness(*a, *button), brightness(*b, *button) + 10) << "the button under the mouse looks the same";
+    EXPECT_NEAR(brightness(*a, *title), brightness(*b, *title), 1) << "more than the button changed";
 }
 
 }

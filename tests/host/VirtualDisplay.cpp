@@ -137,7 +137,32 @@ std::optional<ScreenRect> framed_rect_of(std::string const& display, pid_t pid, 
     return ScreenRect { a.x, a.y, a.width + 2 * a.border_width, a.height + 2 * a.border_width };
 }
 
+bool move_pointer_into(std::string const& display, pid_t pid, int x, int y, std::string& why)
+{
+    Display* d = XOpenDisplay(display.c_str());
+    if (!d) {
+        why = "cannot open display " + display;
+        return false;
+    }
+    Window window = window_of(d, DefaultRootWindow(d), XInternAtom(d, "_NET_WM_PID", False), pid);
+    if (window == None) {
+        XCloseDisplay(d);
+        why = "no window of process " + std::to_string(pid) + " on " + display;
+        return false;
+    }
+    XWarpPointer(d, None, window, 0, 0, 0, 0, x, y);
+    XSync(d, False);
+    XCloseDisplay(d);
+    return true;
+}
+
 #else
+
+bool move_pointer_into(std::string const&, pid_t, int, int, std::string& why)
+{
+    why = "the tests were built without the X library";
+    return false;
+}
 
 std::optional<ScreenRect> framed_rect_of(std::string const&, pid_t, std::string& why)
 {

@@ -23,6 +23,9 @@ struct ScreenRect {
 };
 std::optional<ScreenRect> framed_rect_of(std::string const& display, pid_t pid, std::string& why);
 
+// Moves the X pointer to (x, y) in the top-level window of the process `pid`, as a mouse would.
+bool move_pointer_into(std::string const& display, pid_t pid, int x, int y, std::string& why);
+
 // What a window manager's close button does: a WM_DELETE_WINDOW message to the top-level window
 // of the process `pid` on `display`. False, with the reason in `why`, when there is no such window
 // or no X library to send it with.
