@@ -9,6 +9,12 @@ namespace lumora::host::testing {
 
 using namespace std::chrono_literals;
 
+namespace {
+// Xvfb starts with its pointer in the middle of the screen, where a centred window then lies:
+// the pointer rests in a corner instead, as a person's mouse away from a window would.
+void park_pointer(std::string const& display);
+}
+
 std::optional<ChildProcess> start_xvfb(std::string& display, std::string& why, std::filesystem::path const& log)
 {
     return start_xvfb_sized(display, why, log, 1600, 1200);
@@ -40,12 +46,22 @@ std::optional<ChildProcess> start_xvfb_sized(std::string& display, std::string& 
         return std::nullopt;
     }
     display = ":" + *number;
+    park_pointer(display);
     return xvfb;
 }
 
 #ifdef LUMORA_TEST_X11
 
 namespace {
+
+void park_pointer(std::string const& display)
+{
+    if (Display* d = XOpenDisplay(display.c_str())) {
+        XWarpPointer(d, None, DefaultRootWindow(d), 0, 0, 0, 0, 0, 0);
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+}
 
 // The window below `parent` (itself included) whose _NET_WM_PID is `pid`.
 Window window_of(Display* x, Window parent, Atom pid_atom, pid_t pid)
@@ -157,6 +173,10 @@ bool move_pointer_into(std::string const& display, pid_t pid, int x, int y, std:
 }
 
 #else
+
+namespace {
+void park_pointer(std::string const&) { }
+}
 
 bool move_pointer_into(std::string const&, pid_t, int, int, std::string& why)
 {
