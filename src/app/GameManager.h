@@ -192,6 +192,7 @@ public:
     Handle<engine::TextLabel> OfflineBarText;
 
     void BrowseSavedPictures();
+    void KeepOnlySavedInTheIndex();
     void StillOffline();
     // The catalog kept from an earlier start stands in for the server's: without a connection
     // the saved pictures are browsed; after a server error the whole kept catalog is shown. Either

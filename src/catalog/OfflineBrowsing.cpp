@@ -4,6 +4,7 @@
 #include "app/GameManager.h"
 #include "usecases/FavouritePins.h"
 #include "catalog/VeritabaniManager.h"
+#include "usecases/ScriptRequest.h"
 
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
@@ -12,6 +13,8 @@
 #include "platform/store/DiskCache.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace lumora {
 
@@ -38,6 +41,7 @@ void GameManager::BrowseSavedPictures()
     });
     OrjinaldataIndex.rebuild(Orjinaldata);
     sayim = static_cast<std::int32_t>(Orjinaldata.size());
+    KeepOnlySavedInTheIndex();
     log_line("Browsing " + std::to_string(Orjinaldata.size()) + " saved pictures offline");
 
     if (InternetYokPanel)
@@ -49,6 +53,34 @@ void GameManager::BrowseSavedPictures()
     if (HomeResimKonum)
         HomeResimKonum->show();
     ListeKonturol("Hepsi");
+}
+
+// The keyword index and the category counts were made from the whole catalog: a search and a
+// category then name only the saved pictures, and each category counts those.
+void GameManager::KeepOnlySavedInTheIndex()
+{
+    std::unordered_set<std::int32_t> saved;
+    std::unordered_map<std::string, std::int32_t> slots;
+    for (Resimler const& record : Orjinaldata) {
+        saved.insert(record.ID);
+        for (std::string const* keyword : { &record.KeyA, &record.KeyB, &record.KeyC })
+            ++slots[*keyword];
+    }
+    if (VeritabaniManager* index = Veritabani.get()) {
+        for (auto& [keyword, ids] : index->AnahtarliListem) {
+            std::string kept;
+            for (auto const& piece : ScriptRequest::split_reply(ids)) {
+                auto id = ScriptRequest::parse_int32(piece);
+                if (id && saved.contains(*id))
+                    kept += (kept.empty() ? "" : ";") + std::to_string(*id);
+            }
+            ids = std::move(kept);
+        }
+    }
+    for (std::size_t i = 0; i < OlusacakKatagoriler.size() && i < OlusacakKatagorilerResimSayisi.size(); ++i)
+        OlusacakKatagorilerResimSayisi[i] = slots[OlusacakKatagoriler[i]];
+    KategoriTamamla(TumKategoriListesi);
+    KategoriTamamla(TumKategoriListesiAZ);
 }
 
 // A retry failed while browsing offline: the saved pictures stay on screen.

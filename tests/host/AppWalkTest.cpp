@@ -4,6 +4,7 @@
 #include "VirtualDisplay.h"
 
 #include "platform/gfx/Codec.h"
+#include "platform/json/Document.h"
 #include "platform/store/DiskCache.h"
 #include "platform/store/Files.h"
 #include "support/TempDir.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
+#include <set>
 #include <thread>
 
 namespace lumora::host::testing {
@@ -451,6 +454,53 @@ TEST_F(AppWalkTest, AButtonUnderTheMouseShowsItsHoverState)
     };
     EXPECT_GT(brightness(*a, *button), brightness(*b, *button) + 10) << "the button under the mouse looks the same";
     EXPECT_NEAR(brightness(*a, *title), brightness(*b, *title), 1) << "more than the button changed";
+}
+
+// Browsing the saved pictures offline: each category counts the saved pictures of its keyword, not
+// every picture of the catalog.
+TEST_F(AppWalkTest, OfflineTheCategoriesCountOnlyTheSavedPictures)
+{
+    // Enough pictures that keywords make categories.
+    std::string why;
+    ASSERT_TRUE(walk.reseed(120, why)) << why;
+    ASSERT_EQ(walk.run("wait 4\n"), 0) << walk.log();
+    // Saved: what the first run's disk cache holds a thumbnail of.
+    std::set<int> saved;
+    {
+        store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+        for (int id = 1; id <= 120; ++id) {
+            if (cache.contains(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20("
+                               + std::to_string(id) + ").jpg"))
+                saved.insert(id);
+        }
+    }
+    ASSERT_FALSE(saved.empty());
+    auto catalog = json::Document::parse(walk.fetch("WallpaperPhotos/LumoraPhotos/Phone.json"));
+    ASSERT_TRUE(catalog);
+    std::map<std::string, int> expected;
+    for (std::size_t i = 0; i < catalog->root().size(); ++i) {
+        json::Value record = catalog->root().at(i);
+        if (!saved.contains(static_cast<int>(*record.member("ID")->int32())))
+            continue;
+        for (char const* key : { "KeyA", "KeyB", "KeyC" })
+            ++expected[record.member(key)->text_form()];
+    }
+    walk.server().stop();
+    ASSERT_EQ(walk.run("wait 4\ntap CategoryButton\nwait 2\ndump " + (dir / "categories.txt").string() + "\n"), 0)
+        << walk.log();
+    auto nodes = read_dump(dir / "categories.txt");
+    int checked = 0;
+    for (std::size_t i = 0; i + 1 < nodes.size(); ++i) {
+        if (!nodes[i].active || nodes[i].name != "Title" || nodes[i + 1].name != "Count" || !nodes[i + 1].active)
+            continue;
+        std::string const title = nodes[i].text, count = nodes[i + 1].text;
+        if (title == "All Wallpapers" || !title.ends_with(" Wallpapers"))
+            continue;
+        std::string const keyword = title.substr(0, title.size() - 11);
+        EXPECT_EQ(count, std::to_string(expected[keyword]) + " Wallpapers") << keyword;
+        ++checked;
+    }
+    EXPECT_GT(checked, 0) << "no category tile shown";
 }
 
 }
