@@ -8,7 +8,8 @@
 #   app, catalog, browse, search, actions
 #             -> the hub, usecases                features: the hub header, what Lumora does
 #   usecases  -> protocol, platform               what Lumora does, knowing no scene and no hub
-# plus the arrows between features named in lumora_app_layer() calls below.
+# plus the arrows between features, each named with its reason in the lumora_app_layer() calls of
+# CMakeLists.txt. tests/layers/include_roots_test.py tries a few of each kind.
 
 # Each library sees only the folders it may use: its include root holds links to just those
 # folders (or files) under BASE (src/ unless given), so a header from a layer above does not

@@ -19,10 +19,12 @@ data_home="${XDG_DATA_HOME:-}"
 collection="$data_home/lumora-server"
 mkdir -p "$collection"
 # Made once; the mark is written only after the generator succeeded, so a broken first try is redone.
-if [[ ! -f "$collection/.seeded" ]]; then
+# A collection made before the pictures kept their 4K originals (marked ".seeded") gets them once:
+# the generator keeps every file and row there is and draws only what is missing.
+if [[ ! -f "$collection/.seeded-originals" ]]; then
   echo "making the sample collection in $collection"
   "$build/lumora-server" seed --root "$collection/root" --db "$collection/lumora.sqlite" --pictures 120
-  touch "$collection/.seeded"
+  touch "$collection/.seeded" "$collection/.seeded-originals"
 fi
 
 server_log="$collection/server.log"

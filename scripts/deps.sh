@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a job needs, only those missing, and says which before it does.
 #   scripts/deps.sh run       what building and running the two programs needs (./run)
-#   scripts/deps.sh check     that, and what the tests, the benchmarks and the tools of ./check need
+#   scripts/deps.sh check     that, what the tests, the benchmarks and the tools of ./check need, and
+#                             the real desktops the desktop tests start headless
 #   scripts/deps.sh package   that of check, and what building the .deb packages in a fresh Debian root needs
 #   scripts/deps.sh desktops  the real desktops the desktop tests start headless
 # (no argument is check). Not root: apt-get runs through sudo. Server packages (PostgreSQL, nginx) are
@@ -13,10 +14,10 @@ job="${1:-check}"
 run_packages=(
   build-essential cmake ninja-build pkg-config
   libsimdjson-dev libtomlplusplus-dev libcli11-dev
-  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev
+  libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
   libicu-dev libturbojpeg0-dev libpng-dev libfontconfig-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
-  libsystemd-dev
+  libsystemd-dev libvips-dev libx11-dev libxrandr-dev
 )
 check_packages=(
   git curl python3 ca-certificates
@@ -27,16 +28,27 @@ check_packages=(
   clang-format clang-tidy
   desktop-file-utils appstream reuse
   postgresql libpq-dev nginx
+  libvips-tools
 )
 package_packages=(
   dpkg-dev file lintian debootstrap fakeroot
 )
-desktop_packages=()
+# The desktops the tests meet (tests/desktops): plain X11 with RandR monitors and feh, sway with
+# its background and screenshot tools, GNOME Shell with the desktop portal and its GNOME backend,
+# KDE Plasma on KWin's Wayland session, and dbus-x11 (whose bus autolaunch the app must not leave
+# behind). ./check needs them; ./run does not.
+desktop_packages=(
+  feh x11-xserver-utils x11-apps
+  sway swaybg grim
+  mutter gnome-shell gsettings-desktop-schemas xdg-desktop-portal xdg-desktop-portal-gnome
+  kwin-wayland plasma-workspace plasma-desktop qtwayland5 kactivitymanagerd
+  dbus-x11
+)
 
 case "$job" in
   run) packages=("${run_packages[@]}") ;;
-  check) packages=("${run_packages[@]}" "${check_packages[@]}") ;;
-  package) packages=("${run_packages[@]}" "${check_packages[@]}" "${package_packages[@]}") ;;
+  check) packages=("${run_packages[@]}" "${check_packages[@]}" "${desktop_packages[@]}") ;;
+  package) packages=("${run_packages[@]}" "${check_packages[@]}" "${desktop_packages[@]}" "${package_packages[@]}") ;;
   desktops) packages=("${desktop_packages[@]}") ;;
   *) echo "deps: unknown job '$job' (run, check, package or desktops)" >&2; exit 2 ;;
 esac

@@ -51,11 +51,12 @@ local_postgres_stop() {
 
 # Starts lumora-server on a free port: the port lands in LUMORA_SERVER_PORT once the server names
 # it, the process id in LUMORA_SERVER_PIDS (call it in this shell, not in $(...), so both stay
-# set). Arguments follow "--listen 127.0.0.1:0".
+# set). Arguments follow "--listen 127.0.0.1:0". The access log goes to $LUMORA_SERVER_STDOUT (default
+# /dev/null).
 lumora_server_start() {
   local build="$1" log="$2"
   shift 2
-  "$build/lumora-server" --listen 127.0.0.1:0 "$@" >/dev/null 2>"$log" &
+  "$build/lumora-server" --listen 127.0.0.1:0 "$@" >"${LUMORA_SERVER_STDOUT:-/dev/null}" 2>"$log" &
   LUMORA_SERVER_PIDS+=("$!")
   local port="" _
   for _ in $(seq 1 150); do

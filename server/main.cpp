@@ -2,6 +2,8 @@
 // collection, and imports pictures. Without a command it serves.
 
 #include "server/http/MaintainerToken.h"
+#include "server/http/Metrics.h"
+#include "server/http/MetricsEndpoint.h"
 #include "server/http/Router.h"
 #include "server/http/Server.h"
 #include "server/http/ServiceNotifier.h"
@@ -54,7 +56,11 @@ struct ServeFlags {
     std::size_t db_connections = 0; // 0: one per thread that reaches the store
     int store_threads = 0;          // 0: 4 on SQLite, 16 on PostgreSQL
     std::size_t max_connections = 512;
-    std::size_t max_connections_per_address = 64;
+    std::size_t max_connections_per_address = 128;
+    std::string render_cache; // empty: ".sized" below the root
+    std::uint64_t render_cache_mb = 1024;
+    int render_threads = 2;
+    std::size_t renders_waiting = 8;
     std::vector<std::string> trusted_proxies;
     double likes_per_minute = 120;
     double like_burst = 60;
@@ -148,8 +154,14 @@ int serve(ServeFlags const& flags)
         }
         store = std::move(*opened);
     }
-    Router router(*store, std::move(*files), std::move(token));
+    SizedPictureOptions sized;
+    sized.cache_folder = flags.render_cache;
+    sized.cache_bytes = flags.render_cache_mb * 1024 * 1024;
+    sized.render_threads = std::max(1, flags.render_threads);
+    sized.renders_waiting = flags.renders_waiting;
+    Router router(*store, std::move(*files), std::move(token), std::move(sized));
     auto const notifier = ServiceNotifier::from_environment();
+    Metrics metrics;
     ServerOptions options;
     options.address = listen->first;
     options.port = listen->second;
@@ -164,6 +176,7 @@ int serve(ServeFlags const& flags)
         return 2;
     }
     options.trusted_proxies = std::move(*proxies);
+    options.metrics = &metrics;
     options.likes_per_minute = flags.likes_per_minute;
     options.like_burst = std::max(1.0, flags.like_burst);
     options.stop_on_signals = true;
@@ -184,6 +197,44 @@ int serve(ServeFlags const& flags)
         return 1;
     }
     bound_port = (*server)->port();
+    std::unique_ptr<MetricsEndpoint> metrics_endpoint;
+    if (!flags.metrics_listen.empty()) {
+        // A bare port listens on loopback: the metrics are for this machine's scraper.
+        auto where = flags.metrics_listen.find(':') == std::string::npos
+            ? split_listen("127.0.0.1:" + flags.metrics_listen)
+            : split_listen(flags.metrics_listen);
+        if (!where) {
+            complain("--metrics-listen wants ADDRESS:PORT or PORT, for example 127.0.0.1:9787");
+            return 2;
+        }
+        std::string why;
+        auto* running = server->get();
+        metrics_endpoint = MetricsEndpoint::start(
+            where->first, where->second,
+            [&metrics, running, &store] {
+                return metrics.render([&](std::string& out) {
+                    out += "# HELP lumora_open_connections Client connections open now.\n";
+                    out += "# TYPE lumora_open_connections gauge\n";
+                    out += "lumora_open_connections " + std::to_string(running->open_connections()) + "\n";
+                    if (auto pool = store->pool_use()) {
+                        out += "# HELP lumora_db_pool_connections Database connections of this process, by state.\n";
+                        out += "# TYPE lumora_db_pool_connections gauge\n";
+                        out += "lumora_db_pool_connections{state=\"in_use\"} " + std::to_string(pool->in_use) + "\n";
+                        out += "lumora_db_pool_connections{state=\"idle\"} " + std::to_string(pool->idle) + "\n";
+                        out += "# HELP lumora_db_pool_size Database connections this process may open.\n";
+                        out += "# TYPE lumora_db_pool_size gauge\n";
+                        out += "lumora_db_pool_size " + std::to_string(pool->size) + "\n";
+                    }
+                });
+            },
+            why);
+        if (!metrics_endpoint) {
+            complain("cannot listen for metrics on " + flags.metrics_listen + ": " + why);
+            return 1;
+        }
+        std::fprintf(stderr, "lumora-server: metrics on %s port %u\n", where->first.c_str(),
+                     static_cast<unsigned>(metrics_endpoint->port()));
+    }
     std::fprintf(stderr, "lumora-server: listening on %s port %u\n", listen->first.c_str(),
                  static_cast<unsigned>(bound_port));
     (*server)->run();
@@ -219,6 +270,14 @@ int run(int argc, char** argv)
     app.add_option("--threads", serve_flags.threads, "threads serving connections")->capture_default_str();
     app.add_option("--max-connections", serve_flags.max_connections, "connections served at once; more are closed")
         ->capture_default_str();
+    app.add_option("--render-cache", serve_flags.render_cache,
+                   "folder of the pictures rendered at a size (default: .sized below the root)");
+    app.add_option("--render-cache-mb", serve_flags.render_cache_mb, "megabytes the rendered pictures may take")
+        ->capture_default_str();
+    app.add_option("--render-threads", serve_flags.render_threads, "pictures rendered at once")->capture_default_str();
+    app.add_option("--renders-waiting", serve_flags.renders_waiting,
+                   "renders that may wait for a thread; beyond them 503 with Retry-After")
+        ->capture_default_str();
     app.add_option("--max-connections-per-address", serve_flags.max_connections_per_address,
                    "connections one client address may hold at once (0: no limit; trusted proxies have none)")
         ->capture_default_str();
@@ -246,6 +305,11 @@ int run(int argc, char** argv)
     seed_command->add_option("--pictures", seed_options.pictures, "pictures per set, identifiers 1 to N")
         ->capture_default_str()
         ->check(CLI::Range(1, 100000));
+    seed_command
+        ->add_option("--original-side", seed_options.original_side,
+                     "side of the square originals drawn and kept (0: none, a quick collection)")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 16384));
     seed_command->add_option("--other-apps-url", seed_options.other_apps_url, "https address written to OtherGames.txt")
         ->capture_default_str();
 

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # What the idle app costs: CPU of `lumora` in a real window on Xvfb over 10 s in which nothing
 # moves, on the home grid and in the picture viewer, with frames drawn only when something
-# visible changed (the default) beside --redraw always (every frame drawn). The figures are read
-# from /proc/PID/stat (user + system time) and printed as % of one core.
+# visible changed (the default) beside --redraw always (every frame drawn), and in the search field
+# whose caret blinks. The figures are the run time of all of the app's threads, read in nanoseconds
+# from /proc/PID/task/*/schedstat, printed as % of one core beside the goal of 0.05 % (the caret's
+# scene excepted: it draws twice a second).
 #
 #   bench/scripts/idle-cpu.sh [BUILD]     BUILD: the build folder (default: build)
 #
@@ -49,8 +51,10 @@ read -r -t 10 display_number <&4 || { echo "idle-cpu: Xvfb did not start" >&2; e
 export DISPLAY=":$display_number"
 export SDL_AUDIODRIVER=dummy
 
-ticks=$(getconf CLK_TCK)
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$1/stat"; }
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { printf "%.0f", s }'; }
+# The UI thread alone (its thread id is the process id): the host's own wake-ups, without the sound
+# mixer's thread, which wakes for every buffer while the ambient sound plays.
+ui_ns() { awk '{ printf "%.0f", $1 }' /proc/"$1"/task/"$1"/schedstat; }
 
 # Runs the app with a script that brings it to the place to measure, waits there, and quits;
 # prints the % of one core it used over the idle stretch.
@@ -60,28 +64,34 @@ measure() {
   {
     echo "wait 5"
     [[ "$place" == viewer ]] && echo "tap 120" && echo "wait 3"
+    [[ "$place" == search ]] && echo "tap GirilenVeri" && echo "wait 3"
     echo "wait $((idle_seconds + 6))"
   } >"$script"
   local settle=7
-  [[ "$place" == viewer ]] && settle=10
+  [[ "$place" != home ]] && settle=10
   "$build/lumora" --server "http://127.0.0.1:$port/" --probe "http://127.0.0.1:$port/probe" \
     --data-dir "$work/data-$redraw-$place" --cache-dir "$work/cache-$redraw-$place" \
     --redraw "$redraw" --script "$script" --log-file "$work/app-$redraw-$place.log" >/dev/null 2>&1 &
   app_pid=$!
   sleep "$settle"
   local before after
-  before=$(cpu_ticks "$app_pid")
+  local ui_before ui_after
+  before=$(cpu_ns "$app_pid")
+  ui_before=$(ui_ns "$app_pid")
   sleep "$idle_seconds"
-  after=$(cpu_ticks "$app_pid")
+  after=$(cpu_ns "$app_pid")
+  ui_after=$(ui_ns "$app_pid")
   wait "$app_pid" || true
   app_pid=""
-  awk -v d=$((after - before)) -v t="$ticks" -v s="$idle_seconds" 'BEGIN { printf "%.2f", 100 * d / t / s }'
+  awk -v d=$((after - before)) -v u=$((ui_after - ui_before)) -v s="$idle_seconds" \
+    'BEGIN { printf "%.3f %.3f\n", 100 * d / 1e9 / s, 100 * u / 1e9 / s }'
 }
 
-printf '%-10s %18s %18s %8s\n' "idle" "--redraw changes" "--redraw always" "ratio"
-for place in home viewer; do
-  ours=$(measure changes "$place")
-  old=$(measure always "$place")
+printf '%-10s %18s %18s %8s %12s %14s\n' "idle" "--redraw changes" "--redraw always" "ratio" "to 0.05 %" "UI thread"
+for place in home viewer search; do
+  read -r ours ours_ui < <(measure changes "$place")
+  read -r old _ < <(measure always "$place")
   ratio=$(awk -v a="$ours" -v b="$old" 'BEGIN { if (a > 0) printf "%.1fx", b / a; else print "-" }')
-  printf '%-10s %16s %% %16s %% %8s\n' "$place" "$ours" "$old" "$ratio"
+  goal=$(awk -v a="$ours" 'BEGIN { printf "%.2fx", a / 0.05 }')
+  printf '%-10s %16s %% %16s %% %8s %12s %12s %%\n' "$place" "$ours" "$old" "$ratio" "$goal" "$ours_ui"
 done

@@ -7,11 +7,12 @@ _lumora_server() {
     prev="${COMP_WORDS[COMP_CWORD-1]}"
     local serve_options="--help --version --listen --root --db --db-connections --store-threads
         --maintainer-token-file --threads --max-connections --max-connections-per-address --trusted-proxy
-        --likes-per-minute --like-burst --metrics-listen"
-    local seed_options="--help --root --db --collection --pictures --other-apps-url"
+        --likes-per-minute --like-burst --metrics-listen --render-cache --render-cache-mb --render-threads
+        --renders-waiting"
+    local seed_options="--help --root --db --collection --pictures --other-apps-url --original-side"
     local import_options="--help --root --db --collection --manifest"
     case "$prev" in
-        --root) COMPREPLY=($(compgen -d -- "$cur")); return ;;
+        --root|--render-cache) COMPREPLY=($(compgen -d -- "$cur")); return ;;
         --db|--manifest|--maintainer-token-file) COMPREPLY=($(compgen -f -- "$cur")); return ;;
     esac
     case "${COMP_WORDS[1]:-}" in

@@ -2,6 +2,8 @@
 
 #include "server/http/CatalogFile.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cstdio>
 
@@ -35,6 +37,28 @@ std::uint64_t fingerprint_of_pieces(std::vector<std::uint64_t> const& prints)
     return hash;
 }
 
+// The gzip file of a text (what Content-Encoding: gzip carries). A middle level: the catalog
+// compresses about tenfold either way, and a version is compressed once, when first asked for.
+std::string gzip_of(std::string const& text)
+{
+    z_stream stream {};
+    if (deflateInit2(&stream, 5, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY) != Z_OK) {
+        throw std::runtime_error("zlib cannot start");
+    }
+    std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+    stream.avail_in = static_cast<uInt>(text.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = static_cast<uInt>(out.size());
+    auto const result = deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    if (result != Z_STREAM_END) {
+        throw std::runtime_error("zlib cannot compress the catalog");
+    }
+    return out;
+}
+
 // One record's object as the catalog holds it: the catalog of that record alone, less its brackets.
 std::string piece_of(PictureSet const& set, PictureRecord const& record)
 {
@@ -44,7 +68,17 @@ std::string piece_of(PictureSet const& set, PictureRecord const& record)
 
 }
 
-Catalog const& CatalogCache::served(Entry& entry)
+Catalog const& CatalogCache::served(Entry& entry, bool gzipped)
+{
+    served_plain(entry);
+    if (gzipped && !entry.catalog.gzipped) {
+        entry.catalog.gzipped = std::make_shared<std::string const>(gzip_of(*entry.catalog.body));
+        entry.catalog.gzipped_etag = entry.catalog.etag.substr(0, entry.catalog.etag.size() - 1) + "-gz\"";
+    }
+    return entry.catalog;
+}
+
+void CatalogCache::served_plain(Entry& entry)
 {
     if (!entry.catalog.body) {
         std::size_t length = 2;
@@ -71,7 +105,6 @@ Catalog const& CatalogCache::served(Entry& entry)
         entry.catalog.etag = tag;
         entry.catalog.modified = static_cast<std::time_t>(entry.version.changed_at);
     }
-    return entry.catalog;
 }
 
 void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
@@ -89,7 +122,7 @@ void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
     entry.catalog = {};
 }
 
-std::optional<Catalog> CatalogCache::fresh(std::string_view table_name)
+std::optional<Catalog> CatalogCache::fresh(std::string_view table_name, bool gzipped)
 {
     if (m_store.changed_by_other_processes()) {
         return std::nullopt; // another process may have changed it a moment ago
@@ -99,7 +132,7 @@ std::optional<Catalog> CatalogCache::fresh(std::string_view table_name)
     for (auto& [key, entry] : m_entries) {
         if (entry.set.table_name() == table_name) {
             if (now - entry.checked < k_trust) {
-                return served(entry);
+                return served(entry, gzipped);
             }
             return std::nullopt;
         }
@@ -177,7 +210,7 @@ void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const
     }
 }
 
-Result<Catalog, StoreError> CatalogCache::get(PictureSet const& set)
+Result<Catalog, StoreError> CatalogCache::get(PictureSet const& set, bool gzipped)
 {
     auto checked = std::chrono::steady_clock::now();
     std::uint64_t generation = 0;
@@ -195,7 +228,7 @@ Result<Catalog, StoreError> CatalogCache::get(PictureSet const& set)
     }
     if (auto found = m_entries.find(set.key); found != m_entries.end() && found->second.version == *version) {
         found->second.checked = std::max(found->second.checked, checked);
-        return served(found->second);
+        return served(found->second, gzipped);
     }
     auto snapshot = m_store.snapshot(set);
     if (!snapshot) {
@@ -205,7 +238,7 @@ Result<Catalog, StoreError> CatalogCache::get(PictureSet const& set)
     entry.set = set;
     rebuild(entry, std::move(*snapshot));
     entry.checked = checked;
-    return served(entry);
+    return served(entry, gzipped);
 }
 
 }

@@ -21,6 +21,9 @@ struct Catalog {
     std::shared_ptr<std::string const> body;
     std::string etag;
     std::time_t modified = 0;
+    // The body compressed with gzip, made once per version when first asked for; its own tag.
+    std::shared_ptr<std::string const> gzipped;
+    std::string gzipped_etag;
 };
 
 // Keeps each set's catalog until the set's version moves. The catalog is kept as one written
@@ -32,13 +35,13 @@ class CatalogCache {
 public:
     explicit CatalogCache(CatalogStore& store) : m_store(store) { }
 
-    // Compares with the store first.
-    Result<Catalog, StoreError> get(PictureSet const& set);
+    // Compares with the store first. With `gzipped`, the catalog's compressed body too.
+    Result<Catalog, StoreError> get(PictureSet const& set, bool gzipped = false);
 
     // The catalog of the set with this table name when it was compared with the store less than
     // a second ago and nothing has been changed since but through apply(): needs no store. Never
     // where other processes change the store too: there each answer is compared first.
-    std::optional<Catalog> fresh(std::string_view table_name);
+    std::optional<Catalog> fresh(std::string_view table_name, bool gzipped = false);
     // Compares every cached catalog with the store (made again where the set has changed).
     void refresh();
     // A change went through this server that apply() was not told of: compare before serving.
@@ -58,7 +61,8 @@ private:
         std::chrono::steady_clock::time_point checked;
     };
 
-    Catalog const& served(Entry& entry);
+    Catalog const& served(Entry& entry, bool gzipped);
+    void served_plain(Entry& entry);
     void rebuild(Entry& entry, SetSnapshot snapshot);
 
     CatalogStore& m_store;

@@ -1,4 +1,5 @@
 #include "server/http/EntityTag.h"
+#include "platform/core/Trim.h"
 
 namespace lumora::server {
 
@@ -12,17 +13,6 @@ std::string_view strip_weak(std::string_view tag)
     return tag;
 }
 
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 }
 
 bool if_none_match_hits(std::string_view header, std::string_view current_tag)
@@ -34,7 +24,7 @@ bool if_none_match_hits(std::string_view header, std::string_view current_tag)
         if (end == std::string_view::npos) {
             end = header.size();
         }
-        std::string_view const tag = trimmed(header.substr(start, end - start));
+        std::string_view const tag = trim(header.substr(start, end - start), is_ascii_blank);
         start = end + 1;
         if (tag == "*" || (!tag.empty() && strip_weak(tag) == current)) {
             return true;

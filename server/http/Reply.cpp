@@ -16,6 +16,46 @@ std::uint64_t Reply::body_size() const
     return std::get<OpenFile>(body).size;
 }
 
+bool accepts_gzip(std::optional<std::string_view> accept_encoding)
+{
+    if (!accept_encoding) {
+        return false;
+    }
+    std::string_view rest = *accept_encoding;
+    while (!rest.empty()) {
+        auto const comma = rest.find(',');
+        std::string_view item = rest.substr(0, comma);
+        rest = comma == std::string_view::npos ? std::string_view() : rest.substr(comma + 1);
+        auto const semicolon = item.find(';');
+        std::string_view name = item.substr(0, semicolon);
+        std::string_view weight = semicolon == std::string_view::npos ? std::string_view() : item.substr(semicolon + 1);
+        auto trim = [](std::string_view text) {
+            while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+                text.remove_prefix(1);
+            }
+            while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+                text.remove_suffix(1);
+            }
+            return text;
+        };
+        name = trim(name);
+        weight = trim(weight);
+        bool const named = name.size() == 4 && (name[0] | 0x20) == 'g' && (name[1] | 0x20) == 'z'
+            && (name[2] | 0x20) == 'i' && (name[3] | 0x20) == 'p';
+        if (!named && name != "*") {
+            continue;
+        }
+        // "q=0", "q=0.0", "q=0.000": refused; any other weight takes it.
+        bool refused = false;
+        if (weight.size() >= 2 && (weight[0] | 0x20) == 'q' && weight[1] == '=') {
+            auto const value = weight.substr(2);
+            refused = !value.empty() && value.find_first_not_of("0.") == std::string_view::npos;
+        }
+        return !refused;
+    }
+    return false;
+}
+
 Reply Reply::text(std::string body)
 {
     Reply reply;

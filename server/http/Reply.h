@@ -7,6 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 #include <variant>
 
 namespace lumora::server {
@@ -18,7 +20,11 @@ struct IncomingRequest {
     std::optional<std::string_view> if_none_match;
     std::optional<std::string_view> authorization;
     std::string_view body;
+    std::optional<std::string_view> accept_encoding;
 };
+
+// True when an Accept-Encoding header takes gzip (named, or "*", with a weight above 0).
+bool accepts_gzip(std::optional<std::string_view> accept_encoding);
 
 // A file that other replies may be sending at the same time: its size as it was opened.
 struct SharedFile {
@@ -34,6 +40,11 @@ struct Reply {
     std::time_t last_modified = 0; // 0: no Last-Modified header
     std::string allow;             // the Allow header of a 405
     int retry_after = 0;           // seconds of a Retry-After header, 0: none
+    std::string cache_control;     // empty: no Cache-Control header
+    std::string content_encoding;  // "gzip" for a compressed body
+    std::string vary;
+    // Further headers, in this order (a name as written, its value).
+    std::vector<std::pair<std::string_view, std::string>> headers;
     std::variant<std::string, std::shared_ptr<std::string const>, OpenFile, SharedFile> body;
 
     std::uint64_t body_size() const;

@@ -1,4 +1,5 @@
 #include "server/http/RequestReader.h"
+#include "platform/core/Trim.h"
 
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/error.hpp>
@@ -25,17 +26,6 @@ unsigned status_for(beast::error_code const& ec)
     return 400;
 }
 
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
 // Transfer-Encoding over all its fields: fine only when "chunked" is the last coding and the only
 // one (we decode no other). 400 when chunked is not last or appears twice, since then the length of
 // the body is unknown; 501 for a coding we do not know in front of a final chunked.
@@ -47,7 +37,7 @@ std::optional<unsigned> check_transfer_encoding(RequestReader::Request const& re
         std::string_view list = it->value();
         while (!list.empty()) {
             auto const comma = list.find(',');
-            auto const item = trim(list.substr(0, comma));
+            auto const item = trim(list.substr(0, comma), is_ascii_blank);
             if (!item.empty()) {
                 codings.push_back(item);
             }

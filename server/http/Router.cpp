@@ -1,20 +1,18 @@
 #include "server/http/Router.h"
 
+#include "protocol/PicturePaths.h"
 #include "protocol/Tables.h"
 #include "protocol/Scripts.h"
 #include "server/http/EntityTag.h"
 #include "server/http/ServedFiles.h"
+
+#include <future>
 
 namespace lumora::server {
 
 namespace {
 
 bool is_read(std::string_view method) { return method == "GET" || method == "HEAD"; }
-
-bool ends_with(std::string_view text, std::string_view end)
-{
-    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
-}
 
 // Answers a conditional request whose tag still holds with 304, keeping the validators.
 std::optional<Reply> not_modified(IncomingRequest const& request, std::string const& etag, std::time_t modified)
@@ -54,6 +52,12 @@ Reply Router::handle(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
+    if (SizedPictures::is_mine(target)) {
+        std::promise<Reply> answered;
+        auto answer = answered.get_future();
+        m_sized.answer_later(request, target, [&answered](Reply reply) { answered.set_value(std::move(reply)); });
+        return answer.get();
+    }
     if (catalog_table(target)) {
         auto set = catalog_set(target);
         if (!set) {
@@ -85,13 +89,26 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
     if (segments.size() == 1 && segments[0] == "probe") {
         return Reply::status_only(204);
     }
+    if (SizedPictures::is_mine(target)) {
+        return m_sized.answer_at_once(request, target);
+    }
     if (auto table = catalog_table(target)) {
-        if (auto catalog = m_catalogs.fresh(*table)) {
+        if (auto catalog = m_catalogs.fresh(*table, accepts_gzip(request.accept_encoding))) {
             return catalog_reply(request, *catalog);
         }
         return std::nullopt;
     }
     return serve_file(request, target);
+}
+
+bool Router::answer_later(IncomingRequest const& request, std::function<void(Reply)> done)
+{
+    auto parsed = RequestTarget::parse(request.target);
+    if (!parsed || !is_read(request.method) || !SizedPictures::is_mine(*parsed)) {
+        return false;
+    }
+    m_sized.answer_later(request, *parsed, std::move(done));
+    return true;
 }
 
 std::optional<LikeChange> Router::like_change(IncomingRequest const& request)
@@ -119,35 +136,24 @@ std::optional<Reply> Router::refusal_before_body(IncomingRequest const& request)
 
 std::optional<std::string> Router::catalog_table(RequestTarget const& target)
 {
-    auto const& segments = target.segments;
-    if (segments.size() != 3 || segments[0] != "WallpaperPhotos" || !ends_with(segments[1], "Photos")) {
+    auto const named = protocol::PicturePaths::read(target.segments);
+    if (!named || named->kind != protocol::PicturePaths::Named::Kind::Catalog) {
         return std::nullopt;
     }
-    std::optional<SetKind> kind;
-    for (SetKind layout : { SetKind::Phone, SetKind::Tablet }) {
-        if (segments[2] == std::string(protocol::set_word(layout)) + ".json") {
-            kind = layout;
-        }
-    }
-    if (!kind) {
-        return std::nullopt;
-    }
-    return protocol::table_name(segments[1].substr(0, segments[1].size() - std::string_view("Photos").size()), *kind);
+    return protocol::table_name(named->collection, named->layout);
 }
 
 Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget const& target)
 {
-    auto const table = catalog_table(target);
-    if (!table) {
+    auto const named = protocol::PicturePaths::read(target.segments);
+    if (!named || named->kind != protocol::PicturePaths::Named::Kind::Catalog) {
         return std::optional<PictureSet> {};
     }
-    std::string const collection
-        = target.segments[1].substr(0, target.segments[1].size() - std::string_view("Photos").size());
-    auto found = m_likes.find_set(*table);
+    auto found = m_likes.find_set(protocol::table_name(named->collection, named->layout));
     if (!found) {
         return found.error();
     }
-    if (!*found || found->value().collection != collection) {
+    if (!*found || found->value().collection != named->collection) {
         return std::optional<PictureSet> {};
     }
     return found;
@@ -155,7 +161,7 @@ Result<std::optional<PictureSet>, StoreError> Router::catalog_set(RequestTarget 
 
 Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& set)
 {
-    auto catalog = m_catalogs.get(set);
+    auto catalog = m_catalogs.get(set, accepts_gzip(request.accept_encoding));
     if (!catalog) {
         return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
     }
@@ -164,15 +170,27 @@ Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& se
 
 Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catalog)
 {
-    if (auto unchanged = not_modified(request, catalog.etag, catalog.modified)) {
-        return std::move(*unchanged);
+    // Each encoding has its own tag; both say that the answer depends on Accept-Encoding, and
+    // that a cache may keep them only while it asks again before each use.
+    bool const gzipped = catalog.gzipped && accepts_gzip(request.accept_encoding);
+    auto const& etag = gzipped ? catalog.gzipped_etag : catalog.etag;
+    auto finish = [&](Reply reply) {
+        reply.cache_control = "no-cache";
+        reply.vary = "Accept-Encoding";
+        return reply;
+    };
+    if (auto unchanged = not_modified(request, etag, catalog.modified)) {
+        return finish(std::move(*unchanged));
     }
     Reply reply;
     reply.content_type = "application/json";
-    reply.etag = catalog.etag;
+    reply.etag = etag;
     reply.last_modified = catalog.modified;
-    reply.body = catalog.body;
-    return reply;
+    reply.body = gzipped ? catalog.gzipped : catalog.body;
+    if (gzipped) {
+        reply.content_encoding = "gzip";
+    }
+    return finish(std::move(reply));
 }
 
 Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& target)
@@ -193,6 +211,7 @@ Reply Router::serve_file(IncomingRequest const& request, RequestTarget const& ta
     }
     Reply reply;
     reply.content_type = StaticFiles::content_type(target.segments.back());
+    reply.cache_control = "public, max-age=3600";
     reply.etag = file->etag;
     reply.last_modified = file->modified;
     reply.body = SharedFile { std::move(file->fd), file->size };

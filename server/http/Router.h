@@ -5,6 +5,7 @@
 #include "server/http/QueryScripts.h"
 #include "server/http/Reply.h"
 #include "server/http/RequestTarget.h"
+#include "server/http/SizedPictures.h"
 #include "server/http/StaticFiles.h"
 #include "server/store/GroupedLikes.h"
 
@@ -15,10 +16,11 @@ namespace lumora::server {
 // the store. Safe to call from several threads at once.
 class Router {
 public:
-    Router(CatalogStore& store, StaticFiles files, MaintainerToken token)
+    Router(CatalogStore& store, StaticFiles files, MaintainerToken token, SizedPictureOptions sized = {})
         : m_store(store)
         , m_files(std::move(files))
         , m_file_cache(m_files)
+        , m_sized(store, m_files, m_file_cache, std::move(sized))
         , m_catalogs(store)
         , m_likes(store)
         , m_scripts(m_likes, std::move(token))
@@ -32,6 +34,9 @@ public:
     // The answer when it needs no store (the probe, files, a catalog known to be current,
     // refusals of the target); none when the request must go to handle().
     std::optional<Reply> answer_at_once(IncomingRequest const& request);
+    // Requests answered on threads of their own rather than the store's (pictures at a size and
+    // originals, see SizedPictures): true when the request is one; `done` then gets its answer.
+    bool answer_later(IncomingRequest const& request, std::function<void(Reply)> done);
     // The answer that the header alone already decides (an unknown script, a keyword change
     // without the token), so that a client waiting to send a body is told before it does.
     std::optional<Reply> refusal_before_body(IncomingRequest const& request);
@@ -58,6 +63,7 @@ private:
     CatalogStore& m_store;
     StaticFiles m_files;
     FileCache m_file_cache;
+    SizedPictures m_sized;
     CatalogCache m_catalogs;
     GroupedLikes m_likes;
     QueryScripts m_scripts;

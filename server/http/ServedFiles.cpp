@@ -1,19 +1,17 @@
 #include "server/http/ServedFiles.h"
 
+#include "protocol/PicturePaths.h"
+
 #include <string_view>
 
 namespace lumora::server {
 
 namespace {
 
-bool ends_with(std::string_view text, std::string_view end)
+bool is_file_name(std::string_view name, std::string_view ending)
 {
-    return text.size() > end.size() && text.substr(text.size() - end.size()) == end;
+    return name.size() > ending.size() && name.front() != '.' && name.ends_with(ending);
 }
-
-bool is_collection_folder(std::string_view name) { return ends_with(name, "Photos") && name.front() != '.'; }
-
-bool is_picture_name(std::string_view name) { return name.front() != '.' && ends_with(name, ".jpg"); }
 
 }
 
@@ -24,18 +22,12 @@ bool is_served_file(std::vector<std::string> const& segments)
             return false;
         }
     }
-    if (segments.size() == 1) {
-        return segments[0] == "OtherGames.txt";
-    }
-    if (segments.size() != 4 || !is_collection_folder(segments[1]) || !is_picture_name(segments[3])) {
+    using Kind = protocol::PicturePaths::Named::Kind;
+    auto const named = protocol::PicturePaths::read(segments);
+    if (!named || named->kind == Kind::Catalog) {
         return false;
     }
-    std::string_view const folder = segments[2];
-    if (segments[0] == "WallpaperPhotos") {
-        return folder == "PhoneSmall" || folder == "PhoneOrginal" || folder == "TabletSmall"
-            || folder == "TabletOrginal";
-    }
-    return segments[0] == "wallpaperPhotos" && folder == "Symbols";
+    return named->kind == Kind::OtherApps || is_file_name(named->file, ".jpg");
 }
 
 }

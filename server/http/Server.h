@@ -29,10 +29,13 @@ struct ServerError {
 // inside bounds of our own) and answered straight on the socket: header and body in one write,
 // files with sendfile. A connection has one deadline, checked by a watchdog: the idle wait for
 // the next request, the time a request under way may take, and the write timeout restarted by
-// each piece of progress. Work that waits for the store runs on store threads of its own (likes
-// in their queue), never on these threads; the access log has a thread of its own. Whatever a
-// client sends is answered or refused within the connection; nothing it sends can end the
-// process.
+// each piece of progress; a request head has a deadline of its own from its first byte. No client
+// takes the server: one address holds a bounded share of the connections (a trusted proxy
+// excepted), and at the cap the longest idle connection, else the slowest head, makes room. Work
+// that waits for the store runs on store threads of its own (likes in their queue, through a
+// bucket per client address), never on these threads; the access log has a thread of its own.
+// Whatever a client sends is answered or refused within the connection; nothing it sends can end
+// the process.
 //
 // stop() is graceful: no new connections, idle ones are closed (after answering a request that
 // has already arrived), requests under way finish and their connections close after the reply;
@@ -43,6 +46,7 @@ public:
     ~Server();
 
     std::uint16_t port() const;
+    std::size_t open_connections() const;
     void run();  // blocks until stopped; uses options.threads threads, the caller's included
     void stop(); // from any thread, also before run()
 

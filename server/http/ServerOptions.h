@@ -10,6 +10,10 @@
 #include "server/http/TrustedProxies.h"
 
 namespace lumora::server {
+class Metrics;
+}
+
+namespace lumora::server {
 
 struct ServerOptions {
     std::string address = "127.0.0.1";
@@ -19,7 +23,7 @@ struct ServerOptions {
     std::size_t max_connections = 512;
     // Connections one client address may hold at once (0: no limit); the trusted proxies are not
     // held to it.
-    std::size_t max_connections_per_address = 64;
+    std::size_t max_connections_per_address = 128;
     // Proxies whose X-Real-IP / X-Forwarded-For name the client (for the log and the like limit).
     TrustedProxies trusted_proxies;
     // Likes (and unlikes) per client address: `like_burst` at once, then `likes_per_minute`
@@ -57,6 +61,8 @@ struct ServerOptions {
     // stops when the server does not get to run (a service manager's watchdog); 0: never.
     std::chrono::milliseconds heartbeat_every { 0 };
     std::function<void()> heartbeat;
+    // Counts every answer and like when set (see Metrics); outlives the server.
+    Metrics* metrics = nullptr;
 };
 
 }

@@ -97,6 +97,12 @@ Result<OpenFile, FileError> StaticFiles::open_file(std::string const& relative) 
         if (fd < 0 && (errno == ENOSYS || errno == EPERM)) {
             g_no_openat2.store(true, std::memory_order_relaxed);
         }
+        // RESOLVE_BENEATH refuses every link with an absolute target, even one that leads to a
+        // file of the root; such a path is opened and kept only if the file lies beneath the
+        // root, as a relative link is.
+        if (fd < 0 && errno == EXDEV) {
+            fd = open_and_check(relative);
+        }
     }
     if (g_no_openat2.load(std::memory_order_relaxed)) {
         fd = open_and_check(relative);

@@ -39,6 +39,9 @@ public:
 
     static std::string_view content_type(std::string_view name);
 
+    // The root's canonical path.
+    std::filesystem::path root_path() const { return m_real_root; }
+
     // Whether openat2 is tried at all (tests turn it off to check the other way).
     static void allow_openat2(bool allowed);
 

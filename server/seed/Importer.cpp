@@ -3,13 +3,16 @@
 #include "platform/core/FileWrites.h"
 #include "platform/gfx/Codec.h"
 #include "server/core/Keyword.h"
+#include "server/core/OriginalFiles.h"
 #include "server/core/PicturePaths.h"
 #include "server/seed/ManifestLine.h"
 #include "server/seed/ProgressBar.h"
 #include "server/seed/SampleCollection.h"
+#include "server/seed/SourcePicture.h"
 #include "server/seed/WallpaperPainter.h"
 #include "server/store/StoreOpener.h"
 
+#include <charconv>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -62,6 +65,50 @@ Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind ki
     };
     auto written = write(PictureSize::Full, pictures.full, JpegUse::Full);
     return written ? write(PictureSize::Thumbnail, pictures.thumbnail, JpegUse::Thumbnail) : written;
+}
+
+// Writes the source as the identifier's original, byte for byte, and records it with its size.
+// The error names what failed.
+Result<Ok, std::string> keep_original(ImportOptions const& options, CatalogStore& store, std::int32_t id,
+                                      SourceHeader const& header, std::vector<std::uint8_t> const& bytes)
+{
+    auto const relative = original_file(options.collection, id, header.format);
+    auto written = write_file_atomically(options.root / relative,
+                                         std::span<std::uint8_t const>(bytes.data(), bytes.size()), 0644);
+    if (!written) {
+        return relative.string() + ": " + written.error().message();
+    }
+    auto added
+        = store.add_original(options.collection, OriginalRecord { id, header.width, header.height, header.format });
+    if (!added) {
+        return "the store: " + std::string(describe(added.error()));
+    }
+    return Ok {};
+}
+
+// The identifier of a line's fifth field: one that both sets hold already and that has no original.
+Result<std::int32_t, std::string> existing_identifier(CatalogStore& store, PictureSet const& phone,
+                                                      PictureSet const& tablet, std::string_view collection,
+                                                      std::string_view field)
+{
+    std::int32_t id = 0;
+    auto const [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
+    if (error != std::errc() || end != field.data() + field.size() || id <= 0) {
+        return std::string("the fifth field is not an identifier");
+    }
+    auto in_phone = store.picture(phone, id);
+    auto in_tablet = store.picture(tablet, id);
+    auto has = store.original(collection, id);
+    if (!in_phone || !in_tablet || !has) {
+        return std::string("the store cannot be read");
+    }
+    if (!*in_phone || !*in_tablet) {
+        return "no picture " + std::to_string(id) + " in both sets";
+    }
+    if (*has) {
+        return "picture " + std::to_string(id) + " has an original already";
+    }
+    return id;
 }
 
 void ensure_symbol(ImportOptions const& options, std::string const& keyword, std::size_t line_number,
@@ -152,8 +199,8 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             skip(number, "a quote is not closed");
             continue;
         }
-        if (fields->size() != 4) {
-            skip(number, "wants path,KeyA,KeyB,KeyC");
+        if (fields->size() != 4 && fields->size() != 5) {
+            skip(number, "wants path,KeyA,KeyB,KeyC or path,,,,ID");
             continue;
         }
         std::array<std::string, 3> keys { (*fields)[1], (*fields)[2], (*fields)[3] };
@@ -176,9 +223,28 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             skip(number, "cannot read " + file.string());
             continue;
         }
+        auto header = read_source_header(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
+        if (!header) {
+            skip(number, file.string() + " " + header.error());
+            continue;
+        }
         auto picture = gfx::decode_image(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
         if (!picture || picture->empty()) {
             skip(number, file.string() + " is not a readable JPEG or PNG picture");
+            continue;
+        }
+        if (fields->size() == 5) {
+            // An original for a picture of a collection made before originals were kept.
+            auto id = existing_identifier(**store, *phone, *tablet, options.collection, (*fields)[4]);
+            if (!id) {
+                skip(number, id.error());
+                continue;
+            }
+            if (auto kept = keep_original(options, **store, *id, *header, *bytes); !kept) {
+                skip(number, "cannot keep its original (" + kept.error() + ")");
+                continue;
+            }
+            ++summary.originals_added;
             continue;
         }
         if (next_id > std::numeric_limits<std::int32_t>::max()) {
@@ -194,11 +260,24 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             skip(number, "cannot write its pictures below " + options.root.string() + " (" + written.error() + ")");
             continue;
         }
+        auto const original = original_file(options.collection, id, header->format);
+        if (auto kept = write_file_atomically(options.root / original,
+                                              std::span<std::uint8_t const>(bytes->data(), bytes->size()), 0644);
+            !kept) {
+            skip(number, "cannot write " + original.string() + " (" + kept.error().message() + ")");
+            continue;
+        }
         PictureRecord const record { id, 0, keys };
         auto added_phone = (*store)->add_pictures(*phone, { record });
         auto added_tablet = added_phone ? (*store)->add_pictures(*tablet, { record }) : added_phone;
         if (!added_phone || !added_tablet) {
             say("the store: " + std::string(describe(added_phone ? added_tablet.error() : added_phone.error())));
+            return ImportError::Store;
+        }
+        auto recorded = (*store)->add_original(options.collection,
+                                               OriginalRecord { id, header->width, header->height, header->format });
+        if (!recorded) {
+            say("the store: " + std::string(describe(recorded.error())));
             return ImportError::Store;
         }
         for (auto const& keyword : keys) {
@@ -234,8 +313,12 @@ int run_import(ImportOptions const& options)
     if (result->imported > 0) {
         std::fprintf(stderr, "lumora-server import: %zu pictures added as %d to %d, %zu lines skipped\n",
                      result->imported, result->first_id, result->last_id, result->skipped);
-    } else {
+    } else if (result->originals_added == 0) {
         std::fprintf(stderr, "lumora-server import: nothing added, %zu lines skipped\n", result->skipped);
+    }
+    if (result->originals_added > 0) {
+        std::fprintf(stderr, "lumora-server import: %zu originals added to pictures already there\n",
+                     result->originals_added);
     }
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "platform/gfx/Codec.h"
 #include "platform/gfx/ImageOps.h"
 #include "server/core/Keyword.h"
+#include "server/core/OriginalFiles.h"
 #include "server/core/PicturePaths.h"
 #include "server/seed/ProgressBar.h"
 #include "server/seed/Vocabulary.h"
@@ -82,6 +83,11 @@ private:
         return under_root(PicturePaths::picture_file(m_options.collection, kind, size, id));
     }
 
+    std::filesystem::path original(std::int32_t id) const
+    {
+        return under_root(original_file(m_options.collection, id, OriginalFormat::Jpeg));
+    }
+
     bool set_is_complete(SetKind kind, std::int32_t id) const
     {
         return is_file(picture_file(kind, PictureSize::Full, id))
@@ -91,9 +97,14 @@ private:
     // Draws the identifier's picture once and cuts each set's missing files from it.
     bool draw_picture(Job const& job)
     {
-        auto const source_size = sample_source_size();
+        auto const source_size = sample_source_size(m_options.original_side);
         gfx::Image const source = WallpaperPainter::paint(Vocabulary::look(job.id), source_size.width,
                                                           source_size.height, picture_seed(job.id));
+        auto const original_file = original(job.id);
+        if (m_options.original_side > 0 && !is_file(original_file)
+            && !write_reporting(original_file, source, JpegUse::Original)) {
+            return false;
+        }
         for (SetKind kind : k_sets) {
             if (set_is_complete(kind, job.id)) {
                 continue;
@@ -151,7 +162,8 @@ std::vector<Job> missing_files(SeedOptions const& options)
             && is_file(root(PicturePaths::picture_file(options.collection, kind, PictureSize::Thumbnail, id)));
     };
     for (std::int32_t id = 1; id <= options.pictures; ++id) {
-        if (!have_set(SetKind::Phone, id) || !have_set(SetKind::Tablet, id)) {
+        bool const have_original = is_file(root(original_file(options.collection, id, OriginalFormat::Jpeg)));
+        if (!have_set(SetKind::Phone, id) || !have_set(SetKind::Tablet, id) || !have_original) {
             jobs.push_back(Job { Job::What::Picture, id, {} });
         }
         for (auto& keyword : Vocabulary::keywords(Vocabulary::look(id))) {
@@ -212,11 +224,12 @@ SetPictures cut_for_set(gfx::Image const& source, SetKind kind)
     return pictures;
 }
 
-PictureSize2D sample_source_size()
+PictureSize2D sample_source_size(int original_side)
 {
     auto const phone = full_size(SetKind::Phone);
     auto const tablet = full_size(SetKind::Tablet);
-    return { std::max(phone.width, tablet.width), std::max(phone.height, tablet.height) };
+    int const side = std::max({ original_side, phone.width, phone.height, tablet.width, tablet.height });
+    return { side, side };
 }
 
 int jpeg_quality(JpegUse use)
@@ -225,6 +238,7 @@ int jpeg_quality(JpegUse use)
     case JpegUse::Full: return 90;
     case JpegUse::Thumbnail: return 85;
     case JpegUse::Symbol: return 88;
+    case JpegUse::Original: return 92;
     }
     return 90;
 }
@@ -291,8 +305,11 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
         Seeder seeder(options, report, progress);
         std::atomic<std::size_t> next { 0 };
         std::atomic<bool> failed { false };
-        int const threads = options.threads > 0 ? options.threads
-                                                : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+        // A picture being drawn takes about 250 MB (its 4K canvas in floats, the picture, the cuts):
+        // at most six at once.
+        int const threads = options.threads > 0
+            ? options.threads
+            : static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 6u));
         auto const work = [&] {
             for (std::size_t i = next++; i < jobs.size() && !failed; i = next++) {
                 if (!seeder.run_job(jobs[i])) {
@@ -340,6 +357,15 @@ Result<SeedSummary, SeedError> seed_collection(SeedOptions const& options,
             return SeedError::Store;
         }
         summary.records_added += *added;
+    }
+    auto const source = sample_source_size(options.original_side);
+    for (std::int32_t id = 1; id <= options.pictures && options.original_side > 0; ++id) {
+        auto added = (*store)->add_original(options.collection,
+                                            OriginalRecord { id, source.width, source.height, OriginalFormat::Jpeg });
+        if (!added) {
+            report("the store: " + std::string(describe(added.error())));
+            return SeedError::Store;
+        }
     }
     return summary;
 }

@@ -18,7 +18,10 @@ struct SeedOptions {
     std::string collection = "Lumora";
     int pictures = 60;
     std::string other_apps_url = "https://apps.lumora.example/";
-    int threads = 0; // 0: one per processor
+    int threads = 0; // 0: one per processor, at most 6
+    // The side of the square each picture is drawn at and kept at as its original; 0 keeps no
+    // originals and draws at the sets' own size (a quick collection for tests).
+    int original_side = 3840;
 };
 
 struct SeedSummary {
@@ -56,15 +59,17 @@ struct SetPictures {
 };
 SetPictures cut_for_set(gfx::Image const& source, SetKind kind);
 
-// The size a sample picture is drawn at: wide and tall enough that each set's shape is cut from
-// its middle at the set's own size, with no scaling.
-PictureSize2D sample_source_size();
+// The size a sample picture is drawn at, and kept at as its original: a square of `original_side`
+// (3840 holds a 3840x2160 cut and a 2160x3840 one, so a 4K monitor in either shape gets its own
+// pixels), but never smaller than the sets need (the size drawn when no original is kept). Each
+// set's shape is cut from its middle and scaled down to the set's size.
+PictureSize2D sample_source_size(int original_side = 3840);
 
 // An https address with a host and no white space or control characters.
 bool is_other_apps_address(std::string_view address);
 
 // JPEG of a picture at the quality the collection uses for that kind of file.
-enum class JpegUse { Full, Thumbnail, Symbol };
+enum class JpegUse { Full, Thumbnail, Symbol, Original };
 int jpeg_quality(JpegUse use);
 // Writes the picture as such a JPEG file, atomically. The error says why: the encoder's reason
 // ("JPEG encoding failed") or the failed system call's ("rename: Permission denied").

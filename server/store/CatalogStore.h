@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "server/store/OriginalRecord.h"
 #include "server/store/PictureRecord.h"
 #include "server/store/PictureSet.h"
 #include "server/store/StoreError.h"
@@ -74,6 +75,14 @@ public:
     // catalog is then compared with the store before every answer, never trusted for a while.
     virtual bool changed_by_other_processes() const { return false; }
 
+    // How the store's pool of database connections is used, where it has one (for the metrics).
+    struct PoolUse {
+        std::size_t in_use = 0;
+        std::size_t idle = 0;
+        std::size_t size = 0;
+    };
+    virtual std::optional<PoolUse> pool_use() const { return std::nullopt; }
+
     virtual Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) = 0;
 
     // Identifiers by like count, highest first, ties by the higher identifier; `limit` none for all.
@@ -98,6 +107,12 @@ public:
         = 0;
     // The highest identifier of the set, 0 when it is empty.
     virtual Result<std::int32_t, StoreError> highest_id(PictureSet const& set) = 0;
+
+    // The original of an identifier of a collection (shared by both its sets), or none.
+    virtual Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id)
+        = 0;
+    // Records an original; false when the identifier has one already, which is then kept as it is.
+    virtual Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) = 0;
 
 protected:
     // What ensure_set returns once the set's name was looked up after making it: the set, when the

@@ -41,6 +41,7 @@ public:
     Result<std::optional<PictureSet>, StoreError> find_set(std::string_view table_name) override;
 
     bool changed_by_other_processes() const override { return m_store.changed_by_other_processes(); }
+    std::optional<PoolUse> pool_use() const override { return m_store.pool_use(); }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override
     {
         return m_store.picture(set, id);
@@ -67,6 +68,14 @@ public:
         return m_store.add_pictures(set, pictures);
     }
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override { return m_store.highest_id(set); }
+    Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id) override
+    {
+        return m_store.original(collection, id);
+    }
+    Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) override
+    {
+        return m_store.add_original(collection, original);
+    }
 
 private:
     struct Waiting {

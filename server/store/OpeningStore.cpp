@@ -185,4 +185,22 @@ Result<std::int32_t, StoreError> OpeningStore::highest_id(PictureSet const& set)
     return store->highest_id(set);
 }
 
+Result<std::optional<OriginalRecord>, StoreError> OpeningStore::original(std::string_view collection, std::int32_t id)
+{
+    auto* store = opened();
+    if (store == nullptr) {
+        return not_yet();
+    }
+    return store->original(collection, id);
+}
+
+Result<bool, StoreError> OpeningStore::add_original(std::string_view collection, OriginalRecord const& original)
+{
+    auto* store = opened();
+    if (store == nullptr) {
+        return not_yet();
+    }
+    return store->add_original(collection, original);
+}
+
 }

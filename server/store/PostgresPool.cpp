@@ -97,6 +97,12 @@ void PostgresPool::reached()
     }
 }
 
+PostgresPool::Use PostgresPool::use() const
+{
+    std::lock_guard lock(m_mutex);
+    return Use { m_open, m_idle.size(), m_size };
+}
+
 std::string PostgresPool::last_failure() const
 {
     std::lock_guard lock(m_mutex);

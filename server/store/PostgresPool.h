@@ -45,6 +45,12 @@ public:
 
     // Waits for a free connection when all `size` are in use.
     Lease acquire();
+    struct Use {
+        std::size_t open = 0; // idle and leased
+        std::size_t idle = 0;
+        std::size_t size = 0;
+    };
+    Use use() const;
     // The reason the last connection could not be made.
     std::string last_failure() const;
 

@@ -76,6 +76,17 @@ $$;
 CREATE CONSTRAINT TRIGGER pictures_changed AFTER INSERT OR UPDATE OR DELETE ON pictures
     DEFERRABLE INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION lumora_set_changed();
 )sql",
+    // 3: the originals, one per identifier of a collection, with their size.
+    R"sql(
+CREATE TABLE originals (
+    collection TEXT NOT NULL,
+    id         INTEGER NOT NULL,
+    width      INTEGER NOT NULL CHECK (width > 0),
+    height     INTEGER NOT NULL CHECK (height > 0),
+    format     TEXT NOT NULL CHECK (format IN ('jpeg', 'png')),
+    PRIMARY KEY (collection, id)
+);
+)sql",
 };
 
 // The counters of sessions that have ended are folded into the set's row 0, which leaves every
@@ -119,6 +130,10 @@ std::vector<PreparedStatement> const k_statements = {
     { "highest_id", "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = $1" },
     { "schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_version" },
     { "wait_for_disk", "SELECT txid_current()" },
+    { "original", "SELECT width, height, format FROM originals WHERE collection = $1 AND id = $2" },
+    { "insert_original",
+      "INSERT INTO originals (collection, id, width, height, format) VALUES ($1, $2, $3, $4, $5) "
+      "ON CONFLICT (collection, id) DO NOTHING" },
 };
 
 char const* const k_set_keyword[3] = { "set_key_a", "set_key_b", "set_key_c" };
@@ -586,6 +601,39 @@ Result<std::int32_t, StoreError> PostgresStore::highest_id(PictureSet const& set
         return *found.error;
     }
     return static_cast<std::int32_t>(integer_at(found.result.get(), 0, 0));
+}
+
+Result<std::optional<OriginalRecord>, StoreError> PostgresStore::original(std::string_view collection, std::int32_t id)
+{
+    auto connection = m_pool.acquire();
+    if (!connection) {
+        return no_connection();
+    }
+    auto found = connection->run("original", { collection, id });
+    if (found.error) {
+        return *found.error;
+    }
+    auto const* rows = found.result.get();
+    if (row_count(rows) == 0) {
+        return std::optional<OriginalRecord> {};
+    }
+    return std::optional<OriginalRecord> { OriginalRecord { id, static_cast<int>(integer_at(rows, 0, 0)),
+                                                            static_cast<int>(integer_at(rows, 0, 1)),
+                                                            format_of(text_at(rows, 0, 2)) } };
+}
+
+Result<bool, StoreError> PostgresStore::add_original(std::string_view collection, OriginalRecord const& original)
+{
+    auto connection = m_pool.acquire();
+    if (!connection) {
+        return no_connection();
+    }
+    auto inserted = connection->run(
+        "insert_original", { collection, original.id, original.width, original.height, format_word(original.format) });
+    if (inserted.error) {
+        return *inserted.error;
+    }
+    return affected_rows(inserted.result.get()) > 0;
 }
 
 }

@@ -27,6 +27,11 @@ public:
                                                                  int delta) override;
     LikeBatch change_likes_together(std::vector<LikeChange> const& changes) override;
     bool changed_by_other_processes() const override { return true; }
+    std::optional<PoolUse> pool_use() const override
+    {
+        auto const use = m_pool.use();
+        return PoolUse { use.open - use.idle, use.idle, use.size };
+    }
     Result<std::optional<PictureRecord>, StoreError> picture(PictureSet const& set, std::int32_t id) override;
     Result<std::vector<std::int32_t>, StoreError> popular(PictureSet const& set,
                                                           std::optional<std::int64_t> limit) override;
@@ -38,6 +43,8 @@ public:
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
+    Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id) override;
+    Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) override;
 
     // The schema version this program writes and the one the database holds.
     static int schema_version();

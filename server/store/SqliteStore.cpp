@@ -48,6 +48,17 @@ CREATE TRIGGER IF NOT EXISTS pictures_deleted AFTER DELETE ON pictures BEGIN
     WHERE key = OLD.set_key;
 END;
 )sql",
+    // 2: the originals, one per identifier of a collection, with their size.
+    R"sql(
+CREATE TABLE originals (
+    collection TEXT NOT NULL,
+    id         INTEGER NOT NULL,
+    width      INTEGER NOT NULL CHECK (width > 0),
+    height     INTEGER NOT NULL CHECK (height > 0),
+    format     TEXT NOT NULL CHECK (format IN ('jpeg', 'png')),
+    PRIMARY KEY (collection, id)
+) WITHOUT ROWID;
+)sql",
 };
 constexpr int k_schema_version = static_cast<int>(std::size(k_migrations));
 
@@ -153,12 +164,14 @@ SqliteStore::~SqliteStore()
     m_version = {};
     m_insert_picture = {};
     m_highest_id = {};
+    m_insert_original = {};
     sqlite3_close(m_db);
     m_read_find_set = {};
     m_read_picture = {};
     m_read_popular = {};
     m_read_version = {};
     m_read_pictures = {};
+    m_read_original = {};
     sqlite3_close(m_read_db);
 }
 
@@ -218,8 +231,10 @@ bool SqliteStore::prepare_reads()
     m_read_pictures = SqliteStatement(m_read_db,
                                       "SELECT id, likes, key_a, key_b, key_c FROM pictures "
                                       "WHERE set_key = ?1 ORDER BY id");
+    m_read_original
+        = SqliteStatement(m_read_db, "SELECT width, height, format FROM originals WHERE collection = ?1 AND id = ?2");
     return m_read_find_set.valid() && m_read_picture.valid() && m_read_popular.valid() && m_read_version.valid()
-        && m_read_pictures.valid();
+        && m_read_pictures.valid() && m_read_original.valid();
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -287,8 +302,12 @@ bool SqliteStore::prepare()
                                        "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
                                        "VALUES (?1, ?2, ?3, ?4, ?5, ?6) ON CONFLICT (set_key, id) DO NOTHING");
     m_highest_id = SqliteStatement(m_db, "SELECT COALESCE(MAX(id), 0) FROM pictures WHERE set_key = ?1");
+    m_insert_original = SqliteStatement(m_db,
+                                        "INSERT INTO originals (collection, id, width, height, format) "
+                                        "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (collection, id) DO NOTHING");
     return m_insert_set.valid() && m_change_likes.valid() && m_set_key[0].valid() && m_set_key[1].valid()
-        && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid();
+        && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid()
+        && m_insert_original.valid();
 }
 
 Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)
@@ -555,6 +574,39 @@ Result<std::int32_t, StoreError> SqliteStore::highest_id(PictureSet const& set)
         return failure_of(step, m_db);
     }
     return static_cast<std::int32_t>(q.integer(0));
+}
+
+Result<std::optional<OriginalRecord>, StoreError> SqliteStore::original(std::string_view collection, std::int32_t id)
+{
+    std::lock_guard lock(m_read_mutex);
+    auto& q = m_read_original.restart().bind(1, collection).bind(2, id);
+    FinishOnExit finish { q };
+    auto step = q.step();
+    if (step == SqliteStatement::Step::Done) {
+        return std::optional<OriginalRecord> {};
+    }
+    if (step != SqliteStatement::Step::Row) {
+        return failure_of(step, m_read_db);
+    }
+    return std::optional<OriginalRecord> { OriginalRecord { id, static_cast<int>(q.integer(0)),
+                                                            static_cast<int>(q.integer(1)), format_of(q.text(2)) } };
+}
+
+Result<bool, StoreError> SqliteStore::add_original(std::string_view collection, OriginalRecord const& original)
+{
+    std::lock_guard lock(m_mutex);
+    auto& q = m_insert_original.restart()
+                  .bind(1, collection)
+                  .bind(2, original.id)
+                  .bind(3, original.width)
+                  .bind(4, original.height)
+                  .bind(5, format_word(original.format));
+    FinishOnExit finish { q };
+    auto step = run_to_end(q);
+    if (step != SqliteStatement::Step::Done) {
+        return failure_of(step, m_db);
+    }
+    return sqlite3_changes(m_db) > 0;
 }
 
 }

@@ -44,6 +44,8 @@ public:
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;
     Result<std::int32_t, StoreError> highest_id(PictureSet const& set) override;
+    Result<std::optional<OriginalRecord>, StoreError> original(std::string_view collection, std::int32_t id) override;
+    Result<bool, StoreError> add_original(std::string_view collection, OriginalRecord const& original) override;
 
     // The schema version this program writes and the one the file holds.
     static int schema_version();
@@ -76,6 +78,7 @@ private:
     SqliteStatement m_read_popular;
     SqliteStatement m_read_version;
     SqliteStatement m_read_pictures;
+    SqliteStatement m_read_original;
 
     SqliteStatement m_insert_set;
     SqliteStatement m_change_likes;
@@ -83,6 +86,7 @@ private:
     SqliteStatement m_version;
     SqliteStatement m_insert_picture;
     SqliteStatement m_highest_id;
+    SqliteStatement m_insert_original;
 };
 
 }

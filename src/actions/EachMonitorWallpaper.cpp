@@ -4,20 +4,19 @@
 // wallpaper service together. The wallpaper panel offers it only while the desktop has more than
 // one monitor.
 #include "usecases/MonitorPictures.h"
+#include "usecases/PictureFetch.h"
+#include "usecases/PinGroups.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
-#include "usecases/CacheUse.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/gfx/RenderTargets.h"
-#include "platform/net/Address.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/overlays/NoticeBoard.h"
 #include "platform/services/wallpaper/WallpaperService.h"
 #include "platform/store/DiskCache.h"
-#include "protocol/PicturePaths.h"
 
 #include <memory>
 #include <optional>
@@ -29,18 +28,6 @@ namespace {
 constexpr char const* refused = "Could not set a picture on each monitor";
 
 using MonitorsAnswer = Result<std::vector<services::Monitor>, std::string>;
-
-// Why a picture could not be had, in the user's words (the log has the client's own).
-std::string missing_picture(net::WebRequest const& request)
-{
-    if (request.network_error())
-        return "no connection to the picture server";
-    if (request.status() == 404)
-        return "not on the server";
-    if (request.http_error())
-        return "the server answered " + std::to_string(request.status());
-    return "not a picture";
-}
 
 // Made outside the routine on purpose: GCC 12 destroys a closure that is built inside a co_await
 // expression twice, which released the shared answer one time too many.
@@ -116,31 +103,11 @@ Routine GameManager::EachMonitorWallpaper()
     }
 
     MonitorPictures plan((*monitors)->value());
-    auto* web = engine().find_service<net::WebClient>();
-    std::string const server = engine().service<Settings>().server;
-    std::vector<std::string> addresses;
-    while (auto fetch = plan.next_fetch()) {
-        std::string const address = net::join_address(
-            server, protocol::PicturePaths::picture_address(UygulamaAdim, fetch->set, protocol::PictureSize::Full, id));
-        if (!web) {
-            plan.missing(fetch->set, "no connection to the picture server");
-            continue;
-        }
-        net::WebRequestRef request = web->get_texture_cached(address, fetch->fit, CacheUse::pictures);
+    MonitorFetch fetch(plan, engine().find_service<net::WebClient>(), engine().service<Settings>().server, UygulamaAdim,
+                       id);
+    while (auto request = fetch.next()) {
         co_await engine::wait_for(request);
-        if (request->error() != net::WebError::None || !request->texture()) {
-            log_line("Each monitor: the " + MonitorPictures::set_name(fetch->set) + " picture " + std::to_string(id)
-                     + " could not be had: " + (request->error_text().empty() ? "no picture" : request->error_text()));
-            plan.missing(fetch->set, missing_picture(*request));
-            continue;
-        }
-        auto pixels = engine().service<gfx::RenderTargets>().read_back(*request->texture());
-        if (!pixels) {
-            plan.missing(fetch->set, "its pixels could not be read");
-            continue;
-        }
-        plan.add(fetch->set, std::move(*pixels));
-        addresses.push_back(address);
+        fetch.finished(*request, engine().service<gfx::RenderTargets>());
     }
 
     // One monitor a frame: sizing a picture to a large monitor takes a while.
@@ -169,7 +136,7 @@ Routine GameManager::EachMonitorWallpaper()
     wallpaper.set_each_monitor(std::move(pictures), MonitorPictures::note(cuts), {});
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
-        cache->set_pinned("wallpaper-home", addresses);
+        pin(*cache, PinGroup::WallpaperHome, fetch.addresses());
 }
 
 }

@@ -1,8 +1,8 @@
-// The More panel's "Change wallpaper every:" choice: the systemd user timer that runs
-// `lumora rotate` over the shown layout's favourites, put on, changed or taken off without
-// blocking the frame loop (systemctl runs through the process launcher).
+#include "actions/RotationChoice.h"
+
+#include "platform/engine/Scene.h"
+#include "usecases/RotationRequest.h"
 #include "usecases/RotationTimer.h"
-#include "app/GameManager.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
@@ -22,25 +22,24 @@ constexpr std::array<char const*, 4> choices { "off", "1h", "3h", "daily" };
 // same server and folders as the app that chose it.
 std::vector<std::string> rotation_command(Settings const& settings, protocol::Layout layout)
 {
-    std::vector<std::string> command {
-        RotationTimer::program_path(),           "rotate",   "--from",       "favourites", "--target", "home", "--set",
-        std::string(protocol::set_word(layout)), "--server", settings.server
-    };
-    if (!settings.data_dir.empty())
-        command.insert(command.end(), { "--data-dir", settings.data_dir });
-    if (!settings.cache_dir.empty())
-        command.insert(command.end(), { "--cache-dir", settings.cache_dir });
+    RotationRequest request;
+    request.set = layout;
+    request.app_flags = RotationRequest::app_flags_of(settings);
+    std::vector<std::string> command { RotationTimer::program_path() };
+    auto line = request.command_line();
+    command.insert(command.end(), line.begin(), line.end());
     return command;
 }
 
 }
 
-void GameManager::ChangeWallpaperEvery(std::string const& word)
+void RotationChoice::choose(std::string const& word)
 {
     auto* launcher = engine().find_service<services::ProcessLauncher>();
     auto* notices = engine().find_service<services::NoticeBoard>();
     auto* settings = engine().find_service<Settings>();
-    if (!launcher || !settings || !layout || RotationChanging)
+    auto const layout = protocol::main_scene_layout(scene().name());
+    if (!launcher || !settings || !layout || changing)
         return;
     std::optional<RotationInterval> every;
     if (word != "off") {
@@ -48,8 +47,8 @@ void GameManager::ChangeWallpaperEvery(std::string const& word)
         if (!every)
             return;
     }
-    RotationChanging = true;
-    auto done = [manager = Handle<GameManager>(this), notices, every](Result<Ok, std::string> outcome) {
+    changing = true;
+    auto done = [self = engine::Handle<RotationChoice>(this), notices, every](Result<Ok, std::string> outcome) {
         std::string text = !outcome
             ? std::string(every ? "Wallpaper rotation not turned on: " : "Wallpaper rotation not turned off: ")
                 + outcome.error()
@@ -59,9 +58,9 @@ void GameManager::ChangeWallpaperEvery(std::string const& word)
         // The notice board outlives the scene; the panel may have gone with it meanwhile.
         if (notices)
             notices->show(text);
-        if (manager) {
-            manager->RotationChanging = false;
-            manager->MarkRotation();
+        if (self) {
+            self->changing = false;
+            self->mark();
         }
     };
     RotationTimer timer(RotationTimer::default_unit_folder(), *launcher);
@@ -71,17 +70,16 @@ void GameManager::ChangeWallpaperEvery(std::string const& word)
         timer.remove(done);
 }
 
-void GameManager::MarkRotation()
+void RotationChoice::mark()
 {
     auto* launcher = engine().find_service<services::ProcessLauncher>();
     if (!launcher)
         return;
     std::optional<RotationInterval> on = RotationTimer(RotationTimer::default_unit_folder(), *launcher).installed();
     std::string const current = on ? on->word() : "off";
-    for (std::size_t i = 0; i < RotateMarks.size() && i < choices.size(); ++i) {
-        if (Object* mark = RotateMarks[i].get())
-            mark->set_shown(current == choices[i]);
+    for (std::size_t i = 0; i < marks.size() && i < choices.size(); ++i) {
+        if (engine::Object* shown = marks[i].get())
+            shown->set_shown(current == choices[i]);
     }
 }
-
 }

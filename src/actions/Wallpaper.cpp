@@ -5,6 +5,7 @@
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "usecases/PinGroups.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/gallery/GalleryService.h"
@@ -32,9 +33,9 @@ void pin_wallpaper(GameManager& m, bool home, bool lock)
     if (!cache || !picture || picture->BuyukBoyURl.empty())
         return;
     if (home)
-        cache->set_pinned("wallpaper-home", { picture->BuyukBoyURl });
+        pin(*cache, PinGroup::WallpaperHome, { picture->BuyukBoyURl });
     if (lock)
-        cache->set_pinned("wallpaper-lock", { picture->BuyukBoyURl });
+        pin(*cache, PinGroup::WallpaperLock, { picture->BuyukBoyURl });
 }
 
 }

@@ -2,6 +2,8 @@
 // (the one visible report of network trouble); its retry reloads the scene once the probe answers,
 // so the whole start-up, catalog download included, runs afresh.
 #include "app/GameManager.h"
+#include "catalog/OfflineBrowsing.h"
+#include "platform/engine/Scene.h"
 #include "usecases/ReloadReturn.h"
 
 #include "platform/core/Log.h"
@@ -20,7 +22,7 @@ void show_no_connection(GameManager& m, net::WebRequest const& failed_probe)
 {
     log_line(failed_probe.error_text());
     // The saved pictures stay on screen: the offline bar already says why.
-    if (m.OfflineBrowsing)
+    if (auto* offline = OfflineBrowsing::of(m.scene()); offline && offline->browsing)
         return;
     if (m.InternetYokPanel)
         m.InternetYokPanel->show();
@@ -64,8 +66,8 @@ Routine GameManager::InternetKonturolButton()
     co_await engine::wait_for(request);
     if (probe_failed(*request)) {
         show_no_connection(*this, *request);
-        if (OfflineBrowsing)
-            StillOffline();
+        if (auto* offline = OfflineBrowsing::of(scene()); offline && offline->browsing)
+            offline->still_offline();
         co_return;
     }
     std::string const& scene_name = engine().active_scene_name();

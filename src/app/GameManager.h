@@ -184,21 +184,6 @@ public:
     Routine InternetKonturol();
     Routine InternetKonturolButton();
 
-    // --- Browsing the saved pictures without a connection (catalog/OfflineBrowsing.cpp) ---
-    // Set by "Browse saved pictures" until the scene reloads: the grids hold what the disk cache
-    // has, the offline bar says so and offers the retry, and a failed probe leaves it that way.
-    bool OfflineBrowsing = false;
-    Handle<Object> OfflineBar;
-    Handle<engine::TextLabel> OfflineBarText;
-
-    void BrowseSavedPictures();
-    void KeepOnlySavedInTheIndex();
-    void StillOffline();
-    // The catalog kept from an earlier start stands in for the server's: without a connection
-    // the saved pictures are browsed; after a server error the whole kept catalog is shown. Either
-    // way the offline bar says why, with its retry.
-    void ShowKeptCatalog(bool unreachable, std::string const& cause);
-
     // --- Likes and favourites (catalog/Likes.cpp) ---
     Handle<ImageSelect> SeciliResim;
     Handle<engine::ImageView> KalpImages;
@@ -362,25 +347,6 @@ public:
     void OyunuKapat();
     void GecikmeliKapat();
     void Kapat();
-
-    // --- Favourites that travel (catalog/FavouritesExchange.cpp) ---
-    // The file the More panel exports to and imports from ("~/" stands for the home folder).
-    Handle<engine::InputField> FavouritesPath;
-
-    void ExportFavourites();
-    void ImportFavourites();
-
-    // --- Wallpaper rotation (actions/Rotation.cpp) ---
-    // The More panel's "Change wallpaper every:" choice: the marks of its buttons, in the order
-    // "off", "1 h", "3 h", "daily"; the mark of the timer that is on is shown.
-    ObjectList RotateMarks;
-    // A change under way (systemctl runs); taps meanwhile are refused.
-    bool RotationChanging = false;
-
-    // "off", "1h", "3h" or "daily": installs the timer of the same units `lumora rotate --every`
-    // writes, for this layout's favourites, or removes it; the outcome is a notice.
-    void ChangeWallpaperEvery(std::string const& word);
-    void MarkRotation();
 };
 
 }

@@ -5,6 +5,7 @@
 
 #include "actions/Sesler.h"
 #include "usecases/FavouritesFile.h"
+#include "usecases/FavouritesTransfer.h"
 #include "catalog/PinFavourites.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
@@ -26,8 +27,8 @@ namespace lumora {
 namespace {
 
 constexpr char const* seeded_key = "OrjinalVeri";
-constexpr char const* phone_favourites = "Favori.json";
-constexpr char const* tablet_favourites = "FavoriYatay.json";
+constexpr char const* phone_favourites = favourites_file_name(protocol::Layout::Phone);
+constexpr char const* tablet_favourites = favourites_file_name(protocol::Layout::Tablet);
 
 // Reads the layout's favourites into Orjinaldatabase (catalog/FavouritesFile.h says how).
 void read_favourites(GameManager& m)

@@ -3,6 +3,7 @@
 // fixed pool of cells placed in the scene; later entries show the same grid.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
+#include "usecases/PictureSources.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "platform/engine/Engine.h"
@@ -36,19 +37,15 @@ void GameManager::ButtonPopilerResimleriVer()
 Routine GameManager::PopilerResim()
 {
     tabloadi = ScriptRequest::table_for_view(UygulamaAdim, OyunGorunum);
-    auto request = ScriptRequest(protocol::scripts::popular, tabloadi).field("toplamResim", sayim).send(engine());
+    auto request = popular_request(UygulamaAdim, layout.value_or(protocol::Layout::Phone), sayim).send(engine());
     co_await wait_for(request);
 
-    // Every identifier ends with ";": what follows the last one is not part of the list.
-    auto pieces = ScriptRequest::split_reply(request->text());
-    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
-        auto id = ScriptRequest::parse_int32(pieces[i]);
-        if (!id) {
-            log_line("Popular list: \"" + pieces[i] + "\" is not a picture number; the list is not shown");
-            co_return;
-        }
-        PopilerMevcutResimIDListem.push_back(*id);
+    auto ids = popular_pictures(request->text());
+    if (!ids) {
+        log_line("Popular list: \"" + ids.error().piece + "\" is not a picture number; the list is not shown");
+        co_return;
     }
+    PopilerMevcutResimIDListem = std::move(*ids);
     log_line(std::to_string(PopilerMevcutResimIDListem.size()));
     PopulerResimleriOlusturYeni();
 }

@@ -1,5 +1,7 @@
 // Favourites that travel: the More panel's export to a favourites document and import from one,
 // for the layout that is shown.
+#include "catalog/FavouritesExchange.h"
+
 #include "app/GameManager.h"
 
 #include "usecases/FavouritesTransfer.h"
@@ -29,38 +31,44 @@ std::filesystem::path chosen_file(engine::InputField const* field)
 
 }
 
-void GameManager::ExportFavourites()
+void FavouritesExchange::export_favourites()
 {
+    GameManager* m = manager.get();
+    if (!m)
+        return;
     auto* notices = engine().find_service<services::NoticeBoard>();
     auto tell = [&](std::string const& text) {
         log_line(text);
         if (notices)
             notices->show(text);
     };
-    std::filesystem::path file = chosen_file(FavouritesPath.get());
+    std::filesystem::path file = chosen_file(path.get());
     if (file.empty()) {
         tell("Favourites not exported: type the file to write in the field first");
         return;
     }
-    FavouritesExport document { UygulamaAdim, protocol::layout_of_scene(scene().name()), Orjinaldatabase };
+    FavouritesExport document { m->UygulamaAdim, protocol::layout_of_scene(scene().name()), m->Orjinaldatabase };
     auto written = store::write_file_atomic(file, write_favourites_export(document));
     if (!written) {
         tell("Favourites not exported: " + file.string() + " could not be written (" + store::to_string(written.error())
              + ")");
         return;
     }
-    tell("Exported " + std::to_string(Orjinaldatabase.size()) + " favourites to " + file.string());
+    tell("Exported " + std::to_string(m->Orjinaldatabase.size()) + " favourites to " + file.string());
 }
 
-void GameManager::ImportFavourites()
+void FavouritesExchange::import_favourites()
 {
+    GameManager* m = manager.get();
+    if (!m)
+        return;
     auto* notices = engine().find_service<services::NoticeBoard>();
     auto tell = [&](std::string const& text) {
         log_line(text);
         if (notices)
             notices->show(text);
     };
-    std::filesystem::path file = chosen_file(FavouritesPath.get());
+    std::filesystem::path file = chosen_file(path.get());
     auto text = store::read_file(file);
     if (!text) {
         tell("Favourites not imported: " + file.string() + " could not be read (" + store::to_string(text.error())
@@ -69,32 +77,32 @@ void GameManager::ImportFavourites()
     }
     auto document = read_favourites_export(*text);
     if (!document) {
-        tell("Favourites not imported: " + file.string() + " is " + document.error());
+        tell("Favourites not imported: " + file.string() + " is " + describe(document.error()));
         return;
     }
     protocol::Layout shown = protocol::layout_of_scene(scene().name());
-    if (document->collection != UygulamaAdim || document->set != shown) {
+    if (document->collection != m->UygulamaAdim || document->set != shown) {
         tell("Favourites not imported: " + file.string() + " holds " + document->collection + " "
-             + std::string(protocol::set_word(document->set)) + " favourites; this is the " + UygulamaAdim + " "
+             + std::string(protocol::set_word(document->set)) + " favourites; this is the " + m->UygulamaAdim + " "
              + std::string(protocol::set_word(shown)) + " set");
         return;
     }
-    if (Orjinaldata.empty()) {
+    if (m->Orjinaldata.empty()) {
         tell("Favourites not imported: the catalog has not arrived yet; try again when the pictures show");
         return;
     }
     std::unordered_set<std::int32_t> known;
-    for (Resimler const& record : Orjinaldata)
+    for (Resimler const& record : m->Orjinaldata)
         known.insert(record.ID);
-    FavouritesMerge merge
-        = merge_favourites(Orjinaldatabase, document->identifiers, [&](std::int32_t id) { return known.contains(id); });
+    FavouritesMerge merge = merge_favourites(m->Orjinaldatabase, document->identifiers,
+                                             [&](std::int32_t id) { return known.contains(id); });
     if (merge.added > 0) {
-        FavoriyiTekrarGunclele();
+        m->FavoriyiTekrarGunclele();
         // The liked grid shows the favourites as they are now when it is on screen.
-        bool liked_shown = (BegenilenResimlerKonum && BegenilenResimlerKonum->active())
-            || (BegenilenResimlerAz && BegenilenResimlerAz->active());
+        bool liked_shown = (m->BegenilenResimlerKonum && m->BegenilenResimlerKonum->active())
+            || (m->BegenilenResimlerAz && m->BegenilenResimlerAz->active());
         if (liked_shown)
-            BegenilenResimleriGetir();
+            m->BegenilenResimleriGetir();
     }
     tell(merge.summary());
 }

@@ -1,7 +1,10 @@
 // Browsing without a connection: the catalog and the pictures kept in the disk cache from earlier
 // runs stand in for the server's, and the grids show only what the cache holds, so no tile waits
 // for a picture that cannot come. The offline bar stays up with its retry until the scene reloads.
+#include "catalog/OfflineBrowsing.h"
+
 #include "app/GameManager.h"
+#include "platform/engine/Scene.h"
 #include "usecases/FavouritePins.h"
 #include "catalog/VeritabaniManager.h"
 #include "usecases/ScriptRequest.h"
@@ -27,46 +30,63 @@ std::string offline_text(std::size_t pictures)
 
 }
 
-void GameManager::BrowseSavedPictures()
+OfflineBrowsing* OfflineBrowsing::of(engine::Scene& scene)
 {
+    engine::Object* bar = scene.find_any("OfflineBar");
+    return bar ? bar->get<OfflineBrowsing>() : nullptr;
+}
+
+void OfflineBrowsing::browse_saved_pictures()
+{
+    GameManager* m = manager.get();
     auto* cache = engine().find_service<store::DiskCache>();
     auto* settings = engine().find_service<Settings>();
-    if (!cache || !settings || !layout)
+    if (!m || !cache || !settings || !m->layout)
         return;
-    OfflineBrowsing = true;
-    protocol::Layout const shown = *layout;
-    std::erase_if(Orjinaldata, [&](Resimler const& record) {
-        return !cache->contains(FavouritePins::picture_url(settings->server, UygulamaAdim, shown,
+    browsing = true;
+    protocol::Layout const shown = *m->layout;
+    std::erase_if(m->Orjinaldata, [&](Resimler const& record) {
+        return !cache->contains(FavouritePins::picture_url(settings->server, m->UygulamaAdim, shown,
                                                            protocol::PictureSize::Thumbnail, record.ID));
     });
-    OrjinaldataIndex.rebuild(Orjinaldata);
-    sayim = static_cast<std::int32_t>(Orjinaldata.size());
-    KeepOnlySavedInTheIndex();
-    log_line("Browsing " + std::to_string(Orjinaldata.size()) + " saved pictures offline");
+    m->OrjinaldataIndex.rebuild(m->Orjinaldata);
+    m->sayim = static_cast<std::int32_t>(m->Orjinaldata.size());
+    keep_only_saved_in_the_index();
+    log_line("Browsing " + std::to_string(m->Orjinaldata.size()) + " saved pictures offline");
 
-    if (InternetYokPanel)
-        InternetYokPanel->hide();
-    if (OfflineBarText)
-        OfflineBarText->text = offline_text(Orjinaldata.size());
-    if (OfflineBar)
-        OfflineBar->show();
-    if (HomeResimKonum)
-        HomeResimKonum->show();
-    ListeKonturol("Hepsi");
+    if (m->InternetYokPanel)
+        m->InternetYokPanel->hide();
+    if (text)
+        text->text = offline_text(m->Orjinaldata.size());
+    object().show();
+    if (m->HomeResimKonum)
+        m->HomeResimKonum->show();
+    m->ListeKonturol("Hepsi");
+}
+
+void OfflineBrowsing::still_offline()
+{
+    GameManager* m = manager.get();
+    if (text && m)
+        text->text = "Still offline: " + offline_text(m->Orjinaldata.size()).substr(9);
+    object().show();
 }
 
 // The keyword index and the category counts were made from the whole catalog: a search and a
 // category then name only the saved pictures, and each category counts those.
-void GameManager::KeepOnlySavedInTheIndex()
+void OfflineBrowsing::keep_only_saved_in_the_index()
 {
+    GameManager* m = manager.get();
+    if (!m)
+        return;
     std::unordered_set<std::int32_t> saved;
     std::unordered_map<std::string, std::int32_t> slots;
-    for (Resimler const& record : Orjinaldata) {
+    for (Resimler const& record : m->Orjinaldata) {
         saved.insert(record.ID);
         for (std::string const* keyword : { &record.KeyA, &record.KeyB, &record.KeyC })
             ++slots[*keyword];
     }
-    if (VeritabaniManager* index = Veritabani.get()) {
+    if (VeritabaniManager* index = m->Veritabani.get()) {
         for (auto& [keyword, ids] : index->AnahtarliListem) {
             std::string kept;
             for (auto const& piece : ScriptRequest::split_reply(ids)) {
@@ -77,35 +97,25 @@ void GameManager::KeepOnlySavedInTheIndex()
             ids = std::move(kept);
         }
     }
-    for (std::size_t i = 0; i < OlusacakKatagoriler.size() && i < OlusacakKatagorilerResimSayisi.size(); ++i)
-        OlusacakKatagorilerResimSayisi[i] = slots[OlusacakKatagoriler[i]];
-    KategoriTamamla(TumKategoriListesi);
-    KategoriTamamla(TumKategoriListesiAZ);
+    for (std::size_t i = 0; i < m->OlusacakKatagoriler.size() && i < m->OlusacakKatagorilerResimSayisi.size(); ++i)
+        m->OlusacakKatagorilerResimSayisi[i] = slots[m->OlusacakKatagoriler[i]];
+    m->KategoriTamamla(m->TumKategoriListesi);
+    m->KategoriTamamla(m->TumKategoriListesiAZ);
 }
 
-// A retry failed while browsing offline: the saved pictures stay on screen.
-void GameManager::StillOffline()
-{
-    if (OfflineBarText)
-        OfflineBarText->text = "Still offline: " + offline_text(Orjinaldata.size()).substr(9);
-    if (OfflineBar)
-        OfflineBar->show();
-}
-
-void GameManager::ShowKeptCatalog(bool unreachable, std::string const& cause)
+void OfflineBrowsing::show_kept_catalog(bool unreachable, std::string const& cause)
 {
     log_line("Catalog: the server " + std::string(unreachable ? "could not be reached" : "answered an error") + " ("
              + cause + "); showing the kept catalog");
     if (unreachable) {
-        BrowseSavedPictures();
-        if (OfflineBarText)
-            OfflineBarText->text = "Server not reached: " + offline_text(Orjinaldata.size()).substr(9);
+        browse_saved_pictures();
+        if (text && manager)
+            text->text = "Server not reached: " + offline_text(manager->Orjinaldata.size()).substr(9);
         return;
     }
-    if (OfflineBarText)
-        OfflineBarText->text = "Server error (" + cause + "): showing the saved catalog";
-    if (OfflineBar)
-        OfflineBar->show();
+    if (text)
+        text->text = "Server error (" + cause + "): showing the saved catalog";
+    object().show();
 }
 
 }

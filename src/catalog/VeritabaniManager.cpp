@@ -1,6 +1,9 @@
 #include "catalog/VeritabaniManager.h"
 
+#include "catalog/OfflineBrowsing.h"
+
 #include "app/GameManager.h"
+#include "usecases/CatalogSource.h"
 #include "platform/core/BackgroundJob.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
@@ -26,13 +29,10 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 {
     if (!Manager)
         co_return;
-    URl = net::join_address(engine().service<Settings>().server,
-                            protocol::PicturePaths::catalog_address(
-                                Manager->UygulamaAdim, protocol::layout_of_scene(engine().active_scene_name())));
+    URl = catalog_address(engine().service<Settings>().server, Manager->UygulamaAdim,
+                          protocol::layout_of_scene(engine().active_scene_name()));
     log_line(URl);
-    // The server is asked first: this start shows the catalog it answers now. The kept copy stands
-    // in only when it cannot be reached or answers an error, and the offline bar says so.
-    auto request = engine().service<net::WebClient>().get_text_checked(URl);
+    auto request = fetch_catalog(engine().service<net::WebClient>(), URl);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();
@@ -70,17 +70,16 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
             start_routine("SiteVeriGelsin", SiteVeriGelsin());
             co_return;
         }
-        std::string cause = request->error() != net::WebError::None ? request->error_text()
-            : m_reading.outcome == protocol::CatalogReader::Outcome::NotJson
-            ? std::string("not JSON (") + json::to_string(m_reading.parse_error) + ")"
-            : std::string("not a JSON array");
-        log_line("Catalog " + URl + " gave no pictures: " + cause);
+        auto problem = catalog_problem(*request, m_reading);
+        log_line("Catalog " + URl + " gave no pictures: " + (problem ? describe(*problem) : std::string()));
         co_return;
     }
     TekseferListele = true;
     VerileriOku();
-    if (request->kept_copy_stands_in() && Manager)
-        Manager->ShowKeptCatalog(request->network_error(), request->error_text());
+    if (request->kept_copy_stands_in()) {
+        if (OfflineBrowsing* offline = OfflineBrowsing::of(scene()))
+            offline->show_kept_catalog(request->network_error(), request->error_text());
+    }
 }
 
 // The last reading's state once its worker was seen done; a fresh one when a reading was left
@@ -116,11 +115,13 @@ void VeritabaniManager::VerileriOku()
     std::swap(manager.Orjinaldata, m_read);
     m_read.clear();
     for (auto const& [index, problem] : m_reading.skipped)
-        log_line("Catalog " + URl + ": element " + std::to_string(index) + " " + problem + "; skipped");
+        log_line("Catalog " + URl + ": element " + std::to_string(index) + " " + protocol::describe(problem)
+                 + "; skipped");
     if (m_reading.stopped) {
         // The records before a bad element stay; nothing is built from a catalog cut short.
-        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " " + m_reading.problem
-                 + "; reading stopped after " + std::to_string(manager.Orjinaldata.size()) + " pictures");
+        log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " "
+                 + protocol::describe(m_reading.problem) + "; reading stopped after "
+                 + std::to_string(manager.Orjinaldata.size()) + " pictures");
         m_reading = {};
         return;
     }

@@ -8,10 +8,14 @@
 #include "platform/gfx/Codec.h"
 #include "platform/store/Files.h"
 
+#include <SDL_syswm.h>
+
 #include <algorithm>
+#include <poll.h>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <string_view>
 
 namespace lumora::host {
@@ -24,9 +28,8 @@ namespace {
 // A frame after a stall (a debugger, a suspended laptop) is not allowed to jump the scene clock
 // by more than this, so timers and animations go on from where they were.
 constexpr double longest_frame_seconds = 0.25;
-// An idle app still looks at its I/O this often: completions that no routine waits for (a
-// callback's request) are handed over within this time.
-constexpr double longest_idle_wait_seconds = 0.1;
+// A window system whose connection cannot be watched (not X11) is looked at this often.
+constexpr std::chrono::milliseconds unwatched_display_wait(10);
 
 SDL_Point rounded(Vec2 size)
 {
@@ -366,7 +369,9 @@ bool DesktopHost::frame()
     double dt = m_first_frame ? 0 : std::chrono::duration<double>(now - m_last_frame).count();
     m_first_frame = false;
     m_last_frame = now;
-    m_engine->step(std::min(dt, longest_frame_seconds));
+    // A wait for the next due moment is no stall: the clock goes on by the time waited.
+    m_engine->step(std::min(dt, m_longest_step));
+    m_longest_step = longest_frame_seconds;
     m_present_seconds = 0;
     if (m_renderer && m_engine->drew_last_frame()) {
         auto const began = std::chrono::steady_clock::now();
@@ -378,20 +383,46 @@ bool DesktopHost::frame()
     return !m_engine->quit_requested();
 }
 
-void DesktopHost::wait_until(std::chrono::steady_clock::time_point deadline, bool idle)
+int DesktopHost::display_fd() const
+{
+    if (!m_window)
+        return -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+void DesktopHost::wait_until(std::optional<std::chrono::steady_clock::time_point> deadline)
 {
     using namespace std::chrono;
-    // Rounded up, so the frame after the wait does not come before a due moment.
-    auto left_now = [&] { return ceil<milliseconds>(deadline - steady_clock::now()); };
-    auto left = left_now();
-    if (left.count() <= 0)
+    // One wait for everything that can end it: window events on the display's connection, and the
+    // descriptors and timers of the I/O under way. An idle app has none of the latter, so it sleeps
+    // until an event or its next due moment.
+    WaitSet set;
+    m_engine->collect_waits(set);
+    int const display = display_fd();
+    set.watch(display, POLLIN);
+    if (m_window && display < 0)
+        set.at_most(unwatched_display_wait);
+    // Events SDL already read from the connection (while drawing) would not wake the wait.
+    SDL_PumpEvents();
+    if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
         return;
-    // Network completions and window events both end the wait early. When idle, I/O in flight
-    // (nothing waits for it this frame) gets a short look, and window events the rest of the wait.
-    m_engine->wait_for_io(idle ? std::min(left, milliseconds(10)) : left);
-    left = left_now();
-    if (left.count() > 0)
-        SDL_WaitEventTimeout(nullptr, static_cast<int>(left.count()));
+    std::optional<milliseconds> left;
+    if (deadline) {
+        // Rounded up, so the frame after the wait does not come before a due moment.
+        left = ceil<milliseconds>(*deadline - steady_clock::now());
+        if (left->count() <= 0)
+            return;
+    }
+    if (set.within)
+        left = left ? std::min(*left, *set.within) : *set.within;
+    int const timeout = left ? static_cast<int>(std::min<long long>(left->count(), 24 * 3600 * 1000)) : -1;
+    if (timeout == 0)
+        return;
+    ::poll(set.fds.data(), static_cast<nfds_t>(set.fds.size()), timeout);
 }
 
 void DesktopHost::run()
@@ -406,12 +437,18 @@ void DesktopHost::run()
         // the least.
         double idle = m_engine->seconds_until_next_frame();
         if (idle <= 0) {
-            wait_until(start + period, false);
+            wait_until(start + period);
             continue;
         }
+        if (std::isinf(idle)) {
+            m_longest_step = std::numeric_limits<double>::infinity();
+            wait_until(std::nullopt);
+            continue;
+        }
+        m_longest_step = idle + longest_frame_seconds;
         auto wait = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-            std::chrono::duration<double>(std::min(idle, longest_idle_wait_seconds)));
-        wait_until(std::max(start + period, std::chrono::steady_clock::now() + wait), true);
+            std::chrono::duration<double>(std::min(idle, 24.0 * 3600)));
+        wait_until(std::max(start + period, std::chrono::steady_clock::now() + wait));
     }
 }
 

@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace lumora::host {
@@ -82,7 +83,11 @@ private:
     void follow_the_mouse();
     void set_icon();
     SDL_Rect first_place(engine::Vec2 size) const;
-    void wait_until(std::chrono::steady_clock::time_point, bool idle);
+    // Sleeps until the deadline (none: until something happens), an input event, or I/O that
+    // platform code has under way needs looking at.
+    void wait_until(std::optional<std::chrono::steady_clock::time_point> deadline);
+    // The descriptor of the window system's connection, when its driver has one we can watch (X11).
+    int display_fd() const;
 
     engine::Engine* m_engine;
     HostOptions m_options;
@@ -105,6 +110,9 @@ private:
     SDL_Cursor* m_hand = nullptr;
     SDL_Cursor* m_arrow = nullptr;
     double m_present_seconds = 0;
+    // How far the next frame may move the scene clock: a stall moves it by a frame at most, an
+    // intended wait by the time waited.
+    double m_longest_step = 0.25;
 };
 
 }

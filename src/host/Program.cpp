@@ -2,10 +2,9 @@
 
 #include "usecases/AppPlatform.h"
 #include "host/DesktopHost.h"
-#include "commands/FavouritesCommand.h"
+#include "commands/CommandLine.h"
 #include "host/FrameStats.h"
 #include "host/MixerAudio.h"
-#include "commands/RotateCommand.h"
 #include "host/SdlClipboard.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
@@ -27,6 +26,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <limits>
 #include <optional>
 
 namespace lumora::host {
@@ -63,6 +63,15 @@ public:
     }
 
     void play(std::vector<engine::ScriptDriver::Command> commands) { m_script.emplace(*m_engine, std::move(commands)); }
+
+    double next_due() const
+    {
+        if (m_settings->dump_tree && !m_dumped)
+            return m_engine->time();
+        if (m_script && !m_script->finished())
+            return m_script->next_due();
+        return std::numeric_limits<double>::infinity();
+    }
 
     void after_frame()
     {
@@ -132,22 +141,9 @@ bool display_named()
 
 }
 
-int run_program(int argc, char** argv)
+// The app with its window, once the command line has asked for it.
+int run_app(Settings const& settings)
 {
-    // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
-    // instead of ending the app halfway through a file.
-    std::signal(SIGXFSZ, SIG_IGN);
-    if (argc >= 2 && std::string_view(argv[1]) == "favourites")
-        return run_favourites_command(argc - 1, argv + 1);
-    if (argc >= 2 && std::string_view(argv[1]) == "rotate")
-        return run_rotate_command(argc - 1, argv + 1);
-    auto parsed = parse_settings(argc, argv, default_settings_file());
-    if (!parsed) {
-        auto const& e = parsed.error();
-        (e.help ? std::cout : std::cerr) << e.message << (e.message.ends_with('\n') ? "" : "\n");
-        return e.exit_status();
-    }
-    Settings const& settings = *parsed;
     if (!settings.log_file.empty() && !Log::instance().open_file(settings.log_file)) {
         std::cerr << "lumora: cannot write the log file " << settings.log_file << "\n";
         return exit_bad_settings;
@@ -168,7 +164,8 @@ int run_program(int argc, char** argv)
         }
         auto commands = engine::ScriptDriver::parse(*text);
         if (!commands) {
-            std::cerr << "lumora: " << settings.script << ": " << commands.error() << "\n";
+            std::cerr << "lumora: " << settings.script << ": " << engine::ScriptDriver::describe(commands.error())
+                      << "\n";
             return exit_script_failed;
         }
         script = std::move(*commands);
@@ -243,14 +240,24 @@ int run_program(int argc, char** argv)
     if (script)
         control.play(std::move(*script));
     engine.after_frame = [&control] { control.after_frame(); };
+    engine.after_frame_due = [&control] { return control.next_due(); };
 
     engine.start(settings.first_scene);
     host.run();
     control.take_final_screenshot();
     engine.after_frame = nullptr;
+    engine.after_frame_due = nullptr;
     host.on_frame_done = nullptr;
     stats.close();
     return control.exit_status();
+}
+
+int run_program(int argc, char** argv)
+{
+    // A file-size limit (ulimit -f) must fail the write with EFBIG, which every writer reports,
+    // instead of ending the app halfway through a file.
+    std::signal(SIGXFSZ, SIG_IGN);
+    return commands::run_command_line(argc, argv, run_app);
 }
 
 }

@@ -64,6 +64,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, std::uniq
 
 SdlRenderer::~SdlRenderer()
 {
+    m_corners.reset();
     m_texts.reset();
     m_textures.reset();
     if (m_renderer)
@@ -76,6 +77,7 @@ void SdlRenderer::make_caches()
 {
     m_textures = std::make_unique<TextureCache>(m_renderer);
     m_texts = std::make_unique<TextCache>(m_renderer, *m_fonts);
+    m_corners = std::make_unique<RoundedCorners>(m_renderer);
 }
 
 Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int width, int height)
@@ -130,6 +132,7 @@ void SdlRenderer::fit_headless_surface(int width, int height)
         return;
     }
     // The cached textures belong to the old renderer: they go with it and are uploaded again.
+    m_corners.reset();
     m_texts.reset();
     m_textures.reset();
     SDL_DestroyRenderer(m_renderer);
@@ -170,6 +173,7 @@ void SdlRenderer::draw(Scene& scene)
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
     m_textures->sweep();
+    m_corners->sweep();
     m_drawn = true;
 }
 
@@ -280,7 +284,8 @@ void SdlRenderer::draw_image(ImageView const& view, Rect const& r, float alpha)
         float w = tw * k, h = th * k;
         dst = { dst.x + (dst.w - w) / 2, dst.y + (dst.h - h) / 2, w, h };
     }
-    blit(texture, opaque, view.texture->width(), view.texture->height(), src, dst, view.color, alpha, radius);
+    blit(texture, opaque, view.texture->width(), view.texture->height(), src, dst, view.color, alpha, radius,
+         &view.texture);
 }
 
 void SdlRenderer::draw_fill(FillImage const& bar, Rect const& r, float alpha)
@@ -436,7 +441,7 @@ void SdlRenderer::fill(PixelRect const& dst, Color color, float alpha, float rad
 }
 
 void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, PixelRect const& src,
-                       PixelRect const& dst, Color tint, float alpha, float radius)
+                       PixelRect const& dst, Color tint, float alpha, float radius, gfx::TextureRef const* picture)
 {
     if (dst.w <= 0 || dst.h <= 0 || tint.a == 0)
         return;
@@ -444,7 +449,7 @@ void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, 
     SDL_SetTextureBlendMode(texture, opaque && a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     if (radius >= 0.5f) {
         PixelRect uv { src.x / tex_w, src.y / tex_h, src.w / tex_w, src.h / tex_h };
-        rounded(dst, radius, tint, alpha, texture, uv);
+        rounded(dst, radius, tint, alpha, texture, uv, picture);
         return;
     }
     SDL_SetTextureColorMod(texture, tint.r, tint.g, tint.b);
@@ -459,7 +464,7 @@ void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, 
 // the software one included), each corner as a small triangle fan with a one-pixel ring that fades
 // to transparent, so the curves are smooth without multisampling.
 void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture,
-                          PixelRect const& uv)
+                          PixelRect const& uv, gfx::TextureRef const* picture)
 {
     // Whole pixels, so the rectangles (which renderers place on whole pixels) and the corners
     // (placed exactly) meet without a gap.
@@ -505,6 +510,36 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     };
     part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
+    if (m_software && radius >= 1) {
+        // Three rectangles and four corner squares from a texture made once; row by row below only
+        // when SDL cannot make that texture.
+        int const r = static_cast<int>(radius);
+        SDL_Texture* corners = nullptr;
+        if (!texture)
+            corners = m_corners->mask(r);
+        else if (picture)
+            corners = m_corners->corners(*picture, texture,
+                                         { static_cast<int>(std::lround(uv.x * tex_w)),
+                                           static_cast<int>(std::lround(uv.y * tex_h)),
+                                           static_cast<int>(std::lround((uv.x + uv.w) * tex_w)),
+                                           static_cast<int>(std::lround((uv.y + uv.h) * tex_h)) },
+                                         static_cast<int>(dst.w), static_cast<int>(dst.h), r);
+        if (corners) {
+            part({ dst.x + radius, dst.y, dst.w - 2 * radius, radius });
+            part({ dst.x + radius, dst.y + dst.h - radius, dst.w - 2 * radius, radius });
+            SDL_SetTextureColorMod(corners, color.r, color.g, color.b);
+            SDL_SetTextureAlphaMod(corners, a);
+            for (int corner = 0; corner < 4; ++corner) {
+                bool const right = corner % 2 == 1, bottom = corner >= 2;
+                SDL_Rect from { right ? r : 0, bottom ? r : 0, r, r };
+                SDL_FRect to { right ? dst.x + dst.w - radius : dst.x, bottom ? dst.y + dst.h - radius : dst.y, radius,
+                               radius };
+                SDL_RenderCopyF(m_renderer, corners, &from, &to);
+            }
+            SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+            return;
+        }
+    }
     if (m_software) {
         // SDL's software rasteriser places triangle corners on half pixels and drops the right and
         // lower edges of thin triangles, which chips the right-hand corners. Here the corners are

@@ -6,6 +6,7 @@
 #include "host/FontSet.h"
 #include "host/HostError.h"
 #include "host/TextCache.h"
+#include "host/RoundedCorners.h"
 #include "host/TextureCache.h"
 #include "platform/core/Result.h"
 #include "platform/engine/Engine.h"
@@ -75,6 +76,7 @@ public:
     bool headless() const { return m_surface != nullptr; }
     TextureCache const& textures() const { return *m_textures; }
     TextCache const& texts() const { return *m_texts; }
+    RoundedCorners const& corners() const { return *m_corners; }
 
 private:
     engine::Handle<engine::Object> m_pointer_target;
@@ -102,21 +104,23 @@ private:
     PixelRect to_pixels(engine::Rect const&) const;
     void fill(PixelRect const&, engine::Color, float alpha, float radius);
     void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
-              engine::Color tint, float alpha, float radius);
-    void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv);
+              engine::Color tint, float alpha, float radius, gfx::TextureRef const* picture = nullptr);
+    void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv,
+                 gfx::TextureRef const* picture = nullptr);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Surface* m_surface = nullptr; // headless only
     std::unique_ptr<FontSet> m_fonts;
     std::unique_ptr<TextureCache> m_textures;
     std::unique_ptr<TextCache> m_texts;
+    std::unique_ptr<RoundedCorners> m_corners;
     float m_scale_x = 1, m_scale_y = 1;
     float m_screen_height = 0;
     engine::Rect m_screen {};
     double m_time = 0;
     bool m_drawn = false;
     bool m_clip_on = false;
-    bool m_software = false; // SDL's software renderer: rounded corners are drawn row by row
+    bool m_software = false; // SDL's software renderer: rounded corners come from RoundedCorners
     int m_clip[4] {};
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;

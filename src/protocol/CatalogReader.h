@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/json/Document.h"
+#include "protocol/CatalogRecords.h"
 #include "protocol/Resimler.h"
 
 #include <cstddef>
@@ -32,9 +33,9 @@ public:
         json::ParseError parse_error = json::ParseError::Syntax;
         bool stopped = false;
         std::size_t stopped_at = 0; // the bad element's index
-        std::string problem;        // what is wrong with it ("\"ID\" is missing")
+        RecordError problem;        // what is wrong with it
         // Elements left out alone (skips_only_its_element): their index and problem.
-        std::vector<std::pair<std::size_t, std::string>> skipped;
+        std::vector<std::pair<std::size_t, RecordError>> skipped;
     };
 
     CatalogReader();

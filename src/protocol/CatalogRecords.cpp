@@ -1,55 +1,67 @@
 #include "protocol/CatalogRecords.h"
 
+#include <optional>
+
 namespace lumora::protocol {
 
 namespace {
 
-constexpr std::string_view id_not_positive = "\"ID\" is not positive";
+using Kind = RecordError::Kind;
 
-// Each reader returns the problem with its member, empty when the member was read.
-std::string read_integer(json::Value element, char const* name, std::int32_t& out)
+// Each reader gives the problem with its member, none when the member was read.
+std::optional<RecordError> read_integer(json::Value element, char const* name, std::int32_t& out)
 {
     auto member = element.member(name);
     if (!member || member->is_null())
-        return std::string("\"") + name + "\" is missing";
+        return RecordError { Kind::Missing, name };
     auto value = member->int32();
     if (!member->is_integer() || !value)
-        return std::string("\"") + name + "\" is not an integer within int32";
+        return RecordError { Kind::NotInt32, name };
     out = *value;
-    return {};
+    return std::nullopt;
 }
 
-std::string read_text(json::Value element, char const* name, std::string& out)
+std::optional<RecordError> read_text(json::Value element, char const* name, std::string& out)
 {
     auto member = element.member(name);
     if (!member || member->is_null())
-        return std::string("\"") + name + "\" is missing";
+        return RecordError { Kind::Missing, name };
     out = member->text_form();
-    return {};
+    return std::nullopt;
 }
 
 }
 
-Result<Resimler, std::string> read_catalog_record(json::Value element)
+std::string describe(RecordError const& error)
+{
+    std::string const member = "\"" + error.member + "\"";
+    switch (error.kind) {
+    case Kind::NotAnObject: return "not an object";
+    case Kind::Missing: return member + " is missing";
+    case Kind::NotInt32: return member + " is not an integer within int32";
+    case Kind::NotPositive: break;
+    }
+    return member + " is not positive";
+}
+
+Result<Resimler, RecordError> read_catalog_record(json::Value element)
 {
     if (!element.is_object())
-        return std::string("not an object");
+        return RecordError { Kind::NotAnObject, {} };
     Resimler r;
-    for (std::string problem :
+    for (std::optional<RecordError> problem :
          { read_integer(element, "ID", r.ID), read_text(element, "KucukUrl", r.KucukUrl),
            read_text(element, "OrjinalUrl", r.OrjinalUrl), read_integer(element, "BegeniSayisi", r.BegeniSayisi),
            read_text(element, "KeyA", r.KeyA), read_text(element, "KeyB", r.KeyB),
            read_text(element, "KeyC", r.KeyC) }) {
-        if (!problem.empty())
-            return problem;
+        if (problem)
+            return *problem;
     }
     // Identifiers are positive: 0 could never be a favourite, and builders treat it as none.
     if (r.ID <= 0)
-        return std::string(id_not_positive) + " (" + std::to_string(r.ID) + ")";
+        return RecordError { Kind::NotPositive, "ID" };
     return r;
 }
-
-bool skips_only_its_element(std::string const& problem) { return problem.starts_with(id_not_positive); }
 
 CatalogWriter& CatalogWriter::add(std::int32_t id, std::string_view small_url, std::string_view full_url,
                                   std::int32_t likes, std::string_view key_a, std::string_view key_b,
@@ -85,5 +97,7 @@ std::string write_catalog(std::span<Resimler const> records)
         writer.add(r);
     return writer.take();
 }
+
+bool skips_only_its_element(RecordError const& problem) { return problem.kind == RecordError::Kind::NotPositive; }
 
 }

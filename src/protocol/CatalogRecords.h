@@ -11,15 +11,25 @@
 
 namespace lumora::protocol {
 
+// Why an element is not a picture record: the kind, and the member it is about (none for
+// NotAnObject). describe() words it for the log ("\"ID\" is missing").
+struct RecordError {
+    enum class Kind { NotAnObject, Missing, NotInt32, NotPositive };
+    Kind kind = Kind::NotAnObject;
+    std::string member;
+
+    bool operator==(RecordError const&) const = default;
+};
+std::string describe(RecordError const& error);
+
 // One catalog element read as a picture record: an object holding the seven members (any order,
 // others ignored), none null, "ID" and "BegeniSayisi" JSON integers within int32, the five texts
-// by their text form, and a positive identifier. The error says what is wrong, for the log
-// ("\"ID\" is missing").
-Result<Resimler, std::string> read_catalog_record(json::Value element);
+// by their text form, and a positive identifier.
+Result<Resimler, RecordError> read_catalog_record(json::Value element);
 // Whether a problem of read_catalog_record costs only its own element: an identifier that is an
 // integer but not positive is one bad row, skipped with a log line; every other problem stops the
 // reading of the catalog.
-bool skips_only_its_element(std::string const& problem);
+bool skips_only_its_element(RecordError const& problem);
 
 // Writes a catalog: a JSON array of one object per record, the members in the record's field
 // order, integers unquoted, compact, texts by the system's own writer rule.

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -34,6 +36,20 @@ public:
     // The all-pictures symbol, "All%20Photos.jpg": the all-pictures tile's and every tile's fallback.
     static std::string all_photos_symbol_address(std::string_view collection);
     static std::string other_apps_address() { return "/OtherGames.txt"; }
+
+    // What a path below the static root names, read by the same table that writes the paths above:
+    // the server recognises its folders here rather than by names of its own.
+    struct Named {
+        enum class Kind { Picture, Symbol, Catalog, OtherApps };
+        Kind kind = Kind::OtherApps;
+        std::string collection;               // "Lumora"; empty for OtherApps
+        Layout layout = Layout::Phone;        // Picture, Catalog
+        PictureSize size = PictureSize::Full; // Picture
+        std::string file;                     // the last segment: a picture's or a symbol's file name
+    };
+    // The decoded segments of a path ("WallpaperPhotos", "LumoraPhotos", "PhoneSmall", "...jpg");
+    // none when the path is none of these. The file names themselves are not checked.
+    static std::optional<Named> read(std::span<std::string const> segments);
 };
 
 // The name of the all-pictures symbol (without ".jpg").

@@ -1,6 +1,7 @@
 #include "scenes/MainScene.h"
 
 #include "app/GameManager.h"
+#include "catalog/OfflineBrowsing.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "scenes/SceneKit.h"
@@ -46,9 +47,10 @@ void build_offline_bar(MainSceneParts& parts)
         if (m)
             m->NetKonturolManuel();
     });
+    auto& offline = bar.add<OfflineBrowsing>();
+    offline.manager = &manager;
+    offline.text = &text;
     bar.hide();
-    manager.OfflineBar = &bar;
-    manager.OfflineBarText = &text;
 }
 
 }
@@ -84,9 +86,10 @@ void build_connectivity_panel(MainSceneParts& parts)
     // What the disk cache kept from earlier runs can be looked at without the server.
     Button& saved = button(sheet, "BrowseSavedButton", RectSpec::bottom_band(48, 96, 96, 96), "Browse saved pictures",
                            theme::surface_raised);
-    saved.on_click([m = Handle<GameManager>(&manager)] {
-        if (m)
-            m->BrowseSavedPictures();
+    // The button lives in the scene, so the scene outlives every tap on it.
+    saved.on_click([scene = &parts.scene] {
+        if (auto* offline = OfflineBrowsing::of(*scene))
+            offline->browse_saved_pictures();
     });
 
     panel_object.hide();

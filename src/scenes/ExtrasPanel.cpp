@@ -1,8 +1,10 @@
 // The extras of a main scene: the "more" button of the title line with its panel (the sound
 // toggle and its two sources, the maker's other apps), and, with the editor on, the keyword editor
 // over the viewer.
+#include "actions/RotationChoice.h"
 #include "actions/Sesler.h"
 #include "app/GameManager.h"
+#include "catalog/FavouritesExchange.h"
 #include "usecases/Settings.h"
 #include "platform/engine/AudioSource.h"
 #include "platform/engine/Engine.h"
@@ -108,20 +110,24 @@ void build_favourites_row(GameManager& m, Object& sheet, float from_top)
     field.text_size = theme::small_size + 2;
     field.soft_keyboard = false;
     field.set_text_without_notify("~/lumora-favourites.json");
-    m.FavouritesPath = &field;
-    Handle<GameManager> manager(&m);
+    auto& exchange = row.add<FavouritesExchange>();
+    exchange.manager = &m;
+    exchange.path = &field;
+    Handle<FavouritesExchange> favourites(&exchange);
     Button& save = button(row, "ExportFavouritesButton",
                           RectSpec { { 1, 0 }, { 1, 1 }, { -2 * small - 8, 4 }, { -small - 8, -4 } }, "Export");
-    on_click(save, manager, [](GameManager& g) { g.ExportFavourites(); });
+    on_click(save, favourites, [](FavouritesExchange& f) { f.export_favourites(); });
     Button& load
         = button(row, "ImportFavouritesButton", RectSpec { { 1, 0 }, { 1, 1 }, { -small, 4 }, { 0, -4 } }, "Import");
-    on_click(load, manager, [](GameManager& g) { g.ImportFavourites(); });
+    on_click(load, favourites, [](FavouritesExchange& f) { f.import_favourites(); });
 }
 
 // "Change wallpaper every:" with its four choices below it; the choice that is on carries a mark.
-void build_rotation_row(GameManager& m, Object& sheet, float from_top)
+RotationChoice& build_rotation_row(Object& sheet, float from_top)
 {
     Object& row = box(sheet, "RotateRow", RectSpec::top_band(rotate_row_height, from_top, 24, 24));
+    auto& rotation = row.add<RotationChoice>();
+    Handle<RotationChoice> chooser(&rotation);
     label(row, "RotateRowText", RectSpec::top_band(30, 0), "Change wallpaper every:", theme::body_size, Align::Start);
     Object& choices = box(row, "RotateChoices", RectSpec::bottom_band(44, 0));
     struct Choice {
@@ -133,7 +139,6 @@ void build_rotation_row(GameManager& m, Object& sheet, float from_top)
                          { "Rotate1hButton", "1 h", "1h" },
                          { "Rotate3hButton", "3 h", "3h" },
                          { "RotateDailyButton", "daily", "daily" } };
-    Handle<GameManager> manager(&m);
     constexpr float gap = 8;
     constexpr float count = std::size(all);
     for (std::size_t i = 0; i < std::size(all); ++i) {
@@ -144,10 +149,10 @@ void build_rotation_row(GameManager& m, Object& sheet, float from_top)
         };
         std::string mark = std::string(all[i].name) + "Mark";
         Control choice = control(choices, all[i].name, mark.c_str(), rect, all[i].caption, theme::surface_raised);
-        on_click(choice.button, manager,
-                 [word = std::string(all[i].word)](GameManager& g) { g.ChangeWallpaperEvery(word); });
-        m.RotateMarks.emplace_back(&choice.highlight);
+        on_click(choice.button, chooser, [word = std::string(all[i].word)](RotationChoice& r) { r.choose(word); });
+        rotation.marks.emplace_back(&choice.highlight);
     }
+    return rotation;
 }
 
 // The title line's "more" button opens `OthersPanel`: the sound toggle, the maker's other apps,
@@ -182,7 +187,7 @@ void build_others_panel(MainSceneParts& parts)
     });
 
     build_favourites_row(m, sheet, 76 + 2 * (row_height + 8));
-    build_rotation_row(m, sheet, 76 + 3 * (row_height + 8));
+    Handle<RotationChoice> rotation(&build_rotation_row(sheet, 76 + 3 * (row_height + 8)));
 
     // A closing panel stays in sight for its last second but takes no more taps: a click meanwhile
     // reaches what lies below it.
@@ -204,7 +209,7 @@ void build_others_panel(MainSceneParts& parts)
                            header_slot(HeaderSlot::More, parts.portrait), "\u22EE", theme::surface_raised)
                        .button;
     Handle<Object> panel_object(&others);
-    more.on_click([panel_object, sound, taps, manager] {
+    more.on_click([panel_object, sound, taps, manager, rotation] {
         if (sound)
             sound->SesOynat();
         // Opened again while closing: it stays.
@@ -214,8 +219,8 @@ void build_others_panel(MainSceneParts& parts)
             taps->receives_taps = true;
         if (panel_object)
             panel_object->show();
-        if (manager)
-            manager->MarkRotation();
+        if (rotation)
+            rotation->mark();
     });
 }
 

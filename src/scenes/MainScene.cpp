@@ -90,8 +90,8 @@ void build_main_scene(Scene& scene, bool portrait)
     build_random_popular(parts);
     build_viewer(parts);
     // The offline bar stays clear of the viewer's Wallpaper, Save and Share buttons.
-    if (manager.OfflineBar && manager.ResimDetayMenu) {
-        auto& lifted = manager.OfflineBar->add<LiftedWhile>();
+    if (Object* bar = parts.scene.find_any("OfflineBar"); bar && manager.ResimDetayMenu) {
+        auto& lifted = bar->add<LiftedWhile>();
         lifted.other = manager.ResimDetayMenu;
         lifted.lift = viewer_bottom_height(portrait);
     }

@@ -6,6 +6,7 @@
 #include "platform/core/Trim.h"
 #include "platform/text/Casing.h"
 #include "search/SearchableDropDown.h"
+#include "usecases/PictureSources.h"
 
 namespace lumora {
 
@@ -33,10 +34,8 @@ void GameManager::AramaBaslat()
         GirilenVeri->set_text(typed);
     std::string term = all_keyword;
     if (!typed.empty()) {
-        std::string const first_upper = UpperFirst(typed);
-        log_line(first_upper);
-        // Then every word title-cased, so "dark knight" looks for "Dark Knight".
-        term = text::title_case_en_us(first_upper);
+        log_line(UpperFirst(typed));
+        term = keyword_term(typed);
         log_line(term);
     }
     ListeKonturol(term);

@@ -51,52 +51,6 @@ int count_shown_below(Object const& root)
     return n;
 }
 
-// A copy of the template's objects and the widgets they carry (tap handlers are not copied: each
-// option wires its own).
-Object& copy_object(Object const& from, Object& parent)
-{
-    Object& to = parent.add_child(from.name);
-    to.tag = from.tag;
-    to.layer = from.layer;
-    to.layout = from.layout;
-    to.set_scale(from.scale());
-    to.set_shown(from.shown());
-    for (engine::Component* c : from.components()) {
-        if (auto* image = dynamic_cast<engine::ImageView*>(c)) {
-            auto& copy = to.add<engine::ImageView>();
-            copy.texture = image->texture;
-            copy.enabled = image->enabled;
-            copy.color = image->color;
-            copy.preserve_aspect = image->preserve_aspect;
-            copy.cover = image->cover;
-            copy.blocks_taps = image->blocks_taps;
-            copy.corner_radius = image->corner_radius;
-        } else if (auto* label = dynamic_cast<engine::TextLabel*>(c)) {
-            auto& copy = to.add<engine::TextLabel>();
-            copy.text = label->text;
-            copy.size = label->size;
-            copy.color = label->color;
-            copy.align = label->align;
-            copy.vertical_align = label->vertical_align;
-            copy.bold = label->bold;
-            copy.wrap = label->wrap;
-            copy.rich = label->rich;
-        } else if (dynamic_cast<engine::RichTextLabel*>(c)) {
-            to.add<engine::RichTextLabel>();
-        } else if (auto* button = dynamic_cast<engine::Button*>(c)) {
-            to.add<engine::Button>().usable = button->usable;
-        } else if (auto* group = dynamic_cast<engine::OpacityGroup*>(c)) {
-            auto& copy = to.add<engine::OpacityGroup>();
-            copy.opacity = group->opacity;
-            copy.interactable = group->interactable;
-            copy.receives_taps = group->receives_taps;
-        }
-    }
-    for (Object* child : from.children())
-        copy_object(*child, to);
-    return to;
-}
-
 // The rich text label among an object's children (or on the object itself).
 engine::RichTextLabel* rich_label_in(Object& root)
 {
@@ -238,7 +192,8 @@ void SearchableDropDown::AddItemToScrollRect(std::vector<std::string> const& opt
         return;
     engine::Handle<SearchableDropDown> self(this);
     for (std::string const& option : options) {
-        Object& item = copy_object(*buttonsTemplate, *content);
+        // The template with its widgets; tap handlers are not copied: each option wires its own.
+        Object& item = buttonsTemplate->copy_to(*content);
         if (auto* label = rich_label_in(item))
             label->set_text(option);
         item.name = option;

@@ -230,13 +230,13 @@ void Yonetici::VerileriOku()
         auto record = protocol::read_catalog_record(list.at(i));
         if (!record && protocol::skips_only_its_element(record.error())) {
             log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
-                     + record.error() + "; skipped");
+                     + protocol::describe(record.error()) + "; skipped");
             continue;
         }
         if (!record) {
             log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
-                     + record.error() + "; reading stopped after " + std::to_string(TekKullanimlikResimler.size())
-                     + " pictures");
+                     + protocol::describe(record.error()) + "; reading stopped after "
+                     + std::to_string(TekKullanimlikResimler.size()) + " pictures");
             return;
         }
         TekKullanimlikResimler.push_back(std::move(*record));

@@ -94,6 +94,7 @@ void AppPlatform::install(engine::Engine& engine)
     engine.provide<Random>(p.random);
     engine.provide<ReloadReturn>(p.reload_return);
     engine.add_poller([&web = p.web](std::chrono::milliseconds wait) { web.poll(wait); });
+    engine.add_wait_source([&web = p.web](WaitSet& set) { web.watch(set); });
     p.desktop.install(engine);
 }
 

@@ -12,6 +12,10 @@ namespace lumora {
 // The catalog is not among these: each start asks the server for it first (get_text_checked).
 struct CacheUse {
     static constexpr std::chrono::seconds pictures = net::WebClient::once_per_run;
+    // A full-size picture fetched for a wallpaper (by a command, or for each monitor): a picture
+    // of an identifier changes rarely, and each rotation is a run of its own, so its copy is
+    // checked once a week.
+    static constexpr std::chrono::seconds full_pictures = std::chrono::hours(24 * 7);
 };
 
 }

@@ -1,5 +1,7 @@
 #include "usecases/FavouritePins.h"
 
+#include "usecases/PinGroups.h"
+
 #include "platform/net/Address.h"
 #include "platform/store/DiskCache.h"
 
@@ -8,7 +10,7 @@ namespace lumora {
 void FavouritePins::update(store::DiskCache& cache, std::string_view server, std::string_view collection,
                            protocol::Layout layout, std::vector<std::int32_t> const& ids)
 {
-    cache.set_pinned(group(layout), addresses(server, collection, layout, ids));
+    pin(cache, favourites_pins(layout), addresses(server, collection, layout, ids));
 }
 
 std::string FavouritePins::picture_url(std::string_view server, std::string_view collection, protocol::Layout layout,
@@ -28,11 +30,6 @@ std::vector<std::string> FavouritePins::addresses(std::string_view server, std::
         addresses.push_back(picture_url(server, collection, layout, protocol::PictureSize::Full, id));
     }
     return addresses;
-}
-
-std::string FavouritePins::group(protocol::Layout layout)
-{
-    return layout == protocol::Layout::Phone ? "favourites-phone" : "favourites-tablet";
 }
 
 }

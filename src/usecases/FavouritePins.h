@@ -26,7 +26,6 @@ public:
                                    protocol::PictureSize size, std::int32_t id);
     static std::vector<std::string> addresses(std::string_view server, std::string_view collection,
                                               protocol::Layout layout, std::vector<std::int32_t> const& ids);
-    static std::string group(protocol::Layout layout);
 };
 
 }

@@ -42,31 +42,48 @@ std::string write_favourites_export(FavouritesExport const& document)
     return writer.text();
 }
 
-Result<FavouritesExport, std::string> read_favourites_export(std::string_view text)
+std::string describe(FavouritesFileError const& error)
 {
+    using Kind = FavouritesFileError::Kind;
+    std::string const what = [&]() -> std::string {
+        switch (error.kind) {
+        case Kind::NotJson: return "not JSON (" + error.cause + ")";
+        case Kind::NotAnObject: return "not a JSON object";
+        case Kind::NoCollection: return "\"collection\" is missing or not a text";
+        case Kind::NoSet: return "\"set\" is neither \"Phone\" nor \"Tablet\"";
+        case Kind::NoIdentifiers: return "\"identifiers\" is missing or not an array";
+        case Kind::BadIdentifier: break;
+        }
+        return "identifier " + std::to_string(error.index) + " (" + error.cause + ") is not a positive picture number";
+    }();
+    return "not a favourites file: " + what;
+}
+
+Result<FavouritesExport, FavouritesFileError> read_favourites_export(std::string_view text)
+{
+    using Kind = FavouritesFileError::Kind;
     auto parsed = json::Document::parse(text);
     if (!parsed)
-        return std::string("not a favourites file: not JSON (") + json::to_string(parsed.error()) + ")";
+        return FavouritesFileError { Kind::NotJson, json::to_string(parsed.error()) };
     json::Value root = parsed->root();
     if (!root.is_object())
-        return std::string("not a favourites file: not a JSON object");
+        return FavouritesFileError { Kind::NotAnObject };
     auto collection = root.member("collection");
     if (!collection || !collection->is_string() || collection->text_form().empty())
-        return std::string("not a favourites file: \"collection\" is missing or not a text");
+        return FavouritesFileError { Kind::NoCollection };
     auto set = root.member("set");
     auto layout = set && set->is_string() ? layout_of_set_word(set->text_form()) : std::nullopt;
     if (!layout)
-        return std::string("not a favourites file: \"set\" is neither \"Phone\" nor \"Tablet\"");
+        return FavouritesFileError { Kind::NoSet };
     auto list = root.member("identifiers");
     if (!list || !list->is_array())
-        return std::string("not a favourites file: \"identifiers\" is missing or not an array");
+        return FavouritesFileError { Kind::NoIdentifiers };
     FavouritesExport document { collection->text_form(), *layout, {} };
     for (std::size_t i = 0; i < list->size(); ++i) {
         json::Value element = list->at(i);
         auto id = element.is_integer() ? element.int32() : std::nullopt;
         if (!id || *id <= 0)
-            return "not a favourites file: identifier " + std::to_string(i) + " (" + element.text_form()
-                + ") is not a positive picture number";
+            return FavouritesFileError { Kind::BadIdentifier, element.text_form(), i };
         document.identifiers.push_back(*id);
     }
     return document;
@@ -107,7 +124,7 @@ FavouritesMerge merge_favourites(FavouriteList& favourites, std::span<std::int32
 
 std::filesystem::path favourites_file(std::filesystem::path const& data_folder, protocol::Layout layout)
 {
-    return data_folder / (layout == protocol::Layout::Phone ? "Favori.json" : "FavoriYatay.json");
+    return data_folder / favourites_file_name(layout);
 }
 
 std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file)
@@ -116,12 +133,12 @@ std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file
     return favourites ? favourites->ids : std::vector<std::int32_t> {};
 }
 
-Result<Ok, std::string> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
+Result<Ok, store::FileError> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
 {
     std::vector<std::int32_t> const wanted(ids.begin(), ids.end());
     auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& now) { now = wanted; });
     if (!written)
-        return file.string() + " could not be written (" + store::to_string(written.error()) + ")";
+        return written.error();
     return Ok {};
 }
 

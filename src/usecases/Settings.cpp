@@ -150,7 +150,9 @@ std::string one_line(std::string text)
     return text;
 }
 
-std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::path const& file)
+}
+
+std::optional<SettingsError> read_settings_file(Settings& settings, std::filesystem::path const& file)
 {
     std::error_code ec;
     if (file.empty() || !std::filesystem::exists(file, ec))
@@ -212,8 +214,6 @@ std::optional<SettingsError> apply_file(Settings& settings, std::filesystem::pat
     return std::nullopt;
 }
 
-}
-
 std::string Settings::probe_address() const { return probe.empty() ? net::join_address(server, "probe") : probe; }
 
 std::filesystem::path default_settings_file()
@@ -227,17 +227,15 @@ std::filesystem::path default_settings_file()
     return {};
 }
 
-Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::filesystem::path const& toml_file)
+std::string settings_footer(std::filesystem::path const& toml_file)
 {
-    Settings settings;
-    auto file_error = apply_file(settings, toml_file);
+    return "Settings are read from " + (toml_file.empty() ? std::string("no file") : toml_file.string())
+        + " first: keys named like the flags without \"--\" and with \"_\" for \"-\" (connect_timeout = 5);"
+          " the run options from --headless on are flags only. Flags override the file.";
+}
 
-    CLI::App app { "Lumora wallpaper browser", "lumora" };
-    app.footer("Settings are read from " + (toml_file.empty() ? std::string("no file") : toml_file.string())
-               + " first: keys named like the flags without \"--\" and with \"_\" for \"-\" (connect_timeout = 5);"
-                 " the run options from --headless on are flags only. Flags override the file.");
-    app.set_version_flag("--version", std::string("lumora ") + LUMORA_VERSION);
-    std::vector<std::pair<Entry const*, CLI::Option*>> options;
+SettingsOptions::SettingsOptions(CLI::App& app, Settings& settings) : m_settings(settings)
+{
     for (auto const& entry : entries()) {
         CLI::Option* option = std::visit(
             [&](auto member) -> CLI::Option* {
@@ -248,8 +246,31 @@ Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::files
                     return app.add_option(entry.flag, settings.*member, entry.help)->type_name(entry.type_name);
             },
             entry.member);
-        options.emplace_back(&entry, option);
+        m_options.emplace_back(&entry, option);
     }
+}
+
+std::optional<SettingsError> SettingsOptions::check() const
+{
+    for (auto const& [place, option] : m_options) {
+        auto const* entry = static_cast<Entry const*>(place);
+        if (option->count() == 0 || !entry->check)
+            continue;
+        if (auto problem = entry->check(m_settings); !problem.empty())
+            return SettingsError { first_flag(entry->flag) + ": " + problem };
+    }
+    return std::nullopt;
+}
+
+Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::filesystem::path const& toml_file)
+{
+    Settings settings;
+    auto file_error = read_settings_file(settings, toml_file);
+
+    CLI::App app { "Lumora wallpaper browser", "lumora" };
+    app.footer(settings_footer(toml_file));
+    app.set_version_flag("--version", std::string("lumora ") + LUMORA_VERSION);
+    SettingsOptions options(app, settings);
 
     try {
         app.parse(argc, argv);
@@ -262,12 +283,8 @@ Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::files
     }
     if (file_error)
         return *file_error;
-    for (auto const& [entry, option] : options) {
-        if (option->count() == 0 || !entry->check)
-            continue;
-        if (auto problem = entry->check(settings); !problem.empty())
-            return SettingsError { first_flag(entry->flag) + ": " + problem };
-    }
+    if (auto problem = options.check())
+        return *problem;
     return settings;
 }
 

@@ -4,7 +4,15 @@
 #include "platform/net/WebSettings.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace CLI {
+class App;
+class Option;
+}
 
 namespace lumora {
 
@@ -69,5 +77,23 @@ std::filesystem::path default_settings_file();
 // Defaults, then the file (a missing file is no error; an empty path means none), then the flags.
 // argv[0] is the program name.
 Result<Settings, SettingsError> parse_settings(int argc, char** argv, std::filesystem::path const& toml_file);
+
+// The file's settings over those already in `settings`; the problem, if any.
+std::optional<SettingsError> read_settings_file(Settings& settings, std::filesystem::path const& toml_file);
+
+// The settings' flags on a command-line parser (CLI11), bound to `settings`; after the parse,
+// check() says what is wrong with a value given on the command line.
+class SettingsOptions {
+public:
+    SettingsOptions(CLI::App& app, Settings& settings);
+    std::optional<SettingsError> check() const;
+
+private:
+    Settings& m_settings;
+    std::vector<std::pair<void const*, CLI::Option*>> m_options;
+};
+
+// The help's closing words: where the settings file is and how it relates to the flags.
+std::string settings_footer(std::filesystem::path const& toml_file);
 
 }

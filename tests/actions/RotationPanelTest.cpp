@@ -1,7 +1,9 @@
 // The More panel's "Change wallpaper every:" row: each choice writes or removes the same timer
 // units as `lumora rotate --every`, through a recording systemctl, without holding up the frames,
 // and the choice that is on is the one marked.
+#include "actions/RotationChoice.h"
 #include "app/GameManager.h"
+#include "platform/engine/Scene.h"
 #include "app_support/AppHarness.h"
 #include "platform/services/overlays/NoticeBoard.h"
 #include "support/ScopedEnv.h"
@@ -25,12 +27,18 @@ struct RotationPanel {
         programs.add("systemctl");
         app.serve_catalog("Menu", "[]");
     }
+    RotationChoice& rotation()
+    {
+        auto* row = app.host().scene().find_any("RotateRow");
+        EXPECT_NE(row, nullptr);
+        return *row->get<RotationChoice>();
+    }
     std::string unit(char const* name) { return app.dir().read(std::string("config/systemd/user/") + name); }
     // Which choice carries the mark, by its button's name.
     std::vector<std::string> marked()
     {
         std::vector<std::string> names;
-        for (auto const& mark : app.manager().RotateMarks) {
+        for (auto const& mark : rotation().marks) {
             if (mark && mark->shown())
                 names.push_back(mark->parent()->name);
         }
@@ -42,7 +50,7 @@ struct RotationPanel {
         auto& notices = app.engine().service<services::NoticeBoard>();
         notices.clear();
         app.host().tap(button);
-        EXPECT_TRUE(app.host().run_until([&] { return !app.manager().RotationChanging; })) << button;
+        EXPECT_TRUE(app.host().run_until([&] { return !rotation().changing; })) << button;
         return notices.shown().empty() ? std::string() : notices.shown().back();
     }
 };
@@ -59,8 +67,8 @@ TEST(RotationPanel, EachChoiceWritesOrRemovesTheTimerAndIsMarked)
 
     // Nothing waits for systemctl: the tap's frame ends with the change still under way.
     p.app.host().tap("Rotate1hButton");
-    EXPECT_TRUE(p.app.manager().RotationChanging);
-    ASSERT_TRUE(p.app.host().run_until([&] { return !p.app.manager().RotationChanging; }));
+    EXPECT_TRUE(p.rotation().changing);
+    ASSERT_TRUE(p.app.host().run_until([&] { return !p.rotation().changing; }));
     EXPECT_NE(p.unit("lumora-rotate.timer").find("\nOnUnitActiveSec=1h\n"), std::string::npos);
     std::string service = p.unit("lumora-rotate.service");
     EXPECT_NE(service.find(" rotate --from favourites --target home --set Phone --server " + p.app.settings().server),

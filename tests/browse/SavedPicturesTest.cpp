@@ -1,6 +1,7 @@
 // Pictures and catalogs kept on disk between runs: a second start draws its first screen from the
 // disk before the server answers anything, and without a connection the saved pictures can be
 // browsed, marked offline, with the retry still there.
+#include "catalog/OfflineBrowsing.h"
 #include "PictureServer.h"
 
 #include "app/GameManager.h"
@@ -56,7 +57,8 @@ TEST(SavedPictures, ASecondStartShowsTheCatalogOfThisStartAndChecksKeptThumbnail
     app.relaunch("Menu");
     GameManager& m = app.manager();
     ASSERT_TRUE(app.host().run_until([&] { return m.sayim == 10 && tiles_with_thumbnails(m) > 0; }));
-    EXPECT_FALSE(m.OfflineBar && m.OfflineBar->shown());
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    EXPECT_FALSE(offline && offline->object().shown());
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
     auto requests = app.server().requests();
     std::map<std::string, int> asked;
@@ -82,8 +84,9 @@ TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
     // The kept catalog stands in for the one the server cannot give: its saved pictures at once.
     ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
     EXPECT_FALSE(m.InternetYokPanel->shown());
-    ASSERT_TRUE(m.OfflineBar && m.OfflineBar->shown());
-    EXPECT_EQ(m.OfflineBarText->text, "Server not reached: " + std::to_string(shown) + " saved pictures");
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    ASSERT_TRUE(offline && offline->object().shown());
+    EXPECT_EQ(offline->text->text, "Server not reached: " + std::to_string(shown) + " saved pictures");
     ASSERT_FALSE(m.AnaResimlerListe.empty());
     EXPECT_TRUE(m.AnaResimlerListe.front()->active());
     EXPECT_EQ(m.AnaResimlerListe.size(), shown) << "only what the cache holds is in the grid";
@@ -94,7 +97,7 @@ TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
     app.host().tap("OfflineRetryButton");
     ASSERT_TRUE(app.host().run_until([&] { return !m.routine_running("InternetKonturolButton"); }));
     EXPECT_FALSE(m.InternetYokPanel->shown());
-    EXPECT_EQ(m.OfflineBarText->text, "Still offline: " + std::to_string(shown) + " saved pictures");
+    EXPECT_EQ(offline->text->text, "Still offline: " + std::to_string(shown) + " saved pictures");
 }
 
 TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)
@@ -149,6 +152,7 @@ TEST(SavedPictures, AServerErrorShowsTheKeptCatalogWithTheBarSayingSo)
     ASSERT_TRUE(app.settle());
     GameManager& m = app.manager();
     ASSERT_TRUE(app.host().run_until([&] { return m.sayim == 30; }));
-    ASSERT_TRUE(m.OfflineBar && m.OfflineBar->shown());
-    EXPECT_EQ(m.OfflineBarText->text, "Server error (HTTP 503): showing the saved catalog");
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    ASSERT_TRUE(offline && offline->object().shown());
+    EXPECT_EQ(offline->text->text, "Server error (HTTP 503): showing the saved catalog");
 }

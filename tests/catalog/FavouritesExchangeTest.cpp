@@ -1,6 +1,8 @@
 // The More panel's favourites file line: export writes the shown layout's favourites, import merges
 // a document into them and rebuilds the liked grid on screen; a bad file changes nothing.
 #include "browse/PictureServer.h"
+#include "catalog/FavouritesExchange.h"
+#include "platform/engine/Scene.h"
 #include "platform/engine/Engine.h"
 #include "platform/services/overlays/NoticeBoard.h"
 
@@ -19,8 +21,9 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     GameManager& m = app.manager();
     auto& notices = app.engine().service<services::NoticeBoard>();
     app.host().tap("OtherAppsButton");
+    auto& path = *app.host().scene().find_any("FavouritesRow")->get<FavouritesExchange>()->path;
 
-    m.FavouritesPath->set_text((app.dir() / "out.json").string());
+    path.set_text((app.dir() / "out.json").string());
     app.host().tap("ExportFavouritesButton");
     EXPECT_EQ(app.dir().read("out.json"), R"({"collection":"Lumora","set":"Phone","identifiers":[4,2]})");
 
@@ -36,7 +39,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
     };
     for (auto const& c : cases) {
         notices.clear();
-        m.FavouritesPath->set_text(app.dir().write("bad.json", c.content).string());
+        path.set_text(app.dir().write("bad.json", c.content).string());
         app.host().tap("ImportFavouritesButton");
         ASSERT_EQ(notices.shown().size(), 1u) << c.name;
         EXPECT_NE(notices.shown()[0].find(c.notice), std::string::npos) << c.name << ": " << notices.shown()[0];
@@ -54,7 +57,7 @@ TEST(FavouritesExchange, MorePanelExportsAndImportsTheShownLayoutsFavourites)
         << app.host().log().size() << " " << (app.host().log().empty() ? "" : app.host().log().back());
     app.host().tap("OtherAppsButton");
     notices.clear();
-    m.FavouritesPath->set_text(
+    path.set_text(
         app.dir().write("theirs.json", R"({"collection":"Lumora","set":"Phone","identifiers":[2,9,77,1]})").string());
     app.host().tap("ImportFavouritesButton");
     EXPECT_EQ(notices.shown(),

@@ -1,95 +1,31 @@
 #!/usr/bin/env bash
 # The deployment shape on loopback: nginx with the site of deploy/nginx in front of two
-# lumora-server processes on one PostgreSQL, all on 127.0.0.1, and the app walking through it.
+# lumora-server processes on one PostgreSQL, all on loopback, and the app walking through it.
 # Checks that the pictures came from nginx's disk, the catalogs and the like from the processes,
-# and that the like reached the database.
+# that the like reached the database, and that the site serves what the server serves: nothing
+# outside the server's table of paths, the catalog compressed and cached for a second then
+# revalidated, the client's address passed on, IPv6, TLS of modern protocols with a certificate
+# made here, the maintainer's token refused over plain HTTP, no version in the Server header.
 #   tests/deploy/nginx-walk.sh BUILD_DIR
 # Exits 77 (skipped, said loudly) when nginx or PostgreSQL is missing, but fails when $CI is "true".
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$source/build}" && pwd)"
-source "$source/scripts/local-postgres.sh"
-
-skip() {
-  echo "*** nginx walk SKIPPED: $1 ***" >&2
-  [[ "${CI:-}" == "true" ]] && { echo "nginx walk: needed on CI" >&2; exit 1; }
-  exit 77
-}
-fail() { echo "nginx walk: $*" >&2; exit 1; }
-
-nginx=$(command -v nginx || echo /usr/sbin/nginx)
-[[ -x "$nginx" ]] || skip "nginx is not installed (scripts/deps.sh installs it)"
-local_postgres_bin >/dev/null || skip "PostgreSQL is not installed (scripts/deps.sh installs it)"
+site_name="nginx walk"
+source "$here/site.sh"
+site_requirements
+fail() { site_fail "$@"; }
 
 work=$(mktemp -d /tmp/lumora-nginx-walk-XXXXXX)
 chmod 711 "$work"  # PostgreSQL and nginx's workers run as nobody below it
-LUMORA_SERVER_PIDS=()
-nginx_pid=""
-cleanup() {
-  [[ -n "$nginx_pid" ]] && { kill -TERM "$nginx_pid" 2>/dev/null || true; wait "$nginx_pid" 2>/dev/null || true; }
-  for pid in "${LUMORA_SERVER_PIDS[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-  for pid in "${LUMORA_SERVER_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-  local_postgres_stop "$work/pg"
-  if [[ "${KEEP_WALK:-}" == 1 ]]; then echo "kept $work" >&2; else rm -rf "$work"; fi
-}
-trap cleanup EXIT
-
-local_postgres_start "$work/pg" || fail "PostgreSQL does not start"
-local_postgres_createdb lumora
-db=$(local_postgres_uri lumora)
-"$build/lumora-server" seed --root "$work/root" --db "$db" --pictures 6 >"$work/seed.log" 2>&1 \
-  || { cat "$work/seed.log" >&2; fail "seed failed"; }
-chmod -R a+rX "$work/root"
-
-ports=()
-for i in 1 2; do
-  lumora_server_start "$build" "$work/server-$i.log" --root "$work/root" --db "$db" --threads 2 \
-    || fail "lumora-server $i does not start"
-  ports+=("$LUMORA_SERVER_PORT")
-done
-
-# The site as deploy/ ships it, with this run's ports and folder, inside a minimal nginx.conf
-# whose pid, logs and temporary files stay in the work folder.
-front=$(local_postgres_free_port)
-mkdir -p "$work/nginx/logs" "$work/nginx/tmp"
-sed -e "s/127\.0\.0\.1:8787/127.0.0.1:${ports[0]}/" -e "s/127\.0\.0\.1:8788/127.0.0.1:${ports[1]}/" \
-    -e "s|/srv/lumora/root|$work/root|" -e "s/listen 80;/listen 127.0.0.1:$front;/" \
-    "$source/deploy/nginx/lumora.conf" >"$work/nginx/lumora.conf"
-cat >"$work/nginx/nginx.conf" <<CONF
-daemon off;
-master_process on;
-worker_processes 1;
-pid $work/nginx/nginx.pid;
-error_log $work/nginx/logs/error.log warn;
-events { worker_connections 256; }
-http {
-    include /etc/nginx/mime.types;
-    log_format walk '\$request_method \$uri \$status \$upstream_addr';
-    access_log $work/nginx/logs/access.log walk;
-    client_body_temp_path $work/nginx/tmp/body;
-    proxy_temp_path $work/nginx/tmp/proxy;
-    fastcgi_temp_path $work/nginx/tmp/fastcgi;
-    uwsgi_temp_path $work/nginx/tmp/uwsgi;
-    scgi_temp_path $work/nginx/tmp/scgi;
-    include $work/nginx/lumora.conf;
-}
-CONF
-"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -t >/dev/null 2>&1 \
-  || { "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" -t; fail "the site does not load"; }
-"$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>>"$work/nginx/logs/error.log" &
-nginx_pid=$!
+trap site_cleanup EXIT
+site_database
+site_processes 2
+site_nginx
 url="http://127.0.0.1:$front/"
-for _ in $(seq 1 100); do
-  [[ "$(curl -s -o /dev/null -w '%{http_code}' "${url}probe" || true)" == 204 ]] && break
-  sleep 0.1
-done
-[[ "$(curl -s -o /dev/null -w '%{http_code}' "${url}probe")" == 204 ]] || fail "nginx does not pass /probe on"
 
-likes() {
-  "$LOCAL_POSTGRES_BIN/psql" -qtA -h 127.0.0.1 -p "$LOCAL_POSTGRES_PORT" -U lumora -d lumora \
-    -c "SELECT COALESCE(SUM(likes), 0) FROM pictures"
-}
+likes() { site_sql "SELECT COALESCE(SUM(likes), 0) FROM pictures"; }
 before=$(likes)
 
 mkdir -p "$work/app"
@@ -103,13 +39,85 @@ after=$(likes)
 log="$work/nginx/logs/access.log"
 grep -qE '^GET /WallpaperPhotos/LumoraPhotos/Phone\.json 200 127\.0\.0\.1:' "$log" \
   || fail "no catalog from a server process: $(cat "$log")"
-grep -qE '^GET /WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall \([0-9]+\)\.jpg 200 -$' "$log" \
+grep -qE '^GET /WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall \([0-9]+\)\.jpg 200 - -$' "$log" \
   || fail "no thumbnail from nginx's disk: $(cat "$log")"
 grep -qE '^POST /Sorgular/BegenArt\.php 200 127\.0\.0\.1:' "$log" || fail "no like through nginx: $(cat "$log")"
-# Both processes serve: the catalog asked of each gives the same tag.
+site_tags_agree
+# A picture at a size: rendered by a process once, then answered from nginx's cache; the same
+# tag from either process.
+sized="WallpaperPhotos/LumoraPhotos/Fit/2560x1440/3.jpg"
+status_of() { curl -s -o /dev/null -D - "${url}$sized" | tr -d '\r' | grep -i "^$1:" | cut -d' ' -f2; }
+[[ "$(status_of x-cache-status)" == MISS ]] || fail "the first sized picture was not rendered"
+[[ "$(status_of x-cache-status)" == HIT ]] || fail "the second sized picture was not kept by nginx"
+[[ "$(status_of x-lumora-served-size)" == 2560x1440 ]] || fail "the sized picture has the wrong size"
 tags=$(for port in "${ports[@]}"; do
-  curl -s -D - -o /dev/null "http://127.0.0.1:$port/WallpaperPhotos/LumoraPhotos/Phone.json" | tr -d '\r' | grep -i '^etag'
+  curl -s -D - -o /dev/null "http://127.0.0.1:$port/$sized" | tr -d '\r' | grep -i '^etag'
 done | sort -u | wc -l)
-[[ "$tags" -eq 1 ]] || fail "the processes disagree on the catalog tag"
+[[ "$tags" -eq 1 ]] || fail "the processes disagree on the sized picture's tag"
 [[ -n "${WALK_SCREENSHOTS:-}" ]] && cp "$work"/app/*.png "$WALK_SCREENSHOTS"/
+
+# status METHOD URL [curl arguments...]: the status code of one request.
+status() {
+  local method="$1" target="$2"
+  shift 2
+  curl -s -o /dev/null -w '%{http_code}' -X "$method" "$@" "$target" || true
+}
+header() {  # NAME URL [curl arguments...]: that header of a GET, without its name
+  local name="$1" target="$2"
+  shift 2
+  curl -s -D - -o /dev/null "$@" "$target" | tr -d '\r' | sed -n "s/^$name: //Ip" | head -n 1
+}
+
+# Only the server's table of paths: files beside them in the root are 404 here as there.
+printf 'path,KeyA,KeyB,KeyC\n' >"$work/root/import.csv"
+printf 'notes\n' >"$work/root/WallpaperPhotos/LumoraPhotos/notes.txt"
+printf 'x' >"$work/root/WallpaperPhotos/LumoraPhotos/PhoneSmall/.hidden.jpg"
+chmod a+r "$work/root/import.csv" "$work/root/WallpaperPhotos/LumoraPhotos/notes.txt"
+for path in import.csv WallpaperPhotos/LumoraPhotos/notes.txt WallpaperPhotos/LumoraPhotos/PhoneSmall/.hidden.jpg \
+            WallpaperPhotos/ seed.log; do
+  [[ "$(status GET "$url$path")" == 404 ]] || fail "the site serves $path"
+  [[ "$(status GET "http://127.0.0.1:${ports[0]}/$path")" == 404 ]] || fail "the server serves $path"
+done
+for path in OtherGames.txt "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(1).jpg"; do
+  [[ "$(status GET "$url$path")" == 200 ]] || fail "the site does not serve $path"
+  [[ "$(header Cache-Control "$url$path")" == max-age=3600 ]] || fail "$path has no Cache-Control"
+done
+
+# The catalog: compressed by the processes, kept a second by nginx, then revalidated.
+catalog="${url}WallpaperPhotos/LumoraPhotos/Phone.json"
+[[ "$(header Content-Encoding "$catalog" -H 'Accept-Encoding: gzip')" == gzip ]] || fail "the catalog is not compressed"
+[[ -z "$(header Content-Encoding "$catalog")" ]] || fail "a client that takes no gzip gets it"
+plain=$(curl -s "$catalog")
+[[ "$(curl -s -H 'Accept-Encoding: gzip' "$catalog" | gzip -dc)" == "$plain" ]] || fail "the compressed catalog differs"
+[[ "$(header X-Cache-Status "$catalog")" == HIT ]] || fail "the catalog is not cached"
+sleep 2.1  # a second of validity, counted in whole seconds
+got=$(header X-Cache-Status "$catalog"); [[ "$got" == REVALIDATED ]] || fail "the cached catalog is not revalidated ($got)"
+[[ "$(header Cache-Control "$catalog")" == no-cache ]] || fail "the catalog's Cache-Control is not passed on"
+
+# The client's address reaches the processes, from 127.0.0.2 as from anyone.
+curl -s -o /dev/null --interface 127.0.0.2 "${url}probe"
+for _ in $(seq 1 50); do  # the access log is written by a thread of its own
+  cat "$work"/access-*.log | grep -q '^127\.0\.0\.2 GET /probe 204 ' && break
+  sleep 0.1
+done
+cat "$work"/access-*.log | grep -q '^127\.0\.0\.2 GET /probe 204 ' || fail "the client's address is not passed on"
+
+# IPv6, no version, TLS of modern protocols only, the token over TLS alone.
+[[ "$(status GET "http://[::1]:$front/probe")" == 204 ]] || fail "no IPv6"
+[[ "$(header Server "${url}probe")" == nginx ]] || fail "the Server header names a version"
+tls="https://127.0.0.1:$front_tls/"
+[[ "$(status GET "${tls}probe" --cacert "$cert")" == 204 ]] || fail "no TLS"
+[[ "$(status GET "${tls}probe" --cacert "$cert" --tlsv1.2 --tls-max 1.2)" == 204 ]] || fail "no TLS 1.2"
+[[ "$(status GET "${tls}probe" --cacert "$cert" --tlsv1.1 --tls-max 1.1)" == 000 ]] || fail "TLS 1.1 is taken"
+[[ -n "$(header Strict-Transport-Security "${tls}probe" --cacert "$cert")" ]] || fail "no HSTS over TLS"
+keyword=(-d 'ID=1&taploadi=Lumorafull&Keya=Walk' -H 'Authorization: Bearer walk-token')
+[[ "$(status POST "${url}Sorgular/KeyA.php" "${keyword[@]}")" == 403 ]] || fail "a token is taken over plain HTTP"
+[[ "$(curl -s --cacert "$cert" "${keyword[@]}" "${tls}Sorgular/KeyA.php")" == "OK;" ]] || fail "no keyword change over TLS"
+# An outage is told as one through the site too: 503 with one Retry-After, never 404.
+local_postgres_stop "$work/pg"
+sleep 2.1  # past the second nginx keeps the catalog
+outage=$(curl -s -D - -o /dev/null "$catalog" | tr -d '\r')
+[[ "$outage" == "HTTP/1.1 503 "* ]] || fail "the catalog in an outage: $(head -n 1 <<<"$outage")"
+[[ "$(grep -ci '^retry-after: 1$' <<<"$outage")" -eq 1 ]] || fail "not one Retry-After in an outage: $outage"
+[[ "$(status POST "${url}Sorgular/BegenArt.php" -d 'ID=1&taploadi=Lumorafull')" == 503 ]] || fail "a like in an outage is not 503"
 echo "nginx walk: passed (likes $before -> $after)"

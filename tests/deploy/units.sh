@@ -14,7 +14,11 @@ cmake --install "$build" --component systemd --prefix "$prefix" >"$scratch/insta
   || { cat "$scratch/install.log" >&2; fail "the component does not install"; }
 units="$prefix/lib/systemd/system"
 [[ -f "$units/lumora-server@.service" && -f "$units/lumora.target" ]] || fail "units missing: $(find "$prefix" -type f)"
-[[ -z "$(find "$prefix" -type f ! -path "$units/*")" ]] || fail "the component installs more than the units"
+for unit in lumora-backup.service lumora-backup.timer; do [[ -f "$units/$unit" ]] || fail "$unit missing"; done
+[[ -x "$prefix/libexec/lumora/lumora-backup" ]] || fail "the backup program is missing"
+grep -q "^ExecStart=$prefix/libexec/lumora/lumora-backup$" "$units/lumora-backup.service" || fail "the backup unit does not name it"
+[[ -z "$(find "$prefix" -type f ! -path "$units/*" ! -path "$prefix/libexec/lumora/*")" ]] \
+  || fail "the component installs more than the units"
 grep -q "^ExecStart=$prefix/bin/lumora-server serve " "$units/lumora-server@.service" \
   || fail "ExecStart does not name the installed program: $(grep ExecStart "$units/lumora-server@.service")"
 for line in Type=notify WatchdogSec= PartOf=lumora.target; do
@@ -28,7 +32,8 @@ if command -v systemd-analyze >/dev/null; then
   cp "$build/lumora-server" "$prefix/bin/lumora-server"
   ln -s lumora-server@.service "$units/lumora-server@8787.service"
   ln -s lumora-server@.service "$units/lumora-server@8788.service"
-  out=$(cd "$units" && systemd-analyze verify --man=no ./lumora-server@8787.service ./lumora.target 2>&1) || true
+  out=$(cd "$units" && systemd-analyze verify --man=no ./lumora-server@8787.service ./lumora.target \
+    ./lumora-backup.service ./lumora-backup.timer 2>&1) || true
   [[ -z "$out" ]] || fail "systemd-analyze verify: $out"
 else
   echo "*** units: systemd-analyze missing, the checker's part SKIPPED ***" >&2

@@ -16,21 +16,37 @@ using namespace std::chrono_literals;
 
 struct Layout {
     char const* name;
-    std::vector<Area> monitors; // side by side, as gnome-shell places its virtual monitors
+    std::vector<Area> virtual_monitors;        // as gnome-shell starts them, side by side
+    std::vector<GnomeShell::Placement> placed; // then laid out so, when given
+    std::vector<Area> monitors;                // what the screen then shows, in its pixels
+    int scale = 1;                             // the stage's units per pixel, for its screenshots
 };
 
 std::vector<Layout> const layouts {
-    { "one landscape", { { "Meta-0", 0, 0, 1280, 800 } } },
-    { "landscape beside a portrait", { { "Meta-0", 0, 0, 1280, 800 }, { "Meta-1", 1280, 0, 800, 1280 } } },
-    { "two landscape of different resolutions", { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } } },
+    { "one landscape", { { "Meta-0", 0, 0, 1280, 800 } }, {}, { { "Meta-0", 0, 0, 1280, 800 } } },
+    { "landscape beside a rotated portrait",
+      { { "Meta-0", 0, 0, 1280, 800 }, { "Meta-1", 1280, 0, 1280, 800 } },
+      { { "Meta-0", "1280x800@60.000", 0, 0, 1, 0 }, { "Meta-1", "1280x800@60.000", 1280, 0, 1, 1 } },
+      { { "Meta-0", 0, 0, 1280, 800 }, { "Meta-1", 1280, 0, 800, 1280 } } },
+    { "two landscape of different resolutions",
+      { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } },
+      {},
+      { { "Meta-0", 0, 0, 1920, 1080 }, { "Meta-1", 1920, 0, 1280, 800 } } },
+    // Mutter lays out in physical pixels here: the scale-2 monitor is still 2560x1600 of them.
+    { "a scale-2 monitor",
+      { { "Meta-0", 0, 0, 2560, 1600 } },
+      { { "Meta-0", "2560x1600@60.000", 0, 0, 2, 0 } },
+      { { "Meta-0", 0, 0, 2560, 1600 } },
+      2 },
 };
 
 // GNOME scales with its own filter: a little more apart from ours than feh or swaybg.
 constexpr double scaled_alike = 10;
 constexpr double shown_as_is = 2;
 
-// The top bar covers the top of the primary monitor: the pictures are compared below it.
-constexpr int below_the_bar = 64;
+// The top bar, and under it the shell's notice to a session run as root, cover the top of the
+// primary monitor: the pictures are compared below them.
+constexpr int below_the_bar = 128;
 
 double apart(gfx::Image const& shown, gfx::Image const& expected)
 {
@@ -41,12 +57,12 @@ double apart(gfx::Image const& shown, gfx::Image const& expected)
 // gnome-shell loads a new background after the settings changed: the screen is read until it
 // shows the picture, or for at most 10 s, and the last reading is returned.
 std::optional<gfx::Image> shown_once_drawn(GnomeShell const& gnome, Area const& area, gfx::Image const& expected,
-                                           double within)
+                                           double within, int scale = 1)
 {
     std::optional<gfx::Image> shown;
     auto until = std::chrono::steady_clock::now() + 10s;
     do {
-        shown = gnome.capture(area);
+        shown = gnome.capture(area, scale);
         if (shown && apart(*shown, expected) < within)
             break;
         std::this_thread::sleep_for(100ms);
@@ -75,9 +91,12 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
     for (auto const& layout : layouts) {
         SCOPED_TRACE(layout.name);
         std::string why;
-        auto gnome = GnomeShell::start(layout.monitors, why);
+        auto gnome = GnomeShell::start(layout.virtual_monitors, why);
         ASSERT_TRUE(gnome) << why;
         ASSERT_TRUE(gnome->store_wallpaper_answer(true));
+        if (!layout.placed.empty()) {
+            ASSERT_TRUE(gnome->apply(layout.placed, why)) << why;
+        }
 
         Ran home = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());
         ASSERT_EQ(home.status, 0) << home.output;
@@ -87,7 +106,7 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
         ASSERT_TRUE(picture);
         for (auto const& monitor : layout.monitors) {
             auto expected = filled(*picture, monitor.width, monitor.height);
-            auto shown = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, scaled_alike, layout.scale);
             ASSERT_TRUE(shown) << monitor.name;
             EXPECT_LT(apart(*shown, expected), scaled_alike) << monitor.name;
         }
@@ -99,7 +118,7 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
         ASSERT_TRUE(spanned);
         for (auto const& monitor : layout.monitors) {
             auto expected = gfx::crop(*spanned, monitor.x, monitor.y, monitor.width, monitor.height);
-            auto shown = shown_once_drawn(*gnome, monitor, expected, shown_as_is);
+            auto shown = shown_once_drawn(*gnome, monitor, expected, shown_as_is, layout.scale);
             ASSERT_TRUE(shown) << monitor.name;
             EXPECT_LT(apart(*shown, expected), shown_as_is) << monitor.name;
             EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height)), 4 * scaled_alike);

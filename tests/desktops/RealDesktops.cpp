@@ -13,6 +13,7 @@
 #include <iterator>
 #include <span>
 #include <thread>
+#include <csignal>
 #include <unistd.h>
 
 namespace lumora::desktops {
@@ -27,18 +28,32 @@ namespace {
 
 std::string lumora_binary() { return (fs::path(LUMORA_BINARY_DIR) / "lumora").string(); }
 
+// A desktop's program, in a session of its own (setsid, which keeps the pid), so that what it
+// starts (swaybg, Plasma's workers, the bus's services) ends with it: end() signals the group.
 std::optional<ChildProcess> spawn(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset,
                                   fs::path const& log, std::string& why_not, bool fd3 = false)
 {
     ChildProcess::Options options;
     if (auto found = argv.empty() ? std::nullopt : find_program(argv[0]))
         argv[0] = found->string();
+    if (auto setsid = find_program("setsid"); setsid && !argv.empty())
+        argv.insert(argv.begin(), setsid->string());
     options.argv = std::move(argv);
     options.env = env;
     options.unset_env = std::move(unset);
     options.output_file = log;
     options.pipe_on_fd3 = fd3;
     return ChildProcess::start(options, why_not);
+}
+
+void end(std::optional<ChildProcess>& program)
+{
+    if (!program)
+        return;
+    ::kill(-program->pid(), SIGTERM);
+    program->stop();
+    ::kill(-program->pid(), SIGKILL);
+    program.reset();
 }
 
 // Waits until `ready` holds, asking again every 50 ms, for at most `limit`.
@@ -69,6 +84,21 @@ std::string read_all(fs::path const& file)
     return { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() };
 }
 
+// Ends what a desktop left running in a session of its own (Plasma's KIO workers detach): every
+// process whose environment names the desktop's runtime folder.
+void end_left_in(fs::path const& runtime)
+{
+    std::string const mark = "XDG_RUNTIME_DIR=" + runtime.string() + '\0';
+    std::error_code ec;
+    for (auto const& entry : fs::directory_iterator("/proc", ec)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        if (read_all(entry.path() / "environ").find(mark) != std::string::npos)
+            ::kill(std::stoi(name), SIGKILL);
+    }
+}
+
 }
 
 std::optional<fs::path> find_program(std::string const& program)
@@ -96,6 +126,12 @@ std::optional<std::string> missing_program(std::vector<std::string> const& progr
             return program;
     }
     return std::nullopt;
+}
+
+std::optional<ChildProcess> start_program(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset,
+                                          fs::path const& log, std::string& why_not)
+{
+    return spawn(std::move(argv), env, std::move(unset), log, why_not);
 }
 
 Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset, std::chrono::seconds limit)
@@ -131,16 +167,27 @@ void LumoraUser::favourites(std::string const& list) const
     m_dir.write("data/FavoriYatay.json", list);
 }
 
-Ran LumoraUser::rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const
+std::vector<std::string> LumoraUser::rotate_command(std::vector<std::string> args, std::string const& server) const
 {
     std::vector<std::string> argv { lumora_binary(), "rotate" };
     argv.insert(argv.end(), args.begin(), args.end());
     for (std::string const& flag : { std::string("--server"), server, std::string("--data-dir"), data().string(),
                                      std::string("--cache-dir"), (m_dir / "cache").string() })
         argv.push_back(flag);
-    Env env { { "HOME", (m_dir / "home").string() },
-              { "XDG_CONFIG_HOME", (m_dir / "config").string() },
-              { "XDG_STATE_HOME", (m_dir / "state").string() } };
+    return argv;
+}
+
+Env LumoraUser::environment() const
+{
+    return { { "HOME", (m_dir / "home").string() },
+             { "XDG_CONFIG_HOME", (m_dir / "config").string() },
+             { "XDG_STATE_HOME", (m_dir / "state").string() } };
+}
+
+Ran LumoraUser::rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const
+{
+    auto argv = rotate_command(std::move(args), server);
+    Env env = environment();
     for (auto const& [name, value] : desktop)
         env[name] = value;
     std::vector<std::string> unset;
@@ -260,11 +307,7 @@ std::unique_ptr<XServer> XServer::start(int width, int height, std::vector<Area>
     return x;
 }
 
-XServer::~XServer()
-{
-    if (m_server)
-        m_server->stop();
-}
+XServer::~XServer() { end(m_server); }
 
 Env XServer::session(std::string const& bus) const
 {
@@ -299,7 +342,9 @@ std::optional<gfx::Image> XServer::capture(Area const& area) const
 
 // ---- a session bus ----
 
-std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not, bool)
+SessionBus::~SessionBus() { end(m_daemon); }
+
+std::unique_ptr<SessionBus> SessionBus::start(Env const& env, std::string& why_not)
 {
     std::unique_ptr<SessionBus> bus(new SessionBus);
     if (!take(bus->m_daemon,
@@ -368,16 +413,13 @@ std::unique_ptr<Sway> Sway::start(std::string& why_not)
     return sway;
 }
 
-Sway::~Sway()
-{
-    if (m_sway)
-        m_sway->stop();
-}
+Sway::~Sway() { end(m_sway); }
 
 Env Sway::session() const
 {
     return { { "XDG_CURRENT_DESKTOP", "sway" },
              { "XDG_SESSION_TYPE", "wayland" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
              { "SWAYSOCK", m_socket },
              { "WAYLAND_DISPLAY", m_wayland },
              { "DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/lumora-test-bus" } };
@@ -461,8 +503,8 @@ std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors,
 
 GnomeShell::~GnomeShell()
 {
-    if (m_shell)
-        m_shell->stop();
+    end(m_shell);
+    end_left_in(m_runtime);
 }
 
 Env GnomeShell::session() const
@@ -480,6 +522,39 @@ Ran GnomeShell::busctl(std::vector<std::string> args) const
     return run(args, {}, {}, 30s);
 }
 
+bool GnomeShell::apply(std::vector<Placement> const& layout, std::string& why_not) const
+{
+    std::vector<std::string> call { "call", "org.gnome.Mutter.DisplayConfig", "/org/gnome/Mutter/DisplayConfig",
+                                    "org.gnome.Mutter.DisplayConfig" };
+    Ran state = busctl({ call[0], call[1], call[2], call[3], "GetCurrentState" });
+    // "ua(...)... SERIAL ...": the serial is the reply's first value.
+    auto space = state.output.find(' ');
+    if (state.status != 0 || space == std::string::npos) {
+        why_not = "no display state: " + state.output;
+        return false;
+    }
+    std::string serial = state.output.substr(space + 1, state.output.find(' ', space + 1) - space - 1);
+    std::vector<std::string> args = call;
+    for (std::string const& a : { std::string("ApplyMonitorsConfig"), std::string("uua(iiduba(ssa{sv}))a{sv}"), serial,
+                                  std::string("1"), std::to_string(layout.size()) })
+        args.push_back(a);
+    for (std::size_t i = 0; i < layout.size(); ++i) {
+        auto const& p = layout[i];
+        for (std::string const& a :
+             { std::to_string(p.x), std::to_string(p.y), std::to_string(p.scale), std::to_string(p.transform),
+               std::string(i == 0 ? "true" : "false"), std::string("1"), p.connector, p.mode, std::string("0") })
+            args.push_back(a);
+    }
+    args.emplace_back("0");
+    Ran applied = busctl(args);
+    if (applied.status != 0) {
+        why_not = "ApplyMonitorsConfig failed: " + applied.output;
+        return false;
+    }
+    std::this_thread::sleep_for(500ms); // the shell lays out its backgrounds again
+    return true;
+}
+
 bool GnomeShell::store_wallpaper_answer(bool yes) const
 {
     return busctl({ "call", "org.freedesktop.impl.portal.PermissionStore",
@@ -489,7 +564,7 @@ bool GnomeShell::store_wallpaper_answer(bool yes) const
         == 0;
 }
 
-std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
+std::optional<gfx::Image> GnomeShell::capture(Area const& area, int scale) const
 {
     // gnome-shell answers its screenshot interface only to a few bus names; the screenshot tool's is one.
     sd_bus* bus = nullptr;
@@ -503,8 +578,9 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
         sd_bus_message* reply = nullptr;
         sd_bus_error error = SD_BUS_ERROR_NULL;
         int r = sd_bus_call_method(bus, "org.gnome.Shell.Screenshot", "/org/gnome/Shell/Screenshot",
-                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs", area.x,
-                                   area.y, area.width, area.height, 0, file.c_str());
+                                   "org.gnome.Shell.Screenshot", "ScreenshotArea", &error, &reply, "iiiibs",
+                                   area.x / scale, area.y / scale, area.width / scale, area.height / scale, 0,
+                                   file.c_str());
         int ok = 0;
         char const* used = nullptr;
         if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)
@@ -514,6 +590,195 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area) const
     }
     sd_bus_flush_close_unref(bus);
     return out;
+}
+
+}
+
+namespace lumora::desktops {
+
+std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not, int width, int height, int scale)
+{
+    std::unique_ptr<Plasma> plasma(new Plasma);
+    plasma->m_runtime = plasma->m_dir / "runtime";
+    fs::create_directories(plasma->m_runtime);
+    fs::permissions(plasma->m_runtime, fs::perms::owner_all);
+    Env env { { "XDG_RUNTIME_DIR", plasma->m_runtime.string() },
+              { "HOME", (plasma->m_dir / "home").string() },
+              { "XDG_CONFIG_HOME", (plasma->m_dir / "config").string() },
+              { "XDG_CURRENT_DESKTOP", "KDE" },
+              { "XDG_SESSION_TYPE", "wayland" },
+              { "KDE_FULL_SESSION", "true" } };
+    Env clients = env;
+    clients["WAYLAND_DISPLAY"] = "kde";
+    clients["QT_QPA_PLATFORM"] = "wayland";
+    plasma->m_bus = SessionBus::start(clients, why_not);
+    if (!plasma->m_bus)
+        return nullptr;
+    env["DBUS_SESSION_BUS_ADDRESS"] = clients["DBUS_SESSION_BUS_ADDRESS"] = plasma->m_bus->address();
+    // The packaged kwin_wayland carries file capabilities that exec refuses in a container; a
+    // copy has none (and must keep its name: its platform plugin looks for it).
+    auto kwin = find_program("kwin_wayland");
+    std::error_code ec;
+    fs::create_directories(plasma->m_dir / "bin");
+    fs::copy_file(*kwin, plasma->m_dir / "bin/kwin_wayland", ec);
+    if (ec) {
+        why_not = "cannot copy kwin_wayland: " + ec.message();
+        return nullptr;
+    }
+    if (!take(plasma->m_kwin,
+              spawn({ (plasma->m_dir / "bin/kwin_wayland").string(), "--virtual", "--width", std::to_string(width),
+                      "--height", std::to_string(height), "--scale", std::to_string(scale), "--output-count",
+                      std::to_string(outputs), "--socket", "kde", "--no-lockscreen" },
+                    env, { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }, plasma->m_dir / "kwin.log", why_not)))
+        return nullptr;
+    if (!wait_until([&] { return fs::exists(plasma->m_runtime / "kde"); }, 15s)) {
+        why_not = "kwin_wayland did not start: " + read_all(plasma->m_dir / "kwin.log");
+        return nullptr;
+    }
+    // plasmashell gives up at once when the activity manager is not there yet.
+    if (!take(plasma->m_activities,
+              spawn({ "/usr/lib/x86_64-linux-gnu/libexec/kactivitymanagerd" }, clients, { "DISPLAY" },
+                    plasma->m_dir / "activities.log", why_not)))
+        return nullptr;
+    auto owned = [&](char const* name) {
+        return run({ "busctl", "--address=" + plasma->m_bus->address(), "status", name }, {}, {}, 10s).status == 0;
+    };
+    if (!wait_until([&] { return owned("org.kde.ActivityManager"); }, 15s)) {
+        why_not = "kactivitymanagerd did not start: " + read_all(plasma->m_dir / "activities.log");
+        return nullptr;
+    }
+    if (!take(plasma->m_shell,
+              spawn({ "plasmashell", "--no-respawn" }, clients, { "DISPLAY" }, plasma->m_dir / "plasma.log", why_not)))
+        return nullptr;
+    std::string count = std::to_string(outputs);
+    if (!wait_until([&] { return plasma->evaluate("print(desktopsForActivity(currentActivity()).length)") == count; },
+                    30s)) {
+        why_not = "plasmashell did not start: " + read_all(plasma->m_dir / "plasma.log");
+        return nullptr;
+    }
+    return plasma;
+}
+
+Plasma::~Plasma()
+{
+    end(m_shell);
+    end(m_activities);
+    end(m_kwin);
+    end_left_in(m_runtime);
+}
+
+Env Plasma::session() const
+{
+    return { { "XDG_CURRENT_DESKTOP", "KDE" },
+             { "XDG_SESSION_TYPE", "wayland" },
+             { "WAYLAND_DISPLAY", "kde" },
+             { "QT_QPA_PLATFORM", "wayland" },
+             { "XDG_RUNTIME_DIR", m_runtime.string() },
+             { "DBUS_SESSION_BUS_ADDRESS", m_bus->address() } };
+}
+
+std::optional<std::string> Plasma::evaluate(std::string const& script, std::string* error) const
+{
+    sd_bus* bus = nullptr;
+    if (sd_bus_new(&bus) < 0)
+        return std::nullopt;
+    std::optional<std::string> out;
+    if (sd_bus_set_address(bus, m_bus->address().c_str()) >= 0 && sd_bus_set_bus_client(bus, 1) >= 0
+        && sd_bus_start(bus) >= 0) {
+        sd_bus_message* reply = nullptr;
+        sd_bus_error e = SD_BUS_ERROR_NULL;
+        char const* text = nullptr;
+        if (sd_bus_call_method(bus, "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript", &e,
+                               &reply, "s", script.c_str())
+                >= 0
+            && sd_bus_message_read(reply, "s", &text) >= 0)
+            out = text ? text : "";
+        else if (error)
+            *error = e.message ? e.message : "no answer";
+        sd_bus_message_unref(reply);
+        sd_bus_error_free(&e);
+    }
+    sd_bus_flush_close_unref(bus);
+    return out;
+}
+
+std::map<int, fs::path> Plasma::images() const
+{
+    auto printed = evaluate("var ds = desktopsForActivity(currentActivity()); var out = ''; "
+                            "for (var i = 0; i < ds.length; ++i) { var d = ds[i]; "
+                            "d.currentConfigGroup = ['Wallpaper', 'org.kde.image', 'General']; "
+                            "out += d.screen + ' ' + d.wallpaperPlugin + ' ' + d.readConfig('Image') + '\\n'; } "
+                            "print(out);",
+                            &m_last_error);
+    std::map<int, fs::path> out;
+    std::string const text = printed.value_or("");
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        std::string line(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+        auto first = line.find(' ');
+        auto second = line.find(' ', first + 1);
+        if (first == std::string::npos || second == std::string::npos
+            || line.substr(first + 1, second - first - 1) != "org.kde.image")
+            continue;
+        std::string image = line.substr(second + 1);
+        if (image.starts_with("file://"))
+            image.erase(0, 7);
+        out[std::stoi(line.substr(0, first))] = image;
+    }
+    if (out.empty() && printed)
+        m_last_error = "Plasma printed \"" + *printed + "\"";
+    return out;
+}
+
+}
+
+namespace lumora::desktops {
+
+std::unique_ptr<UserManager> UserManager::start(Env const& user, std::string& why_not)
+{
+    std::unique_ptr<UserManager> manager(new UserManager);
+    manager->m_runtime = manager->m_dir / "runtime";
+    fs::create_directories(manager->m_runtime);
+    fs::permissions(manager->m_runtime, fs::perms::owner_all);
+    // Timers fire within a second of their time, not within the default minute.
+    std::string script
+        = "mount -t tmpfs tmpfs /run/systemd && mkdir -p /run/systemd/system /run/systemd/user.conf.d"
+          " && printf '[Manager]\\nDefaultTimerAccuracySec=1s\\n' > /run/systemd/user.conf.d/accuracy.conf"
+          " && exec /lib/systemd/systemd --user";
+    Env env = user;
+    env["XDG_RUNTIME_DIR"] = manager->m_runtime.string();
+    if (!take(manager->m_manager,
+              spawn({ "unshare", "-m", "--propagation", "private", "sh", "-c", script }, env,
+                    { "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY" }, manager->m_dir / "manager.log",
+                    why_not)))
+        return nullptr;
+    if (!wait_until(
+            [&] {
+                return manager->systemctl({ "is-system-running" }).output.find("running") != std::string::npos
+                    || manager->systemctl({ "is-system-running" }).output.find("degraded") != std::string::npos;
+            },
+            20s)) {
+        why_not = "the user manager did not start: " + read_all(manager->m_dir / "manager.log");
+        return nullptr;
+    }
+    return manager;
+}
+
+UserManager::~UserManager() { end(m_manager); }
+
+Ran UserManager::run_inside(std::vector<std::string> argv, Env env) const
+{
+    argv.insert(argv.begin(), { "nsenter", "-t", std::to_string(m_manager->pid()), "-m", "--" });
+    env["XDG_RUNTIME_DIR"] = m_runtime.string();
+    return run(argv, env, { "DBUS_SESSION_BUS_ADDRESS" }, 120s);
+}
+
+Ran UserManager::systemctl(std::vector<std::string> args) const
+{
+    args.insert(args.begin(), { "systemctl", "--user" });
+    return run_inside(args);
 }
 
 }

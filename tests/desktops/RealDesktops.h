@@ -43,6 +43,10 @@ struct Ran {
 };
 Ran run(std::vector<std::string> argv, Env const& env, std::vector<std::string> unset = {},
         std::chrono::seconds limit = std::chrono::seconds(60));
+// A program left running while the test looks at the desktop; its output goes to `log`.
+std::optional<testing::ChildProcess> start_program(std::vector<std::string> argv, Env const& env,
+                                                   std::vector<std::string> unset, std::filesystem::path const& log,
+                                                   std::string& why_not);
 
 // lumora-server with a seeded collection of a few pictures, on 127.0.0.1.
 class Catalog {
@@ -64,6 +68,9 @@ public:
     void favourites(std::string const& list) const;
     // The first line of the output is the command's own.
     Ran rotate(std::vector<std::string> args, std::string const& server, Env const& desktop) const;
+    // The command line of `lumora rotate`, and the user's own environment (HOME, XDG_*).
+    std::vector<std::string> rotate_command(std::vector<std::string> args, std::string const& server) const;
+    Env environment() const;
     // The newest wallpaper file of a kind ("background", "each-monitor-DP_1", ...), decoded.
     std::optional<gfx::Image> wallpaper(std::string const& kind) const;
     std::vector<std::string> wallpaper_files() const;
@@ -102,7 +109,8 @@ private:
 // the real desktop portal among them).
 class SessionBus {
 public:
-    static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not, bool system_bus = false);
+    static std::unique_ptr<SessionBus> start(Env const& env, std::string& why_not);
+    ~SessionBus();
     std::string const& address() const { return m_address; }
 
 private:
@@ -160,8 +168,20 @@ public:
     Env session() const;
     // The portal's stored answer to "Allow applications to set backgrounds?".
     bool store_wallpaper_answer(bool yes) const;
-    // The screen inside the area, through gnome-shell's screenshot interface.
-    std::optional<gfx::Image> capture(Area const& area) const;
+    // Lays the virtual monitors out anew (DisplayConfig.ApplyMonitorsConfig, for this session):
+    // each at its place, scale and rotation (Mutter's transform: 1 is turned 90 degrees).
+    struct Placement {
+        std::string connector;
+        std::string mode; // "1280x800@60.000"
+        int x = 0;
+        int y = 0;
+        double scale = 1;
+        int transform = 0;
+    };
+    bool apply(std::vector<Placement> const& layout, std::string& why_not) const;
+    // The screen inside the area, through gnome-shell's screenshot interface. The area is in
+    // pixels; the shell is asked in its stage's units, `scale` pixels each.
+    std::optional<gfx::Image> capture(Area const& area, int scale = 1) const;
     Ran busctl(std::vector<std::string> args) const;
 
 private:
@@ -170,6 +190,73 @@ private:
     std::unique_ptr<SessionBus> m_bus;
     std::unique_ptr<SessionBus> m_system_bus;
     std::optional<testing::ChildProcess> m_shell;
+    std::filesystem::path m_runtime;
+};
+
+}
+
+namespace lumora::desktops {
+
+// ---- KDE Plasma ----
+// kwin_wayland --virtual (outputs of one size side by side) with plasmashell, on a session bus of
+// its own. KWin's screenshot interface does not answer here: what Plasma shows is read back from
+// what it holds, through its scripting.
+class Plasma {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "kwin_wayland", "plasmashell", "plasma-apply-wallpaperimage", "dbus-daemon" });
+    }
+    // `outputs` virtual outputs of width x height pixels each, at a scale.
+    static std::unique_ptr<Plasma> start(int outputs, std::string& why_not, int width = 1280, int height = 800,
+                                         int scale = 1);
+    ~Plasma();
+
+    Env session() const;
+    // What the script printed, or why it could not run.
+    std::optional<std::string> evaluate(std::string const& script, std::string* error = nullptr) const;
+    // The picture file each screen's desktop holds (its Image, the file:// taken off), by screen.
+    std::map<int, std::filesystem::path> images() const;
+    // Why the last reading failed, for the test's message.
+    std::string const& last_error() const { return m_last_error; }
+
+private:
+    Plasma() = default;
+    testing::TempDir m_dir;
+    std::unique_ptr<SessionBus> m_bus;
+    std::optional<testing::ChildProcess> m_kwin;
+    std::optional<testing::ChildProcess> m_activities;
+    std::optional<testing::ChildProcess> m_shell;
+    std::filesystem::path m_runtime;
+    mutable std::string m_last_error;
+};
+
+}
+
+namespace lumora::desktops {
+
+// ---- the systemd user manager ----
+// `systemd --user` refuses to run without /run/systemd/system: it runs in a private mount
+// namespace with a tmpfs there, and everything that talks to it enters that namespace.
+class UserManager {
+public:
+    static std::optional<std::string> missing()
+    {
+        return missing_program({ "unshare", "nsenter", "systemctl", "/lib/systemd/systemd" });
+    }
+    // `user` is the user's environment (HOME, XDG_CONFIG_HOME, ...): the user units are found there.
+    static std::unique_ptr<UserManager> start(Env const& user, std::string& why_not);
+    ~UserManager();
+
+    // A program run inside the manager's namespace, with its runtime folder.
+    Ran run_inside(std::vector<std::string> argv, Env env = {}) const;
+    Ran systemctl(std::vector<std::string> args) const;
+    Env session() const { return { { "XDG_RUNTIME_DIR", m_runtime.string() } }; }
+
+private:
+    UserManager() = default;
+    testing::TempDir m_dir;
+    std::optional<testing::ChildProcess> m_manager;
     std::filesystem::path m_runtime;
 };
 

@@ -5,6 +5,12 @@
 
 #include <chrono>
 #include <thread>
+#include <filesystem>
+#include <regex>
+
+#include "support/TempDir.h"
+
+#include <optional>
 
 namespace lumora::desktops {
 namespace {
@@ -143,6 +149,84 @@ TEST_F(SwayDesktop, BothSetsTheOutputsAndTheLockScreenIsNotSupported)
     Ran lock = user.rotate({ "--target", "lock" }, catalog->url(), sway->session());
     EXPECT_EQ(lock.status, 1) << lock.output;
     EXPECT_TRUE(lock.output.starts_with("Could not set the lock screen")) << lock.output;
+}
+
+// The app's own window is a native Wayland window on sway, though an X server is there too (as
+// XWayland would be, which SDL would pick first), and sway knows it by the desktop id, as the
+// desktop entry names it.
+TEST_F(SwayDesktop, TheAppsWindowIsNativeWithTheDesktopIdAsItsAppId)
+{
+    auto sway = start(layouts[0]);
+    ASSERT_TRUE(sway);
+    std::string why;
+    auto x = XServer::start(1280, 800, { { "screen", 0, 0, 1280, 800 } }, why);
+    ASSERT_TRUE(x) << why;
+    lumora::testing::TempDir dir;
+    dir.write("walk.script", "wait 20\nquit\n");
+    Env env = sway->session();
+    env["HOME"] = dir.path().string();
+    env["XDG_DATA_HOME"] = (dir / "data").string();
+    env["XDG_CACHE_HOME"] = (dir / "cache").string();
+    env["XDG_CONFIG_HOME"] = (dir / "config").string();
+    env["DISPLAY"] = x->display();
+    auto app = start_program({ (std::filesystem::path(LUMORA_BINARY_DIR) / "lumora").string(), "--script",
+                               (dir / "walk.script").string(), "--server", catalog->url() },
+                             env, { "SDL_VIDEODRIVER" }, dir / "app.log", why);
+    ASSERT_TRUE(app) << why;
+    std::regex window(R"re("app_id":\s*"([^"]*)"[^{}]*"shell":\s*"([^"]*)")re");
+    std::smatch found;
+    std::string tree;
+    auto until = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < until) {
+        tree = sway->msg({ "-r", "-t", "get_tree" }).output;
+        if (std::regex_search(tree, found, window) && !found[1].str().empty())
+            break;
+        std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_FALSE(found.empty()) << tree << dir.read("app.log");
+    EXPECT_EQ(found[1].str(), "example.lumora.Lumora");
+    EXPECT_EQ(found[2].str(), "xdg_shell");
+}
+
+// On an output of scale 2 the app draws at the output's pixels: a frame it shows is twice the
+// window's size in sway's layout.
+TEST_F(SwayDesktop, OnAScale2OutputTheWindowDrawsAtItsPixelSize)
+{
+    auto sway = start(layouts[3]);
+    ASSERT_TRUE(sway);
+    lumora::testing::TempDir dir;
+    dir.write("walk.script", "wait 2\nscreenshot " + (dir / "frame.png").string() + "\nwait 5\nquit\n");
+    Env env = sway->session();
+    env["HOME"] = dir.path().string();
+    env["XDG_DATA_HOME"] = (dir / "data").string();
+    env["XDG_CACHE_HOME"] = (dir / "cache").string();
+    env["XDG_CONFIG_HOME"] = (dir / "config").string();
+    std::string why;
+    auto app = start_program({ (std::filesystem::path(LUMORA_BINARY_DIR) / "lumora").string(), "--script",
+                               (dir / "walk.script").string(), "--server", catalog->url() },
+                             env, { "DISPLAY", "SDL_VIDEODRIVER" }, dir / "app.log", why);
+    ASSERT_TRUE(app) << why;
+    std::regex window(R"re("app_id":\s*"example\.lumora\.Lumora")re");
+    std::regex rect(
+        R"re("window_rect":\s*\{\s*"x":\s*-?\d+,\s*"y":\s*-?\d+,\s*"width":\s*(\d+),\s*"height":\s*(\d+))re");
+    std::optional<gfx::Image> frame;
+    std::string tree;
+    auto until = std::chrono::steady_clock::now() + 15s;
+    while (std::chrono::steady_clock::now() < until && !(frame = read_png(dir / "frame.png")))
+        std::this_thread::sleep_for(100ms);
+    ASSERT_TRUE(frame) << dir.read("app.log");
+    tree = sway->msg({ "-r", "-t", "get_tree" }).output;
+    // The window's own node: its client area (window_rect, in layout units) comes before its
+    // app_id in sway's tree.
+    std::smatch at;
+    ASSERT_TRUE(std::regex_search(tree, at, window)) << tree;
+    std::string before = tree.substr(0, static_cast<std::size_t>(at.position(0)));
+    std::optional<std::pair<int, int>> last;
+    for (std::sregex_iterator it(before.begin(), before.end(), rect), end; it != end; ++it)
+        last = std::pair(std::stoi((*it)[1]), std::stoi((*it)[2]));
+    ASSERT_TRUE(last) << tree;
+    EXPECT_EQ(frame->width, 2 * last->first) << tree;
+    EXPECT_EQ(frame->height, 2 * last->second) << tree;
 }
 
 }

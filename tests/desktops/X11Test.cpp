@@ -117,8 +117,7 @@ TEST_F(X11, TheLockScreenIsNotSupportedAndSaysSo)
 // the portal would answer "done" for GNOME while the X root kept its old picture: feh sets it.
 TEST_F(X11, ASessionBusWithAnotherDesktopsPortalDoesNotKeepFehFromSettingIt)
 {
-    if (auto missing = missing_program({ "dbus-daemon", "/usr/libexec/xdg-desktop-portal" });
-        missing && *missing == "dbus-daemon")
+    if (missing_program({ "dbus-daemon" }))
         GTEST_SKIP() << "dbus-daemon is not installed";
     Area const monitor { "screen", 0, 0, 1280, 800 };
     std::string why;

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
         if (!record) {
-            FUZZ_REQUIRE(!record.error().empty());
+            FUZZ_REQUIRE(!protocol::describe(record.error()).empty());
             continue;
         }
         FUZZ_REQUIRE(record->ID > 0);

@@ -74,8 +74,12 @@ std::optional<std::string_view> field(RequestReader::Request const& request, boo
 
 IncomingRequest incoming_of(RequestReader::Request const& request)
 {
-    return { request.method_string(), request.target(), field(request, boost::beast::http::field::if_none_match),
-             field(request, boost::beast::http::field::authorization), request.body() };
+    return { request.method_string(),
+             request.target(),
+             field(request, boost::beast::http::field::if_none_match),
+             field(request, boost::beast::http::field::authorization),
+             request.body(),
+             field(request, boost::beast::http::field::accept_encoding) };
 }
 
 void check_reply(Reply const& reply, IncomingRequest const& request)

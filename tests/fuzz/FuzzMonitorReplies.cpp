@@ -1,11 +1,7 @@
-// What desktop programs print about their monitors (swaymsg, xrandr, gdbus for Mutter and Plasma),
-// read by each reader over any text: none crashes, and every monitor one accepts has a name and a
-// size. A string quoted for gdbus reads back as itself.
+// What desktops print about their monitors (swaymsg's outputs, Plasma's listing script), read by
+// each reader over any text: none crashes, and every monitor one accepts has a name and a size.
 #include "FuzzCheck.h"
-#include "platform/services/wallpaper/GVariantText.h"
-#include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/PlasmaScreens.h"
-#include "platform/services/wallpaper/RandrMonitors.h"
 #include "platform/services/wallpaper/SwayOutputs.h"
 
 #include <string>
@@ -16,8 +12,7 @@ using namespace lumora::services;
 extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size)
 {
     std::string_view const text = fuzz::as_text(data, size);
-    for (auto read :
-         { &SwayOutputs::parse, &RandrMonitors::parse, &MutterDisplayState::parse, &PlasmaScreens::parse }) {
+    for (auto read : { &SwayOutputs::parse, &PlasmaScreens::parse }) {
         auto monitors = read(text);
         if (!monitors) {
             FUZZ_REQUIRE(!monitors.error().empty());
@@ -28,7 +23,5 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
             FUZZ_REQUIRE(!m.name.empty() && m.width > 0 && m.height > 0);
     }
     (void)SwayOutputs::command_error(text);
-    auto back = GVariantText::parse(GVariantText::quoted(text));
-    FUZZ_REQUIRE(back && back->string() == text);
     return 0;
 }

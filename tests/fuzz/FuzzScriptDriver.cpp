@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     std::string_view const script = fuzz::as_text(data, size);
     auto commands = engine::ScriptDriver::parse(script);
     if (!commands) {
-        FUZZ_REQUIRE(commands.error().starts_with("line "));
+        FUZZ_REQUIRE(commands.error().line >= 1
+                     && engine::ScriptDriver::describe(commands.error()).starts_with("line "));
         return 0;
     }
     FUZZ_REQUIRE(commands->size() <= static_cast<std::size_t>(std::count(script.begin(), script.end(), '\n')) + 1);

@@ -178,7 +178,7 @@ TEST_F(AppWalkTest, ARowWithIdentifierZeroIsSkippedAlone)
                        + (dir / "categories.txt").string() + "\n"),
               0)
         << walk.log();
-    EXPECT_NE(walk.log().find("\"ID\" is not positive (0); skipped"), std::string::npos) << walk.log();
+    EXPECT_NE(walk.log().find("\"ID\" is not positive; skipped"), std::string::npos) << walk.log();
     EXPECT_TRUE(find_active(read_dump(dir / "home.txt"), "20")) << "no home grid";
     auto categories = read_dump(dir / "categories.txt");
     EXPECT_TRUE(std::any_of(categories.begin(), categories.end(), [](DumpNode const& n) {

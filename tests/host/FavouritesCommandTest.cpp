@@ -125,6 +125,35 @@ TEST_F(FavouritesCommand, ImportMergesSkipsUnknownPicturesAndRefusesGarbageUntou
     EXPECT_NE(offline.output.find("could not be fetched"), std::string::npos) << offline.output;
 }
 
+// Every command and subcommand answers --help with its help and status 0, and nothing else: an
+// export asked for help writes no file named "--help".
+TEST_F(FavouritesCommand, HelpIsAnsweredAtEveryLevel)
+{
+    struct Case {
+        std::vector<std::string> args;
+        char const* says;
+    };
+    Case const cases[] {
+        { { "--help" }, "Subcommands:" },
+        { { "favourites", "--help" }, "Usage: lumora favourites" },
+        { { "favourites", "export", "--help" }, "Usage: lumora favourites export" },
+        { { "favourites", "import", "--help" }, "Usage: lumora favourites import" },
+        { { "rotate", "--help" }, "Usage: lumora rotate" },
+    };
+    for (auto const& c : cases) {
+        Outcome help = run(c.args, "a");
+        EXPECT_EQ(help.status, 0) << c.says << ": " << help.output;
+        EXPECT_NE(help.output.find(c.says), std::string::npos) << help.output;
+        EXPECT_FALSE(fs::exists("--help")) << c.says;
+    }
+    Outcome listed = run({ "--help" }, "a");
+    for (char const* command : { "rotate", "favourites" })
+        EXPECT_NE(listed.output.find(std::string("\n  ") + command + " "), std::string::npos) << listed.output;
+    Outcome bare = run({ "favourites" }, "a");
+    EXPECT_EQ(bare.status, 2) << bare.output;
+    EXPECT_NE(bare.output.find("lumora favourites: say export or import"), std::string::npos) << bare.output;
+}
+
 }
 
 }

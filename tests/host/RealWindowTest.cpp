@@ -203,7 +203,7 @@ protected:
 TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture)
 {
     fs::path root = dir / "root", db = dir / "lumora.sqlite";
-    ASSERT_EQ(lumora::testing::ServerProcess::seed(root, db, 120, dir / "seed.log"), 0) << dir.read("seed.log");
+    ASSERT_EQ(lumora::testing::ServerProcess::seed(root, db, 120, dir / "seed.log", false), 0) << dir.read("seed.log");
 
     lumora::testing::ServerProcess::Options serve;
     serve.root = root;

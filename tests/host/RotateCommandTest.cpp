@@ -292,7 +292,7 @@ TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
               "Wallpaper changes every 3 h (" + (dir / "config/systemd/user/lumora-rotate.timer").string() + ")");
     std::string service = dir.read("config/systemd/user/lumora-rotate.service");
     std::string exec = (fs::path(LUMORA_BINARY_DIR) / "lumora").lexically_normal().string()
-        + " rotate --shuffle --from \"keyword:New York\" --server " + server_url + " --data-dir "
+        + " rotate --from \"keyword:New York\" --target home --shuffle --server " + server_url + " --data-dir "
         + (dir / "data").string() + " --cache-dir " + (dir / "cache").string();
     EXPECT_NE(service.find("\nExecStart=" + exec + "\n"), std::string::npos) << service;
     if (auto said = services::testing::verify_user_units(

@@ -229,6 +229,44 @@ TEST_F(SdlRendererTest, RoundedCornersAreAlikeOnAllFourSides)
     }
 }
 
+// Each round corner of a picture shows that corner of the picture (not another's, not mirrored),
+// and the corners made for it go when the picture goes.
+TEST_F(SdlRendererTest, RoundedPictureCornersShowTheirOwnCornerAndFollowThePicture)
+{
+    gfx::Image image = gfx::Image::filled(40, 40, 0, 0, 0);
+    Color const quarter[4] { red, green, blue, white }; // top left, top right, bottom left, bottom right
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            Color c = quarter[(y / 20) * 2 + x / 20];
+            auto* p = image.pixel(x, y);
+            p[0] = c.r, p[1] = c.g, p[2] = c.b;
+        }
+    Handle<ImageView> view;
+    show([&](Object& root) {
+        view = at(root, "Picture", 20, 20, 100, 100).add<ImageView>();
+        view->texture = gfx::make_texture(std::move(image));
+        view->corner_radius = 20;
+    });
+    auto frame = frame_pixels();
+    struct Spot {
+        int x, y;
+        Color expected;
+    };
+    // 8 pixels in from each corner: inside the curve, in the corner square.
+    for (Spot s : { Spot { 28, 28, red },
+                    { 111, 28, green },
+                    { 28, 111, blue },
+                    { 111, 111, white },
+                    Spot { 20, 20, background },
+                    { 119, 119, background } })
+        EXPECT_TRUE(near(pixel(frame, s.x, s.y), s.expected, 12))
+            << s.x << "," << s.y << " is " << to_text(pixel(frame, s.x, s.y));
+    EXPECT_EQ(renderer->corners().picture_count(), 1u);
+    view->texture.reset();
+    host.frame();
+    EXPECT_EQ(renderer->corners().picture_count(), 0u);
+}
+
 // A texture is uploaded once however many views show it, and its upload goes when the last
 // view lets the texture go.
 TEST_F(SdlRendererTest, UploadedTexturesFollowTheirTextures)

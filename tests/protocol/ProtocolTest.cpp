@@ -5,6 +5,7 @@
 #include "protocol/Keyword.h"
 #include "protocol/PicturePaths.h"
 #include "protocol/Scripts.h"
+#include "protocol/SizedPicture.h"
 #include "protocol/Tables.h"
 
 #include <gtest/gtest.h>
@@ -92,19 +93,21 @@ TEST(CatalogRecords, WhatTheWriterWritesTheReaderReadsBack)
 
 TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
 {
+    using Kind = RecordError::Kind;
     struct Case {
         char const* element;
-        char const* problem;
+        RecordError problem;
     };
     std::string const rest = R"("KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":"","KeyC":"")";
     Case const cases[] = {
-        { "[1]", "not an object" },
-        { R"({"BegeniSayisi":0,REST})", "\"ID\" is missing" },
-        { R"({"ID":null,"BegeniSayisi":0,REST})", "\"ID\" is missing" },
-        { R"({"ID":"5","BegeniSayisi":0,REST})", "\"ID\" is not an integer within int32" },
-        { R"({"ID":5,"BegeniSayisi":1.5,REST})", "\"BegeniSayisi\" is not an integer within int32" },
-        { R"({"ID":5,"BegeniSayisi":2147483648,REST})", "\"BegeniSayisi\" is not an integer within int32" },
-        { R"({"ID":0,"BegeniSayisi":0,REST})", "\"ID\" is not positive (0)" },
+        { "[1]", { Kind::NotAnObject, "" } },
+        { R"({"BegeniSayisi":0,REST})", { Kind::Missing, "ID" } },
+        { R"({"ID":null,"BegeniSayisi":0,REST})", { Kind::Missing, "ID" } },
+        { R"({"ID":"5","BegeniSayisi":0,REST})", { Kind::NotInt32, "ID" } },
+        { R"({"ID":5,"BegeniSayisi":1.5,REST})", { Kind::NotInt32, "BegeniSayisi" } },
+        { R"({"ID":5,"BegeniSayisi":2147483648,REST})", { Kind::NotInt32, "BegeniSayisi" } },
+        { R"({"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})", { Kind::Missing, "KeyC" } },
+        { R"({"ID":0,"BegeniSayisi":0,REST})", { Kind::NotPositive, "ID" } },
     };
     for (Case const& c : cases) {
         std::string element = c.element;
@@ -117,6 +120,9 @@ TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
         ASSERT_FALSE(read);
         EXPECT_EQ(read.error(), c.problem);
     }
+    // The log names the member and what is wrong with it.
+    EXPECT_EQ(describe(RecordError { Kind::NotInt32, "ID" }), "\"ID\" is not an integer within int32");
+    EXPECT_EQ(describe(RecordError { Kind::NotAnObject, "" }), "not an object");
     // Texts are taken by their text form; other members are ignored.
     auto document = json::Document::parse(
         R"({"X":1,"KeyC":9,"ID":5,"BegeniSayisi":0,"KucukUrl":"","OrjinalUrl":"","KeyA":"","KeyB":""})");
@@ -124,4 +130,82 @@ TEST(CatalogRecords, AnElementBreakingARuleSaysWhich)
     auto read = read_catalog_record(document->root());
     ASSERT_TRUE(read);
     EXPECT_EQ(read->KeyC, "9");
+}
+
+TEST(SizedPicturePath, TheAddressItWritesItReadsBack)
+{
+    std::string const address = SizedPicturePath::address("Lumora", { 3840, 2160 }, 7);
+    EXPECT_EQ(address, "/WallpaperPhotos/LumoraPhotos/Fit/3840x2160/7.jpg");
+    auto read = SizedPicturePath::parse(address);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(*read, (SizedPictureRequest { "Lumora", { 3840, 2160 }, 7 }));
+    EXPECT_EQ(SizedPicturePath::size_text({ 1440, 2560 }), "1440x2560");
+    EXPECT_EQ(SizedPicturePath::parse_size("1440x2560"), (PixelSize { 1440, 2560 }));
+
+    EXPECT_EQ(SizedPicturePath::original_address("Lumora", 7), "/WallpaperPhotos/LumoraPhotos/Original/7");
+    auto original = SizedPicturePath::parse_original(SizedPicturePath::original_address("Lumora", 7));
+    ASSERT_TRUE(original);
+    EXPECT_EQ(*original, (OriginalRequest { "Lumora", 7 }));
+    EXPECT_EQ(SizedPicturePath::parse_original("/WallpaperPhotos/LumoraPhotos/Original/7.jpg").error(),
+              SizedPathError::BadIdentifier);
+    EXPECT_EQ(SizedPicturePath::parse_original("/WallpaperPhotos/LumoraPhotos/Fit/7").error(),
+              SizedPathError::NotThisRoute);
+}
+
+TEST(SizedPicturePath, OnlyCanonicalSizesWithinTheBoundsAreAsked)
+{
+    struct Case {
+        char const* address;
+        std::optional<SizedPathError> error;
+    };
+    Case const cases[] = {
+        { "/WallpaperPhotos/LumoraPhotos/Fit/64x64/0.jpg", std::nullopt },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/7680x4320/2147483647.jpg", std::nullopt },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/5000x7680/1.jpg", std::nullopt }, // 38.4 MP
+        { "/WallpaperPhotos/LumoraPhotos/Fit/63x100/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/7681x100/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/6000x7000/1.jpg", SizedPathError::BadSize }, // 42 MP
+        { "/WallpaperPhotos/LumoraPhotos/Fit/0640x480/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640X480/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/+640x480/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/99999999999x480/1.jpg", SizedPathError::BadSize },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x480/07.jpg", SizedPathError::BadIdentifier },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x480/-7.jpg", SizedPathError::BadIdentifier },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x480/2147483648.jpg", SizedPathError::BadIdentifier },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x480/7.png", SizedPathError::BadIdentifier },
+        { "/WallpaperPhotos/LumoraPhotos/PhoneOrginal/LumoraFull%20(7).jpg", SizedPathError::NotThisRoute },
+        { "/WallpaperPhotos/LumoraPhotos/Fit/640x480", SizedPathError::NotThisRoute },
+        { "/WallpaperPhotos/Photos/Fit/640x480/7.jpg", SizedPathError::NotThisRoute },
+        { "/WallpaperPhotos/Lu-mora/Fit/640x480/7.jpg", SizedPathError::NotThisRoute },
+        { "WallpaperPhotos/LumoraPhotos/Fit/640x480/7.jpg", SizedPathError::NotThisRoute },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.address);
+        auto read = SizedPicturePath::parse(std::string_view(c.address));
+        if (c.error) {
+            ASSERT_FALSE(read);
+            EXPECT_EQ(read.error(), *c.error);
+        } else {
+            EXPECT_TRUE(read);
+        }
+    }
+}
+
+TEST(SizedPicturePath, AnOriginalTooSmallGivesTheLargestCutOfTheShapeAsked)
+{
+    struct Case {
+        PixelSize original, asked, served;
+    };
+    Case const cases[] = {
+        { { 6000, 4000 }, { 3840, 2160 }, { 3840, 2160 } },
+        { { 4000, 6000 }, { 3840, 2160 }, { 3840, 2160 } }, // a 4000x2250 cut holds it
+        { { 3000, 6000 }, { 3840, 2160 }, { 3000, 1687 } },
+        { { 4000, 2000 }, { 3840, 2160 }, { 3555, 2000 } },
+        { { 1000, 1000 }, { 2048, 2048 }, { 1000, 1000 } },
+        { { 1, 3000 }, { 7680, 64 }, { 1, 1 } },
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(SizedPicturePath::served_size(c.original, c.asked), c.served);
+    }
 }

@@ -21,7 +21,7 @@ struct Seeded {
     Seeded()
     {
         fs::path log = dir / "seed.log";
-        int status = ServerProcess::seed(root(), db(), 60, log);
+        int status = ServerProcess::seed(root(), db(), 60, log, false);
         ok = status == 0;
         if (!ok) {
             std::ifstream in(log);

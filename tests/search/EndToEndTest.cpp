@@ -109,7 +109,7 @@ TEST(EndToEnd, CategoryTileFillsTheHomeGridWithAsManyPicturesAsItsCountLineSays)
     ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
     std::string const root = (dir / "root").string();
     std::string const db = (dir / "db.sqlite").string();
-    ASSERT_EQ(ServerProcess::seed(root, db, 60, dir / "seed.log"), 0) << read_all(dir / "seed.log");
+    ASSERT_EQ(ServerProcess::seed(root, db, 60, dir / "seed.log", false), 0) << read_all(dir / "seed.log");
     std::string why;
     ServerProcess::Options options;
     options.root = root;

@@ -201,11 +201,19 @@ TEST(ServerHostileClients, OnlyTheServedFoldersAreServedAndLinksActTheSameEither
         std::fputs("SECRET", file);
         std::fclose(file);
     }
+    // Links with absolute targets, one inside the root and one out of it: each is judged by where
+    // it leads, as a relative one is.
+    auto const symbols = server.root() / "wallpaperPhotos/LumoraPhotos/Symbols";
+    std::filesystem::create_symlink(std::filesystem::absolute(symbols / "Sea.jpg"), symbols / "Absolute.jpg");
+    std::filesystem::create_symlink(std::filesystem::absolute(server.folder() / "secret.txt"),
+                                    symbols / "AbsoluteOut.jpg");
     struct Case {
         std::string path;
         int status;
     };
     Case const cases[] = {
+        { "/wallpaperPhotos/LumoraPhotos/Symbols/Absolute.jpg", 200 },
+        { "/wallpaperPhotos/LumoraPhotos/Symbols/AbsoluteOut.jpg", 403 },
         { "/.token", 404 },
         { "/store.sqlite", 404 },
         { "/notes.txt", 404 },

@@ -134,6 +134,7 @@ TEST_F(ServerOutageOnPostgres, ADatabaseStoppedMidStormIsAnsweredAsAnOutageAndLo
     std::atomic<std::int64_t> refused { 0 };
     std::atomic<std::int64_t> other { 0 };
     std::vector<std::thread> clients;
+    clients.reserve(16);
     for (int c = 0; c < 16; ++c) {
         clients.emplace_back([&, c] {
             TestClient client(server->port());

@@ -136,6 +136,35 @@ TEST_P(ServerStore, LikesStoredTogetherGiveEachItsOwnCountAndTheMoveOfEachSet)
     }
 }
 
+TEST_P(ServerStore, AnOriginalIsKeptPerCollectionAndIdentifierAndNeverReplaced)
+{
+    TestServer server;
+    auto& store = server.store();
+    OriginalRecord const first { 3, 6000, 4000, OriginalFormat::Jpeg };
+    EXPECT_EQ(*store.add_original("Lumora", first), true);
+    EXPECT_EQ(*store.add_original("Lumora", OriginalRecord { 3, 10, 10, OriginalFormat::Png }), false);
+    EXPECT_EQ(*store.add_original("Other", OriginalRecord { 3, 800, 1200, OriginalFormat::Png }), true);
+    EXPECT_EQ(*store.original("Lumora", 3), first);
+    EXPECT_EQ(*store.original("Other", 3), (OriginalRecord { 3, 800, 1200, OriginalFormat::Png }));
+    EXPECT_EQ(*store.original("Lumora", 4), std::nullopt);
+}
+
+TEST_P(ServerStore, ADatabaseFromBeforeOriginalsIsBroughtForwardWithItsPictures)
+{
+    TestServer server;
+    ASSERT_TRUE(server.store().change_likes(server.phone(), 2, +1).ok());
+    server.stop();
+    // Originals came with the newest step of both stores.
+    int const ours = backend() == Backend::Sqlite ? SqliteStore::schema_version() : PostgresStore::schema_version();
+    ASSERT_TRUE(
+        execute(server, "DROP TABLE originals; UPDATE schema_version SET version = " + std::to_string(ours - 1)));
+    auto again = reopen(server);
+    ASSERT_TRUE(again.ok());
+    EXPECT_EQ((*(*again)->picture(server.phone(), 2))->likes, 6);
+    EXPECT_EQ(*(*again)->original("Lumora", 2), std::nullopt);
+    EXPECT_EQ(*(*again)->add_original("Lumora", OriginalRecord { 2, 64, 64, OriginalFormat::Png }), true);
+}
+
 LUMORA_ON_EVERY_BACKEND(ServerStore);
 
 TEST(ServerStoreSqlite, AFileMadeBeforeSchemaVersionsIsTakenOverAsItIs)

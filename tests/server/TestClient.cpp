@@ -1,6 +1,8 @@
 #include "TestClient.h"
 
 #include <arpa/inet.h>
+
+#include <cerrno>
 #include <curl/curl.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -117,7 +119,9 @@ RawConnection::RawConnection(std::uint16_t port, std::string const& from) : m_fd
         sockaddr_in source {};
         source.sin_family = AF_INET;
         ::inet_pton(AF_INET, from.c_str(), &source.sin_addr);
-        ::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source);
+        if (::bind(m_fd, reinterpret_cast<sockaddr*>(&source), sizeof source) != 0) {
+            return; // not connected
+        }
     }
     sockaddr_in address {};
     address.sin_family = AF_INET;
@@ -127,6 +131,13 @@ RawConnection::RawConnection(std::uint16_t port, std::string const& from) : m_fd
 }
 
 RawConnection::~RawConnection() { ::close(m_fd); }
+
+bool RawConnection::open_still() const
+{
+    char byte = 0;
+    auto const got = ::recv(m_fd, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return m_connected && (got > 0 || (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)));
+}
 
 void RawConnection::send(std::string const& bytes) { ::send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL); }
 

@@ -52,6 +52,8 @@ public:
     RawConnection& operator=(RawConnection const&) = delete;
 
     bool connected() const { return m_connected; }
+    // False once the server has closed the connection (looked at without waiting).
+    bool open_still() const;
     void send(std::string const& bytes);
     // Reads until `until` has arrived (empty: until the server closes); none on a timeout.
     std::optional<std::string> read(std::string const& until = "");

@@ -21,7 +21,7 @@ void must(bool ok, char const* what)
 
 }
 
-TestServer::TestServer(ServerOptions options, std::string maintainer_token, Backend backend)
+TestServer::TestServer(ServerOptions options, std::string maintainer_token, Backend backend, SizedPictureOptions sized)
 {
     m_db = (m_dir / "store.sqlite").string();
     if (backend == Backend::Postgres) {
@@ -70,7 +70,8 @@ TestServer::TestServer(ServerOptions options, std::string maintainer_token, Back
 
     auto files = StaticFiles::open(root());
     must(files.ok(), "cannot open the root");
-    m_router = std::make_unique<Router>(*m_store, std::move(*files), MaintainerToken(maintainer_token));
+    m_router
+        = std::make_unique<Router>(*m_store, std::move(*files), MaintainerToken(maintainer_token), std::move(sized));
 
     options.address = "127.0.0.1";
     options.port = 0;

@@ -26,7 +26,7 @@ public:
     static constexpr char const* secret = "TOP-SECRET-OUTSIDE-THE-ROOT";
 
     explicit TestServer(ServerOptions options = {}, std::string maintainer_token = token,
-                        Backend backend = current_backend());
+                        Backend backend = current_backend(), SizedPictureOptions sized = {});
     ~TestServer();
 
     std::uint16_t port() const { return m_server->port(); }

@@ -8,11 +8,14 @@ namespace fs = std::filesystem;
 
 fs::path ServerProcess::binary() { return fs::path(LUMORA_BINARY_DIR) / "lumora-server"; }
 
-int ServerProcess::seed(fs::path const& root, fs::path const& db, int pictures, fs::path const& log)
+int ServerProcess::seed(fs::path const& root, fs::path const& db, int pictures, fs::path const& log, bool originals)
 {
     ChildProcess::Options options;
     options.argv = { binary().string(), "seed",         "--root", root.string(), "--db",
                      db.string(),       "--collection", "Lumora", "--pictures",  std::to_string(pictures) };
+    if (!originals) {
+        options.argv.insert(options.argv.end(), { "--original-side", "0" });
+    }
     options.output_file = log;
     std::string why;
     auto child = ChildProcess::start(options, why);

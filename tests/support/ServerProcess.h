@@ -38,9 +38,10 @@ public:
     static std::filesystem::path binary();
 
     // `lumora-server seed` of a collection "Lumora" with that many pictures; its output goes to
-    // `log`. The exit status, or -1 when it could not run or was killed.
+    // `log`. The exit status, or -1 when it could not run or was killed. Without `originals` the
+    // pictures are drawn at the sets' size and keep no 4K originals: many times quicker.
     static int seed(std::filesystem::path const& root, std::filesystem::path const& db, int pictures,
-                    std::filesystem::path const& log);
+                    std::filesystem::path const& log, bool originals = true);
 
     static std::optional<ServerProcess> serve(Options const& options, std::string& why_not,
                                               std::chrono::seconds limit = std::chrono::seconds(15));

@@ -109,7 +109,7 @@ std::string TestHost::run_script(std::string_view script, double real_seconds)
 {
     auto commands = ScriptDriver::parse(script);
     if (!commands)
-        return commands.error();
+        return ScriptDriver::describe(commands.error());
     ScriptDriver driver(*m_engine, std::move(*commands));
     auto previous = m_engine->after_frame;
     m_engine->after_frame = [&] { driver.update(); };

@@ -14,7 +14,7 @@ TEST(FavouritesTransfer, DocumentRoundTripKeepsCollectionSetAndOrder)
     std::string text = write_favourites_export(out);
     EXPECT_EQ(text, R"({"collection":"Lumora","set":"Tablet","identifiers":[12,5,40]})");
     auto back = read_favourites_export(text);
-    ASSERT_TRUE(back) << back.error();
+    ASSERT_TRUE(back) << describe(back.error());
     EXPECT_EQ(back->collection, "Lumora");
     EXPECT_EQ(back->set, protocol::Layout::Tablet);
     EXPECT_EQ(back->identifiers, (std::vector<std::int32_t> { 12, 5, 40 }));
@@ -22,29 +22,35 @@ TEST(FavouritesTransfer, DocumentRoundTripKeepsCollectionSetAndOrder)
 
 TEST(FavouritesTransfer, AnythingButAFavouritesDocumentIsRefusedWithItsCause)
 {
+    using Kind = FavouritesFileError::Kind;
     struct Case {
         char const* text;
-        char const* says;
+        Kind kind;
+        std::size_t index = 0;
     };
     Case const cases[] {
-        { "garbage \x01\xFF", "not JSON" },
-        { "[1,2,3]", "not a JSON object" },
-        { R"({"set":"Phone","identifiers":[]})", "\"collection\"" },
-        { R"({"collection":"","set":"Phone","identifiers":[]})", "\"collection\"" },
-        { R"({"collection":"Lumora","set":"Watch","identifiers":[]})", "\"set\"" },
-        { R"({"collection":"Lumora","set":"Phone"})", "\"identifiers\"" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":{"a":1}})", "\"identifiers\"" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":[3,"7"]})", "identifier 1 (7)" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":[0]})", "identifier 0 (0)" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":[4,-2]})", "identifier 1 (-2)" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":[2147483648]})", "identifier 0" },
-        { R"({"collection":"Lumora","set":"Phone","identifiers":[1.5]})", "identifier 0" },
+        { "garbage \x01\xFF", Kind::NotJson },
+        { "[1,2,3]", Kind::NotAnObject },
+        { R"({"set":"Phone","identifiers":[]})", Kind::NoCollection },
+        { R"({"collection":"","set":"Phone","identifiers":[]})", Kind::NoCollection },
+        { R"({"collection":"Lumora","set":"Watch","identifiers":[]})", Kind::NoSet },
+        { R"({"collection":"Lumora","set":"Phone"})", Kind::NoIdentifiers },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":{"a":1}})", Kind::NoIdentifiers },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[3,"7"]})", Kind::BadIdentifier, 1 },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[0]})", Kind::BadIdentifier, 0 },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[4,-2]})", Kind::BadIdentifier, 1 },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[2147483648]})", Kind::BadIdentifier, 0 },
+        { R"({"collection":"Lumora","set":"Phone","identifiers":[1.5]})", Kind::BadIdentifier, 0 },
     };
     for (auto const& c : cases) {
         auto read = read_favourites_export(c.text);
         ASSERT_FALSE(read) << c.text;
-        EXPECT_NE(read.error().find(c.says), std::string::npos) << c.text << ": " << read.error();
+        EXPECT_EQ(read.error().kind, c.kind) << c.text << ": " << describe(read.error());
+        EXPECT_EQ(read.error().index, c.index) << c.text;
     }
+    // The line an import shows names the identifier as the file has it.
+    EXPECT_EQ(describe(read_favourites_export(R"({"collection":"L","set":"Phone","identifiers":[4,-2]})").error()),
+              "not a favourites file: identifier 1 (-2) is not a positive picture number");
 }
 
 TEST(FavouritesTransfer, MergeAppendsNewCatalogPicturesOnceAndCountsTheRest)

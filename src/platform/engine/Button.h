@@ -12,6 +12,13 @@ namespace lumora::engine {
 class Button final : public Component {
 public:
     std::string_view class_name() const override { return "Button"; }
+    // Its handlers stay with the original: a copy wires its own.
+    std::unique_ptr<Component> copy() const override
+    {
+        auto button = std::make_unique<Button>();
+        button->usable = usable;
+        return button;
+    }
 
     bool usable = true;
 

@@ -6,6 +6,7 @@
 #include "platform/engine/Routine.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,6 +35,11 @@ enum class DragReply {
 class Component : public Tracked {
 public:
     virtual ~Component() = default;
+
+    // A component with this one's settings, for Object::copy_to(); none for a component whose
+    // state belongs to its own object (game logic, routines), which a copy leaves out. Widgets
+    // copy themselves whole through their copy constructor, so a field added to one is copied too.
+    virtual std::unique_ptr<Component> copy() const { return nullptr; }
 
     // Components come from the block pool: a grid rebuild drops and makes one per cell.
     static void* operator new(std::size_t size) { return BlockPool::allocate(size); }
@@ -87,6 +93,12 @@ public:
     void call_later(std::string_view name, double seconds, std::function<void()> operation);
     void cancel_call(std::string_view name);
     bool call_pending(std::string_view name) const;
+
+protected:
+    Component() = default;
+    // The settings of a subclass are copied by its own copy constructor; the copy has a life, an
+    // object and routines of its own.
+    Component(Component const&) : Tracked() { }
 
 private:
     friend class Object;

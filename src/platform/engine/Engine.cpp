@@ -91,6 +91,8 @@ double Engine::seconds_until_next_frame() const
     double due = scene.scheduler().next_due(every_frame);
     if (every_frame)
         return 0;
+    if (after_frame_due)
+        due = std::min(due, after_frame_due());
     if (m_caret_blinks) {
         // The caret shows for the first 0.6 s of every second.
         double whole = std::floor(m_time);

@@ -6,6 +6,7 @@
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
 #include "platform/engine/SceneLoader.h"
+#include "platform/core/WaitSet.h"
 
 #include <chrono>
 #include <filesystem>
@@ -108,6 +109,15 @@ public:
     void add_poller(std::function<void(std::chrono::milliseconds)> poller) { m_pollers.push_back(std::move(poller)); }
     // Lets platform I/O make progress, waiting up to `max_wait` for it (the test host's frames).
     void wait_for_io(std::chrono::milliseconds max_wait);
+    // Platform I/O that the host's wait between frames watches: each source adds the descriptors
+    // of what it has under way (nothing when idle). Its completions are still handed over by its
+    // poller, in the next frame.
+    void add_wait_source(std::function<void(WaitSet&)> source) { m_wait_sources.push_back(std::move(source)); }
+    void collect_waits(WaitSet& set) const
+    {
+        for (auto const& source : m_wait_sources)
+            source(set);
+    }
 
     // Drawing. A frame is drawn when what it shows differs from the frame drawn last (or always,
     // with Redraw::Always); the scene's clock, routines and delayed calls run either way.
@@ -134,6 +144,9 @@ public:
 
     // Called at the end of every frame (the script driver).
     std::function<void()> after_frame;
+    // The scene time at which after_frame needs its next frame (a script's wait ends); infinity
+    // when it needs none. Unset: it needs none.
+    std::function<double()> after_frame_due;
 
 private:
     void load_pending_scene();
@@ -151,6 +164,7 @@ private:
     Vec2 m_landscape_size { 1280, 800 };
     std::unordered_map<std::type_index, void*> m_services;
     std::vector<std::function<void(std::chrono::milliseconds)>> m_pollers;
+    std::vector<std::function<void(WaitSet&)>> m_wait_sources;
     Renderer* m_renderer = nullptr;
     struct Screenshot {
         std::filesystem::path file;

@@ -10,6 +10,7 @@ namespace lumora::engine {
 class ImageView final : public Component {
 public:
     std::string_view class_name() const override { return "ImageView"; }
+    std::unique_ptr<Component> copy() const override { return std::make_unique<ImageView>(*this); }
 
     gfx::TextureRef texture;
     bool enabled = true;

@@ -175,6 +175,25 @@ std::vector<Component*> Object::components() const
     return out;
 }
 
+Object& Object::copy_to(Object& parent) const
+{
+    Object& to = parent.add_child(name);
+    to.tag = tag;
+    to.layer = layer;
+    to.layout = layout;
+    to.set_scale(scale());
+    to.set_shown(shown());
+    for (Component* component : components()) {
+        if (auto copy = component->copy()) {
+            copy->m_kinds = component->m_kinds;
+            to.attach(std::move(copy));
+        }
+    }
+    for (Object* child : children())
+        child->copy_to(to);
+    return to;
+}
+
 void Object::attach(std::unique_ptr<Component> component)
 {
     component->m_object = this;

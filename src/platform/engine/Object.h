@@ -65,6 +65,9 @@ public:
     int index_in_parent() const;
     bool is_descendant_of(Object const& ancestor) const;
     Object& add_child(std::string child_name);
+    // A copy of this object and everything below it, as the last child of `parent`: name, tag,
+    // layer, layout, scale, shown, and every component that copies (Component::copy).
+    Object& copy_to(Object& parent) const;
     // Moves this object under another parent, as its last child. Counts as leaving and entering
     // for trigger areas.
     void set_parent(Object& new_parent);

@@ -9,6 +9,7 @@ namespace lumora::engine {
 class OpacityGroup final : public Component {
 public:
     std::string_view class_name() const override { return "OpacityGroup"; }
+    std::unique_ptr<Component> copy() const override { return std::make_unique<OpacityGroup>(*this); }
 
     float opacity = 1;
     bool interactable = true;

@@ -15,6 +15,7 @@ namespace lumora::engine {
 class RichTextLabel final : public Component {
 public:
     std::string_view class_name() const override { return "RichTextLabel"; }
+    std::unique_ptr<Component> copy() const override { return std::make_unique<RichTextLabel>(*this); }
 
     static RichTextLabel& add_to(Object& object)
     {

@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 
 namespace lumora::engine {
 
@@ -40,7 +41,28 @@ std::vector<std::string_view> words(std::string_view text)
 
 }
 
-Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std::string_view script)
+std::string ScriptDriver::describe(ParseError const& error)
+{
+    using Kind = ParseError::Kind;
+    std::string const what = [&]() -> std::string {
+        switch (error.kind) {
+        case Kind::BadSeconds: return "wait takes a number of seconds";
+        case Kind::NeedsText: return error.verb + " takes a text";
+        case Kind::NeedsOneName: return "tap takes one object name";
+        case Kind::NeedsNameAndNumbers: return "drag takes an object name and two numbers";
+        case Kind::UnknownKey:
+            return "key takes back, space, enter, backspace, left, right, up, down, pageup, pagedown, home, end, "
+                   "tab, shift+tab, find or quit";
+        case Kind::NeedsFile: return error.verb + " takes a file name";
+        case Kind::TakesNothing: return error.verb + " takes nothing";
+        case Kind::UnknownCommand: break;
+        }
+        return "unknown command '" + error.verb + "'";
+    }();
+    return "line " + std::to_string(error.line) + ": " + what + ": " + error.text;
+}
+
+Result<std::vector<ScriptDriver::Command>, ScriptDriver::ParseError> ScriptDriver::parse(std::string_view script)
 {
     std::vector<Command> commands;
     int line_number = 0;
@@ -58,25 +80,26 @@ Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std:
         auto space = line.find(' ');
         std::string_view verb = line.substr(0, space);
         std::string_view rest = space == std::string_view::npos ? std::string_view {} : line.substr(space + 1);
-        auto bad = [&](std::string const& why) {
-            return "line " + std::to_string(line_number) + ": " + why + ": " + std::string(line);
+        auto bad = [&](ParseError::Kind kind) {
+            return ParseError { kind, line_number, std::string(verb), std::string(line) };
         };
+        using Kind = ParseError::Kind;
         Command c { Command::Quit, {}, 0, 0, 0, line_number };
         if (verb == "wait") {
             auto n = parse_number(rest);
             if (!n || *n < 0)
-                return bad("wait takes a number of seconds");
+                return bad(Kind::BadSeconds);
             c.kind = Command::Wait;
             c.number = *n;
         } else if (verb == "wait-log" || verb == "type") {
             if (rest.empty())
-                return bad(std::string(verb) + " takes a text");
+                return bad(Kind::NeedsText);
             c.kind = verb == "type" ? Command::Type : Command::WaitLog;
             c.text = std::string(rest);
         } else if (verb == "tap") {
             auto w = words(rest);
             if (w.size() != 1)
-                return bad("tap takes one object name");
+                return bad(Kind::NeedsOneName);
             c.kind = Command::Tap;
             c.text = std::string(w[0]);
         } else if (verb == "drag") {
@@ -96,28 +119,27 @@ Result<std::vector<ScriptDriver::Command>, std::string> ScriptDriver::parse(std:
                 dy = signed_number(w[2]);
             }
             if (!dx || !dy)
-                return bad("drag takes an object name and two numbers");
+                return bad(Kind::NeedsNameAndNumbers);
             c.kind = Command::Drag;
             c.text = std::string(w[0]);
             c.dx = static_cast<float>(*dx);
             c.dy = static_cast<float>(*dy);
         } else if (verb == "key") {
             if (!key_named(rest))
-                return bad("key takes back, space, enter, backspace, left, right, up, down, pageup, pagedown, home, "
-                           "end, tab, shift+tab, find, quit or escape");
+                return bad(Kind::UnknownKey);
             c.kind = Command::Key;
             c.text = std::string(rest);
         } else if (verb == "screenshot" || verb == "dump") {
             if (rest.empty())
-                return bad(std::string(verb) + " takes a file name");
+                return bad(Kind::NeedsFile);
             c.kind = verb == "dump" ? Command::Dump : Command::Screenshot;
             c.text = std::string(rest);
         } else if (verb == "quit") {
             if (!rest.empty())
-                return bad("quit takes nothing");
+                return bad(Kind::TakesNothing);
             c.kind = Command::Quit;
         } else {
-            return bad("unknown command '" + std::string(verb) + "'");
+            return bad(Kind::UnknownCommand);
         }
         commands.push_back(std::move(c));
     }
@@ -155,6 +177,18 @@ void ScriptDriver::update()
         ++m_next;
         m_begun = false;
     }
+}
+
+double ScriptDriver::next_due() const
+{
+    if (m_finished)
+        return std::numeric_limits<double>::infinity();
+    if (m_begun && m_next < m_commands.size()) {
+        auto kind = m_commands[m_next].kind;
+        if (kind == Command::Wait || kind == Command::WaitLog)
+            return m_until;
+    }
+    return m_engine->time();
 }
 
 bool ScriptDriver::wait_for_input_frame()

@@ -29,12 +29,35 @@ public:
         int line = 0;
     };
 
-    static Result<std::vector<Command>, std::string> parse(std::string_view script);
+    // Why a script cannot be played: the line, the kind of fault and the line's text (the verb for
+    // the kinds about one verb). describe() words it: "line 2: unknown command 'fly': fly away".
+    struct ParseError {
+        enum class Kind {
+            BadSeconds,
+            NeedsText,
+            NeedsOneName,
+            NeedsNameAndNumbers,
+            UnknownKey,
+            NeedsFile,
+            TakesNothing,
+            UnknownCommand
+        };
+        Kind kind = Kind::UnknownCommand;
+        int line = 0;
+        std::string verb;
+        std::string text;
+    };
+    static std::string describe(ParseError const& error);
+
+    static Result<std::vector<Command>, ParseError> parse(std::string_view script);
 
     ScriptDriver(Engine&, std::vector<Command>);
 
     void update();
     bool finished() const { return m_finished; }
+    // The scene time at which the script needs its next frame: the end of a wait, the limit of a
+    // wait for a log line (a line comes with a frame of its own); now for every other command.
+    double next_due() const;
     bool failed() const { return !m_error.empty(); }
     std::string const& error() const { return m_error; }
 

@@ -12,6 +12,7 @@ enum class Align { Start, Center, End };
 class TextLabel final : public Component {
 public:
     std::string_view class_name() const override { return "TextLabel"; }
+    std::unique_ptr<Component> copy() const override { return std::make_unique<TextLabel>(*this); }
 
     std::string text;
     float size = 18;

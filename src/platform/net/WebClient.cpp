@@ -53,6 +53,7 @@ WebRequestRef WebClient::post_form(std::string url, Pairs const& fields, Pairs c
 }
 
 void WebClient::poll(std::chrono::milliseconds max_wait) { m_core->poll(max_wait); }
+void WebClient::watch(WaitSet& set) const { m_core->watch(set); }
 
 std::size_t WebClient::in_flight() const { return m_core->in_flight(); }
 

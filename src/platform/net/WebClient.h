@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/WaitSet.h"
 #include "platform/gfx/Codec.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebSettings.h"
@@ -72,6 +73,9 @@ public:
     // long for activity when requests are under way and none ended yet; it returns at once when
     // nothing is under way, and never blocks with max_wait 0.
     void poll(std::chrono::milliseconds max_wait = {});
+    // Adds what the transfers under way wait on (their sockets, curl's timer, the decoders' wake-up),
+    // so a wait between frames ends when one of them needs poll(). Nothing when none is under way.
+    void watch(WaitSet& set) const;
     // Requests not done yet (transfers and textures being decoded).
     std::size_t in_flight() const;
     void abort_all();

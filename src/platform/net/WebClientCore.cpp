@@ -5,6 +5,9 @@
 #include "platform/store/DiskCache.h"
 
 #include <algorithm>
+#include <sys/eventfd.h>
+#include <sys/select.h>
+#include <unistd.h>
 #include <cmath>
 #include <mutex>
 #include <new>
@@ -81,7 +84,47 @@ WebClientCore::WebClientCore(WebSettings settings) : m_settings(settings)
     m_multi = curl_multi_init();
     unsigned const workers = std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u);
     CURLM* multi = m_multi;
-    m_pool = std::make_unique<DecodePool>(workers, [multi] { curl_multi_wakeup(multi); });
+    m_decoded_fd = UniqueFd(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    int const decoded = m_decoded_fd.get();
+    m_pool = std::make_unique<DecodePool>(workers, [multi, decoded] {
+        curl_multi_wakeup(multi);
+        if (decoded >= 0) {
+            std::uint64_t one = 1;
+            [[maybe_unused]] auto written = ::write(decoded, &one, sizeof one);
+        }
+    });
+}
+
+void WebClientCore::watch(WaitSet& set) const
+{
+    if (m_transfers.empty())
+        return;
+    set.watch(m_decoded_fd.get(), POLLIN);
+    for (auto const& [id, t] : m_transfers)
+        if (!t->failed_to_start.empty())
+            return set.at_most(std::chrono::milliseconds(0));
+    fd_set read, write, other;
+    FD_ZERO(&read);
+    FD_ZERO(&write);
+    FD_ZERO(&other);
+    int highest = -1;
+    if (curl_multi_fdset(m_multi, &read, &write, &other, &highest) != CURLM_OK)
+        return set.at_most(std::chrono::milliseconds(10));
+    for (int fd = 0; fd <= highest; ++fd) {
+        short events = (FD_ISSET(fd, &read) ? POLLIN : 0) | (FD_ISSET(fd, &write) ? POLLOUT : 0)
+            | (FD_ISSET(fd, &other) ? POLLPRI : 0);
+        if (events)
+            set.watch(fd, events);
+    }
+    long timeout = -1;
+    curl_multi_timeout(m_multi, &timeout);
+    if (timeout >= 0)
+        set.at_most(std::chrono::milliseconds(timeout));
+    // No socket yet for a transfer (a name being resolved): curl asks to be looked at again
+    // shortly. Pictures being decoded wake the wait through their own descriptor.
+    else if (highest < 0
+             && std::any_of(m_transfers.begin(), m_transfers.end(), [](auto const& t) { return t.second->easy; }))
+        set.at_most(std::chrono::milliseconds(100));
 }
 
 WebClientCore::~WebClientCore()
@@ -113,6 +156,9 @@ std::string WebClientCore::configure(Transfer& t, std::string const& url, Pairs 
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     // A reply that announces more than the limit is refused before its body comes.
     curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(t.max_body));
+    // Replies may come gzip-compressed (the catalog server sends its catalogs so); curl decodes
+    // them, and the limit above holds for the decoded bytes (append_body).
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip");
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, milliseconds_or(m_settings.connect_timeout_seconds, 10));
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, milliseconds_or(m_settings.transfer_timeout_seconds, 30));
@@ -303,6 +349,10 @@ void WebClientCore::abort_all()
 
 void WebClientCore::poll(std::chrono::milliseconds max_wait)
 {
+    if (m_decoded_fd.valid()) {
+        std::uint64_t count = 0;
+        [[maybe_unused]] auto drained = ::read(m_decoded_fd.get(), &count, sizeof count);
+    }
     if (m_transfers.empty())
         return;
     int running = 0;

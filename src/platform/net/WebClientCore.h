@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/UniqueFd.h"
+#include "platform/core/WaitSet.h"
 #include "platform/net/DecodePool.h"
 #include "platform/net/WebRequest.h"
 #include "platform/net/WebSettings.h"
@@ -45,6 +47,7 @@ public:
     void use_cache(store::DiskCache* cache) { m_cache = cache; }
     store::DiskCache* cache() const { return m_cache; }
     void poll(std::chrono::milliseconds max_wait);
+    void watch(WaitSet& set) const;
     std::size_t in_flight() const { return m_transfers.size(); }
     void abort_all();
     // The request of that id went away or was aborted: stop its transfer and deliver nothing.
@@ -98,7 +101,9 @@ private:
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
     store::DiskCache* m_cache = nullptr;
     std::unordered_set<std::string> m_checked_this_run; // once_per_run: addresses checked by this client
-    std::unique_ptr<DecodePool> m_pool;                 // declared after m_multi: its workers wake the multi handle
+    // Written by the decode workers when a texture is ready, so a wait between frames ends.
+    UniqueFd m_decoded_fd;
+    std::unique_ptr<DecodePool> m_pool; // declared after m_multi: its workers wake the multi handle
 };
 
 }

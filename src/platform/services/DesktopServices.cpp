@@ -41,6 +41,10 @@ void DesktopServices::install(engine::Engine& engine)
     share.set_clipboard_source([&engine] { return engine.find_service<Clipboard>(); });
     engine.add_poller([this](std::chrono::milliseconds wait) { portal.poll(wait); });
     engine.add_poller([this](std::chrono::milliseconds wait) { launcher.poll(wait); });
+    engine.add_wait_source([this](WaitSet& set) {
+        portal.watch(set);
+        launcher.watch(set);
+    });
     // The window's focus as the host reports it, read at the start of every frame (the host may
     // provide it after the services are installed).
     engine.add_poller([this, &engine](std::chrono::milliseconds) {

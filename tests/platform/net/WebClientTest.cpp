@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <poll.h>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -531,4 +532,47 @@ TEST(WebClientCache, ACheckedGetAsksFirstAndFallsBackToTheKeptCopyOnlyWhenTheSer
         ASSERT_TRUE(kept) << c.what;
         EXPECT_EQ(kept->bytes, c.kept_after) << c.what;
     }
+}
+
+// A loop that sleeps on nothing but what watch() names (as the app's host does between frames)
+// still sees every transfer and every decoded picture through to its end; with nothing under
+// way it names nothing, so an idle app sleeps until an event.
+TEST(WebClient, TheWaitSetAloneWakesTheLoopForEveryCompletion)
+{
+    StubHttpServer server;
+    auto png = gfx::encode_png(sample_picture());
+    ASSERT_TRUE(png.ok());
+    server.reply("GET", "/pic.png", StubHttpServer::Reply::bytes(as_string(png.value()), "image/png"));
+    server.reply("GET", "/a.txt", 200, "text", "text/plain");
+    WebClient client;
+    WaitSet idle;
+    client.watch(idle);
+    EXPECT_TRUE(idle.fds.empty());
+    EXPECT_FALSE(idle.within);
+
+    std::vector<WebRequestRef> requests;
+    for (int i = 0; i < 4; ++i) {
+        requests.push_back(client.get_texture(server.url("pic.png")));
+        requests.push_back(client.get_text(server.url("a.txt")));
+    }
+    auto all_done
+        = [&] { return std::all_of(requests.begin(), requests.end(), [](auto const& r) { return r->done(); }); };
+    int waits_that_ran_out = 0;
+    while (!all_done() && waits_that_ran_out < 3) {
+        WaitSet set;
+        client.watch(set);
+        ASSERT_FALSE(set.fds.empty() && !set.within) << "requests under way, and nothing to wait on";
+        // Far longer than any step here takes: a wait that runs out means nothing woke it.
+        int timeout = set.within ? static_cast<int>(set.within->count()) : 5000;
+        if (::poll(set.fds.data(), set.fds.size(), std::min(timeout, 5000)) == 0 && timeout >= 5000)
+            ++waits_that_ran_out;
+        client.poll(0ms);
+    }
+    ASSERT_TRUE(all_done());
+    for (auto const& r : requests)
+        EXPECT_EQ(r->error(), WebError::None);
+    EXPECT_EQ(waits_that_ran_out, 0);
+    WaitSet after;
+    client.watch(after);
+    EXPECT_TRUE(after.fds.empty());
 }

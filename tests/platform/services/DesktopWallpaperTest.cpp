@@ -635,8 +635,9 @@ TEST(DesktopWallpaper, ThePortalIsAskedOnlyWhereItsBackendIsTheDesktopsOwn)
         EXPECT_EQ(outcome->way, *c.program ? to_string(f.session.kind()) : std::string("portal"));
         asked += *c.program ? 0 : 1;
         EXPECT_EQ(stand_in.calls().size(), asked);
-        if (*c.program)
+        if (*c.program) {
             EXPECT_EQ(f.programs.calls(c.program).size(), std::string(c.program) == "gsettings" ? 2u : 1u);
+        }
     }
     Fixture f(stand_in.address());
     f.session = { "KDE", "", "wayland", "", "wayland-0" };

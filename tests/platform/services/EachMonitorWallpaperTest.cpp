@@ -3,7 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/wallpaper/DesktopWallpaper.h"
-#include "platform/services/wallpaper/GVariantText.h"
+#include "platform/services/wallpaper/MutterDisplayState.h"
 #include "platform/services/wallpaper/SpannedPicture.h"
 #include "platform/store/Files.h"
 #include "support/ScopedEnv.h"
@@ -29,7 +29,6 @@ using services::testing::StandInPrograms;
 using Monitors = std::vector<Monitor>;
 
 DesktopSession sway_session() { return { "sway", "/run/user/1000/sway-ipc.sock", "wayland", "", "wayland-1" }; }
-DesktopSession x11_session() { return { "", "", "x11", ":0", "" }; }
 DesktopSession gnome_session() { return { "GNOME", "", "wayland", "", "wayland-0" }; }
 DesktopSession kde_session() { return { "KDE", "", "wayland", "", "wayland-0" }; }
 
@@ -300,108 +299,7 @@ TEST(EachMonitorWallpaper, EachMonitorKeepsTheFileItShowsUntilANewerOneIsTaken)
 }
 
 // --- plain X11 with feh ------------------------------------------------------------------------
-
-// Whatever order the pictures come in, feh gets them in xrandr's order (the primary monitor
-// first), which is the Xinerama order it fills the screens in.
-TEST(EachMonitorWallpaper, FehGetsThePicturesInTheOrderXrandrListsTheMonitors)
-{
-    struct Case {
-        char const* name;
-        std::string reply;
-        Monitors monitors;
-    } const cases[] = {
-        { "one landscape",
-          "Monitors: 1\n 0: +*screen 1920/508x1080/286+0+0  screen\n",
-          { { "screen", 0, 0, 1920, 1080 } } },
-        { "landscape and a portrait turned output",
-          "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1\n 1: +HDMI-1 1080/336x1920/597+2560+0  HDMI-1\n",
-          { { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1080, 1920 } } },
-        { "two landscape of different resolutions, the primary on the right",
-          "Monitors: 2\n 0: +*DP-2 1920/527x1080/296+2560+0  DP-2\n 1: +DP-1 2560/597x1440/336+0+0  DP-1\n",
-          { { "DP-2", 2560, 0, 1920, 1080 }, { "DP-1", 0, 0, 2560, 1440 } } },
-        { "a monitor left of the origin",
-          "Monitors: 2\n 0: +*eDP-1 1920/344x1080/194+0+0  eDP-1\n 1: +DP-3 1200/518x1920/324+-1200+-300  DP-3\n",
-          { { "eDP-1", 0, 0, 1920, 1080 }, { "DP-3", -1200, -300, 1200, 1920 } } },
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f(x11_session());
-        f.programs.add_printing("xrandr", c.reply);
-        f.programs.add("feh");
-        auto monitors = f.monitors();
-        ASSERT_TRUE(monitors) << monitors.error();
-        EXPECT_EQ(*monitors, c.monitors);
-
-        Monitors reversed(monitors->rbegin(), monitors->rend());
-        f.set_each(reversed);
-        EXPECT_EQ(f.programs.calls("xrandr").size(), 2u); // asked again right before the set
-        auto calls = f.programs.calls("feh");
-        ASSERT_EQ(calls.size(), 1u);
-        std::vector<std::string> files;
-        std::regex argument(R"re(\[([^\]]*)\])re");
-        for (std::sregex_iterator it(calls[0].begin(), calls[0].end(), argument), end; it != end; ++it)
-            files.push_back((*it)[1]);
-        ASSERT_EQ(files.size(), 1 + c.monitors.size());
-        EXPECT_EQ(files[0], "--bg-fill");
-        for (std::size_t i = 0; i < c.monitors.size(); ++i)
-            expect_picture(files[1 + i], c.monitors[i], c.monitors.size() - 1 - i);
-        EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(), "wallpaper each-monitor: feh: ok");
-        EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { "Wallpaper set on each monitor" }));
-    }
-}
-
-TEST(EachMonitorWallpaper, WhatXrandrCannotTellIsRefusedWithAReason)
-{
-    Refusal const cases[] = {
-        { "no RandR 1.5", "RandR 1.5 not supported", 0,
-          "Could not read the monitors: the X server cannot list its monitors (RandR 1.5 not supported)" },
-        { "no monitors", "Monitors: 0", 0, "Could not read the monitors: the X server reports no active monitor" },
-        { "fewer lines than counted", "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1", 0,
-          "Could not read the monitors: xrandr counts 2 monitors but lists 1" },
-        { "a garbled size", "Monitors: 1\n 0: +*DP-1 2560x1440+0+0  DP-1", 0,
-          "Could not read the monitors: the monitor line \"0: +*DP-1 2560x1440+0+0  DP-1\" is not understood" },
-        { "something else", "Screen 0: minimum 8 x 8", 0,
-          "Could not read the monitors: xrandr's list of monitors is not understood" },
-        { "no display", "Can't open display :0", 1,
-          "The X server did not list its monitors: xrandr exit status 1: Can't open display :0" },
-    };
-    for (auto const& c : cases) {
-        SCOPED_TRACE(c.name);
-        Fixture f(x11_session());
-        f.programs.add_printing("xrandr", c.reply, c.exit_status);
-        auto monitors = f.monitors();
-        ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), c.reason);
-    }
-}
-
-// feh places files by position alone: pictures made for monitors that are no longer the ones
-// connected are refused rather than put on the wrong screens.
-TEST(EachMonitorWallpaper, FehRefusesPicturesForMonitorsThatChanged)
-{
-    Fixture f(x11_session());
-    f.programs.add_printing(
-        "xrandr", "Monitors: 2\n 0: +*DP-1 2560/597x1440/336+0+0  DP-1\n 1: +DP-2 1920/1x1080/1+2560+0  DP-2");
-    f.programs.add("feh");
-    f.set_each({ { "DP-1", 0, 0, 2560, 1440 }, { "HDMI-1", 2560, 0, 1920, 1080 } });
-    f.set_each({ { "DP-1", 0, 0, 2560, 1440 } });
-    EXPECT_TRUE(f.programs.calls("feh").empty());
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Could not set a picture on each monitor: the monitors changed since the "
-                                          "pictures were made (DP-2 has none); try again",
-                                          "Could not set a picture on each monitor: the monitors changed since the "
-                                          "pictures were made (DP-2 has none); try again" }));
-    EXPECT_FALSE(std::filesystem::exists(f.folder) && !std::filesystem::is_empty(f.folder));
-
-    f.notices.clear();
-    f.programs.add_printing("xrandr", "Can't open display :0", 1);
-    f.set_each({ { "DP-1", 0, 0, 2560, 1440 }, { "DP-2", 2560, 0, 1920, 1080 } });
-    EXPECT_TRUE(f.programs.calls("feh").empty());
-    EXPECT_EQ(f.notices.shown(),
-              (std::vector<std::string> { "Could not set a picture on each monitor: the X server "
-                                          "did not list its monitors: xrandr exit status 1: Can't "
-                                          "open display :0" }));
-}
+// The monitors come from the X server itself: tests/desktops meets a real one.
 
 // --- GNOME ------------------------------------------------------------------------------------
 
@@ -415,36 +313,18 @@ struct MutterMonitor {
     int transform; // 0 normal, 1 turned 90 degrees, ...
 };
 
-// GetCurrentState as gdbus prints it. Each monitor lists a mode that is not current first, so the
-// current one must be found by its property.
-std::string mutter_state(std::vector<MutterMonitor> const& monitors, int layout_mode, int more_modes = 0)
+// GetCurrentState's state as Mutter reports it. Each monitor lists a mode that is not current
+// first, so the current one must be found by its property.
+MutterDisplayState::State mutter_state(std::vector<MutterMonitor> const& monitors, std::uint32_t layout_mode)
 {
-    std::string others;
-    for (int i = 0; i < more_modes; ++i)
-        others += "('800x600@" + std::to_string(i)
-            + ".000', 800, 600, 60.316539764404297, 1.0, [1.0, 1.25, 1.5, 1.7518248558044434, 2.0], {}), ";
-    auto identity
-        = [](MutterMonitor const& m) { return std::string("('") + m.connector + "', 'DEL', 'U2720Q', '0x0042')"; };
-    std::string physical;
-    std::string logical;
+    MutterDisplayState::State state;
     for (auto const& m : monitors) {
-        std::string mode = std::to_string(m.mode_width) + "x" + std::to_string(m.mode_height);
-        physical += std::string(physical.empty() ? "" : ", ") + "(" + identity(m) + ", [" + others
-            + "('1024x768@60.004', 1024, 768, 60.003841400146484, 1.0, [1.0], {}), ('" + mode + "@59.951', "
-            + std::to_string(m.mode_width) + ", " + std::to_string(m.mode_height)
-            + ", 59.950550079345703, 1.0, [1.0, 1.25, 1.5, 1.75, 2.0], {'is-current': <true>, "
-              "'is-preferred': <true>})], {'is-builtin': <false>, 'display-name': <\"Lenovo's 27\\\" "
-              "display\">, 'supported-color-modes': <[uint32 0, 1]>})";
-        char scale[32];
-        std::snprintf(scale, sizeof scale, "%.17g", m.scale);
-        logical += std::string(logical.empty() ? "" : ", ") + "(" + std::to_string(m.x) + ", " + std::to_string(m.y)
-            + ", " + scale + (std::string(scale).find('.') == std::string::npos ? ".0" : "") + ", uint32 "
-            + std::to_string(m.transform) + ", " + (logical.empty() ? "true" : "false") + ", [" + identity(m)
-            + "], @a{sv} {})";
+        state.monitors.push_back(
+            { m.connector, { { 1024, 768, false }, { m.mode_width, m.mode_height, true }, { 800, 600, false } } });
+        state.logical.push_back({ m.x, m.y, m.scale, static_cast<std::uint32_t>(m.transform), { m.connector } });
     }
-    return "(uint32 11, [" + physical + "], [" + logical + "], {'layout-mode': <uint32 " + std::to_string(layout_mode)
-        + ">, 'supports-changing-layout-mode': <true>, 'global-scale-required': <false>, "
-          "'legacy-ui-scaling-factor': <1>})";
+    state.layout_mode = layout_mode;
+    return state;
 }
 
 // The one image GNOME spans: exactly the bounding box, each monitor's picture at its rectangle,
@@ -488,7 +368,7 @@ TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
 {
     struct Case {
         char const* name;
-        std::string reply;
+        MutterDisplayState::State state;
         Monitors monitors;
         std::vector<std::pair<int, int>> black; // gaps, in layout pixels
     } const cases[] = {
@@ -521,16 +401,10 @@ TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         Fixture f(gnome_session());
-        f.programs.add_printing("gdbus", c.reply);
         f.programs.add("gsettings");
-        auto monitors = f.monitors();
+        auto monitors = MutterDisplayState::monitors_of(c.state);
         ASSERT_TRUE(monitors) << monitors.error();
         EXPECT_EQ(*monitors, c.monitors);
-        EXPECT_EQ(
-            f.programs.calls("gdbus"),
-            (std::vector<std::string> { "[call][--session][--dest][org.gnome.Mutter.DisplayConfig][--object-path]["
-                                        "/org/gnome/Mutter/DisplayConfig][--method][org.gnome.Mutter."
-                                        "DisplayConfig.GetCurrentState]" }));
 
         f.set_each(*monitors);
         auto file = f.folder / "each-monitor-spanned.png";
@@ -650,89 +524,71 @@ TEST(EachMonitorWallpaper, AfterASpannedImageGnomesPortalTakesTheSinglePicture)
 
 TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
 {
-    std::string good = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 } }, 1);
-    std::string other_connector = good;
-    other_connector.replace(other_connector.rfind("'DP-1'"), 6, "'DP-9'");
-    std::string no_current = good;
-    no_current.replace(no_current.find("'is-current': <true>"), 20, "'is-current': <false>");
-    std::string prefix = "Could not read the monitors: ";
-    Refusal const cases[] = {
-        { "not GVariant text", "Error: no reply", 0,
-          prefix
-              + "Mutter's answer is not understood (a value of a kind this reader does not take (Error) at character "
-                "1)" },
-        { "cut short", good.substr(0, good.size() / 2), 0, prefix + "Mutter's answer is not understood (" },
-        { "a maybe value", "(uint32 1, [], [], {'x': <just 3>})", 0, prefix + "Mutter's answer is not understood (" },
-        { "another shape", "(uint32 1, [], [])", 0,
-          prefix + "Mutter's display state is not in the shape Lumora knows" },
-        { "no monitors", "(uint32 1, @a((ssss)a(siiddada{sv})a{sv}) [], @a(iiduba(ssss)a{sv}) [], @a{sv} {})", 0,
-          prefix + "Mutter reports no monitor" },
-        { "a logical monitor of an unknown monitor", other_connector, 0,
-          prefix + "Mutter's display state: monitor DP-9 is not among the monitors" },
-        { "no current mode", no_current, 0, prefix + "Mutter's display state: monitor DP-1 has no current mode" },
-        { "no Mutter",
-          "Error: GDBus.Error:org.freedesktop.DBus.Error.ServiceUnknown: The name org.gnome.Mutter.DisplayConfig was "
-          "not provided by any .service files",
-          1, "GNOME did not list its monitors: gdbus exit status 1: Error: GDBus.Error:" },
+    auto other_connector = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 } }, 1);
+    other_connector.logical[0].connectors = { "DP-9" };
+    auto no_current = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 } }, 1);
+    no_current.monitors[0].modes[1].current = false;
+    auto odd_scale = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 0, 0 } }, 1);
+    struct Case {
+        char const* name;
+        MutterDisplayState::State state;
+        char const* reason;
+    } const cases[] = {
+        { "no monitors", {}, "Mutter reports no monitor" },
+        { "a logical monitor of an unknown monitor", other_connector,
+          "Mutter's display state: monitor DP-9 is not among the monitors" },
+        { "no current mode", no_current, "Mutter's display state: monitor DP-1 has no current mode" },
+        { "a scale of 0", odd_scale, "Mutter's display state: monitor DP-1 has a place or scale that makes no sense" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
-        Fixture f(gnome_session());
-        f.programs.add_printing("gdbus", c.reply, c.exit_status);
-        auto monitors = f.monitors();
+        auto monitors = MutterDisplayState::monitors_of(c.state);
         ASSERT_FALSE(monitors);
-        EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
+        EXPECT_EQ(monitors.error(), c.reason);
     }
 
-    // Monitors with many modes make a long answer: read whole, up to a bound.
+    // A session bus without Mutter on it says so in the bus's words.
+    StandInPortal bus;
+    ASSERT_TRUE(bus.ready());
     Fixture f(gnome_session());
-    std::string lengthy
-        = mutter_state({ { "DP-1", 3840, 2160, 0, 0, 1, 0 }, { "DP-2", 3840, 2160, 3840, 0, 1, 0 } }, 1, 400);
-    ASSERT_GT(lengthy.size(), ProcessLauncher::max_output);
-    f.programs.add_printing("gdbus", lengthy);
+    f.portal.set_bus_address(bus.address());
     auto monitors = f.monitors();
-    ASSERT_TRUE(monitors) << monitors.error();
-    EXPECT_EQ(monitors->size(), 2u);
-    f.programs.add_printing("gdbus", mutter_state({ { "DP-1", 3840, 2160, 0, 0, 1, 0 } }, 1, 12000));
-    monitors = f.monitors();
     ASSERT_FALSE(monitors);
-    EXPECT_EQ(monitors.error(), "Could not read the monitors: gdbus's answer is longer than Lumora reads");
+    EXPECT_TRUE(
+        monitors.error().starts_with("GNOME did not list its monitors: The name org.gnome.Mutter.DisplayConfig"))
+        << monitors.error();
 }
 
 // --- KDE Plasma -------------------------------------------------------------------------------
+// Plasma itself is met in tests/desktops; a stand-in shell on a private bus answers here with what
+// no running Plasma shows (a refusal, a garbled line, fewer screens set than asked).
 
-// The script gdbus was given (it arrives as a GVariant string), or "" when it does not read back.
-std::string script_of(std::string const& call)
-{
-    auto at = call.rfind("][");
-    if (at == std::string::npos || call.size() < at + 3)
-        return {};
-    auto value = GVariantText::parse(call.substr(at + 2, call.size() - at - 3));
-    return value && value->string() ? std::string(*value->string()) : std::string();
-}
+using Reply = StandInPortal::ScriptReply;
 
 TEST(EachMonitorWallpaper, PlasmaListsItsScreensAndSetsAnImageOnEachInOneScript)
 {
     struct Case {
         char const* name;
-        std::string reply;
+        std::string printed;
         Monitors monitors;
     } const cases[] = {
-        { "one landscape", "('0 0 0 1920 1080\\n',)\n", { { "0", 0, 0, 1920, 1080 } } },
+        { "one landscape", "0 0 0 1920 1080\n", { { "0", 0, 0, 1920, 1080 } } },
         { "landscape and a portrait turned screen",
-          "('0 0 0 2560 1440\\n1 2560 0 1080 1920\\n',)\n",
+          "0 0 0 2560 1440\n1 2560 0 1080 1920\n",
           { { "0", 0, 0, 2560, 1440 }, { "1", 2560, 0, 1080, 1920 } } },
         { "two landscape of different resolutions, listed out of order",
-          "('1 1920 0 1280 1024\\n0 0 0 1920 1080\\n',)\n",
+          "1 1920 0 1280 1024\n0 0 0 1920 1080\n",
           { { "1", 1920, 0, 1280, 1024 }, { "0", 0, 0, 1920, 1080 } } },
         // Logical pixels, as Plasma's script sees them.
-        { "a scaled screen", "('0 0 0 1706.6666666666667 960.0000000000001\\n',)\n", { { "0", 0, 0, 1707, 960 } } },
+        { "a scaled screen", "0 0 0 1706.6666666666667 960.0000000000001\n", { { "0", 0, 0, 1707, 960 } } },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
+        StandInPortal plasma({}, StandInPortal::Answer::Success,
+                             { { "writeConfig", std::to_string(c.monitors.size()), "" }, { "", c.printed, "" } });
+        ASSERT_TRUE(plasma.ready());
         Fixture f(kde_session());
-        f.programs.add_printing("gdbus", c.reply, 0,
-                                { { "writeConfig", "('" + std::to_string(c.monitors.size()) + "',)\n" } });
+        f.portal.set_bus_address(plasma.address());
         auto monitors = f.monitors();
         ASSERT_TRUE(monitors) << monitors.error();
         EXPECT_EQ(*monitors, c.monitors);
@@ -741,14 +597,10 @@ TEST(EachMonitorWallpaper, PlasmaListsItsScreensAndSetsAnImageOnEachInOneScript)
                         .ends_with("(sizes in logical pixels: Plasma's scripts do not tell a screen's scale)"));
 
         f.set_each(*monitors);
-        auto calls = f.programs.calls("gdbus");
-        ASSERT_EQ(calls.size(), 2u);
-        for (auto const& call : calls)
-            EXPECT_TRUE(call.starts_with("[call][--session][--dest][org.kde.plasmashell][--object-path][/PlasmaShell]["
-                                         "--method][org.kde.PlasmaShell.evaluateScript]["))
-                << call;
-        EXPECT_NE(script_of(calls[0]).find("desktopsForActivity(currentActivity())"), std::string::npos);
-        std::string script = script_of(calls[1]);
+        auto scripts = plasma.scripts();
+        ASSERT_EQ(scripts.size(), 2u);
+        EXPECT_NE(scripts[0].find("desktopsForActivity(currentActivity())"), std::string::npos);
+        std::string const& script = scripts[1];
         EXPECT_NE(script.find("d.writeConfig(\"FillMode\", 2)"), std::string::npos) << script;
         std::regex image(R"re("(\d+)": "file://([^"]*)")re");
         std::size_t found = 0;
@@ -768,41 +620,47 @@ TEST(EachMonitorWallpaper, PlasmaListsItsScreensAndSetsAnImageOnEachInOneScript)
 TEST(EachMonitorWallpaper, WhatPlasmaCannotTellOrDoIsRefusedWithAReason)
 {
     std::string prefix = "Could not read the monitors: ";
-    Refusal const cases[] = {
-        { "locked widgets", "Error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked", 1,
-          "Plasma did not list its monitors: gdbus exit status 1: Error: GDBus.Error:org.freedesktop.DBus.Error."
-          "Failed: Widgets are locked" },
-        { "no screen", "('',)", 0, prefix + "Plasma reports no screen with a desktop" },
-        { "a garbled line", "('0 0 0 wide 1080\\n',)", 0,
+    struct Case {
+        char const* name;
+        Reply reply;
+        std::string reason;
+    } const cases[] = {
+        { "locked widgets", { "", "", "Widgets are locked" }, "Plasma did not list its monitors: Widgets are locked" },
+        { "no screen", { "", "", "" }, prefix + "Plasma reports no screen with a desktop" },
+        { "a garbled line",
+          { "", "0 0 0 wide 1080\n", "" },
           prefix + "the screen line \"0 0 0 wide 1080\" is not understood" },
-        { "a screen twice", "('0 0 0 1920 1080\\n0 0 0 1920 1080\\n',)", 0, prefix + "screen 0 is listed twice" },
-        { "not a text", "(uint32 2,)", 0, prefix + "Plasma's answer is not the text of a script" },
-        { "not GVariant", "0 0 0 1920 1080", 0, prefix + "Plasma's answer is not understood (text after the value" },
+        { "a screen twice", { "", "0 0 0 1920 1080\n0 0 0 1920 1080\n", "" }, prefix + "screen 0 is listed twice" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
+        StandInPortal plasma({}, StandInPortal::Answer::Success, { c.reply });
+        ASSERT_TRUE(plasma.ready());
         Fixture f(kde_session());
-        f.programs.add_printing("gdbus", c.reply, c.exit_status);
+        f.portal.set_bus_address(plasma.address());
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
-        EXPECT_TRUE(monitors.error().starts_with(c.reason)) << monitors.error();
+        EXPECT_EQ(monitors.error(), c.reason);
     }
 
     {
-        // A set Plasma refused is told in gdbus's words.
+        // A set Plasma refused is told in its words.
+        StandInPortal plasma({}, StandInPortal::Answer::Success, { { "", "", "Widgets are locked" } });
+        ASSERT_TRUE(plasma.ready());
         Fixture f(kde_session());
-        f.programs.add_printing("gdbus", "Error: GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked", 1);
+        f.portal.set_bus_address(plasma.address());
         f.set_each({ { "0", 0, 0, 16, 9 } });
         EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
-                  "wallpaper each-monitor: kde: failed (gdbus: exit status 1: Error: "
-                  "GDBus.Error:org.freedesktop.DBus.Error.Failed: Widgets are locked)");
+                  "wallpaper each-monitor: kde: failed (evaluateScript: Widgets are locked)");
     }
     // A set that reached fewer screens than it was given says so.
+    StandInPortal plasma({}, StandInPortal::Answer::Success, { { "", "1", "" } });
+    ASSERT_TRUE(plasma.ready());
     Fixture f(kde_session());
-    f.programs.add_printing("gdbus", "('1',)");
+    f.portal.set_bus_address(plasma.address());
     f.set_each({ { "0", 0, 0, 16, 9 }, { "1", 16, 0, 9, 16 } });
     EXPECT_EQ(lines_starting("wallpaper each-monitor: ").back(),
-              "wallpaper each-monitor: kde: failed (gdbus: Plasma set 1 of the 2 screens (the others are not "
+              "wallpaper each-monitor: kde: failed (evaluateScript: Plasma set 1 of the 2 screens (the others are not "
               "connected or not on this activity))");
     EXPECT_EQ(
         f.notices.shown(),
@@ -811,24 +669,22 @@ TEST(EachMonitorWallpaper, WhatPlasmaCannotTellOrDoIsRefusedWithAReason)
                                     + f.folder.string() + "; set them from your desktop's settings." }));
 }
 
-// The script travels as one GVariant string: quotes, backslashes and line ends in it come back
-// as they were, and file names in it are percent-encoded addresses inside JSON strings.
+// File names travel in the script as percent-encoded addresses inside JSON strings, so quotes and
+// backslashes in a folder's name cannot end a string early.
 TEST(EachMonitorWallpaper, TheScriptReachesPlasmaAsWritten)
 {
-    std::string script = "print('it\\'s' + \"\\n\" + \"a\\\\b\");\nnext";
-    auto back = GVariantText::parse(GVariantText::quoted(script));
-    ASSERT_TRUE(back) << back.error();
-    EXPECT_EQ(back->string(), script);
-
+    StandInPortal plasma({}, StandInPortal::Answer::Success, { { "", "1", "" } });
+    ASSERT_TRUE(plasma.ready());
     TempDir place;
     Fixture f(kde_session());
+    f.portal.set_bus_address(plasma.address());
     DesktopWallpaper odd {
         place / "it's \"mine\"" / "wallpapers", f.targets, f.portal, f.launcher, f.notices, [&] { return f.session; }
     };
-    f.programs.add_printing("gdbus", "('1',)");
     odd.set_each_monitor({ { { "0", 0, 0, 8, 4 }, gfx::make_texture(gfx::Image::filled(8, 4, 1, 2, 3)) } }, {}, {});
     f.settle();
-    std::string sent = script_of(f.programs.calls("gdbus").at(0));
+    ASSERT_EQ(plasma.scripts().size(), 1u);
+    std::string sent = plasma.scripts().at(0);
     EXPECT_NE(sent.find("{\"0\": \""
                         + WallpaperCommands::file_uri(place / "it's \"mine\"" / "wallpapers" / "each-monitor-0.png")
                         + "\"}"),

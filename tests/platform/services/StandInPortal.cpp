@@ -46,9 +46,10 @@ bool StandInPortal::Call::has(std::string const& option) const
     return false;
 }
 
-StandInPortal::StandInPortal(std::set<std::string> interfaces, Answer answer)
+StandInPortal::StandInPortal(std::set<std::string> interfaces, Answer answer, std::vector<ScriptReply> plasma)
     : m_interfaces(std::move(interfaces))
     , m_answer(answer)
+    , m_plasma(std::move(plasma))
 {
     std::string text = config;
     text.replace(text.find("@DIR@"), 5, m_dir.path().string());
@@ -90,6 +91,10 @@ StandInPortal::StandInPortal(std::set<std::string> interfaces, Answer answer)
                                  &StandInPortal::on_lookup, this)
                 < 0))
         return;
+    if (!m_plasma.empty()
+        && (sd_bus_request_name(m_bus, "org.kde.plasmashell", 0) < 0
+            || sd_bus_add_object(m_bus, nullptr, "/PlasmaShell", &StandInPortal::on_script, this) < 0))
+        return;
     m_ready = true;
     m_thread = std::thread([this] { serve(); });
 }
@@ -124,6 +129,34 @@ void StandInPortal::serve()
 int StandInPortal::on_message(sd_bus_message* m, void* userdata, sd_bus_error*)
 {
     return static_cast<StandInPortal*>(userdata)->handle(m);
+}
+
+std::vector<std::string> StandInPortal::scripts() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_scripts;
+}
+
+int StandInPortal::on_script(sd_bus_message* m, void* userdata, sd_bus_error*)
+{
+    auto& self = *static_cast<StandInPortal*>(userdata);
+    if (!sd_bus_message_is_method_call(m, "org.kde.PlasmaShell", "evaluateScript"))
+        return 0;
+    char const* script = nullptr;
+    sd_bus_message_read(m, "s", &script);
+    std::string text = script ? script : "";
+    {
+        std::lock_guard lock(self.m_mutex);
+        self.m_scripts.push_back(text);
+    }
+    for (auto const& reply : self.m_plasma) {
+        if (text.find(reply.when) == std::string::npos)
+            continue;
+        if (!reply.error.empty())
+            return sd_bus_reply_method_errorf(m, "org.freedesktop.DBus.Error.Failed", "%s", reply.error.c_str());
+        return sd_bus_reply_method_return(m, "s", reply.printed.c_str());
+    }
+    return sd_bus_reply_method_errorf(m, "org.freedesktop.DBus.Error.Failed", "no reply for this script");
 }
 
 // Lookup(s table, s id) -> (a{sas} permissions, v data): "no" for the app id "" in the wallpaper

@@ -20,9 +20,18 @@ namespace lumora::services::testing {
 // (success), 1 (cancelled), 2 (refused), or never. With StoredRefusal it answers 2 and also stands
 // in for the portal's permission store, which holds a "no" to setting backgrounds for programs
 // outside a sandbox (as after the user once pressed "Deny").
+//
+// Given script replies, it also stands in for Plasma's shell (org.kde.plasmashell, evaluateScript):
+// each script gets the first reply whose `when` it contains (an empty `when` takes any), as the
+// printed text or, when `error` is set, as a failure with that message; the scripts are recorded.
 class StandInPortal {
 public:
     enum class Answer { Success, Cancel, Refuse, StoredRefusal, Never };
+    struct ScriptReply {
+        std::string when;
+        std::string printed;
+        std::string error;
+    };
 
     struct Call {
         std::string interface;
@@ -36,7 +45,7 @@ public:
     explicit StandInPortal(std::set<std::string> interfaces
                            = { "org.freedesktop.portal.Wallpaper", "org.freedesktop.portal.OpenURI",
                                "org.freedesktop.portal.Email" },
-                           Answer answer = Answer::Success);
+                           Answer answer = Answer::Success, std::vector<ScriptReply> plasma = {});
     ~StandInPortal();
 
     // The bus address, for DBUS_SESSION_BUS_ADDRESS or DesktopPortal::set_bus_address.
@@ -44,10 +53,12 @@ public:
     bool ready() const { return m_ready; }
 
     std::vector<Call> calls() const;
+    std::vector<std::string> scripts() const;
 
 private:
     static int on_message(sd_bus_message*, void*, sd_bus_error*);
     static int on_lookup(sd_bus_message*, void*, sd_bus_error*);
+    static int on_script(sd_bus_message*, void*, sd_bus_error*);
     int handle(sd_bus_message*);
     void serve();
 
@@ -61,6 +72,8 @@ private:
     std::atomic<bool> m_stop = false;
     mutable std::mutex m_mutex;
     std::vector<Call> m_calls;
+    std::vector<ScriptReply> m_plasma;
+    std::vector<std::string> m_scripts;
     std::thread m_thread;
 };
 

@@ -67,7 +67,14 @@ public:
     std::vector<Monitor> monitors; // what query_monitors answers
     std::string monitors_refused;  // when not empty, the reason query_monitors gives instead
     std::vector<EachMonitorCall> each_monitor_calls;
-    WallpaperOutcome outcome { .end = WallpaperEnd::Set };
+    WallpaperOutcome outcome = set_outcome();
+
+    static WallpaperOutcome set_outcome()
+    {
+        WallpaperOutcome set;
+        set.end = WallpaperEnd::Set;
+        return set;
+    }
 };
 
 }

@@ -1,4 +1,5 @@
 #include "platform/services/gallery/UserDirs.h"
+#include "platform/core/Trim.h"
 
 #include "platform/store/Files.h"
 
@@ -12,15 +13,6 @@ std::string env(char const* name)
 {
     char const* value = std::getenv(name);
     return value ? value : "";
-}
-
-std::string_view trim(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
 }
 
 std::optional<std::string> unquote(std::string_view value)

@@ -195,6 +195,17 @@ void ProcessLauncher::close_child(Child& child)
     child.output_fd = child.pid_fd = -1;
 }
 
+void ProcessLauncher::watch(WaitSet& set) const
+{
+    for (auto const& child : m_children) {
+        set.watch(child.output_fd, POLLIN);
+        if (child.pid_fd >= 0)
+            set.watch(child.pid_fd, POLLIN);
+        else
+            set.at_most(std::chrono::milliseconds(50)); // no process descriptor: its end is asked for
+    }
+}
+
 void ProcessLauncher::poll(std::chrono::milliseconds max_wait)
 {
     if (m_children.empty())

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/WaitSet.h"
 
 #include <chrono>
 #include <filesystem>
@@ -49,6 +50,8 @@ public:
 
     // Collects output and reaps children that ended, waiting up to `max_wait` for one to end.
     void poll(std::chrono::milliseconds max_wait = {});
+    // Adds the children's descriptors to a wait between frames (nothing when none runs).
+    void watch(WaitSet& set) const;
 
     std::size_t running() const { return m_children.size(); }
 

@@ -8,6 +8,8 @@
 #include <systemd/sd-bus.h>
 
 #include <cerrno>
+#include <cmath>
+#include <ctime>
 #include <cstring>
 #include <unistd.h>
 
@@ -442,6 +444,31 @@ std::size_t DesktopPortal::awaiting_answer() const
     return static_cast<std::size_t>(std::count_if(m_pending.begin(), m_pending.end(), [](auto const& entry) {
         return entry.second->accepted && !entry.second->finished;
     }));
+}
+
+void DesktopPortal::watch(WaitSet& set) const
+{
+    if (m_pending.empty() && m_calls.empty())
+        return;
+    bool const answered = std::any_of(m_calls.begin(), m_calls.end(), [](auto const& c) { return c.second->finished; });
+    if (!m_ready.empty() || answered)
+        return set.at_most(std::chrono::milliseconds(0));
+    if (m_bus) {
+        int events = sd_bus_get_events(m_bus);
+        set.watch(sd_bus_get_fd(m_bus), static_cast<short>(events > 0 ? events : POLLIN));
+        std::uint64_t until = 0;
+        if (sd_bus_get_timeout(m_bus, &until) >= 0 && until != UINT64_MAX) {
+            timespec ts {};
+            clock_gettime(CLOCK_MONOTONIC, &ts);
+            auto const now_us
+                = static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000 + static_cast<std::uint64_t>(ts.tv_nsec) / 1000;
+            set.at_most(std::chrono::milliseconds(until > now_us ? (until - now_us + 999) / 1000 : 0));
+        }
+    }
+    double const t = now();
+    for (auto const& [id, pending] : m_pending)
+        if (!pending->finished && !pending->accepted)
+            set.at_most(std::chrono::milliseconds(static_cast<long long>(std::ceil((pending->deadline - t) * 1000))));
 }
 
 void DesktopPortal::poll(std::chrono::milliseconds max_wait)

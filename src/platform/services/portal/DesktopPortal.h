@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/WaitSet.h"
 
 #include <chrono>
 #include <cstdint>
@@ -90,6 +91,9 @@ public:
     // Calls a method on the same connection; the reply is awaited (within the time-out) from poll().
     void call(BusMethod method, Reply done);
     void poll(std::chrono::milliseconds max_wait = {});
+    // Adds the bus and the nearest reply deadline to a wait between frames (nothing when no
+    // request is under way).
+    void watch(WaitSet& set) const;
     std::size_t pending() const { return m_pending.size() + m_calls.size(); }
     // Requests whose call has been accepted and that wait for their answer.
     std::size_t awaiting_answer() const;

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
+#include "platform/services/wallpaper/PlasmaScreens.h"
 #include "platform/services/wallpaper/SpannedPicture.h"
 
 #include <algorithm>
@@ -77,6 +78,41 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
         return;
     }
     MonitorQuery query = MonitorWays::query(kind);
+    if (query.ask) {
+        auto monitors = query.ask(m_session());
+        if (!monitors) {
+            refuse("failed (" + monitors.error() + ")",
+                   sentence(query.asked) + " did not list its monitors: " + monitors.error());
+            return;
+        }
+        log_line("wallpaper monitors: " + way + ": " + described(*monitors));
+        done(*monitors);
+        return;
+    }
+    if (query.method) {
+        std::string asked = query.asked;
+        std::string caveat = query.caveat.empty() ? "" : " (" + query.caveat + ")";
+        m_bus.call(*query.method,
+                   [way, asked, caveat, read = query.read_reply, done, alive = life_token()](sd_bus_message* reply,
+                                                                                             std::string const& error) {
+                       if (alive.expired())
+                           return;
+                       if (!reply) {
+                           log_line("wallpaper monitors: " + way + ": failed (" + error + ")");
+                           done(sentence(asked) + " did not list its monitors: " + error);
+                           return;
+                       }
+                       auto monitors = read(reply);
+                       if (!monitors) {
+                           log_line("wallpaper monitors: " + way + ": unreadable (" + monitors.error() + ")");
+                           done("Could not read the monitors: " + monitors.error());
+                           return;
+                       }
+                       log_line("wallpaper monitors: " + way + ": " + described(*monitors) + caveat);
+                       done(*monitors);
+                   });
+        return;
+    }
     std::string program = query.argv.front();
     auto answered = [way, program, query, done, alive = life_token()](ProcessResult const& result) {
         if (alive.expired())
@@ -252,6 +288,29 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
         return;
     }
     auto const& step = job->steps[job->next++];
+    if (step.method) {
+        std::string what = step.method->method;
+        m_bus.call(*step.method,
+                   [this, job, what, alive = life_token()](sd_bus_message* reply, std::string const& error) {
+                       if (alive.expired())
+                           return;
+                       auto const& step = job->steps[job->next - 1];
+                       if (!reply) {
+                           finish(*job, what + ": " + error, "Plasma refused: " + error);
+                           return;
+                       }
+                       auto text = PlasmaScreens::printed(reply);
+                       std::string refused = !text ? std::string("Plasma's answer is not the text of a script")
+                           : step.refused_printed  ? step.refused_printed(*text)
+                                                   : std::string();
+                       if (!refused.empty()) {
+                           finish(*job, what + ": " + refused, refused);
+                           return;
+                       }
+                       run_next(job);
+                   });
+        return;
+    }
     std::string program = step.argv.front();
     auto done = [this, job, program, alive = life_token()](ProcessResult const& result) {
         if (alive.expired())

@@ -2,6 +2,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/services/links/ProcessLauncher.h"
+#include "platform/services/portal/DesktopPortal.h"
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/wallpaper/Monitor.h"
 
@@ -14,8 +15,12 @@
 
 namespace lumora::services {
 
-// How one desktop lists its monitors: a program and the reader of what it prints.
+// How one desktop lists its monitors: a program and the reader of what it prints, or a question
+// asked in this process where the desktop has an interface for it (the X server's RandR).
 struct MonitorQuery {
+    std::function<Result<std::vector<Monitor>, std::string>(DesktopSession const&)> ask; // when set, no program
+    std::optional<BusMethod> method; // a method on the session bus, when set, read by `read_reply`
+    std::function<Result<std::vector<Monitor>, std::string>(sd_bus_message*)> read_reply;
     std::vector<std::string> argv;
     std::string asked; // who answers, for messages ("sway")
     std::function<Result<std::vector<Monitor>, std::string>(std::string_view)> read; // the reply's reader
@@ -30,6 +35,10 @@ struct EachMonitorStep {
     // Why the program's reply says it did not do it; empty when it did (or when the reply says
     // nothing). Asked whatever the exit status, so a failure can be told in the program's own words.
     std::function<std::string(ProcessResult const&)> refused;
+    // Instead of a program, a script Plasma runs (its method on the session bus), and why what it
+    // printed says it did not do it.
+    std::optional<BusMethod> method;
+    std::function<std::string(std::string const& printed)> refused_printed;
 };
 
 // A monitor and the file written for it.

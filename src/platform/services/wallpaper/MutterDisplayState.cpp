@@ -1,17 +1,112 @@
 #include "platform/services/wallpaper/MutterDisplayState.h"
 
-#include "platform/services/wallpaper/GVariantText.h"
 #include "platform/services/wallpaper/WallpaperCommands.h"
+
+#include <systemd/sd-bus.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <functional>
 
 namespace lumora::services {
 
 namespace {
 
-using Value = GVariantText::Value;
-using Kind = Value::Kind;
+// Reads a{sv}, handing each value's key to `member`, which reads the variant or leaves it; what
+// it leaves is skipped. Negative: the reply is not in that shape.
+int read_dict(sd_bus_message* m, std::function<int(char const* key)> const& member)
+{
+    int r = sd_bus_message_enter_container(m, 'a', "{sv}");
+    if (r < 0)
+        return r;
+    while ((r = sd_bus_message_enter_container(m, 'e', "sv")) > 0) {
+        char const* key = nullptr;
+        if ((r = sd_bus_message_read_basic(m, 's', &key)) < 0)
+            return r;
+        if ((r = member(key)) < 0)
+            return r;
+        if (r == 0 && (r = sd_bus_message_skip(m, "v")) < 0)
+            return r;
+        if ((r = sd_bus_message_exit_container(m)) < 0)
+            return r;
+    }
+    if (r < 0)
+        return r;
+    return sd_bus_message_exit_container(m);
+}
+
+// A variant of one basic type, read when it holds that type; 0 (left for skipping) otherwise.
+template<typename T>
+int read_variant(sd_bus_message* m, char type, T& value)
+{
+    char const* contents = nullptr;
+    int r = sd_bus_message_peek_type(m, nullptr, &contents);
+    if (r < 0 || !contents || contents[0] != type || contents[1] != '\0')
+        return r < 0 ? r : 0;
+    if ((r = sd_bus_message_enter_container(m, 'v', contents)) < 0
+        || (r = sd_bus_message_read_basic(m, type, &value)) < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+        return r;
+    return 1;
+}
+
+int read_mode(sd_bus_message* m, MutterDisplayState::Mode& mode)
+{
+    char const* id = nullptr;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    double refresh = 0;
+    double preferred_scale = 0;
+    int r = sd_bus_message_read(m, "siidd", &id, &width, &height, &refresh, &preferred_scale);
+    if (r < 0 || (r = sd_bus_message_skip(m, "ad")) < 0)
+        return r;
+    mode.width = width;
+    mode.height = height;
+    return read_dict(m, [&](char const* key) {
+        if (std::strcmp(key, "is-current") != 0)
+            return 0;
+        int current = 0;
+        int got = read_variant(m, 'b', current);
+        mode.current = got > 0 && current;
+        return got;
+    });
+}
+
+int read_physical(sd_bus_message* m, MutterDisplayState::Physical& monitor)
+{
+    char const *connector = nullptr, *vendor = nullptr, *product = nullptr, *serial = nullptr;
+    int r = sd_bus_message_read(m, "(ssss)", &connector, &vendor, &product, &serial);
+    if (r < 0 || (r = sd_bus_message_enter_container(m, 'a', "(siiddada{sv})")) < 0)
+        return r;
+    monitor.connector = connector ? connector : "";
+    while ((r = sd_bus_message_enter_container(m, 'r', "siiddada{sv}")) > 0) {
+        MutterDisplayState::Mode mode;
+        if ((r = read_mode(m, mode)) < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+            return r;
+        monitor.modes.push_back(mode);
+    }
+    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+        return r;
+    return sd_bus_message_skip(m, "a{sv}");
+}
+
+int read_logical(sd_bus_message* m, MutterDisplayState::Logical& logical)
+{
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    int primary = 0;
+    int r = sd_bus_message_read(m, "iidub", &x, &y, &logical.scale, &logical.transform, &primary);
+    if (r < 0 || (r = sd_bus_message_enter_container(m, 'a', "(ssss)")) < 0)
+        return r;
+    logical.x = x;
+    logical.y = y;
+    char const *connector = nullptr, *vendor = nullptr, *product = nullptr, *serial = nullptr;
+    while ((r = sd_bus_message_read(m, "(ssss)", &connector, &vendor, &product, &serial)) > 0)
+        logical.connectors.emplace_back(connector ? connector : "");
+    if (r < 0 || (r = sd_bus_message_exit_container(m)) < 0)
+        return r;
+    return sd_bus_message_skip(m, "a{sv}");
+}
 
 struct Placed {
     std::string name;
@@ -24,112 +119,104 @@ struct Placed {
     int own_height = 0;
 };
 
-Value const* element(Value const* value, std::size_t index, Kind kind)
-{
-    Value const* item = value ? value->at(index) : nullptr;
-    return item && item->is(kind) ? item : nullptr;
-}
-
-std::optional<std::string> connector(Value const* identity)
-{
-    auto const* name = element(identity, 0, Kind::String);
-    return name ? std::optional<std::string>(name->text) : std::nullopt;
-}
-
 // The current mode's width and height of the monitor whose connector is `name`.
-Result<std::pair<int, int>, std::string> current_mode(Value const& monitors, std::string const& name)
+Result<std::pair<int, int>, std::string> current_mode(MutterDisplayState::State const& state, std::string const& name)
 {
-    for (auto const& monitor : monitors.items) {
-        if (!monitor.is(Kind::Tuple) || connector(element(&monitor, 0, Kind::Tuple)) != name)
+    for (auto const& monitor : state.monitors) {
+        if (monitor.connector != name)
             continue;
-        auto const* modes = element(&monitor, 1, Kind::Array);
-        if (!modes)
-            break;
-        for (auto const& mode : modes->items) {
-            auto const* properties = element(&mode, 6, Kind::Dict);
-            auto const* current = properties ? properties->member("is-current") : nullptr;
-            if (!current || current->flag() != true)
+        for (auto const& mode : monitor.modes) {
+            if (!mode.current)
                 continue;
-            auto const* width = element(&mode, 1, Kind::Number);
-            auto const* height = element(&mode, 2, Kind::Number);
-            if (!width || !height || !width->integer() || !height->integer() || *width->integer() <= 0
-                || *height->integer() <= 0 || *width->integer() > 65535 || *height->integer() > 65535)
+            if (mode.width <= 0 || mode.height <= 0 || mode.width > 65535 || mode.height > 65535)
                 return "monitor " + name + " has a mode that makes no sense";
-            return std::pair(static_cast<int>(*width->integer()), static_cast<int>(*height->integer()));
+            return std::pair(mode.width, mode.height);
         }
         return "monitor " + name + " has no current mode";
     }
     return "monitor " + name + " is not among the monitors";
 }
 
-Result<Placed, std::string> placed(Value const& logical, Value const& monitors, bool logical_layout)
+Result<Placed, std::string> placed(MutterDisplayState::Logical const& logical, MutterDisplayState::State const& state,
+                                   bool logical_layout)
 {
-    auto const* x = element(&logical, 0, Kind::Number);
-    auto const* y = element(&logical, 1, Kind::Number);
-    auto const* scale = element(&logical, 2, Kind::Number);
-    auto const* transform = element(&logical, 3, Kind::Number);
-    auto const* identities = element(&logical, 5, Kind::Array);
-    auto name = connector(identities ? element(identities, 0, Kind::Tuple) : nullptr);
-    if (!x || !y || !scale || !transform || !name || !x->integer() || !y->integer() || !scale->number()
-        || !transform->integer())
-        return std::string("a logical monitor is not understood");
-    double factor = *scale->number();
-    if (!(factor > 0) || factor > 16 || std::abs(*x->integer()) > 1'000'000 || std::abs(*y->integer()) > 1'000'000)
-        return "monitor " + *name + " has a place or scale that makes no sense";
-    auto mode = current_mode(monitors, *name);
+    if (logical.connectors.empty())
+        return std::string("a logical monitor has no monitor");
+    std::string const& name = logical.connectors.front();
+    if (!(logical.scale > 0) || logical.scale > 16 || std::abs(logical.x) > 1'000'000
+        || std::abs(logical.y) > 1'000'000)
+        return "monitor " + name + " has a place or scale that makes no sense";
+    auto mode = current_mode(state, name);
     if (!mode)
         return mode.error();
     auto [width, height] = *mode;
-    if (*transform->integer() % 2 == 1)
+    if (logical.transform % 2 == 1)
         std::swap(width, height);
-    Placed out { *name,
-                 static_cast<int>(*x->integer()),
-                 static_cast<int>(*y->integer()),
-                 double(width),
-                 double(height),
-                 factor,
-                 width,
-                 height };
+    Placed out { name, logical.x, logical.y, double(width), double(height), logical.scale, width, height };
     if (logical_layout) {
-        out.width = std::round(width / factor);
-        out.height = std::round(height / factor);
+        out.width = std::round(width / logical.scale);
+        out.height = std::round(height / logical.scale);
     }
     return out;
 }
 
 }
 
-std::vector<std::string> MutterDisplayState::query()
+BusMethod MutterDisplayState::query()
 {
-    return { "gdbus",
-             "call",
-             "--session",
-             "--dest",
-             "org.gnome.Mutter.DisplayConfig",
-             "--object-path",
+    return { "org.gnome.Mutter.DisplayConfig",
              "/org/gnome/Mutter/DisplayConfig",
-             "--method",
-             "org.gnome.Mutter.DisplayConfig.GetCurrentState" };
+             "org.gnome.Mutter.DisplayConfig",
+             "GetCurrentState",
+             {} };
 }
 
-Result<std::vector<Monitor>, std::string> MutterDisplayState::parse(std::string_view reply)
+Result<MutterDisplayState::State, std::string> MutterDisplayState::read(sd_bus_message* reply)
 {
-    auto state = GVariantText::parse(reply);
-    if (!state)
-        return "Mutter's answer is not understood (" + state.error() + ")";
-    auto const* monitors = element(&*state, 1, Kind::Array);
-    auto const* logical = element(&*state, 2, Kind::Array);
-    auto const* properties = element(&*state, 3, Kind::Dict);
-    if (!state->is(Kind::Tuple) || state->size() != 4 || !monitors || !logical || !properties)
+    State state;
+    std::uint32_t serial = 0;
+    int r = sd_bus_message_read_basic(reply, 'u', &serial);
+    if (r >= 0)
+        r = sd_bus_message_enter_container(reply, 'a', "((ssss)a(siiddada{sv})a{sv})");
+    while (r >= 0 && (r = sd_bus_message_enter_container(reply, 'r', "(ssss)a(siiddada{sv})a{sv}")) > 0) {
+        Physical monitor;
+        if ((r = read_physical(reply, monitor)) >= 0)
+            r = sd_bus_message_exit_container(reply);
+        state.monitors.push_back(std::move(monitor));
+    }
+    if (r >= 0)
+        r = sd_bus_message_exit_container(reply);
+    if (r >= 0)
+        r = sd_bus_message_enter_container(reply, 'a', "(iiduba(ssss)a{sv})");
+    while (r >= 0 && (r = sd_bus_message_enter_container(reply, 'r', "iiduba(ssss)a{sv}")) > 0) {
+        Logical logical;
+        if ((r = read_logical(reply, logical)) >= 0)
+            r = sd_bus_message_exit_container(reply);
+        state.logical.push_back(std::move(logical));
+    }
+    if (r >= 0)
+        r = sd_bus_message_exit_container(reply);
+    if (r >= 0)
+        r = read_dict(reply, [&](char const* key) {
+            if (std::strcmp(key, "layout-mode") != 0)
+                return 0;
+            std::uint32_t mode = 0;
+            int got = read_variant(reply, 'u', mode);
+            if (got > 0)
+                state.layout_mode = mode;
+            return got;
+        });
+    if (r < 0)
         return std::string("Mutter's display state is not in the shape Lumora knows");
-    auto const* layout_mode = properties->member("layout-mode");
-    bool logical_layout = !layout_mode || layout_mode->integer() != 2;
+    return state;
+}
 
+Result<std::vector<Monitor>, std::string> MutterDisplayState::monitors_of(State const& state)
+{
+    bool logical_layout = state.layout_mode != 2u;
     std::vector<Placed> places;
-    for (auto const& one : logical->items) {
-        auto place = one.is(Kind::Tuple)
-            ? placed(one, *monitors, logical_layout)
-            : Result<Placed, std::string>(std::string("a logical monitor is not understood"));
+    for (auto const& one : state.logical) {
+        auto place = placed(one, state, logical_layout);
         if (!place)
             return "Mutter's display state: " + place.error();
         places.push_back(*place);

@@ -1,8 +1,9 @@
 #include "platform/services/wallpaper/PlasmaScreens.h"
 
 #include "platform/json/Quoting.h"
-#include "platform/services/wallpaper/GVariantText.h"
 #include "platform/services/wallpaper/WallpaperCommands.h"
+
+#include <systemd/sd-bus.h>
 
 #include <charconv>
 #include <cmath>
@@ -12,7 +13,6 @@ namespace lumora::services {
 
 namespace {
 
-// One line each, so that gdbus reads the script as one string argument.
 constexpr char const* list_script
     = "var ds = desktopsForActivity(currentActivity()); var out = \"\"; "
       "for (var i = 0; i < ds.length; ++i) { var d = ds[i]; if (d.screen < 0) continue; "
@@ -20,18 +20,21 @@ constexpr char const* list_script
       "out += d.screen + \" \" + g.x + \" \" + g.y + \" \" + g.width + \" \" + g.height + \"\\n\"; } "
       "print(out);";
 
-std::vector<std::string> evaluate(std::string const& script)
+BusMethod evaluate(std::string const& script)
 {
-    return { "gdbus",
-             "call",
-             "--session",
-             "--dest",
-             "org.kde.plasmashell",
-             "--object-path",
-             "/PlasmaShell",
-             "--method",
-             "org.kde.PlasmaShell.evaluateScript",
-             GVariantText::quoted(script) };
+    return { "org.kde.plasmashell", "/PlasmaShell", "org.kde.PlasmaShell", "evaluateScript", { script } };
+}
+
+std::vector<std::string> lines_of(std::string_view rest)
+{
+    std::vector<std::string> lines;
+    while (!rest.empty()) {
+        auto end = rest.find('\n');
+        if (end != 0)
+            lines.emplace_back(rest.substr(0, end));
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
+    }
+    return lines;
 }
 
 std::optional<double> number(std::string_view word)
@@ -81,35 +84,21 @@ Result<Monitor, std::string> screen_line(std::string_view line)
 
 }
 
-Result<std::vector<std::string>, std::string> PlasmaScreens::printed(std::string_view reply)
+std::optional<std::string> PlasmaScreens::printed(sd_bus_message* reply)
 {
-    auto value = GVariantText::parse(reply);
-    if (!value)
-        return "Plasma's answer is not understood (" + value.error() + ")";
-    auto const* text = value->is(GVariantText::Value::Kind::Tuple) && value->size() == 1 ? value->at(0) : nullptr;
-    if (!text || !text->string())
-        return std::string("Plasma's answer is not the text of a script");
-    std::vector<std::string> lines;
-    std::string_view rest = *text->string();
-    while (!rest.empty()) {
-        auto end = rest.find('\n');
-        if (end != 0)
-            lines.emplace_back(rest.substr(0, end));
-        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    }
-    return lines;
+    char const* text = nullptr;
+    if (!reply || sd_bus_message_read_basic(reply, 's', &text) < 0)
+        return std::nullopt;
+    return std::string(text ? text : "");
 }
 
-std::vector<std::string> PlasmaScreens::query() { return evaluate(list_script); }
+BusMethod PlasmaScreens::query() { return evaluate(list_script); }
 
-Result<std::vector<Monitor>, std::string> PlasmaScreens::parse(std::string_view reply)
+Result<std::vector<Monitor>, std::string> PlasmaScreens::parse(std::string_view printed)
 {
-    auto lines = printed(reply);
-    if (!lines)
-        return lines.error();
     std::vector<Monitor> monitors;
     std::set<std::string> seen;
-    for (auto const& line : *lines) {
+    for (auto const& line : lines_of(printed)) {
         auto monitor = screen_line(line);
         if (!monitor)
             return monitor.error();
@@ -141,19 +130,19 @@ EachMonitorStep PlasmaScreens::set_step(std::vector<MonitorFile> const& files)
           "d.writeConfig(\"Image\", images[key]); d.writeConfig(\"FillMode\", 2); ++done; } "
           "print(done);";
     std::size_t wanted = files.size();
-    auto refused = [wanted](ProcessResult const& result) -> std::string {
-        if (!result.ok())
-            return {}; // gdbus's own message says it best
-        auto lines = printed(result.output);
-        if (!lines)
-            return lines.error();
-        std::string count = lines->size() == 1 ? lines->front() : "none";
+    auto refused = [wanted](std::string const& text) -> std::string {
+        auto lines = lines_of(text);
+        std::string count = lines.size() == 1 ? lines.front() : "none";
         if (count == std::to_string(wanted))
             return {};
         return "Plasma set " + count + " of the " + std::to_string(wanted)
             + " screens (the others are not connected or not on this activity)";
     };
-    return { evaluate(script), pictures, true, refused };
+    EachMonitorStep step;
+    step.method = evaluate(script);
+    step.pictures = pictures;
+    step.refused_printed = refused;
+    return step;
 }
 
 }

@@ -1,102 +1,41 @@
 #include "platform/services/wallpaper/RandrMonitors.h"
 
-#include <charconv>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
+#include <memory>
 
 namespace lumora::services {
 
-namespace {
-
-// Reads a whole number (a sign allowed) at the front of `text` and moves past it.
-bool take_number(std::string_view& text, int& value)
+Result<std::vector<Monitor>, std::string> RandrMonitors::ask(std::string const& display)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end == text.data())
-        return false;
-    text.remove_prefix(static_cast<std::size_t>(end - text.data()));
-    return true;
-}
-
-bool take(std::string_view& text, char c)
-{
-    if (text.empty() || text.front() != c)
-        return false;
-    text.remove_prefix(1);
-    return true;
-}
-
-std::string_view trimmed(std::string_view text)
-{
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
-        text.remove_prefix(1);
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t' || text.back() == '\r'))
-        text.remove_suffix(1);
-    return text;
-}
-
-// " 0: +*DP-1 2560/597x1440/336+0+0  DP-1" (a negative position is written "+-N").
-Result<Monitor, std::string> monitor_line(std::string_view line, int expected_index)
-{
-    std::string bad = "the monitor line \"" + std::string(trimmed(line)) + "\" is not understood";
-    std::string_view rest = trimmed(line);
-    int index = -1;
-    if (!take_number(rest, index) || !take(rest, ':') || !take(rest, ' '))
-        return bad;
-    if (index != expected_index)
-        return std::string("the monitors are not numbered in order");
-    take(rest, '+');
-    take(rest, '*');
-    auto space = rest.find(' ');
-    if (space == 0 || space == std::string_view::npos)
-        return bad;
-    Monitor monitor;
-    monitor.name = std::string(rest.substr(0, space));
-    rest.remove_prefix(space + 1);
-    int mm_width = 0;
-    int mm_height = 0;
-    if (!take_number(rest, monitor.width) || !take(rest, '/') || !take_number(rest, mm_width) || !take(rest, 'x')
-        || !take_number(rest, monitor.height) || !take(rest, '/') || !take_number(rest, mm_height) || !take(rest, '+')
-        || !take_number(rest, monitor.x) || !take(rest, '+') || !take_number(rest, monitor.y))
-        return bad;
-    if (!rest.empty() && rest.front() != ' ')
-        return bad;
-    if (monitor.width <= 0 || monitor.height <= 0)
-        return "monitor " + monitor.name + " has no size";
-    return monitor;
-}
-
-}
-
-std::vector<std::string> RandrMonitors::query() { return { "xrandr", "--listactivemonitors" }; }
-
-Result<std::vector<Monitor>, std::string> RandrMonitors::parse(std::string_view reply)
-{
-    std::vector<std::string_view> lines;
-    while (!reply.empty()) {
-        auto end = reply.find('\n');
-        if (auto line = trimmed(reply.substr(0, end)); !line.empty())
-            lines.push_back(reply.substr(0, end));
-        reply.remove_prefix(end == std::string_view::npos ? reply.size() : end + 1);
-    }
-    std::string_view first = lines.empty() ? std::string_view() : trimmed(lines.front());
-    if (first.find("RandR") != std::string_view::npos)
-        return "the X server cannot list its monitors (" + std::string(first) + ")";
-    int count = -1;
-    if (!first.starts_with("Monitors: "))
-        return std::string("xrandr's list of monitors is not understood");
-    first.remove_prefix(10);
-    if (!take_number(first, count) || !first.empty() || count < 0)
-        return std::string("xrandr's count of monitors is not understood");
-    if (count == 0)
-        return std::string("the X server reports no active monitor");
-    if (static_cast<std::size_t>(count) != lines.size() - 1)
-        return "xrandr counts " + std::to_string(count) + " monitors but lists " + std::to_string(lines.size() - 1);
+    std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(display.empty() ? nullptr : display.c_str()),
+                                                  &XCloseDisplay);
+    if (!x)
+        return "the X display " + display + " cannot be opened";
+    int event_base = 0;
+    int error_base = 0;
+    int major = 0;
+    int minor = 0;
+    if (!XRRQueryExtension(x.get(), &event_base, &error_base) || !XRRQueryVersion(x.get(), &major, &minor)
+        || major * 100 + minor < 105)
+        return std::string("the X server has no RandR 1.5, which lists monitors");
+    int count = 0;
+    std::unique_ptr<XRRMonitorInfo, void (*)(XRRMonitorInfo*)> list(
+        XRRGetMonitors(x.get(), DefaultRootWindow(x.get()), True, &count), &XRRFreeMonitors);
     std::vector<Monitor> monitors;
-    for (int i = 0; i < count; ++i) {
-        auto monitor = monitor_line(lines[static_cast<std::size_t>(i) + 1], i);
-        if (!monitor)
-            return monitor.error();
-        monitors.push_back(*monitor);
+    for (int i = 0; list && i < count; ++i) {
+        XRRMonitorInfo const& info = list.get()[i];
+        char* name = XGetAtomName(x.get(), info.name);
+        Monitor monitor { name ? name : "", info.x, info.y, info.width, info.height };
+        if (name)
+            XFree(name);
+        if (monitor.name.empty() || monitor.width <= 0 || monitor.height <= 0)
+            return "monitor " + std::to_string(i) + " has no name or no size";
+        monitors.push_back(std::move(monitor));
     }
+    if (monitors.empty())
+        return std::string("the X server lists no monitor");
     return monitors;
 }
 

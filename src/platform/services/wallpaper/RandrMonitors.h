@@ -5,19 +5,17 @@
 
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace lumora::services {
 
-// The monitors of a plain X11 session, from `xrandr --listactivemonitors`: a line "Monitors: N",
-// then " I: [+][*]NAME W/MMWxH/MMH+X+Y  OUTPUT..." per monitor, sizes already turned by the
-// outputs' rotation. That order (the primary monitor first) is the Xinerama order in which feh
-// gives file N to screen N.
+// The monitors of a plain X11 session, asked of the X server itself (RandR 1.5's XRRGetMonitors,
+// the active ones): sizes already turned by the outputs' rotation, and the primary monitor first,
+// the Xinerama order in which feh gives file N to screen N.
 class RandrMonitors {
 public:
-    static std::vector<std::string> query();
-    static Result<std::vector<Monitor>, std::string> parse(std::string_view reply);
+    // `display` as in DISPLAY; empty for the environment's.
+    static Result<std::vector<Monitor>, std::string> ask(std::string const& display);
     // `feh --bg-fill A B ...`, the files in the monitors' order. feh writes ~/.fehbg as for a
     // single picture, so a session that runs it at login gets each monitor's picture back.
     static std::vector<std::string> set_command(std::vector<std::filesystem::path> const& pictures_in_order);

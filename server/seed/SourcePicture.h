@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/core/Result.h"
+#include "server/store/OriginalRecord.h"
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+namespace lumora::server {
+
+// What a source's header says: its kind and its size, read before any pixel is decoded.
+struct SourceHeader {
+    OriginalFormat format = OriginalFormat::Jpeg;
+    int width = 0;
+    int height = 0;
+};
+
+// Sources larger than this are refused whole: nothing of them is kept.
+inline constexpr int largest_source_side = 16384;
+inline constexpr std::int64_t largest_source_pixels = 100'000'000;
+
+// The header of a JPEG or PNG source within the limits; otherwise the reason, as a sentence
+// part ("is 20000x3000 pixels: more than 16384 on a side").
+Result<SourceHeader, std::string> read_source_header(std::span<std::uint8_t const> bytes);
+
+}
