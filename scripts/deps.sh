@@ -23,6 +23,7 @@ check_packages=(
   git curl python3 ca-certificates
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   dbus xvfb xauth libx11-dev
+  openbox feh
   clang-16 libclang-rt-16-dev
   clang-format clang-tidy
   desktop-file-utils appstream reuse

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
+#include "platform/engine/Scene.h"
 #include "platform/gfx/ImageOps.h"
 #include "platform/gfx/RenderTargets.h"
 #include "platform/gfx/Texture2D.h"
@@ -102,6 +103,9 @@ void GameManager::SavedNotice(std::optional<std::filesystem::path> const& file)
 void GameManager::ResimCekkKrip()
 {
     std::string const refused = "Could not set the wallpaper";
+    // The panel closes with the action, so its notice is seen.
+    if (wallpaperUI)
+        wallpaperUI->hide();
     // The full-size picture may have arrived since the panel opened: the crop is cut again from
     // the best picture the viewer has now, never set from the thumbnail.
     gfx::TextureRef open = SelecetZoomImage ? SelecetZoomImage->texture : nullptr;
@@ -153,6 +157,7 @@ void GameManager::OpenWallpaperPanel()
     CutCropView();
     restart_routine("CropViewForScreen", CropViewForScreen());
     AskForMonitors();
+    MarkWhatTheDesktopCannotDo();
     wallpaperUI->show();
 }
 
@@ -184,6 +189,37 @@ Routine GameManager::CropViewForScreen()
     if (KripilanResim->texture)
         crop_note = ScreenPictures::enlarged_note(**screen, KripilanResim->texture->width(),
                                                   KripilanResim->texture->height());
+}
+
+void GameManager::MarkWhatTheDesktopCannotDo()
+{
+    auto* wallpaper = engine().find_service<services::WallpaperService>();
+    if (!wallpaper || !wallpaperUI)
+        return;
+    struct Choice {
+        char const* name;
+        services::WallpaperTarget target;
+        bool chooser;
+    };
+    for (Choice c : { Choice { "HomeScreenButton", services::WallpaperTarget::System, false },
+                      Choice { "LockScreenButton", services::WallpaperTarget::Lock, false },
+                      Choice { "BothScreensButton", services::WallpaperTarget::Unspecified, false },
+                      Choice { "ChooserButton", services::WallpaperTarget::Unspecified, true } }) {
+        engine::Object* object = scene().find_any(c.name);
+        auto* button = object ? object->get<engine::Button>() : nullptr;
+        engine::Object* caption_object = object ? object->first_child() : nullptr;
+        auto* caption = caption_object ? caption_object->get<engine::TextLabel>() : nullptr;
+        if (!button || !caption)
+            continue;
+        auto [own, added] = wallpaper_captions.try_emplace(c.name, caption->text);
+        if (added)
+            wallpaper_caption_sizes[c.name] = caption->size;
+        std::string const why = wallpaper->why_not(c.target, c.chooser);
+        button->usable = why.empty();
+        caption->text = why.empty() ? own->second : own->second + ": " + why;
+        // The reason makes the caption long: it is set smaller to fit the button.
+        caption->size = why.empty() ? wallpaper_caption_sizes[c.name] : wallpaper_caption_sizes[c.name] * 0.75f;
+    }
 }
 
 void GameManager::CutCropView(std::optional<float> aspect)

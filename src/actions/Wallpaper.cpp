@@ -63,7 +63,8 @@ void GameManager::YeniKripButtonuGelismis() { WallpaperAction({}, WallpaperStep:
 void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperStep step)
 {
     bool direct = step != WallpaperStep::Chooser;
-    if (direct && wallpaperUI)
+    // The panel closes after every action, so the notice that reports it is seen.
+    if (wallpaperUI)
         wallpaperUI->hide();
     PermissionAnswer answer = engine().service<services::PermissionService>().request(storage_permission);
     if (answer == PermissionAnswer::Granted) {

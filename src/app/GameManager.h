@@ -11,10 +11,12 @@
 #include "platform/engine/ScrollBar.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/gfx/Texture.h"
+#include "platform/store/FileWatch.h"
 #include "protocol/Layout.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -164,12 +166,19 @@ public:
     void GeriButtons();
     void SahneGecYatay();
     void SahneGecDikey();
-    void GeriTusunuDenetle(); // the back key, once a frame
+    void GeriTusunuDenetle(); // the back key and Esc, once a frame
     // The share sheet, which the back key closes like the other panels over the sections.
     Handle<services::ShareSheet> share_sheet;
     // Closes what lies over the sections, topmost first: the suggestion list, the other-apps
     // panel, the wallpaper panel, the share sheet, the exit question. False when none was open.
     bool CloseTopmostPanel();
+    // Esc: the topmost thing open closes (the suggestions, the key grid with the search field, the
+    // More panel, the wallpaper panel, the share sheet, the exit question), then the viewer; on the
+    // main screen with nothing open it asks whether to quit. It never quits by itself.
+    void escape_key();
+    void back_key();
+    bool close_key_grid();
+    bool close_viewer();
     // Frees the thumbnails of a grid's tiles, first to last; the tiles stay where they are.
     void ResimleriBirak(ObjectList const& liste);
 
@@ -194,6 +203,14 @@ public:
     void ResmiBegen();
     void ResmiBegenmektenVazgec();
     void FavoriyiTekrarGunclele();
+    // The favourites file as this scene last read or wrote it: what another process changed since
+    // is told apart from what this one did (FavouritesFile::merge).
+    std::vector<std::int32_t> favourites_on_disk;
+    store::FileWatch favourites_watch;
+    // Takes in what another process (an import, a second window) wrote to the favourites file,
+    // keeping this scene's own changes; the liked grid and the heart show the result.
+    void read_favourites_again();
+    void show_favourites_changed();
     Routine ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum);
 
     // --- Liked-pictures grid (catalog/LikedGrid.cpp) ---
@@ -299,6 +316,10 @@ public:
     Routine ScreenshotAlVePaylas();
     void BuUygulamayiPaylasButton();
     // Shows `wallpaperUI` with the crop view cut from the open picture (the viewer's WallpaperButton).
+    // The panel's choices that the desktop cannot do are shown unusable, with the reason on them.
+    void MarkWhatTheDesktopCannotDo();
+    std::map<std::string, std::string> wallpaper_captions; // each choice's own caption
+    std::map<std::string, float> wallpaper_caption_sizes;
     void OpenWallpaperPanel();
 
     // --- A picture on each monitor (actions/EachMonitorWallpaper.cpp) ---

@@ -112,34 +112,61 @@ bool GameManager::CloseTopmostPanel()
 
 void GameManager::GeriTusunuDenetle()
 {
-    if (!engine().input().went_down(Key::Back))
-        return;
-    // The back key takes away what lies over the sections first, one press each.
-    if (CloseTopmostPanel())
-        return;
-    bool viewer_open = ResimDetayMenu && ResimDetayMenu->active();
-    if (!viewer_open) {
-        auto* prefs = engine().find_service<store::PrefsStore>();
-        if ((prefs ? prefs->get_int("OylamaDurum", 0) : 0) == 0) {
-            if (KapatSorMenu)
-                KapatSorMenu->show();
-            return;
-        }
-        if (!(KlawyeObje && KlawyeObje->active())) {
-            engine().quit();
-            return;
-        }
-        KlawyeObje->hide();
-        if (GirilenVeri)
-            GirilenVeri->set_text("");
-        return;
-    }
+    Input& input = engine().input();
+    if (input.went_down(Key::Escape))
+        escape_key();
+    if (input.went_down(Key::Back))
+        back_key();
+}
+
+bool GameManager::close_key_grid()
+{
+    if (!(KlawyeObje && KlawyeObje->active()))
+        return false;
+    KlawyeObje->hide();
+    if (GirilenVeri)
+        GirilenVeri->set_text("");
+    return true;
+}
+
+bool GameManager::close_viewer()
+{
+    if (!(ResimDetayMenu && ResimDetayMenu->active()))
+        return false;
     // The viewer sits on the first child of the panel's first child.
     Object* animator_object = ResimDetayMenu->first_child();
     Object* picture = animator_object ? animator_object->first_child() : nullptr;
     ResimOlay* viewer = picture ? picture->get<ResimOlay>() : nullptr;
     if (viewer && viewer->GeriButtonbool)
         GeriButtons();
+    return true;
+}
+
+void GameManager::escape_key()
+{
+    if (SearchableDropDown* list = ListeAramaScript.get(); list && !list->isContentHidden && list->blockerButton) {
+        list->blockerButton->click();
+        return;
+    }
+    if (close_key_grid() || CloseTopmostPanel() || close_viewer())
+        return;
+    if (KapatSorMenu)
+        KapatSorMenu->show();
+}
+
+void GameManager::back_key()
+{
+    // The back key takes away what lies over the sections first, one press each.
+    if (CloseTopmostPanel() || close_viewer())
+        return;
+    auto* prefs = engine().find_service<store::PrefsStore>();
+    if ((prefs ? prefs->get_int("OylamaDurum", 0) : 0) == 0) {
+        if (KapatSorMenu)
+            KapatSorMenu->show();
+        return;
+    }
+    if (!close_key_grid())
+        engine().quit();
 }
 
 void GameManager::SahneGecYatay() { engine().scenes().load(engine().active_scene_name() == "Menu" ? "Yatay" : "Menu"); }

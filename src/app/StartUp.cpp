@@ -10,6 +10,7 @@
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
+#include "platform/engine/AppFocus.h"
 #include "platform/engine/Engine.h"
 #include "platform/json/Document.h"
 #include "platform/json/WriteValue.h"
@@ -37,12 +38,31 @@ void read_favourites(GameManager& m)
         return;
     std::filesystem::path file = m.engine().service<store::Folders>().data / name;
     auto* pending = m.engine().find_service<store::PendingWrites>();
-    auto favourites = FavouritesFile::read(file, pending ? pending->kept(file) : std::nullopt);
+    auto kept = pending ? pending->kept(file) : std::nullopt;
+    auto favourites = FavouritesFile::read(file, kept);
     if (!favourites)
         return;
+    if (!kept)
+        m.favourites_on_disk = favourites->ids;
     m.itemData = std::move(favourites->document);
     m.Orjinaldatabase.append(favourites->ids);
     pin_favourites(m);
+}
+
+// What the favourites file holds now, kept to tell this scene's changes from other processes' ones.
+// Read apart from the list in memory, which may be a kept list the disk refused.
+void remember_favourites_on_disk(GameManager& m)
+{
+    char const* name = m.favourites_file();
+    if (!name)
+        return;
+    std::filesystem::path file = m.engine().service<store::Folders>().data / name;
+    auto* pending = m.engine().find_service<store::PendingWrites>();
+    if (pending && pending->kept(file)) {
+        auto read = FavouritesFile::read(file);
+        m.favourites_on_disk = read ? read->ids : std::vector<std::int32_t> {};
+    }
+    m.favourites_watch = store::FileWatch(file);
 }
 
 // Whether the layout's favourites file is there already.
@@ -123,8 +143,23 @@ void GameManager::on_load()
         // A favourites file older than the store (the store was lost, the file was not) holds the
         // user's favourites: they are read like on any later start, or the next rewrite of the
         // file (opening a picture does one) would replace them by an empty list.
-        if (kept)
+        if (kept) {
             read_favourites(*this);
+        } else if (char const* name = favourites_file()) {
+            // The seed is in the file but not in memory on this run: the file's first rewrite
+            // replaces it, as it always did.
+            auto seeded = FavouritesFile::read(engine().service<store::Folders>().data / name);
+            favourites_on_disk = seeded ? seeded->ids : std::vector<std::int32_t> {};
+        }
+    }
+    remember_favourites_on_disk(*this);
+    // A change made while another window had the focus is taken in when the focus comes back,
+    // whether or not the file watch saw it.
+    if (auto* focus = engine().find_service<engine::AppFocus>()) {
+        focus->listen(*this, [this](bool focused) {
+            if (focused)
+                read_favourites_again();
+        });
     }
     SesObjem = object().get<Sesler>();
 }
@@ -135,7 +170,12 @@ void GameManager::on_start()
     NetKonturolEt();
 }
 
-void GameManager::on_frame() { GeriTusunuDenetle(); }
+void GameManager::on_frame()
+{
+    if (favourites_watch.changed())
+        read_favourites_again();
+    GeriTusunuDenetle();
+}
 
 void GameManager::ButtonAndroid()
 {

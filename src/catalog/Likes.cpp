@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "catalog/PinFavourites.h"
+#include "usecases/FavouritesFile.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
 #include "usecases/Settings.h"
@@ -35,22 +36,16 @@ std::string cannot_save_notice(store::FileError error)
     }
 }
 
-// An atomic replace: a crash leaves the old list or the new one, never a torn file. When the disk
-// refuses it, the list stays in memory (the next write, a scene read and the quit try it again) and
-// the user is told once, at the first failure of a run of them.
-void save_favourites(Engine& engine, std::filesystem::path const& file, std::string content)
+// What a user reads when the favourites cannot be saved, once at the first failure of a run of them.
+void tell_not_saved(Engine& engine, std::filesystem::path const& file, store::FileError error, bool failing_already,
+                    bool pending)
 {
-    auto* pending = engine.find_service<store::PendingWrites>();
-    bool const failing_already = pending && pending->kept(file);
-    auto written = pending ? pending->write(file, std::move(content)) : store::write_file_atomic(file, content);
-    if (written)
-        return;
-    log_line("Favourites not written: " + file.string() + " (" + store::to_string(written.error()) + ")"
+    log_line("Favourites not written: " + file.string() + " (" + store::to_string(error) + ")"
              + (pending ? "; kept in memory until the disk takes them" : ""));
     if (failing_already)
         return;
     if (auto* notices = engine.find_service<services::NoticeBoard>())
-        notices->show(cannot_save_notice(written.error()));
+        notices->show(cannot_save_notice(error));
 }
 
 }
@@ -107,19 +102,72 @@ void GameManager::ResmiBegenmektenVazgec()
     FavoriyiTekrarGunclele();
 }
 
+// Every write merges with the file as it is now, under its lock: an import or another window that
+// wrote since keeps its change, and this scene takes it in. An atomic replace: a crash leaves the old
+// list or the new one. When the disk refuses it, the list stays in memory (the next write, a scene
+// read and the quit try it again).
 void GameManager::FavoriyiTekrarGunclele()
 {
-    char const* file = favourites_file();
+    char const* name = favourites_file();
     auto* folders = engine().find_service<store::Folders>();
-    if (!file || !folders)
+    if (!name || !folders)
         return;
-    json::Writer writer;
-    writer.begin_array();
-    for (std::int32_t id : Orjinaldatabase)
-        writer.integer(id);
-    writer.end_array();
-    save_favourites(engine(), folders->data / file, writer.text());
+    std::filesystem::path const file = folders->data / name;
+    auto* pending = engine().find_service<store::PendingWrites>();
+    bool const failing_already = pending && pending->kept(file);
+    std::vector<std::int32_t> const mine = Orjinaldatabase.ids();
+    auto write = [pending](std::filesystem::path const& path, std::string content) {
+        return pending ? pending->write(path, std::move(content)) : store::write_file_atomic(path, content);
+    };
+    auto written = FavouritesFile::update(
+        file, [&](std::vector<std::int32_t>& disk) { FavouritesFile::merge(disk, favourites_on_disk, mine); }, write);
+    if (!written) {
+        tell_not_saved(engine(), file, written.error(), failing_already, pending != nullptr);
+        pin_favourites(*this);
+        return;
+    }
+    favourites_on_disk = *written;
+    if (*written != mine) {
+        Orjinaldatabase.assign(*written);
+        show_favourites_changed();
+    }
     pin_favourites(*this);
+}
+
+void GameManager::read_favourites_again()
+{
+    char const* name = favourites_file();
+    auto* folders = engine().find_service<store::Folders>();
+    if (!name || !folders)
+        return;
+    std::filesystem::path const file = folders->data / name;
+    // While the disk refuses our writes, the file is older than what we hold.
+    if (auto* pending = engine().find_service<store::PendingWrites>(); pending && pending->kept(file))
+        return;
+    auto read = FavouritesFile::read(file);
+    std::vector<std::int32_t> disk = read ? std::move(read->ids) : std::vector<std::int32_t> {};
+    if (disk == favourites_on_disk)
+        return;
+    std::vector<std::int32_t> merged = disk;
+    FavouritesFile::merge(merged, favourites_on_disk, Orjinaldatabase.ids());
+    favourites_on_disk = std::move(disk);
+    if (merged == Orjinaldatabase.ids())
+        return;
+    Orjinaldatabase.assign(std::move(merged));
+    log_line("Favourites file " + file.string() + " changed; " + std::to_string(Orjinaldatabase.size())
+             + " favourites now");
+    show_favourites_changed();
+    pin_favourites(*this);
+}
+
+void GameManager::show_favourites_changed()
+{
+    if (ImageSelect* selected = SeciliResim.get(); selected && KalpImages)
+        KalpImages->texture = is_favourite(Orjinaldatabase, selected->ImageNO) ? KalpVar : KalpYok;
+    bool liked_shown = (BegenilenResimlerKonum && BegenilenResimlerKonum->active())
+        || (BegenilenResimlerAz && BegenilenResimlerAz->active());
+    if (liked_shown)
+        BegenilenResimleriGetir();
 }
 
 Routine GameManager::ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum)

@@ -4,6 +4,8 @@
 #include "platform/engine/Handle.h"
 #include "platform/engine/TextLabel.h"
 
+#include <string>
+
 namespace lumora {
 
 class GameManager;
@@ -29,6 +31,13 @@ public:
     void browse_saved_pictures();
     // A retry failed while browsing offline: the saved pictures stay on screen.
     void still_offline();
+    // The catalog kept from an earlier start stands in for the server's: without a connection
+    // the saved pictures are browsed; after a server error the whole kept catalog is shown. Either
+    // way the bar says why, with its retry.
+    void show_kept_catalog(bool unreachable, std::string const& cause);
+
+private:
+    void keep_only_saved_in_the_index();
 };
 
 }

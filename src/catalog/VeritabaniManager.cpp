@@ -1,5 +1,7 @@
 #include "catalog/VeritabaniManager.h"
 
+#include "catalog/OfflineBrowsing.h"
+
 #include "app/GameManager.h"
 #include "usecases/CatalogSource.h"
 #include "platform/core/BackgroundJob.h"
@@ -38,7 +40,8 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     if (CatalogLoading)
         CatalogLoading->hide();
     // Without a connection nothing else would say so: the probe shows the no-connection panel.
-    if (request->network_error() && Manager)
+    // With a kept catalog in its place the pictures it names are browsed as saved ones.
+    if (request->network_error() && Manager && !request->kept_copy_stands_in())
         Manager->NetKonturolEt();
 
     // The reply is read whatever the request's state: the connectivity probe reports failures.
@@ -73,6 +76,10 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
     }
     TekseferListele = true;
     VerileriOku();
+    if (request->kept_copy_stands_in()) {
+        if (OfflineBrowsing* offline = OfflineBrowsing::of(scene()))
+            offline->show_kept_catalog(request->network_error(), request->error_text());
+    }
 }
 
 // The last reading's state once its worker was seen done; a fresh one when a reading was left
@@ -107,6 +114,9 @@ void VeritabaniManager::VerileriOku()
     // The records of the last reading (before a bad element, if there was one).
     std::swap(manager.Orjinaldata, m_read);
     m_read.clear();
+    for (auto const& [index, problem] : m_reading.skipped)
+        log_line("Catalog " + URl + ": element " + std::to_string(index) + " " + protocol::describe(problem)
+                 + "; skipped");
     if (m_reading.stopped) {
         // The records before a bad element stay; nothing is built from a catalog cut short.
         log_line("Catalog " + URl + ": element " + std::to_string(m_reading.stopped_at) + " "

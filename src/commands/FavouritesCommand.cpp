@@ -1,5 +1,6 @@
 #include "commands/FavouritesCommand.h"
 
+#include "usecases/FavouritesFile.h"
 #include "platform/net/WebClient.h"
 #include "platform/store/Files.h"
 #include "platform/store/Folders.h"
@@ -92,14 +93,17 @@ int import_favourites(std::filesystem::path const& path, Settings const& setting
     if (!known)
         return fail(known.error());
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
-    FavouriteList favourites;
-    favourites.assign(read_favourites_file(file));
-    FavouritesMerge merge
-        = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
-    if (merge.added > 0) {
-        if (auto written = write_favourites_file(file, favourites); !written)
-            return fail(file.string() + " could not be written (" + store::to_string(written.error()) + ")");
-    }
+    // Merged into the file as it is under its lock, so a running app's like a moment ago stays.
+    FavouritesMerge merge;
+    auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& ids) {
+        FavouriteList favourites;
+        favourites.assign(std::move(ids));
+        merge
+            = merge_favourites(favourites, document->identifiers, [&](std::int32_t id) { return known->contains(id); });
+        ids = favourites.ids();
+    });
+    if (!written)
+        return fail(file.string() + " could not be written (" + store::to_string(written.error()) + ")");
     std::cout << merge.summary() << " into the " << protocol::set_word(document->set) << " set\n";
     return 0;
 }

@@ -3,6 +3,9 @@
 #include "host/WindowPlacement.h"
 #include "host/XftDensity.h"
 #include "platform/core/Log.h"
+#include "platform/engine/Driving.h"
+#include "platform/engine/Input.h"
+#include "platform/engine/Scene.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/DesktopDisplay.h"
 #include "platform/store/Files.h"
@@ -91,6 +94,10 @@ DesktopHost::~DesktopHost()
         m_engine->set_renderer(nullptr);
     m_engine->on_orientation_change = nullptr;
     m_renderer.reset();
+    for (SDL_Cursor* cursor : { m_hand, m_arrow }) {
+        if (cursor)
+            SDL_FreeCursor(cursor);
+    }
     if (m_window)
         SDL_DestroyWindow(m_window);
     if (m_sdl_started)
@@ -146,6 +153,7 @@ Result<Ok, HostError> DesktopHost::open(HostOptions const& options)
         // After the renderer: making it may make the X window again, which drops its icon and
         // size hints.
         set_icon();
+        m_made = std::chrono::steady_clock::now();
         place_window(m_engine->orientation());
         SDL_StartTextInput();
         window_resized();
@@ -240,6 +248,7 @@ void DesktopHost::place_window(Orientation orientation)
     if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0)
         frame = {};
     WindowPlacement placement = WindowPlacement::fit(wanted, minimum, usable, frame);
+    m_placed_frame = frame;
     // The hint reaches the window manager; it is never larger than the room there is.
     SDL_SetWindowMinimumSize(m_window, std::min(minimum.x, placement.rect.w), std::min(minimum.y, placement.rect.h));
     if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN)
@@ -252,6 +261,51 @@ void DesktopHost::place_window(Orientation orientation)
     m_engine->set_screen_size(size.x, size.y);
     log_line("Host: window at " + describe(placement.rect) + " on display " + std::to_string(display) + " (usable "
              + describe(usable) + ")");
+}
+
+void DesktopHost::fit_to_the_frame()
+{
+    if (m_frame_fitted || !m_window)
+        return;
+    // A window manager that frames the window does so at once; after a few seconds the frame
+    // is what the user has, and the window stays where it is.
+    if (std::chrono::steady_clock::now() - m_made > std::chrono::seconds(5)) {
+        m_frame_fitted = true;
+        return;
+    }
+    WindowPlacement::Frame frame;
+    if (SDL_GetWindowBordersSize(m_window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0
+        || frame == WindowPlacement::Frame {} || frame == m_placed_frame)
+        return;
+    m_frame_fitted = true;
+    log_line("Host: the window manager's frame is " + std::to_string(frame.top) + "," + std::to_string(frame.left) + ","
+             + std::to_string(frame.bottom) + "," + std::to_string(frame.right) + "; fitting the window again");
+    place_window(m_engine->orientation());
+}
+
+void DesktopHost::follow_the_mouse()
+{
+    if (!m_window || !m_renderer)
+        return;
+    engine::Scene* scene = m_engine->scene();
+    engine::Object* target = nullptr;
+    if (scene && m_mouse_inside) {
+        Vec2 at = engine::window_to_screen(*m_engine, { static_cast<float>(m_mouse.x), static_cast<float>(m_mouse.y) });
+        target = engine::Input::tap_handler_at(*scene, at);
+    }
+    bool const pressed = target && m_mouse_down;
+    if (target == m_mouse_target.get() && pressed == m_mouse_target_pressed)
+        return;
+    m_mouse_target = engine::Handle<engine::Object>(target);
+    m_mouse_target_pressed = pressed;
+    m_renderer->set_pointer_target(target, pressed);
+    m_engine->request_redraw();
+    if (!m_hand)
+        m_hand = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+    if (!m_arrow)
+        m_arrow = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_ARROW);
+    if (SDL_Cursor* cursor = target ? m_hand : m_arrow)
+        SDL_SetCursor(cursor);
 }
 
 void DesktopHost::toggle_full_screen()
@@ -315,6 +369,7 @@ void DesktopHost::handle_event(SDL_Event const& e)
         return;
     }
     if (e.type == SDL_WINDOWEVENT) {
+        fit_to_the_frame();
         switch (e.window.event) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
         case SDL_WINDOWEVENT_RESIZED:
@@ -335,10 +390,19 @@ void DesktopHost::handle_event(SDL_Event const& e)
             if (on_focus_change)
                 on_focus_change(false);
             break;
+        case SDL_WINDOWEVENT_LEAVE: m_mouse_inside = false; break;
         case SDL_WINDOWEVENT_CLOSE: m_engine->quit(); break;
         default: break;
         }
         return;
+    }
+    if (e.type == SDL_MOUSEMOTION) {
+        m_mouse = { e.motion.x, e.motion.y };
+        m_mouse_inside = true;
+    } else if (e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP) {
+        m_mouse = { e.button.x, e.button.y };
+        m_mouse_inside = true;
+        m_mouse_down = e.type == SDL_MOUSEBUTTONDOWN;
     }
     if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11) {
         if (!e.key.repeat)
@@ -355,6 +419,7 @@ bool DesktopHost::frame()
         handle_event(e);
     if (m_engine->quit_requested())
         return false;
+    follow_the_mouse();
     auto now = std::chrono::steady_clock::now();
     double dt = m_first_frame ? 0 : std::chrono::duration<double>(now - m_last_frame).count();
     m_first_frame = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "host/WindowPlacement.h"
+
 #include "host/HostError.h"
 #include "host/InputMapper.h"
 #include "host/SdlRenderer.h"
@@ -75,6 +77,11 @@ private:
     void window_resized();
     // Fits the window to the usable area of its display and centres it there.
     void place_window(engine::Orientation);
+    // The first placement comes before the window manager has framed the window; once the frame
+    // is known (the first window events after the show), the window is fitted again, once.
+    void fit_to_the_frame();
+    // The hover and pressed look and the hand pointer over what a click would reach.
+    void follow_the_mouse();
     void set_icon();
     // Tells the app the pixel size of the display the window is on, where the window is in the
     // desktop's layout and the window's density (DesktopDisplay).
@@ -99,6 +106,16 @@ private:
     engine::Vec2 m_landscape = landscape_size;
     std::chrono::steady_clock::time_point m_last_frame {};
     bool m_first_frame = true;
+    WindowPlacement::Frame m_placed_frame; // the frame the last placement took off
+    bool m_frame_fitted = false;
+    std::chrono::steady_clock::time_point m_made {};
+    SDL_Point m_mouse {};
+    bool m_mouse_inside = false;
+    bool m_mouse_down = false;
+    engine::Handle<engine::Object> m_mouse_target;
+    bool m_mouse_target_pressed = false;
+    SDL_Cursor* m_hand = nullptr;
+    SDL_Cursor* m_arrow = nullptr;
     double m_present_seconds = 0;
     // How far the next frame may move the scene clock: a stall moves it by a frame at most, an
     // intended wait by the time waited.

@@ -24,7 +24,7 @@ std::optional<Key> key_of(SDL_Keysym const& keysym)
         }
     }
     switch (keysym.sym) {
-    case SDLK_ESCAPE:
+    case SDLK_ESCAPE: return Key::Escape;
     case SDLK_AC_BACK: return Key::Back;
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return Key::Enter;
@@ -45,7 +45,8 @@ std::optional<Key> key_of(SDL_Keysym const& keysym)
 
 bool repeats(Key key)
 {
-    return key != Key::Back && key != Key::Enter && key != Key::Space && key != Key::Find && key != Key::Quit;
+    return key != Key::Back && key != Key::Escape && key != Key::Enter && key != Key::Space && key != Key::Find
+        && key != Key::Quit;
 }
 
 }

@@ -199,8 +199,14 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 
     if (visible) {
         apply_clip(clip);
-        if (auto* image = o.get<ImageView>())
+        if (auto* image = o.get<ImageView>()) {
             draw_image(*image, r, alpha);
+            auto* button = o.get<Button>();
+            if (&o == m_pointer_target.get() && image->enabled && !(button && !button->usable))
+                fill(to_pixels(r), m_pointer_pressed ? Color { 0, 0, 0, 255 } : Color { 255, 255, 255, 255 },
+                     alpha * (m_pointer_pressed ? look.pressed_alpha : look.hover_alpha),
+                     image->corner_radius * m_scale_y);
+        }
         if (auto* bar = o.get<FillImage>())
             draw_fill(*bar, r, alpha);
         if (auto* label = o.get<TextLabel>())

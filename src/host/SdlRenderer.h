@@ -1,5 +1,8 @@
 #pragma once
 
+#include "platform/engine/Handle.h"
+#include "platform/engine/Object.h"
+
 #include "host/FontSet.h"
 #include "host/HostError.h"
 #include "host/TextCache.h"
@@ -33,6 +36,8 @@ struct RendererLook {
     engine::Color caret { 255, 255, 255, 255 };
     float field_inset = 14;      // layout units between a field's edge and its text
     float unusable_alpha = 0.4f; // a button that is not usable, and everything on it, is drawn this faint
+    float hover_alpha = 0.10f;   // white over what a click under the pointer would reach
+    float pressed_alpha = 0.22f; // black over it while the button is held
 };
 
 // Draws the active scene with SDL2: in tree order, each active object's image view, fill image, text
@@ -54,6 +59,13 @@ public:
     SdlRenderer& operator=(SdlRenderer const&) = delete;
 
     void draw(engine::Scene&) override;
+    // What a click under the mouse would reach, drawn lighter (darker while pressed); none when
+    // the mouse is elsewhere. Only the real mouse sets it: a script's taps leave it alone.
+    void set_pointer_target(engine::Object* target, bool pressed)
+    {
+        m_pointer_target = engine::Handle<engine::Object>(target);
+        m_pointer_pressed = pressed;
+    }
     Result<Ok, std::string> capture(std::filesystem::path const& file) override;
     void present();
 
@@ -68,6 +80,8 @@ public:
     RoundedCorners const& corners() const { return *m_corners; }
 
 private:
+    engine::Handle<engine::Object> m_pointer_target;
+    bool m_pointer_pressed = false;
     SdlRenderer(SDL_Renderer*, SDL_Surface*, std::unique_ptr<FontSet>);
     void make_caches();
     void fit_headless_surface(int width, int height);

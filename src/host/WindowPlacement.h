@@ -13,6 +13,7 @@ struct WindowPlacement {
 
     struct Frame {
         int top = 0, left = 0, bottom = 0, right = 0;
+        bool operator==(Frame const&) const = default;
     };
 
     static WindowPlacement fit(SDL_Point wanted, SDL_Point minimum, SDL_Rect usable, Frame frame);

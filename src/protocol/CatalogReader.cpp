@@ -155,6 +155,10 @@ CatalogReader::Reading read_catalog_by_document(std::string const& text, std::ve
     }
     for (std::size_t i = 0; i < list.size(); ++i) {
         auto record = read_catalog_record(list.at(i));
+        if (!record && skips_only_its_element(record.error())) {
+            reading.skipped.emplace_back(i, record.error());
+            continue;
+        }
         if (!record) {
             reading.stopped = true;
             reading.stopped_at = i;

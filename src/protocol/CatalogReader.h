@@ -7,12 +7,14 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace lumora::protocol {
 
 // Reads a whole catalog text into records by the rules of read_catalog_record: a JSON array of
-// elements, read in order, the reading stopping at the first element that is not a record.
+// elements, read in order, the reading stopping at the first element that is not a record, except
+// that an element whose only fault is an identifier that is not positive is skipped alone.
 //
 // A well-formed catalog is read in one pass straight into the records, with a parser and buffers
 // kept from one reading to the next (the text itself is padded in place, not copied). Anything
@@ -32,6 +34,8 @@ public:
         bool stopped = false;
         std::size_t stopped_at = 0; // the bad element's index
         RecordError problem;        // what is wrong with it
+        // Elements left out alone (skips_only_its_element): their index and problem.
+        std::vector<std::pair<std::size_t, RecordError>> skipped;
     };
 
     CatalogReader();

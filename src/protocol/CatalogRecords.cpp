@@ -98,4 +98,6 @@ std::string write_catalog(std::span<Resimler const> records)
     return writer.take();
 }
 
+bool skips_only_its_element(RecordError const& problem) { return problem.kind == RecordError::Kind::NotPositive; }
+
 }

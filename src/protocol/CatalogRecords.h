@@ -26,6 +26,10 @@ std::string describe(RecordError const& error);
 // others ignored), none null, "ID" and "BegeniSayisi" JSON integers within int32, the five texts
 // by their text form, and a positive identifier.
 Result<Resimler, RecordError> read_catalog_record(json::Value element);
+// Whether a problem of read_catalog_record costs only its own element: an identifier that is an
+// integer but not positive is one bad row, skipped with a log line; every other problem stops the
+// reading of the catalog.
+bool skips_only_its_element(RecordError const& problem);
 
 // Writes a catalog: a JSON array of one object per record, the members in the record's field
 // order, integers unquoted, compact, texts by the system's own writer rule.

@@ -295,14 +295,14 @@ gfx::TextureRef store_picture(Scene& scene)
 void build_action_panels(MainSceneParts& parts)
 {
     parts.manager.PlayStoreSimge = store_picture(parts.scene);
-    // The notices under the panels that answer them: the wallpaper panel and the share sheet stay
-    // whole and clickable over a notice, and the spinner over everything.
-    build_notice(parts);
+    // The notices over every panel and the spinner, so a notice is never drawn unseen behind one
+    // (the panels close after their actions; the stack itself takes no taps, only its cards do).
     build_wallpaper_panel(parts);
     build_header_buttons(parts);
     wire_viewer_actions(parts);
     build_share_sheet(parts);
     build_spinner(parts);
+    build_notice(parts);
 }
 
 }

@@ -1,4 +1,5 @@
 #include "scenes/MainScene.h"
+#include "scenes/LiftedWhile.h"
 
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
@@ -88,6 +89,12 @@ void build_main_scene(Scene& scene, bool portrait)
     build_category_section(parts);
     build_random_popular(parts);
     build_viewer(parts);
+    // The offline bar stays clear of the viewer's Wallpaper, Save and Share buttons.
+    if (Object* bar = parts.scene.find_any("OfflineBar"); bar && manager.ResimDetayMenu) {
+        auto& lifted = bar->add<LiftedWhile>();
+        lifted.other = manager.ResimDetayMenu;
+        lifted.lift = viewer_bottom_height(portrait);
+    }
     build_search_panel(parts);
     build_navigation(parts);
     build_swipe_bar(parts);

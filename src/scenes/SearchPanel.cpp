@@ -259,7 +259,8 @@ void build_search_panel(MainSceneParts& parts)
     // Enter starts the search before the field's own submit handling (wired later) runs.
     auto show_home = home_into_view(parts);
     field.on_submit([m, show_home](std::string const&) {
-        if (!m)
+        // While the exit question is up, Enter in the field searches nothing behind it.
+        if (!m || (m->KapatSorMenu && m->KapatSorMenu->active()))
             return;
         show_home();
         m->AramaBaslat();
@@ -280,6 +281,11 @@ void build_search_panel(MainSceneParts& parts)
     });
     on_tap_of(cancel, m, [](GameManager& g) { g.ARamaIptalOlay(); });
     keyboard_button.on_click([m, kc] {
+        // A second press takes the key grid away again; the typed text stays.
+        if (m && m->KlawyeObje && m->KlawyeObje->active()) {
+            m->KlawyeObje->hide();
+            return;
+        }
         if (m)
             m->AramaKlavyeAc();
         if (kc)

@@ -3,6 +3,7 @@
 #include "app/GameManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Trim.h"
 #include "platform/text/Casing.h"
 #include "search/SearchableDropDown.h"
 #include "usecases/PictureSources.h"
@@ -23,7 +24,14 @@ void GameManager::AramaKlavyeAc()
 
 void GameManager::AramaBaslat()
 {
-    std::string const typed = GirilenVeri ? GirilenVeri->text() : std::string();
+    // The option Up and Down moved to in the open suggestion list is what Enter searches.
+    if (std::string chosen = ListeAramaScript ? ListeAramaScript->highlighted() : std::string();
+        !chosen.empty() && GirilenVeri)
+        GirilenVeri->set_text(chosen);
+    // Spaces typed around the keyword are not part of it.
+    std::string const typed(trim(GirilenVeri ? GirilenVeri->text() : std::string()));
+    if (GirilenVeri && typed != GirilenVeri->text())
+        GirilenVeri->set_text(typed);
     std::string term = all_keyword;
     if (!typed.empty()) {
         log_line(UpperFirst(typed));

@@ -1,6 +1,9 @@
 #include "search/SearchableDropDown.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/Trim.h"
+#include "platform/engine/Engine.h"
+#include "platform/engine/Input.h"
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/OpacityGroup.h"
@@ -84,6 +87,68 @@ void SearchableDropDown::set_avlOptions(engine::Component const& owner, std::vec
 }
 
 void SearchableDropDown::on_load() { Init(); }
+
+void SearchableDropDown::on_frame()
+{
+    if (isContentHidden) {
+        set_highlight(nullptr);
+        return;
+    }
+    engine::Input& input = engine().input();
+    int const steps = input.presses(engine::Key::Down) - input.presses(engine::Key::Up);
+    if (steps == 0)
+        return;
+    std::vector<Object*> options = shown_options();
+    if (options.empty())
+        return;
+    auto at = std::find(options.begin(), options.end(), m_highlight.get());
+    int index = at == options.end() ? (steps > 0 ? -1 : static_cast<int>(options.size()))
+                                    : static_cast<int>(at - options.begin());
+    index = std::clamp(index + steps, 0, static_cast<int>(options.size()) - 1);
+    set_highlight(options[static_cast<std::size_t>(index)]);
+    // The highlighted option is kept in view (screen space is y up; the offset grows downwards).
+    if (scrollRect && scrollRectTrans) {
+        engine::Rect const list = scrollRectTrans->rect();
+        engine::Rect const item = options[static_cast<std::size_t>(index)]->rect();
+        if (item.y < list.y)
+            scrollRect->set_offset(scrollRect->offset() + (list.y - item.y));
+        else if (item.y + item.h > list.y + list.h)
+            scrollRect->set_offset(scrollRect->offset() - ((item.y + item.h) - (list.y + list.h)));
+    }
+}
+
+std::string SearchableDropDown::highlighted() const
+{
+    Object const* option = m_highlight.get();
+    return !isContentHidden && option && option->active() ? option->name : std::string();
+}
+
+std::vector<Object*> SearchableDropDown::shown_options() const
+{
+    std::vector<Object*> options;
+    for (auto const& button : initializedButtons) {
+        if (button && button->object().shown())
+            options.push_back(&button->object());
+    }
+    return options;
+}
+
+void SearchableDropDown::set_highlight(Object* option)
+{
+    if (m_highlight.get() == option)
+        return;
+    if (Object* old = m_highlight.get()) {
+        if (auto* image = old->get<engine::ImageView>())
+            image->color = m_option_color;
+    }
+    m_highlight = engine::Handle<Object>(option);
+    if (option) {
+        if (auto* image = option->get<engine::ImageView>()) {
+            m_option_color = image->color;
+            image->color = highlightColor;
+        }
+    }
+}
 
 void SearchableDropDown::Init()
 {
@@ -169,6 +234,7 @@ void SearchableDropDown::OnInputvalueChange(std::string const& arg0)
 
 void SearchableDropDown::FilterDropdown(std::string const& input)
 {
+    set_highlight(nullptr);
     if (input.empty()) {
         show_all_buttons();
         ResizeScrollRect();
@@ -263,7 +329,11 @@ void SearchableDropDown::OnEndEditing(std::string const& arg)
         log_line("no value entered ");
         return;
     }
-    start_routine(check_routine, CheckIfValidInput(arg));
+    // Spaces typed around a keyword are not part of it.
+    std::string const trimmed(trim(arg));
+    if (trimmed != arg)
+        set_field_text(trimmed);
+    start_routine(check_routine, CheckIfValidInput(trimmed));
 }
 
 engine::Routine SearchableDropDown::CheckIfValidInput(std::string arg)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/engine/Button.h"
+#include "platform/engine/Geometry.h"
 #include "platform/engine/Component.h"
 #include "platform/engine/InputField.h"
 #include "platform/engine/Object.h"
@@ -27,6 +28,8 @@ public:
     engine::Handle<engine::Button> blockerButton;
     engine::Handle<engine::Object> buttonsTemplate;
     std::int32_t maxScrollRectSize = 180;
+    // The option that Up and Down have moved to, drawn in this colour.
+    engine::Color highlightColor { 74, 80, 104, 255 };
 
     // Found when the drop-down is first shown.
     engine::Handle<engine::Button> ddButton;
@@ -44,6 +47,10 @@ public:
     void set_avlOptions(engine::Component const& owner, std::vector<std::string> const& options);
 
     void on_load() override; // the first showing: Init
+    // Up and Down move the highlight over the shown options while the list is open.
+    void on_frame() override;
+    // The keyword of the highlighted option, while the list is open; "" when none is.
+    std::string highlighted() const;
 
     void TumunuAc();
     std::string GetValue() const;
@@ -74,11 +81,15 @@ private:
     bool is_option(std::string const& text) const;
     void show_all_buttons();
     void set_field_text(std::string text);
+    std::vector<engine::Object*> shown_options() const;
+    void set_highlight(engine::Object* option);
 
     // The keyword of the search whose results are shown (the end-of-edit check keeps it).
     std::string m_searched;
     engine::Handle<engine::Component const> m_options_owner;
     std::vector<std::string> const* m_options = nullptr;
+    engine::Handle<engine::Object> m_highlight;
+    engine::Color m_option_color {};
 };
 
 }

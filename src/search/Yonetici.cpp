@@ -139,6 +139,9 @@ void Yonetici::DuzenlemeBittiGuncelle()
     if (TextLabel* label = labels[TagNo - 1]->get())
         label->text = veri;
     *fields[TagNo - 1] = veri;
+    // The viewer's chips show the record as it is now (the tile keeps what the server last said,
+    // which is what the catalog file is written from).
+    manager->DetaylariOlustur(record->KeyA, record->KeyB, record->KeyC, open->BegeniSayisi);
 
     start_routine(edit_routine, ResmiBegenss());
     log_line(std::string("D") + replacement + "zenleme bitti");
@@ -228,6 +231,11 @@ void Yonetici::VerileriOku()
     json::Value list = Data ? Data->root() : json::Value {};
     for (std::size_t i = 0; i < list.size() && list.is_array(); ++i) {
         auto record = protocol::read_catalog_record(list.at(i));
+        if (!record && protocol::skips_only_its_element(record.error())) {
+            log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
+                     + protocol::describe(record.error()) + "; skipped");
+            continue;
+        }
         if (!record) {
             log_line("Reference catalog " + reference_address() + ": element " + std::to_string(i) + " "
                      + protocol::describe(record.error()) + "; reading stopped after "

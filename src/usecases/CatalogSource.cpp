@@ -13,7 +13,9 @@ std::string catalog_address(std::string_view server, std::string_view collection
 
 net::WebRequestRef fetch_catalog(net::WebClient& web, std::string const& address)
 {
-    return web.get_text_cached(address, CacheUse::catalog);
+    // The server is asked first: this start shows the catalog it answers now. The kept copy
+    // stands in only when it cannot be reached or answers an error.
+    return web.get_text_checked(address);
 }
 
 std::optional<CatalogError> catalog_problem(net::WebRequest const& reply,

@@ -21,9 +21,9 @@ struct CatalogError {
     std::string cause;
 };
 
-// The catalog of a layout on the catalog server: where it is, how it is asked for (through the
-// disk cache: a kept copy at once, checked with the server in the background) and how a reply is
-// judged. The app's catalog loader and `lumora rotate` both read it so.
+// The catalog of a layout on the catalog server: where it is, how it is asked for (the server
+// first, with the kept copy's tag; the kept copy only when the server cannot be reached or errs)
+// and how a reply is judged. The app's catalog loader and `lumora rotate` both read it so.
 std::string catalog_address(std::string_view server, std::string_view collection, protocol::Layout layout);
 net::WebRequestRef fetch_catalog(net::WebClient& web, std::string const& address);
 

@@ -3,9 +3,13 @@
 #include "usecases/FavouritesTransfer.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
+#include "platform/json/Writer.h"
+#include "platform/store/FileLock.h"
 #include "platform/store/Files.h"
 
+#include <algorithm>
 #include <string>
+#include <unordered_map>
 
 namespace lumora {
 
@@ -61,6 +65,59 @@ std::optional<FavouritesFile> FavouritesFile::read(std::filesystem::path const& 
         log_line("Favourites file " + file.string() + ": " + std::to_string(skipped)
                  + " elements in all are not picture numbers; skipped");
     return favourites;
+}
+
+std::string FavouritesFile::text(std::span<std::int32_t const> ids)
+{
+    json::Writer writer;
+    writer.begin_array();
+    for (std::int32_t id : ids)
+        writer.integer(id);
+    writer.end_array();
+    return writer.text();
+}
+
+Result<std::vector<std::int32_t>, store::FileError> FavouritesFile::update(
+    std::filesystem::path const& file, std::function<void(std::vector<std::int32_t>&)> const& change,
+    Write const& write)
+{
+    store::FileLock lock(file);
+    if (!lock.held())
+        log_line("Favourites file " + file.string() + " could not be locked; written without the lock");
+    auto now = read(file);
+    std::vector<std::int32_t> ids = now ? std::move(now->ids) : std::vector<std::int32_t> {};
+    change(ids);
+    std::string content = text(ids);
+    auto written = write ? write(file, std::move(content)) : store::write_file_atomic(file, content);
+    if (!written)
+        return written.error();
+    return ids;
+}
+
+void FavouritesFile::merge(std::vector<std::int32_t>& disk, std::span<std::int32_t const> base,
+                           std::span<std::int32_t const> mine)
+{
+    // Counted, so that a repeated identifier is handled like the list holds it.
+    std::unordered_map<std::int32_t, int> balance;
+    for (std::int32_t id : mine)
+        ++balance[id];
+    for (std::int32_t id : base)
+        --balance[id];
+    for (auto const& [id, count] : balance) {
+        for (int removed = 0; removed < -count; ++removed) {
+            auto at = std::find(disk.begin(), disk.end(), id);
+            if (at != disk.end())
+                disk.erase(at);
+        }
+    }
+    for (std::int32_t id : mine) {
+        auto left = balance.find(id);
+        if (left == balance.end() || left->second <= 0)
+            continue;
+        if (std::find(disk.begin(), disk.end(), id) == disk.end())
+            disk.push_back(id);
+        --left->second;
+    }
 }
 
 }

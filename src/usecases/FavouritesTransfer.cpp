@@ -193,9 +193,11 @@ std::vector<std::int32_t> read_favourites_file(std::filesystem::path const& file
 
 Result<Ok, store::FileError> write_favourites_file(std::filesystem::path const& file, std::span<std::int32_t const> ids)
 {
-    json::Writer writer;
-    write_identifiers(writer, ids);
-    return store::write_file_atomic(file, writer.text());
+    std::vector<std::int32_t> const wanted(ids.begin(), ids.end());
+    auto written = FavouritesFile::update(file, [&](std::vector<std::int32_t>& now) { now = wanted; });
+    if (!written)
+        return written.error();
+    return Ok {};
 }
 
 }

@@ -151,7 +151,7 @@ std::string MonitorPictures::note(std::vector<Cut> const& cuts)
         }
         if (c.enlarged()) {
             parts.push_back("the picture for " + c.monitor.name + " is shown larger than it is ("
-                            + size_text(c.monitor.width, c.monitor.height) + " from "
+                            + size_text(c.monitor.pixel_width(), c.monitor.pixel_height()) + " from "
                             + size_text(c.source_width, c.source_height) + ")");
         }
     }

@@ -38,7 +38,9 @@ public:
         int source_width = 0; // the part of the picture that was cut out, before sizing
         int source_height = 0;
         gfx::Image picture; // monitor.width x monitor.height
-        bool enlarged() const { return source_width < monitor.width || source_height < monitor.height; }
+        // Against the monitor's own pixels: a picture at least that large is not enlarged on it,
+        // whatever pixels the layout counts in.
+        bool enlarged() const { return source_width < monitor.pixel_width() || source_height < monitor.pixel_height(); }
     };
 
     // Monitors without a size are left out. A monitor larger than a picture may be (a desktop that

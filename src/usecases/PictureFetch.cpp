@@ -18,7 +18,7 @@ std::string full_picture_address(std::string_view server, std::string_view colle
 
 net::WebRequestRef fetch_full_picture(net::WebClient& web, std::string const& address, gfx::Fit fit)
 {
-    return web.get_texture_cached(address, fit, CacheUse::pictures);
+    return web.get_texture_cached(address, fit, CacheUse::full_pictures);
 }
 
 PictureProblem picture_problem(net::WebRequest const& request)

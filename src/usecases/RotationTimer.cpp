@@ -258,9 +258,11 @@ std::string RotationTimer::timer_text(RotationInterval const& every)
                 "Persistent=true\n";
     } else {
         // OnUnitActiveSec= alone would never fire, since it counts from the service's last run:
-        // OnStartupSec= starts the count (at once when the manager has run that long already).
-        timer = "OnStartupSec=1min\n"
-                "OnUnitActiveSec="
+        // OnActiveSec= starts the count when the timer comes on (enabled now, or at the next
+        // login), so the first change comes one interval after it, not at once.
+        timer = "OnActiveSec=" + every.span()
+            + "\n"
+              "OnUnitActiveSec="
             + every.span() + "\n";
     }
     return "[Unit]\n"
@@ -323,12 +325,13 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     steps->push_back({ {}, systemctl({ "enable", "--now", timer_name }) });
     if (was_on)
         steps->push_back({ {}, systemctl({ "restart", timer_name }) });
-    // Units that never came on do not stay behind to look as if they had; only what this run
-    // wrote goes, and a unit that was there before is put back as it was.
-    auto undo = [was_on, written, service = service_file(), timer = timer_file(),
+    // A change that did not come on leaves the units as they were: only what this run wrote is
+    // undone, a new unit goes and one that was there before gets its old text back (the manager
+    // still runs the old timer), so the row marks what runs.
+    auto undo = [written, service = service_file(), timer = timer_file(),
                  service_before = unit_before(service_file()), timer_before = unit_before(timer_file()),
                  done = std::move(done)](Result<Ok, std::string> outcome) {
-        if (!outcome && !was_on) {
+        if (!outcome) {
             undo_unit(timer, written->timer, timer_before);
             undo_unit(service, written->service, service_before);
         }

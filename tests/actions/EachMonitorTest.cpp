@@ -374,4 +374,24 @@ TEST(MonitorPictures, FetchesEachSetOnceAtTheSizeItsMonitorsNeed)
     EXPECT_EQ(MonitorPictures::note(*square_cuts), "");
 }
 
+// GNOME's logical layout counts every monitor at the largest scale: an 800x1280 monitor beside a
+// scale-2 one is 1600x2560 in the spanned image (as Mutter's state is read), yet the notice names
+// its own size, and a picture at least that large is not called enlarged.
+TEST(MonitorPictures, TheEnlargementNoteNamesTheMonitorsOwnSize)
+{
+    struct Case {
+        int picture_width, picture_height;
+        char const* note;
+    };
+    for (Case c : { Case { 720, 1152, "the picture for DP-1 is shown larger than it is (800x1280 from 720x1152)" },
+                    Case { 1000, 1600, "" } }) {
+        MonitorPictures plan({ { "DP-1", 1600, 0, 1600, 2560, 800, 1280 } });
+        plan.add(protocol::Layout::Phone, gfx::Image::filled(c.picture_width, c.picture_height, 10, 20, 30));
+        auto cuts = plan.cut();
+        ASSERT_TRUE(cuts.ok());
+        EXPECT_EQ(cuts->front().picture.width, 1600) << "the spanned image keeps the layout's pixels";
+        EXPECT_EQ(MonitorPictures::note(*cuts), c.note) << c.picture_width;
+    }
+}
+
 }

@@ -128,16 +128,19 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
                          "wait 0.5\n"
                          "tap ShareEmailButton\n"
                          "wait-log Paylaşma durumu:\n"
-                         // Then the crop view, the chooser (none without a portal) and both screens,
-                         // once the notices that lie over the panel's buttons have gone.
+                         // Then the crop view (the panel closes with it) and both screens; the
+                         // chooser, which this desktop does not have without a portal, is shown
+                         // unusable with the reason on it.
                          "wait 5.5\n"
                          "tap WallpaperButton\n"
                          "tap CropViewButton\n"
                          "wait-log wallpaper crop: gnome: ok\n"
-                         "tap ChooserButton\n"
-                         "wait-log wallpaper chooser: gnome: not supported\n"
-                         "tap BothScreensButton\n"
-                         "wait-log wallpaper background: gnome: ok\n";
+                         "tap WallpaperButton\n"
+                         "dump "
+        + (dir / "panel.txt").string()
+        + "\n"
+          "tap BothScreensButton\n"
+          "wait-log wallpaper background: gnome: ok\n";
     fs::path script_file = dir.write("walk.script", script);
     Program app({ (binaries / "lumora").string(), "--server", url, "--probe", url + "probe", "--headless", "--script",
                   script_file.string() },
@@ -152,12 +155,14 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
 
     // The wallpapers: each picture's PNG in the app's data folder, handed to gsettings. The home
     // set, the crop view, then "both", which GNOME has from the background alone. The first
-    // background went once the desktop had the second; the crop view's file is its own; the
-    // chooser, which this desktop does not have, left its picture for the user to set by hand.
+    // background went once the desktop had the second; the crop view's file is its own.
     fs::path wallpapers = dir / "data" / "lumora" / "wallpapers";
     fs::path wallpaper = wallpapers / "background.png", crop = wallpapers / "crop.png",
              both = wallpapers / "background-2.png";
-    EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, wallpapers / "chooser.png", crop })) << log;
+    EXPECT_EQ(files_in(wallpapers), (std::vector<fs::path> { both, crop })) << log;
+    std::string const panel = dir.read("panel.txt");
+    EXPECT_NE(panel.find("ChooserButton shown=1 active=1"), std::string::npos) << panel;
+    EXPECT_NE(panel.find("text=\"Crop and Set…: this desktop has no wallpaper chooser\""), std::string::npos) << panel;
     std::vector<std::string> told;
     for (auto const& file : { wallpaper, crop, both }) {
         std::string uri = "'file://" + file.string() + "'";
@@ -189,7 +194,7 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
     auto original = lumora::store::read_file(root / "WallpaperPhotos" / "LumoraPhotos" / "Originals" / "12.jpg");
     ASSERT_TRUE(original);
     auto saved = files_in(dir / "home" / "Resimler" / "Lumora");
-    ASSERT_EQ(saved.size(), 4u) << log;
+    ASSERT_EQ(saved.size(), 3u) << log;
     int png = 0, jpeg = 0;
     for (auto const& file : saved) {
         png += file.extension() == ".png";
@@ -205,7 +210,7 @@ TEST(EndToEnd, OpenSetAsHomeWallpaperSaveAndShareOnAStandInDesktop)
         EXPECT_EQ(image->width, picture->width);
         EXPECT_EQ(image->height, picture->height);
     }
-    EXPECT_EQ(png, 3);
+    EXPECT_EQ(png, 2);
     EXPECT_EQ(jpeg, 1);
 
     // The share: the mail program got the subject, the text and the picture.

@@ -72,11 +72,12 @@ TEST(GalleryActions, TheCropViewIsTheOpenPictureCutToTheScreenAndIsSetWhole)
     ASSERT_NE(call.texture, crop);
     ASSERT_TRUE(call.texture->readable());
     EXPECT_EQ(call.texture->pixels()->rgba, crop->renderer_pixels().rgba);
-    // No permission, no gallery copy, no log line, no spinner, and the panel stays as it was.
+    // No permission, no gallery copy, no log line, no spinner; the panel closes, so the notice
+    // that reports the set is seen.
     EXPECT_TRUE(a.gallery.saves.empty());
     EXPECT_TRUE(a.action_lines().empty());
     EXPECT_FALSE(a.spinner_shown());
-    EXPECT_TRUE(a.manager().wallpaperUI->active());
+    EXPECT_FALSE(a.manager().wallpaperUI->active());
 }
 
 // The panel opened on the thumbnail; the full-size picture arrived before "Set this crop": the

@@ -27,7 +27,7 @@ std::vector<ActionCase> const actions = {
       true,
       { { WallpaperTarget::Lock, true }, { WallpaperTarget::System, false } },
       false },
-    { "ChooserButton", "", false, { { WallpaperTarget::Unspecified, true } }, true },
+    { "ChooserButton", "", true, { { WallpaperTarget::Unspecified, true } }, true },
 };
 
 }

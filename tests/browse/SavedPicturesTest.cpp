@@ -15,19 +15,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 using namespace lumora;
 using namespace lumora::testing;
 using namespace lumora::testing::pictures;
 
 namespace {
-
-std::size_t thumbnail_requests(AppHarness& app)
-{
-    auto requests = app.server().requests();
-    return std::count_if(requests.begin(), requests.end(),
-                         [](auto const& r) { return r.path.find("Small%20(") != std::string::npos; });
-}
 
 // The tiles of the home grid that show their thumbnail.
 std::size_t tiles_with_thumbnails(GameManager& m)
@@ -50,27 +44,31 @@ std::size_t first_run(AppHarness& app)
 
 }
 
-TEST(SavedPictures, ASecondStartDrawsTheFirstScreenFromDiskBeforeAnyReply)
+// A second start shows the catalog the server answers now (it went from 30 pictures to 10), not
+// the kept one; the kept thumbnails are drawn at once and each checked with the server once in
+// the run.
+TEST(SavedPictures, ASecondStartShowsTheCatalogOfThisStartAndChecksKeptThumbnailsOnce)
 {
     AppHarness app;
-    std::size_t const shown = first_run(app);
-    std::size_t const fetched = thumbnail_requests(app);
-
-    // Everything the server says from now on waits at the gate.
-    auto gate = StubHttpServer::gate();
+    first_run(app);
     app.server().reply("GET", AppHarness::catalog_path("Menu"),
-                       StubHttpServer::Reply::bytes(catalog_of(30), "application/json").held_by(gate));
-    app.server().on_prefix("GET", "/WallpaperPhotos/", [gate](StubHttpServer::Request const&) {
-        return StubHttpServer::Reply::bytes(png_bytes(18, 32, 0, 0, 0), "image/png").held_by(gate);
-    });
+                       StubHttpServer::Reply::bytes(catalog_of(10), "application/json"));
+    app.server().clear_requests();
     app.relaunch("Menu");
     GameManager& m = app.manager();
-    ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
-    EXPECT_EQ(m.sayim, 30);
-    EXPECT_EQ(gate->holding(), 1u) << "only the catalog's check with the server waits";
-    EXPECT_EQ(app.server().count(AppHarness::catalog_path("Menu")), 2u);
-    EXPECT_EQ(thumbnail_requests(app), fetched) << "fresh thumbnails are not asked for again";
-    gate->open();
+    ASSERT_TRUE(app.host().run_until([&] { return m.sayim == 10 && tiles_with_thumbnails(m) > 0; }));
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    EXPECT_FALSE(offline && offline->object().shown());
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    auto requests = app.server().requests();
+    std::map<std::string, int> asked;
+    for (auto const& r : requests) {
+        if (r.path.find("Small%20(") != std::string::npos)
+            ++asked[r.path];
+    }
+    EXPECT_FALSE(asked.empty()) << "kept thumbnails are checked with the server";
+    for (auto const& [path, times] : asked)
+        EXPECT_EQ(times, 1) << path << " asked for more than once in the run";
 }
 
 TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
@@ -83,14 +81,12 @@ TEST(SavedPictures, WithoutAConnectionTheSavedPicturesCanBeBrowsedOffline)
     app.relaunch("Menu");
     ASSERT_TRUE(app.settle());
     GameManager& m = app.manager();
-    ASSERT_TRUE(m.InternetYokPanel && m.InternetYokPanel->shown());
-
-    app.host().tap("BrowseSavedButton");
+    // The kept catalog stands in for the one the server cannot give: its saved pictures at once.
     ASSERT_TRUE(app.host().run_until([&] { return tiles_with_thumbnails(m) >= shown; }));
     EXPECT_FALSE(m.InternetYokPanel->shown());
     auto* offline = OfflineBrowsing::of(app.host().scene());
     ASSERT_TRUE(offline && offline->object().shown());
-    EXPECT_EQ(offline->text->text, "Offline: " + std::to_string(shown) + " saved pictures");
+    EXPECT_EQ(offline->text->text, "Server not reached: " + std::to_string(shown) + " saved pictures");
     ASSERT_FALSE(m.AnaResimlerListe.empty());
     EXPECT_TRUE(m.AnaResimlerListe.front()->active());
     EXPECT_EQ(m.AnaResimlerListe.size(), shown) << "only what the cache holds is in the grid";
@@ -120,7 +116,8 @@ TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)
 }
 
 // A kept catalog that is no catalog (an error page the server once sent with 200, a damaged
-// file) is dropped: the app asks the server again and shows its catalog, and keeps that instead.
+// file) that the server confirms is dropped: the app asks the server again and shows its
+// catalog, and keeps that instead.
 TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
 {
     AppHarness app;
@@ -133,6 +130,11 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
         store::DiskCache kept(store::DiskCache::folder_in(app.dir() / "cache"), std::uint64_t { 500 } * 1024 * 1024);
         kept.store(address, "<html>maintenance</html>", "\"old\"");
     }
+    app.server().on("GET", AppHarness::catalog_path("Menu"), [](StubHttpServer::Request const& r) {
+        if (r.header("If-None-Match") == "\"old\"")
+            return StubHttpServer::Reply::text("", 304);
+        return StubHttpServer::Reply::bytes(catalog_of(30), "application/json");
+    });
     app.relaunch("Menu");
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(app.host().run_until([&] { return app.manager().sayim == 30; }));
@@ -140,4 +142,20 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
     auto again = app.engine().service<store::DiskCache>().find(address);
     ASSERT_TRUE(again);
     EXPECT_EQ(std::string(again->bytes.begin(), again->bytes.end()), catalog_of(30));
+}
+
+// The server answers an error for the catalog: the kept one is shown whole, and the offline bar
+// says why.
+TEST(SavedPictures, AServerErrorShowsTheKeptCatalogWithTheBarSayingSo)
+{
+    AppHarness app;
+    first_run(app);
+    app.server().reply("GET", AppHarness::catalog_path("Menu"), 503, "down for maintenance");
+    app.relaunch("Menu");
+    ASSERT_TRUE(app.settle());
+    GameManager& m = app.manager();
+    ASSERT_TRUE(app.host().run_until([&] { return m.sayim == 30; }));
+    auto* offline = OfflineBrowsing::of(app.host().scene());
+    ASSERT_TRUE(offline && offline->object().shown());
+    EXPECT_EQ(offline->text->text, "Server error (HTTP 503): showing the saved catalog");
 }

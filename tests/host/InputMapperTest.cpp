@@ -43,7 +43,7 @@ public:
     }
     void on_frame() override
     {
-        for (int k = 0; k <= static_cast<int>(Key::Quit); ++k) {
+        for (int k = 0; k <= static_cast<int>(Key::Escape); ++k) {
             if (engine().input().went_down(static_cast<Key>(k)))
                 log->push_back(std::string("key ") + key_name(static_cast<Key>(k)));
         }
@@ -205,14 +205,14 @@ TEST_F(InputMapperTest, KeysAndTextReachTheEngine)
         std::vector<std::string> expected;
     };
     Case const cases[] {
-        { "escape is back", { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE) }, { "key back" } },
+        { "escape is its own key", { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE) }, { "key escape" } },
         { "android back", { key(SDL_KEYDOWN, SDLK_AC_BACK), key(SDL_KEYUP, SDLK_AC_BACK) }, { "key back" } },
         { "return and keypad enter", { key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYUP, SDLK_RETURN) }, { "key enter" } },
         { "space", { key(SDL_KEYDOWN, SDLK_SPACE), key(SDL_KEYUP, SDLK_SPACE) }, { "key space" } },
         { "other keys", { key(SDL_KEYDOWN, SDLK_a), key(SDL_KEYUP, SDLK_a) }, {} },
         { "held escape counts once",
           { key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_ESCAPE, true) },
-          { "key back" } },
+          { "key escape" } },
         { "arrows and pages",
           { key(SDL_KEYDOWN, SDLK_LEFT), key(SDL_KEYDOWN, SDLK_PAGEDOWN), key(SDL_KEYDOWN, SDLK_END) },
           { "key left", "key pagedown", "key end" } },

@@ -228,7 +228,7 @@ TEST(RotationTimer, WritesEnablesAndRemovesTheUnits)
     EXPECT_NE(service.find("\nExecStart=/bin/true rotate --shuffle --from \"keyword:New York\"\n"), std::string::npos)
         << service;
     // A timer counting from the service's last run alone would never fire: the start counts too.
-    EXPECT_NE(timer.find("\nOnStartupSec=1min\nOnUnitActiveSec=3h\n"), std::string::npos) << timer;
+    EXPECT_NE(timer.find("\nOnActiveSec=3h\nOnUnitActiveSec=3h\n"), std::string::npos) << timer;
     EXPECT_NE(timer.find("\nWantedBy=timers.target\n"), std::string::npos) << timer;
     EXPECT_EQ(f.timer.installed(), RotationInterval::every_hours(3));
     EXPECT_EQ(f.programs.calls("systemctl"),
@@ -280,6 +280,11 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
     f.programs.add_systemctl();
     ASSERT_TRUE(f.install(RotationInterval::every_hours(1), { "/bin/true", "rotate" }));
     f.programs.add("systemctl", 1);
+    // A change that fails leaves the running timer's units as they were.
+    std::string const running = f.dir.read("systemd/user/lumora-rotate.timer");
+    ASSERT_FALSE(f.install(RotationInterval::every_hours(3), { "/bin/true", "rotate" }));
+    EXPECT_EQ(f.dir.read("systemd/user/lumora-rotate.timer"), running);
+    EXPECT_EQ(f.timer.installed(), RotationInterval::every_hours(1));
     auto removed = f.remove();
     ASSERT_FALSE(removed);
     EXPECT_NE(removed.error().find("disable --now lumora-rotate.timer` failed"), std::string::npos) << removed.error();

@@ -30,13 +30,14 @@ char const* key_name(Key key)
     case Key::Find: return "find";
     case Key::Quit: return "quit";
     case Key::SelectAll: return "select-all";
+    case Key::Escape: return "escape";
     }
     return "?";
 }
 
 std::optional<Key> key_named(std::string_view name)
 {
-    for (int k = 0; k <= static_cast<int>(Key::SelectAll); ++k) {
+    for (int k = 0; k <= static_cast<int>(Key::Escape); ++k) {
         if (name == key_name(static_cast<Key>(k)))
             return static_cast<Key>(k);
     }
@@ -277,6 +278,7 @@ void Input::handle_key(Event const& e)
     case Key::End: f->move_caret_to_end(); break;
     case Key::SelectAll: f->select_all(); break;
     case Key::Back:
+    case Key::Escape:
     case Key::Space:
     case Key::Up:
     case Key::Down:

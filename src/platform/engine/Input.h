@@ -18,6 +18,7 @@ class Scene;
 // Keys the engine passes on. Left, Right, Home and End also edit the focused field (the caret one
 // character left or right, to the start or the end), SelectAll (Ctrl+A) selects all of its text.
 // Find and Quit are the desktop's shortcuts for them (Ctrl+F, Ctrl+Q); BackTab is Shift+Tab.
+// Back is the phone's back key; Escape is the desktop's Esc, which closes things but never quits.
 enum class Key {
     Back,
     Space,
@@ -36,6 +37,7 @@ enum class Key {
     Find,
     Quit,
     SelectAll,
+    Escape,
 };
 char const* key_name(Key);
 // The key of a name key_name gives, if any.

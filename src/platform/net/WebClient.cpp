@@ -29,6 +29,8 @@ WebRequestRef WebClient::get_text_cached(std::string url, std::chrono::seconds f
     return m_core->start_cached(WebClientCore::Kind::Text, std::move(url), {}, fresh_for);
 }
 
+WebRequestRef WebClient::get_text_checked(std::string url) { return m_core->start_checked(std::move(url)); }
+
 WebRequestRef WebClient::get_texture_cached(std::string url, gfx::Fit fit, std::chrono::seconds fresh_for)
 {
     return m_core->start_cached(WebClientCore::Kind::Texture, std::move(url), fit, fresh_for);

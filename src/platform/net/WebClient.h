@@ -52,6 +52,14 @@ public:
     // it came whole with a 2xx status (a picture only once it decodes). Without a cache these are
     // plain GETs.
     WebRequestRef get_text_cached(std::string url, std::chrono::seconds fresh_for);
+    // fresh_for that checks a kept copy with the server once in each run of the program: the first
+    // time this client hands it over it also checks it in the background.
+    static constexpr std::chrono::seconds once_per_run { -1 };
+    // A GET whose reply is what the server says now: with a kept copy the server is asked first
+    // (If-None-Match, so an unchanged reply costs one round trip and no body), and the kept copy is
+    // handed over only when the answer is 304, or when the server cannot be reached or answers an
+    // error (kept_copy_stands_in()). A changed reply replaces the kept copy.
+    WebRequestRef get_text_checked(std::string url);
     WebRequestRef get_texture_cached(std::string url, gfx::Fit fit, std::chrono::seconds fresh_for);
     // The cache must outlive the client, or be detached with null first.
     void use_cache(store::DiskCache* cache);

@@ -1,6 +1,7 @@
 #include "platform/net/WebClientCore.h"
 
 #include "platform/core/Log.h"
+#include "platform/net/WebClient.h"
 #include "platform/store/DiskCache.h"
 
 #include <algorithm>
@@ -218,9 +219,39 @@ WebRequestRef WebClientCore::start_cached(Kind kind, std::string url, gfx::Fit f
         t.body = std::move(hit->bytes);
         t.served = true;
     }
-    if (std::time(nullptr) - hit->validated >= fresh_for.count())
+    bool const stale = fresh_for == WebClient::once_per_run ? m_checked_this_run.insert(url).second
+                                                            : std::time(nullptr) - hit->validated >= fresh_for.count();
+    if (stale)
         revalidate(kind, url, hit->etag);
     return request;
+}
+
+WebRequestRef WebClientCore::start_checked(std::string url)
+{
+    auto hit = m_cache ? m_cache->find(url) : std::nullopt;
+    Pairs headers;
+    if (hit && !hit->etag.empty())
+        headers.emplace_back("If-None-Match", hit->etag);
+    auto request = start(Kind::Text, url, headers, {});
+    Transfer& t = *m_transfers.at(request->m_id);
+    t.keep_reply = m_cache != nullptr;
+    if (hit)
+        t.kept = std::move(hit->bytes);
+    return request;
+}
+
+bool WebClientCore::kept_copy_stands_in(Transfer& t)
+{
+    if (!t.kept)
+        return false;
+    WebRequest& r = *t.request;
+    log_line("web: " + r.m_url + " failed (" + r.m_error_text + "); the kept copy stands in");
+    r.m_text = std::move(*t.kept);
+    r.m_body_complete = true;
+    r.m_from_cache = true;
+    r.m_kept_copy_stands_in = true;
+    deliver(t.id);
+    return true;
 }
 
 WebClientCore::Transfer& WebClientCore::add_transfer(Kind kind, std::string const& url, WebRequestRef& request,
@@ -346,7 +377,8 @@ bool WebClientCore::harvest()
         auto& t = *m_transfers.at(id);
         t.request->m_error = WebError::Network;
         t.request->m_error_text = t.failed_to_start;
-        deliver(id);
+        if (!kept_copy_stands_in(t))
+            deliver(id);
         any = true;
     }
 
@@ -419,6 +451,8 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
         r.m_error = WebError::Network;
         r.m_error_text = t.refused;
         r.m_body_complete = false;
+        if (kept_copy_stands_in(t))
+            return;
         return deliver(t.id);
     }
     if (code != CURLE_OK) {
@@ -426,6 +460,8 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
         r.m_error_text = t.error[0] ? t.error : curl_easy_strerror(code);
         r.m_text = std::move(t.body);
         r.m_body_complete = false;
+        if (kept_copy_stands_in(t))
+            return;
         return deliver(t.id);
     }
     r.m_body_complete = announced < 0 || static_cast<curl_off_t>(t.body.size()) == announced;
@@ -435,10 +471,19 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
         return deliver(t.id);
     }
     bool const keep = t.keep_reply && m_cache && r.m_body_complete && status >= 200 && status < 300;
+    if (status == 304 && t.kept) {
+        m_cache->confirm(r.m_url);
+        r.m_text = std::move(*t.kept);
+        r.m_body_complete = true;
+        r.m_from_cache = true;
+        return deliver(t.id);
+    }
     if (status >= 400) {
         r.m_error = WebError::Http;
         r.m_error_text = "HTTP " + std::to_string(status);
         r.m_text = std::move(t.body);
+        if (kept_copy_stands_in(t))
+            return;
         return deliver(t.id);
     }
     if (keep)

@@ -9,11 +9,12 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -42,6 +43,7 @@ public:
     // with the server in the background once it is older than fresh_for); without one the reply
     // is fetched and kept.
     WebRequestRef start_cached(Kind kind, std::string url, gfx::Fit fit, std::chrono::seconds fresh_for);
+    WebRequestRef start_checked(std::string url);
     void use_cache(store::DiskCache* cache) { m_cache = cache; }
     store::DiskCache* cache() const { return m_cache; }
     void poll(std::chrono::milliseconds max_wait);
@@ -74,6 +76,8 @@ private:
         bool served = false;         // from_disk text: ready to hand over at the next poll
         // A check of a kept copy with If-None-Match: nobody waits for it, so it owns its request.
         WebRequestRef revalidation;
+        // get_text_checked with a kept copy: handed over on 304, or when the server fails.
+        std::optional<std::string> kept;
     };
 
     bool harvest();
@@ -86,6 +90,8 @@ private:
     void revalidate(Kind kind, std::string const& url, std::string const& etag);
     void finish_revalidation(Transfer& transfer, long status, std::string etag);
     void refetch(Transfer& transfer);
+    // A checked GET that failed: its kept copy becomes the reply; false when it has none.
+    bool kept_copy_stands_in(Transfer& transfer);
     std::string reply_etag(CURL* easy) const;
     static std::size_t append_body(char* data, std::size_t size, std::size_t count, void* transfer);
 
@@ -94,6 +100,7 @@ private:
     std::uint64_t m_next_id = 1;
     std::unordered_map<std::uint64_t, std::unique_ptr<Transfer>> m_transfers;
     store::DiskCache* m_cache = nullptr;
+    std::unordered_set<std::string> m_checked_this_run; // once_per_run: addresses checked by this client
     // Written by the decode workers when a texture is ready, so a wait between frames ends.
     UniqueFd m_decoded_fd;
     std::unique_ptr<DecodePool> m_pool; // declared after m_multi: its workers wake the multi handle

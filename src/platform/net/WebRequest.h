@@ -45,6 +45,9 @@ public:
     std::string const& url() const { return m_url; }
     // The reply is the copy kept in the disk cache, not one from the network.
     bool from_cache() const { return m_from_cache; }
+    // get_text_checked: the server could not be reached or answered an error, and the kept copy
+    // stands in (text() is that copy; error() and status() still say what went wrong).
+    bool kept_copy_stands_in() const { return m_kept_copy_stands_in; }
 
     // Stops the transfer; the request is done at once with WebError::Aborted. Nothing later changes it.
     void abort();
@@ -70,6 +73,7 @@ private:
     std::string m_error_text;
     gfx::TextureRef m_texture;
     bool m_from_cache = false;
+    bool m_kept_copy_stands_in = false;
 };
 
 using WebRequestRef = std::shared_ptr<WebRequest>;

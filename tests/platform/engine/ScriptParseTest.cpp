@@ -20,7 +20,7 @@ TEST(ScriptParse, AFaultIsItsKindAndItsLine)
         { "type\n", Kind::NeedsText, 1 },
         { "tap A B\n", Kind::NeedsOneName, 1 },
         { "drag A 1\n", Kind::NeedsNameAndNumbers, 1 },
-        { "key escape\n", Kind::UnknownKey, 1 },
+        { "key hyper\n", Kind::UnknownKey, 1 },
         { "screenshot\n", Kind::NeedsFile, 1 },
         { "wait 1\r\nquit now\r\n", Kind::TakesNothing, 2 },
     };

@@ -489,6 +489,51 @@ TEST(WebClientCache, AKeptPictureThatNoLongerDecodesIsFetchedAgain)
     EXPECT_EQ(kept->bytes, as_string(png.value()));
 }
 
+// A checked GET asks the server first with the kept copy's tag: 304 hands the kept copy over, a
+// changed reply replaces it, and only a server that fails (an error status, no answer) lets the
+// kept copy stand in, saying so.
+TEST(WebClientCache, ACheckedGetAsksFirstAndFallsBackToTheKeptCopyOnlyWhenTheServerFails)
+{
+    struct Case {
+        char const* what;
+        int status; // 0: the server is gone
+        char const* body;
+        char const* text;
+        bool from_cache, stands_in;
+        char const* kept_after;
+    };
+    Case const cases[] = {
+        { "unchanged", 304, "", "[1]", true, false, "[1]" },
+        { "changed", 200, "[2]", "[2]", false, false, "[2]" },
+        { "server error", 503, "busy", "[1]", true, true, "[1]" },
+        { "not found", 404, "gone", "[1]", true, true, "[1]" },
+        { "unreachable", 0, "", "[1]", true, true, "[1]" },
+    };
+    for (auto const& c : cases) {
+        lumora::testing::TempDir dir;
+        store::DiskCache cache(dir.path(), 1 << 20);
+        StubHttpServer server;
+        std::string const url = server.url("cat.json");
+        cache.store(url, "[1]", "\"c1\"");
+        server.on("GET", "/cat.json", [&c](StubHttpServer::Request const& r) {
+            EXPECT_EQ(r.header("If-None-Match"), "\"c1\"") << c.what;
+            return StubHttpServer::Reply::text(c.body, c.status);
+        });
+        if (c.status == 0)
+            server.stop();
+        WebClient client;
+        client.use_cache(&cache);
+        auto request = client.get_text_checked(url);
+        ASSERT_TRUE(finish(client, request)) << c.what;
+        EXPECT_EQ(request->text(), c.text) << c.what;
+        EXPECT_EQ(request->from_cache(), c.from_cache) << c.what;
+        EXPECT_EQ(request->kept_copy_stands_in(), c.stands_in) << c.what;
+        auto kept = cache.find(url);
+        ASSERT_TRUE(kept) << c.what;
+        EXPECT_EQ(kept->bytes, c.kept_after) << c.what;
+    }
+}
+
 // A loop that sleeps on nothing but what watch() names (as the app's host does between frames)
 // still sees every transfer and every decoded picture through to its end; with nothing under
 // way it names nothing, so an idle app sleeps until an event.

@@ -458,7 +458,7 @@ TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
         // Logical layout: places are in logical pixels; all is given at the largest scale.
         { "a scaled monitor beside an unscaled one",
           mutter_state({ { "eDP-1", 1600, 1000, 0, 0, 2, 0 }, { "DP-1", 1024, 768, 800, 0, 1, 0 } }, 1),
-          { { "eDP-1", 0, 0, 1600, 1000 }, { "DP-1", 1600, 0, 2048, 1536 } },
+          { { "eDP-1", 0, 0, 1600, 1000 }, { "DP-1", 1600, 0, 2048, 1536, 1024, 768 } },
           { { 0, 1000 } } },
         { "the same in a physical layout",
           mutter_state({ { "eDP-1", 1600, 1000, 0, 0, 2, 0 }, { "DP-1", 1024, 768, 1600, 0, 1, 0 } }, 2),
@@ -466,7 +466,7 @@ TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
           { { 1600, 768 } } },
         { "a turned monitor above, at a fractional scale",
           mutter_state({ { "DP-2", 1500, 1000, 0, 0, 1.25, 3 }, { "eDP-1", 1200, 800, 0, 1200, 1, 0 } }, 1),
-          { { "DP-2", 0, 0, 1000, 1500 }, { "eDP-1", 0, 1500, 1500, 1000 } },
+          { { "DP-2", 0, 0, 1000, 1500 }, { "eDP-1", 0, 1500, 1500, 1000, 1200, 800 } },
           { { 1000, 0 } } },
     };
     for (auto const& c : cases) {

@@ -1,5 +1,8 @@
 #include "platform/services/portal/DesktopPortal.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <algorithm>
 
 #include <systemd/sd-bus.h>
@@ -244,6 +247,29 @@ void DesktopPortal::subscribe(Pending& pending, std::string const& path)
                                       &PortalCallbacks::on_response, nullptr, &pending);
     if (r < 0)
         finish(pending, PortalStatus::Failed, "cannot subscribe to the answer (" + errno_text(r) + ")");
+}
+
+bool DesktopPortal::may_answer() const
+{
+    if (m_bus)
+        return true;
+    char const* named = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    std::string address = !m_address.empty() ? m_address : (named ? named : "");
+    std::error_code error;
+    if (address.empty()) {
+        char const* runtime = std::getenv("XDG_RUNTIME_DIR");
+        return runtime && *runtime && std::filesystem::exists(std::filesystem::path(runtime) / "bus", error);
+    }
+    // "disabled:" is no bus (the host names it so that none is started); "unix:path=/run/user/
+    // 1000/bus,guid=..." names a socket that can be looked for; any other kind is taken as there.
+    if (address.starts_with("disabled:"))
+        return false;
+    constexpr std::string_view unix_path = "unix:path=";
+    if (!address.starts_with(unix_path))
+        return true;
+    std::string path = address.substr(unix_path.size());
+    path = path.substr(0, path.find(','));
+    return std::filesystem::exists(path, error);
 }
 
 void DesktopPortal::request(PortalCall call, Done done)

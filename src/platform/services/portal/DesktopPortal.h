@@ -83,6 +83,10 @@ public:
     void set_clock(Clock clock) { m_clock = std::move(clock); }
     double timeout_seconds() const { return m_timeout; }
 
+    // Whether there is a session bus to ask (a portal may answer on it): false when none is named
+    // and none is at its usual place, or the named socket is not there.
+    bool may_answer() const;
+
     void request(PortalCall call, Done done);
     // Calls a method on the same connection; the reply is awaited (within the time-out) from poll().
     void call(BusMethod method, Reply done);

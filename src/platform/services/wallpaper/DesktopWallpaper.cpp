@@ -215,6 +215,15 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
     ::close(fd); // the bus keeps its own copy of the descriptor
 }
 
+std::string DesktopWallpaper::why_not(WallpaperTarget target, bool chooser) const
+{
+    if (m_portal.may_answer())
+        return {};
+    if (chooser)
+        return "this desktop has no wallpaper chooser";
+    return WallpaperCommands::plan(m_session().kind(), target, "wallpaper.png").unsupported;
+}
+
 // The portal ended the request without doing it. When that is a "no" the user once gave and the
 // portal keeps, they are told so and where to change it; otherwise it is the desktop's refusal.
 void DesktopWallpaper::ask_why_ended(std::shared_ptr<Job> const& job, std::string const& detail)

@@ -44,6 +44,8 @@ public:
                      WallpaperTarget target, WallpaperDone done) override;
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                       WallpaperTarget target, WallpaperDone done) override;
+    // Known only where no portal may answer: what the desktop's own ways cannot do.
+    std::string why_not(WallpaperTarget target, bool chooser) const override;
     void query_monitors(MonitorsDone done) override;
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done) override;
 

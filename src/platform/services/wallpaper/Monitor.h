@@ -20,8 +20,14 @@ struct Monitor {
     int y = 0;
     int width = 0;
     int height = 0;
+    // The monitor's own pixels where the layout gives it in other ones (GNOME's logical layout at
+    // the largest scale); 0 when they are width and height.
+    int own_width = 0;
+    int own_height = 0;
 
     bool portrait() const { return height > width; }
+    int pixel_width() const { return own_width > 0 ? own_width : width; }
+    int pixel_height() const { return own_height > 0 ? own_height : height; }
     bool operator==(Monitor const&) const = default;
 };
 

@@ -115,6 +115,8 @@ struct Placed {
     double width = 0;
     double height = 0;
     double scale = 1;
+    int own_width = 0; // the current mode, turned
+    int own_height = 0;
 };
 
 // The current mode's width and height of the monitor whose connector is `name`.
@@ -150,7 +152,7 @@ Result<Placed, std::string> placed(MutterDisplayState::Logical const& logical, M
     auto [width, height] = *mode;
     if (logical.transform % 2 == 1)
         std::swap(width, height);
-    Placed out { name, logical.x, logical.y, double(width), double(height), logical.scale };
+    Placed out { name, logical.x, logical.y, double(width), double(height), logical.scale, width, height };
     if (logical_layout) {
         out.width = std::round(width / logical.scale);
         out.height = std::round(height / logical.scale);
@@ -231,7 +233,12 @@ Result<std::vector<Monitor>, std::string> MutterDisplayState::monitors_of(State 
         auto edge = [density](double at) { return static_cast<int>(std::lround(at * density)); };
         int left = edge(p.x);
         int top = edge(p.y);
-        out.push_back({ p.name, left, top, edge(p.x + p.width) - left, edge(p.y + p.height) - top });
+        Monitor m { p.name, left, top, edge(p.x + p.width) - left, edge(p.y + p.height) - top };
+        if (m.width != p.own_width || m.height != p.own_height) {
+            m.own_width = p.own_width;
+            m.own_height = p.own_height;
+        }
+        out.push_back(m);
     }
     return out;
 }

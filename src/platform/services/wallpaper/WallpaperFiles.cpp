@@ -49,6 +49,7 @@ void WallpaperFiles::taken(std::filesystem::path const& file)
         return;
     std::string kind = it->second;
     m_under_way.erase(it);
+    m_shown[kind] = file;
     std::error_code ec;
     for (auto const& entry : std::filesystem::directory_iterator(m_folder, ec)) {
         auto const& path = entry.path();
@@ -57,7 +58,41 @@ void WallpaperFiles::taken(std::filesystem::path const& file)
     }
 }
 
-void WallpaperFiles::offered(std::filesystem::path const& file) { m_under_way.erase(file); }
+void WallpaperFiles::offered(std::filesystem::path const& file)
+{
+    auto it = m_under_way.find(file);
+    if (it == m_under_way.end())
+        return;
+    std::string kind = it->second;
+    m_under_way.erase(it);
+    // Each take removes the older files of its kind, and files offered since are newer: so the
+    // oldest file left from an earlier run may be the one the desktop shows. That one (or the one
+    // taken in this run) and this newest offer stay; other offers go, so failed sets do not pile up.
+    m_offered.insert(file);
+    std::error_code ec;
+    std::vector<std::pair<std::filesystem::file_time_type, std::filesystem::path>> others;
+    for (auto const& entry : std::filesystem::directory_iterator(m_folder, ec)) {
+        auto const& path = entry.path();
+        if (path == file || m_under_way.contains(path) || !belongs_to(path.filename().string(), kind))
+            continue;
+        if (m_offered.contains(path)) {
+            std::filesystem::remove(path, ec);
+            continue;
+        }
+        std::error_code time_error;
+        auto time = std::filesystem::last_write_time(path, time_error);
+        others.emplace_back(time_error ? std::filesystem::file_time_type::min() : time, path);
+    }
+    std::sort(others.begin(), others.end());
+    auto shown = m_shown.find(kind);
+    std::filesystem::path const keep = shown != m_shown.end() ? shown->second
+        : others.empty()                                      ? std::filesystem::path()
+                                                              : others.front().second;
+    for (auto const& [time, path] : others) {
+        if (path != keep)
+            std::filesystem::remove(path, ec);
+    }
+}
 
 void WallpaperFiles::not_taken(std::filesystem::path const& file)
 {
@@ -87,6 +122,7 @@ void WallpaperFiles::forget(std::string const& kind)
     }
     for (auto const& path : gone)
         std::filesystem::remove(path, ec);
+    m_shown.erase(kind);
 }
 
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <span>
 #include <string>
 
@@ -17,7 +18,7 @@ namespace lumora::services {
 // desktop that is told the same name again may keep its old copy). Only once the desktop has
 // taken it do the older files of its kind go. A set that did not happen takes its own file away,
 // so the folder is as it was, unless the user was told to set that file by hand: then it stays
-// until the desktop takes a newer picture of its kind.
+// until the desktop takes a newer picture of its kind, or a newer one is offered so.
 class WallpaperFiles {
 public:
     explicit WallpaperFiles(std::filesystem::path folder) : m_folder(std::move(folder)) { }
@@ -39,7 +40,8 @@ public:
     // The desktop did not take `file` (cancelled, or nothing to offer the user): it goes.
     void not_taken(std::filesystem::path const& file);
     // The desktop did not take `file`, and the user was told where it is to set it by hand: it
-    // stays until a newer file of its kind is taken.
+    // stays until a newer file of its kind is taken. Older offers of its kind go; the file the
+    // desktop shows stays.
     void offered(std::filesystem::path const& file);
     // Whether the folder holds a file of that kind.
     bool holds(std::string const& kind) const;
@@ -49,6 +51,8 @@ public:
 private:
     std::filesystem::path m_folder;
     std::map<std::filesystem::path, std::string> m_under_way; // file -> kind
+    std::map<std::string, std::filesystem::path> m_shown;     // kind -> the file the desktop took this run
+    std::set<std::filesystem::path> m_offered;                // offered this run: never the one shown
 };
 
 }

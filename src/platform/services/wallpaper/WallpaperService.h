@@ -45,6 +45,9 @@ public:
                               WallpaperTarget target, WallpaperDone done)
         = 0;
 
+    // Why this desktop cannot do a set of that target (or, with `chooser`, open the chooser), in
+    // words for the user, when that is known before trying; "" when it can or may.
+    virtual std::string why_not(WallpaperTarget /*target*/, bool /*chooser*/) const { return {}; }
     // The monitors of the desktop, when it can set a picture on each of them; otherwise why not, in
     // words for the user. `done` runs on the UI thread, before the call returns or later.
     virtual void query_monitors(MonitorsDone done) = 0;
