@@ -36,7 +36,7 @@ the lock screen or each monitor, at the pixels of the screen it is for.")
 set(CPACK_DEBIAN_LUMORA_PACKAGE_DEPENDS "fonts-dejavu-core | fonts-freefont-ttf")
 # What sets the wallpaper or opens a folder on each desktop; any one of them is enough for its desktop.
 set(CPACK_DEBIAN_LUMORA_PACKAGE_RECOMMENDS "xdg-utils, xdg-desktop-portal, systemd")
-set(CPACK_DEBIAN_LUMORA_PACKAGE_SUGGESTS "feh, x11-xserver-utils, libglib2.0-bin, sway, plasma-workspace, lumora-server")
+set(CPACK_DEBIAN_LUMORA_PACKAGE_SUGGESTS "feh, libglib2.0-bin, sway, plasma-workspace, lumora-server")
 
 set(CPACK_DEBIAN_LUMORA-SERVER_PACKAGE_NAME lumora-server)
 set(CPACK_DEBIAN_LUMORA-SERVER_PACKAGE_SECTION web)
