@@ -323,7 +323,7 @@ void DesktopHost::set_icon()
         return;
     auto bytes = store::read_file(m_options.icon, gfx::max_picture_file_bytes);
     if (!bytes) {
-        log_line("Host: no window icon: cannot read " + m_options.icon.string());
+        log_warning("Host: no window icon: cannot read " + m_options.icon.string());
         return;
     }
     auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));

@@ -88,12 +88,12 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int
     SDL_Surface* surface
         = SDL_CreateRGBSurfaceWithFormat(0, std::max(1, width), std::max(1, height), 32, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
-        log_line(std::string("Renderer: no surface: ") + SDL_GetError());
+        log_error(std::string("Renderer: no surface: ") + SDL_GetError());
         return HostError::NoRenderer;
     }
     SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
     if (!renderer) {
-        log_line(std::string("Renderer: no software renderer: ") + SDL_GetError());
+        log_error(std::string("Renderer: no software renderer: ") + SDL_GetError());
         SDL_FreeSurface(surface);
         return HostError::NoRenderer;
     }
@@ -109,11 +109,11 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(S
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
     if (!renderer) {
         // Xvfb and plain VMs have no GPU: SDL's software renderer draws into the window instead.
-        log_line(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "), using the software one");
+        log_warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "), using the software one");
         renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {
-        log_line(std::string("Renderer: no renderer for the window: ") + SDL_GetError());
+        log_error(std::string("Renderer: no renderer for the window: ") + SDL_GetError());
         return HostError::NoRenderer;
     }
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, nullptr, std::move(*fonts)));
@@ -126,7 +126,7 @@ void SdlRenderer::fit_headless_surface(int width, int height)
     SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
     SDL_Renderer* renderer = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
     if (!renderer) {
-        log_line(std::string("Renderer: cannot resize the headless surface: ") + SDL_GetError());
+        log_error(std::string("Renderer: cannot resize the headless surface: ") + SDL_GetError());
         if (surface)
             SDL_FreeSurface(surface);
         return;

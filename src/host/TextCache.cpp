@@ -65,7 +65,7 @@ TextImage const* TextCache::get(std::string_view text, int pixels, bool bold, bo
                 SDL_SetTextureScaleMode(image.texture, SDL_ScaleModeLinear);
             }
         } else {
-            log_line(std::string("Renderer: text not rendered: ") + TTF_GetError());
+            log_warning(std::string("Renderer: text not rendered: ") + TTF_GetError());
         }
     }
     // Failures are remembered too, so broken text is not rendered again every frame.

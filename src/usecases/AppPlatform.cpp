@@ -20,7 +20,7 @@ store::Folders folders_for(Settings const& settings)
     if (!settings.cache_dir.empty())
         folders.cache = settings.cache_dir;
     if (!folders.ensure())
-        log_line("Data folders could not be created: " + folders.data.string() + ", " + folders.cache.string());
+        log_error("Data folders could not be created: " + folders.data.string() + ", " + folders.cache.string());
     remove_stale_temporaries(folders.data, settings.product_name);
     return folders;
 }

@@ -603,7 +603,7 @@ void DiskCache::note_write_failure(std::string const& what)
     if (m_write_failure_logged)
         return;
     m_write_failure_logged = true;
-    log_line("Cache: could not keep " + what + " in " + m_folder.string());
+    log_warning("Cache: could not keep " + what + " in " + m_folder.string());
 }
 
 }

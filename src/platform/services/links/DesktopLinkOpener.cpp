@@ -13,7 +13,7 @@ bool DesktopLinkOpener::is_web_address(std::string_view url) { return net::web_a
 bool DesktopLinkOpener::open(std::string_view url)
 {
     if (!is_web_address(url)) {
-        log_line("link: refused: not an http or https address with a host");
+        log_warning("link: refused: not an http or https address with a host");
         failed("it is not a web address");
         return false;
     }
@@ -40,7 +40,7 @@ void DesktopLinkOpener::show_in_folder(std::filesystem::path const& file)
     std::filesystem::path absolute = std::filesystem::absolute(file);
     int fd = ::open(absolute.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        log_line("folder: cannot open " + absolute.string());
+        log_warning("folder: cannot open " + absolute.string());
         failed("the file is no longer there");
         return;
     }

@@ -8,7 +8,7 @@ namespace {
 
 AndroidValue refused(std::string_view what)
 {
-    log_line("intent bridge: refused: " + std::string(what));
+    log_warning("intent bridge: refused: " + std::string(what));
     return {};
 }
 

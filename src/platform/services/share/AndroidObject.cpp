@@ -27,7 +27,7 @@ std::string AndroidObject::class_name() const
 
 AndroidValue AndroidObject::refuse(std::string_view method)
 {
-    log_line("intent bridge: refused: " + class_name() + "." + std::string(method));
+    log_warning("intent bridge: refused: " + class_name() + "." + std::string(method));
     return {};
 }
 

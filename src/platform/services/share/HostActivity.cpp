@@ -13,8 +13,8 @@ bool HostActivity::startActivity(Intent const& intent)
         title = intent.text_extra(Intent::EXTRA_TITLE);
     }
     if (!send || send->action != Intent::ACTION_SEND) {
-        log_line("intent bridge: refused: startActivity of "
-                 + (send ? send->action : std::string("a chooser without an intent")));
+        log_warning("intent bridge: refused: startActivity of "
+                    + (send ? send->action : std::string("a chooser without an intent")));
         return false;
     }
 
@@ -22,7 +22,7 @@ bool HostActivity::startActivity(Intent const& intent)
     if (Uri const* stream = send->uri_extra(Intent::EXTRA_STREAM)) {
         auto path = stream->local_path();
         if (!path) {
-            log_line("intent bridge: refused: the stream is not a local file address: " + stream->text());
+            log_warning("intent bridge: refused: the stream is not a local file address: " + stream->text());
             return false;
         }
         request.add_file(*path, send->type);

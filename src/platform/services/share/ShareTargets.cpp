@@ -84,7 +84,7 @@ void ShareTargets::email(ShareRequest const& request, Done done)
     OpenFiles files;
     for (auto const& file : request.files) {
         if (!files.open(file.path)) {
-            log_line("share: Email: cannot open " + file.path.string());
+            log_warning("share: Email: cannot open " + file.path.string());
             done(false, "the file to attach cannot be read");
             return;
         }
@@ -120,7 +120,7 @@ void ShareTargets::open_folder(ShareRequest const& request, Done done)
     std::filesystem::path file = std::filesystem::absolute(request.files.front().path);
     OpenFiles files;
     if (!files.open(file)) {
-        log_line("share: Open folder: cannot open " + file.string());
+        log_warning("share: Open folder: cannot open " + file.string());
         done(false, "the file is not there");
         return;
     }
