@@ -156,7 +156,7 @@ TEST_F(AppWalkTest, EachStartShowsTheServersCatalogAndChecksKeptThumbnails)
     EXPECT_TRUE(find_active(second, "30")) << "the second start does not show the server's 30 pictures";
     EXPECT_FALSE(find_active(second, "OfflineBar"));
 
-    store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+    store::DiskCache cache(store::DiskCache::folder_in(dir / "cache"), std::uint64_t { 500 } * 1024 * 1024);
     auto kept = cache.find(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(20).jpg");
     ASSERT_TRUE(kept);
     auto replaced = store::read_file(thumbs / "LumoraFullSmall (20).jpg");
@@ -467,7 +467,7 @@ TEST_F(AppWalkTest, OfflineTheCategoriesCountOnlyTheSavedPictures)
     // Saved: what the first run's disk cache holds a thumbnail of.
     std::set<int> saved;
     {
-        store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+        store::DiskCache cache(store::DiskCache::folder_in(dir / "cache"), std::uint64_t { 500 } * 1024 * 1024);
         for (int id = 1; id <= 120; ++id) {
             if (cache.contains(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20("
                                + std::to_string(id) + ").jpg"))
