@@ -365,7 +365,7 @@ TEST_F(AppWalkTest, TheOfflineBarLeavesTheViewersButtonsClear)
 TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
 {
     services::testing::StandInPrograms programs(dir / "bin");
-    programs.add("systemctl", 0);
+    programs.add_systemctl();
     char const* path = std::getenv("PATH");
     walk.env_overrides["PATH"] = programs.path() + ":" + (path ? path : "/usr/bin:/bin");
     auto choose = [&](char const* button, char const* outcome, char const* name) {
@@ -377,7 +377,7 @@ TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
     std::string const running = dir.read("config/systemd/user/lumora-rotate.timer");
     EXPECT_NE(running.find("\nOnActiveSec=3h\n"), std::string::npos) << running;
 
-    programs.add("systemctl", 1);
+    programs.add_systemctl(1);
     ASSERT_EQ(walk.run(choose("Rotate1hButton", "Wallpaper rotation not turned on", "failed.txt")), 0) << walk.log();
     EXPECT_EQ(dir.read("config/systemd/user/lumora-rotate.timer"), running) << "the failed change rewrote the timer";
     auto nodes = read_dump(dir / "failed.txt");
