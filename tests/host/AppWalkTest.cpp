@@ -156,7 +156,7 @@ TEST_F(AppWalkTest, EachStartShowsTheServersCatalogAndChecksKeptThumbnails)
     EXPECT_TRUE(find_active(second, "30")) << "the second start does not show the server's 30 pictures";
     EXPECT_FALSE(find_active(second, "OfflineBar"));
 
-    store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+    store::DiskCache cache(store::DiskCache::folder_in(dir / "cache"), std::uint64_t { 500 } * 1024 * 1024);
     auto kept = cache.find(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20(20).jpg");
     ASSERT_TRUE(kept);
     auto replaced = store::read_file(thumbs / "LumoraFullSmall (20).jpg");
@@ -365,7 +365,7 @@ TEST_F(AppWalkTest, TheOfflineBarLeavesTheViewersButtonsClear)
 TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
 {
     services::testing::StandInPrograms programs(dir / "bin");
-    programs.add("systemctl", 0);
+    programs.add_systemctl();
     char const* path = std::getenv("PATH");
     walk.env_overrides["PATH"] = programs.path() + ":" + (path ? path : "/usr/bin:/bin");
     auto choose = [&](char const* button, char const* outcome, char const* name) {
@@ -377,7 +377,7 @@ TEST_F(AppWalkTest, AFailedRotationChangeLeavesTheUnitsAndTheMarkAsTheyWere)
     std::string const running = dir.read("config/systemd/user/lumora-rotate.timer");
     EXPECT_NE(running.find("\nOnActiveSec=3h\n"), std::string::npos) << running;
 
-    programs.add("systemctl", 1);
+    programs.add_systemctl(1);
     ASSERT_EQ(walk.run(choose("Rotate1hButton", "Wallpaper rotation not turned on", "failed.txt")), 0) << walk.log();
     EXPECT_EQ(dir.read("config/systemd/user/lumora-rotate.timer"), running) << "the failed change rewrote the timer";
     auto nodes = read_dump(dir / "failed.txt");
@@ -467,7 +467,7 @@ TEST_F(AppWalkTest, OfflineTheCategoriesCountOnlyTheSavedPictures)
     // Saved: what the first run's disk cache holds a thumbnail of.
     std::set<int> saved;
     {
-        store::DiskCache cache(dir / "cache", std::uint64_t { 500 } * 1024 * 1024);
+        store::DiskCache cache(store::DiskCache::folder_in(dir / "cache"), std::uint64_t { 500 } * 1024 * 1024);
         for (int id = 1; id <= 120; ++id) {
             if (cache.contains(walk.server().url() + "WallpaperPhotos/LumoraPhotos/PhoneSmall/LumoraFullSmall%20("
                                + std::to_string(id) + ").jpg"))

@@ -440,6 +440,10 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     curl_off_t announced = -1;
     curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    // The length announced is that of the bytes on the wire, compressed or not; the body is kept
+    // decoded, so it is held against the count of the bytes that came.
+    curl_off_t received = 0;
+    curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
     std::string etag = t.keep_reply || t.revalidation ? reply_etag(t.easy) : std::string();
     release_easy(t);
 
@@ -464,7 +468,7 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
             return;
         return deliver(t.id);
     }
-    r.m_body_complete = announced < 0 || static_cast<curl_off_t>(t.body.size()) == announced;
+    r.m_body_complete = announced < 0 || received == announced;
     if (t.revalidation) {
         if (r.m_body_complete)
             finish_revalidation(t, status, std::move(etag));

@@ -534,6 +534,31 @@ TEST(WebClientCache, ACheckedGetAsksFirstAndFallsBackToTheKeptCopyOnlyWhenTheSer
     }
 }
 
+// A reply sent gzipped (as the catalog server sends the catalog) is whole when the compressed
+// bytes that came are as many as announced: it is handed over decoded and kept for the next start.
+TEST(WebClientCache, AGzippedReplyIsKeptDecoded)
+{
+    lumora::testing::TempDir dir;
+    store::DiskCache cache(dir.path(), 1 << 20);
+    StubHttpServer server;
+    std::string const plain = "[7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7,7]";
+    std::string const gzipped("\x1f\x8b\x08\x00\x00\x00\x00\x00\x02\x03\x8b\x36\xd7\x21\x1b\xc6\x02\x00\x96\x9a\x4b"
+                              "\x07\x3d\x00\x00\x00",
+                              26);
+    auto reply = StubHttpServer::Reply::bytes(gzipped, "application/json");
+    reply.headers.emplace_back("Content-Encoding", "gzip");
+    server.reply("GET", "/cat.json", reply);
+    WebClient client;
+    client.use_cache(&cache);
+    auto request = client.get_text_checked(server.url("cat.json"));
+    ASSERT_TRUE(finish(client, request));
+    EXPECT_EQ(request->error(), WebError::None) << request->error_text();
+    EXPECT_EQ(request->text(), plain);
+    auto kept = cache.find(server.url("cat.json"));
+    ASSERT_TRUE(kept) << "the gzipped reply was not kept";
+    EXPECT_EQ(kept->bytes, plain);
+}
+
 // A loop that sleeps on nothing but what watch() names (as the app's host does between frames)
 // still sees every transfer and every decoded picture through to its end; with nothing under
 // way it names nothing, so an idle app sleeps until an event.
