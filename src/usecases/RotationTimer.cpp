@@ -328,9 +328,8 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     // A change that did not come on leaves the units as they were: only what this run wrote is
     // undone, a new unit goes and one that was there before gets its old text back (the manager
     // still runs the old timer), so the row marks what runs.
-    auto undo = [written, service = service_file(), timer = timer_file(),
-                 service_before = unit_before(service_file()), timer_before = unit_before(timer_file()),
-                 done = std::move(done)](Result<Ok, std::string> outcome) {
+    auto undo = [written, service = service_file(), timer = timer_file(), service_before = unit_before(service_file()),
+                 timer_before = unit_before(timer_file()), done = std::move(done)](Result<Ok, std::string> outcome) {
         if (!outcome) {
             undo_unit(timer, written->timer, timer_before);
             undo_unit(service, written->service, service_before);
