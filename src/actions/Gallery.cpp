@@ -158,6 +158,10 @@ void GameManager::OpenWallpaperPanel()
     restart_routine("CropViewForScreen", CropViewForScreen());
     AskForMonitors();
     MarkWhatTheDesktopCannotDo();
+    // The notices of what the last choice did sit where the panel's buttons are: a tap meant for a
+    // button would take a notice away instead.
+    if (auto* notices = engine().find_service<services::NoticeBoard>())
+        notices->put_away();
     wallpaperUI->show();
 }
 

@@ -4,6 +4,7 @@
 #include "ActionApp.h"
 #include "RecordingLinkOpener.h"
 
+#include "platform/engine/Input.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/services/overlays/NoticeOverlay.h"
 #include "support/ScopedEnv.h"
@@ -76,6 +77,29 @@ TEST(Notices, StackNewestFirstGoAfterAWhileOrOnAClickAndLeaveTheViewerControlsFr
 
     a.host().advance(services::NoticeOverlay::shown_seconds + 0.1);
     EXPECT_FALSE(a.host().exists("Notice"));
+}
+
+TEST(Notices, OpeningTheWallpaperPanelPutsTheCardsAwaySoItsButtonsTakeTheTaps)
+{
+    ActionApp a;
+    a.open_picture();
+    auto& board = a.desktop().notices;
+    board.show("one");
+    board.show("two");
+    ASSERT_EQ(cards(a.host()).size(), 2u);
+
+    a.host().tap("WallpaperButton");
+    ASSERT_TRUE(a.manager().wallpaperUI->active());
+    EXPECT_TRUE(cards(a.host()).empty());
+    EXPECT_EQ(board.shown(), (std::vector<std::string> { "one", "two" })) << "the notices were told all the same";
+    for (char const* choice : { "HomeScreenButton", "LockScreenButton", "BothScreensButton", "CropViewButton" }) {
+        engine::Object& button = a.host().object(choice);
+        EXPECT_EQ(engine::Input::tap_handler_at(a.host().scene(), button.visible_rect().center()), &button) << choice;
+    }
+
+    // A notice told while the panel is open is shown above it.
+    board.show("three");
+    EXPECT_EQ(cards(a.host()), (std::vector<std::string> { "three" }));
 }
 
 }

@@ -40,7 +40,25 @@ TEST(UserTimer, TheRotationTimerFiresAndItsServiceSetsTheWallpaper)
     Ran timers = manager->systemctl({ "list-timers", "--all" });
     EXPECT_NE(timers.output.find("lumora-rotate.timer"), std::string::npos) << timers.output;
 
-    // The first change comes a minute after the manager started (OnStartupSec=1min).
+    // The count starts when the timer comes on: the first change is one interval after enabling,
+    // and systemd has the timer waiting for it.
+    Ran timer = manager->systemctl({ "show", "lumora-rotate.timer", "-p", "ActiveState", "-p", "TimersMonotonic", "-p",
+                                     "NextElapseUSecMonotonic" });
+    EXPECT_NE(timer.output.find("ActiveState=active"), std::string::npos) << timer.output;
+    EXPECT_NE(timer.output.find("{ OnActiveUSec=1h ;"), std::string::npos) << timer.output;
+    EXPECT_NE(timer.output.find("{ OnUnitActiveUSec=1h ;"), std::string::npos) << timer.output;
+    EXPECT_EQ(timer.output.find("NextElapseUSecMonotonic=infinity"), std::string::npos) << timer.output;
+    EXPECT_EQ(timer.output.find("NextElapseUSecMonotonic=0\n"), std::string::npos) << timer.output;
+    EXPECT_FALSE(user.wallpaper("background")) << "enabling changed the wallpaper at once";
+
+    // An hour is too long to wait: the manager starts the timer's unit as the elapse would.
+    Ran unit = manager->systemctl({ "show", "lumora-rotate.timer", "-p", "Unit", "--value" });
+    ASSERT_EQ(unit.status, 0) << unit.output;
+    std::string service = unit.output.substr(0, unit.output.find('\n'));
+    EXPECT_EQ(service, "lumora-rotate.service");
+    Ran fired = manager->systemctl({ "start", "--no-block", service });
+    ASSERT_EQ(fired.status, 0) << fired.output;
+
     std::optional<gfx::Image> picture;
     auto until = std::chrono::steady_clock::now() + 150s;
     while (!(picture = user.wallpaper("background")) && std::chrono::steady_clock::now() < until)

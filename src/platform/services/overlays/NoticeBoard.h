@@ -17,6 +17,12 @@ class NoticeBoard {
 public:
     void attach(NoticeOverlay& overlay) { m_overlay = &overlay; }
     void show(std::string const& text, NoticeAction action = {});
+    // Takes the cards off the screen (a panel that needs the room opens); they stay in shown().
+    void put_away()
+    {
+        if (auto* overlay = m_overlay.get())
+            overlay->close();
+    }
 
     std::vector<std::string> const& shown() const { return m_shown; }
     // The action label each notice offered ("" for none), in the order of shown().
