@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 # cmake --install build --prefix P: the programs, the app's resources in a folder of their own, what a
 # desktop needs to list the app (its entry, icons at every size the theme asks for, the software
 # centre's description), the manual pages and the shell completions. Two components, which are also

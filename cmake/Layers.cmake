@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 # Who may include whom, in one place. Each folder of src/ is a library whose include root holds
 # only the folders (or single headers) written beside it here, each with its reason; an include of
 # anything else does not compile. What a library links brings the roots of what it links.

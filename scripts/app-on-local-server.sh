@@ -6,6 +6,8 @@
 #   LUMORA_BUILD        the build folder (default: build)
 #   XDG_DATA_HOME       the collection is $XDG_DATA_HOME/lumora-server (default ~/.local/share)
 #   LUMORA_CALLER_DIR   the folder file names in ARGS are taken from (default: the current one)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 caller="${LUMORA_CALLER_DIR:-$PWD}"
 cd "$(dirname "$0")/.."

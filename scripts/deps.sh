@@ -8,6 +8,8 @@
 # (no argument is check). Not root: apt-get runs through sudo. Server packages (PostgreSQL, nginx) are
 # installed with their start blocked: the tests start their own instances, and nothing here leaves a
 # system service running.
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 job="${1:-check}"
 

@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Draws the picture shared when the viewer holds none, as a PNG file:
 
   PlayStoreSimge.png   the app's badge: a rounded dark tile with a low sun over two hills

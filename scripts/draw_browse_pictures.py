@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Draws the browsing pictures of assets/Images/ as PNG files:
 
   Yukleniyor.png   the loading picture of a phone tile (portrait)

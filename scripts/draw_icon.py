@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Draws the app's icon, the badge of draw_action_pictures.py, for the desktop:
 
   Icons/lumora-48.png, Icons/lumora-128.png, Icons/lumora-256.png   the badge at those sizes

@@ -2,6 +2,8 @@
 # Formats the C++ sources by the tree's .clang-format.
 #   scripts/format.sh           rewrites every file that is not formatted
 #   scripts/format.sh --check   lists them and fails instead (./check runs this)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 check=0

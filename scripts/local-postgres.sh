@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 # Sourced by scripts that need a PostgreSQL of their own for a while (the like-rate benchmark, the
 # nginx walk test): a server initialised in a folder, on a free port of 127.0.0.1 with its Unix
 # socket in that folder, run as user nobody when we are root (initdb refuses root; the folders

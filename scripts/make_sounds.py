@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Makes the app's sounds in assets/Sounds/ as 16-bit mono WAV files:
 
   Click.wav    the short tick of the sound toggle and the panel buttons

@@ -3,6 +3,8 @@
 # collection: scripts/readme-menu.script in the portrait layout, scripts/readme-yatay.script in the
 # landscape one. Each run starts with empty app data, so the liked section holds what the script liked.
 #   LUMORA_BUILD   the build folder (default: build)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 mkdir -p docs/pictures

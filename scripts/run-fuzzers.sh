@@ -4,6 +4,8 @@
 #   scripts/run-fuzzers.sh BUILD SECONDS
 # Fails when any target reports a crash, a leak, a sanitizer error, a failed property or a hang;
 # the input that did it is kept in BUILD/fuzz/findings/NAME/ and named in the summary.
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -uo pipefail
 cd "$(dirname "$0")/.."
 build=${1:?build folder}

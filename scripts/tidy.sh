@@ -4,6 +4,8 @@
 # they reach in those folders, and fails on any finding. Only the project's own files are checked.
 #   scripts/tidy.sh [FILE...]   only the given files
 #   TIDY_JOBS=N                 clang-tidy processes side by side (default 8)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)

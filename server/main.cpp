@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // lumora-server: serves collections (catalogs, pictures, symbols, query scripts), makes a sample
 // collection, and imports pictures. Without a command it serves.
 

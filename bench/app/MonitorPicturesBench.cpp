@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What cutting the pictures for each monitor costs the UI thread (the action cuts one monitor a
 // frame): the centre cut and the sizing of every monitor's picture. A landscape and a portrait
 // 1440p monitor from the sample collection's pictures (720x1280, 1280x800: enlarged); two 4K

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a section change costs the UI thread in the frame it happens, on the real "Menu" scene:
 // the home grid rebuilt with every picture (tiles back to the pool, the list sorted, one lookup per
 // picture, cells taken or made), and a new random selection filled into its pool of 30 cells.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What loading the catalog costs, beside plain simdjson: the same bytes (a catalog as the server
 // writes it) read into the same std::vector<Resimler>, by
 //  - ours: the app's CatalogReader, as the catalog loader calls it (parser and lists kept);

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The longest frame of the UI thread while "Each monitor" puts a picture on three 4K monitors
 // (3840x2160, 2160x3840, 3840x2160): the app on its "Menu" scene, a picture open in the viewer, and
 // a stand-in server on 127.0.0.1 that answers each monitor's sized picture with a JPEG of that size.

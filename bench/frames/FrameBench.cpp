@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a frame and a grid build cost as the catalog grows, beside what they cannot cost less than:
 //  - a frame of the real "Menu" scene while its home grid scrolls (the software renderer, 540 x 960),
 //    at 1,000 / 10,000 / 100,000 pictures, beside SDL's software renderer drawing the same tiles

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What the home grid rebuild with every picture costs (tiles back to the pool, the list sorted,
 // one look-up per picture, each cell given its tile) at 1,000 / 10,000 / 100,000 pictures, beside
 // the 1,000 figure grown in proportion: a linear build has a ratio of 1. The three apps live side

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The app on its "Menu" scene with a catalog of N pictures in memory, on a folder of its own, drawn

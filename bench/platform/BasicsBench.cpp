@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The platform basics on the sizes the app meets: a catalog of a few thousand pictures, its
 // keyword lists, and pictures of screen size.
 #include "platform/core/Random.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The disk cache on the UI thread: a hit reads and hashes the whole file, so its cost grows with
 // the picture (a thumbnail, a full-size picture); opening the cache reads every entry file.
 #include "platform/store/DiskCache.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a frame costs the UI thread on the scenes the app builds (a grid of picture cells under a
 // scroll view with a trigger zone over it), and what the small writes of the data folder cost
 // (a favourites list, one key of the store): both happen on the UI thread.

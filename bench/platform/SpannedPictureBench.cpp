@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The cost of a GNOME per-monitor set on the UI thread: composing the one spanning image and
 // encoding it as PNG, for common layouts. Pictures are gradients with grain, not flat colours,
 // so the encoder does real work.

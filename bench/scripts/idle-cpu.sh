@@ -10,6 +10,8 @@
 #
 # It makes a collection of 120 pictures in a temporary folder, serves it with lumora-server on
 # 127.0.0.1 and removes everything again when done.
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"

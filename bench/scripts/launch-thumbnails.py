@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Launch to the first screen of thumbnails, at 1,000 and 100,000 pictures.
 
 Starts `lumora` (headless) against a `lumora-server` on 127.0.0.1 and measures the time from the

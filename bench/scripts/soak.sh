@@ -6,6 +6,8 @@
 #   bench/scripts/soak.sh [MINUTES [SAMPLE_SECONDS]]     defaults: 30 minutes, a sample a minute
 #   LUMORA_BUILD   the build folder with lumora and lumora-server (default: build)
 # Not part of ./check: it takes as long as it is asked to.
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 minutes=${1:-30}

@@ -5,6 +5,8 @@
 # and its ratio to the goal of at most 20 MiB.
 #   bench/scripts/viewer-walk.sh [PICTURES]     default: 1000
 #   LUMORA_BUILD   the build folder with lumora and lumora-server (default: build)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 pictures=${1:-1000}

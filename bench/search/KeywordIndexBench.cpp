@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The keyword index build as the catalog loader runs it when a catalog arrives: the map, both
 // sorted lists, the suggestions and the category choice, for 10,000 and 100,000 pictures.
 #include "app/GameManager.h"

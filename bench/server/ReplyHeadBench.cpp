@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a reply's status line and headers cost now that they are made as Beast's response header:
 // a catalog reply's (type, tag, date, length) and a 304's, per reply; beside them the same head
 // written by hand into one string, as the server did before, for the difference.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The costs behind the catalog server's choices: making a catalog of 10,000 pictures (what a
 // change costs the first catalog request after it), answering from the cache (what every
 // other request costs), and drawing the pictures of one identifier (what seeding costs each).

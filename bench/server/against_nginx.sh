@@ -3,6 +3,8 @@
 # a 30 KB JPEG, the catalog JSON and a 404, then likes through lumora-server beside raw SQLite
 # increments in batches of 100 (bench_server). Not part of ./check.
 #   bench/server/against_nginx.sh [BUILD_DIR] [SECONDS]   (ROUNDS=3 runs per figure, the best kept)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-10}

@@ -8,6 +8,8 @@
 # over 64; after each run PostgreSQL's log is searched for deadlocks.
 #   bench/server/like-rate.sh [BUILD_DIR] [SECONDS_PER_RUN]   (defaults: build, 5)
 # Needs wrk; PostgreSQL runs are left out, with a note, where PostgreSQL is not installed.
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build="${1:-build}"

@@ -8,6 +8,8 @@
 #     each pinned to one core, loaded by wrk;
 #  3. the memory of a render beside the original's decoded size (bench_sized).
 #   bench/server/sized_pictures.sh [BUILD_DIR] [SECONDS]   (ROUNDS=5 renders, the best and median kept)
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build=$(realpath "${1:-build}")
 seconds=${2:-10}

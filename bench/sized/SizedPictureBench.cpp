@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a picture at a size costs the server to render, printed as figures:
 //   bench_sized fixture FILE            draws a 6000x4000 sample picture (with fine grain) as a JPEG
 //   bench_sized render FILE WxH [N]     renders it N times (default 5) at that size as the server

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The server lays its files out where the app asks for them: one definition, shared.

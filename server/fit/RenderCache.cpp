@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "server/fit/RenderCache.h"
 
 #include "platform/core/FileWrites.h"

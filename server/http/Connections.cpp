@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "server/http/ServerImpl.h"
 
 #include <boost/asio/co_spawn.hpp>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "server/http/LikeBuckets.h"
 
 #include <algorithm>

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "server/http/ReplyHead.h"
 
 #include "server/http/HttpDate.h"

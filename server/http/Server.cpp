@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "server/http/Server.h"
 
 #include "server/http/ServerImpl.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // A picture on each monitor, matched to its shape: the desktop names its monitors, each monitor's
 // picture is fetched at its own pixels, and where the server has none the phone and the tablet
 // picture of the open identifier are fetched as the monitors need them (through the disk cache, as

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The other-apps link, the rating prompt, quitting, and closing the other-apps panel.
 #include "app/GameManager.h"
 #include "platform/core/Log.h"

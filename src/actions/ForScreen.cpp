@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The screen a picture is for: the monitor the window is on, at its pixels (after the desktop's
 // scale and rotation), and the picture of the open identifier fetched at that size, or, where the
 // server has none, the picture the viewer shows, with a note that it is shown larger than it is.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Saving the open picture to the gallery (its original, else the open picture as JPEG), and the crop view: the picture
 // at the pixels of the monitor the window is on (until it comes, or where the server has none, the open picture cut at
 // its centre to that monitor's shape), which is set as the wallpaper through a readable copy made

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Sharing the open picture (written as "AnlikResim.png" in the cache folder) and sharing the app,
 // both with a text that ends in the store page's address.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Setting the open picture as a wallpaper: the permission first, then, from the end of the tap's
 // frame, the picture at the pixels of the monitor the window is on, a PNG copy of it into the
 // gallery, then the wallpaper service (save first, then set). The three direct actions also show a

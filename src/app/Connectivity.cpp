@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The connectivity check: a small GET of the probe address. A failure shows the no-connection panel
 // (the one visible report of network trouble); its retry reloads the scene once the probe answers,
 // so the whole start-up, catalog download included, runs afresh.

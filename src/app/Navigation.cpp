@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Moving between sections, closing the viewer back to the section it was opened from, the back
 // key, and the switch between the two layouts.
 #include "app/GameManager.h"

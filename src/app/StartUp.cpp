@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The controller's start-up: layout, identity word, title, UI variant, and the favourites file of
 // the layout (seeded from the app's resource on the first run).
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "browse/CubukEfekt.h"
 
 #include "platform/engine/Scene.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The popular grid: the pictures the catalog server ranks as popular, in the server's order. The
 // list is asked for once per scene, the first time the section is entered, and filled into the
 // fixed pool of cells placed in the scene; later entries show the same grid.

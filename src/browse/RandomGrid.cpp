@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The random grid: a new selection of the catalog's pictures, drawn without repeats at every entry
 // into the section, filled into the fixed pool of cells placed in the scene. The cells' thumbnails
 // are then loaded by the section's trigger zone as they come into view.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The controller's side of the viewer: the position of the open picture, the action controls and
 // the detail labels.
 #include "app/GameManager.h"

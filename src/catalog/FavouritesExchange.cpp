@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Favourites that travel: the More panel's export to a favourites document and import from one,
 // for the layout that is shown.
 #include "catalog/FavouritesExchange.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The home grid: which pictures it shows (all of them, or those of one keyword), the tiles taken
 // from the pool and returned to it, and the walker that reveals the built tiles one by one.
 #include "app/GameManager.h"

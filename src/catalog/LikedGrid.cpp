@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The liked-pictures grid: the favourites as tiles, in the order they were liked. Its tiles are
 // made for each build and destroyed at the next, and each loads its thumbnail at once.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Likes and favourites: the heart of the open picture, liking and unliking it (the favourites list
 // and its file, and the server's like counter), and the like request.
 #include "app/GameManager.h"

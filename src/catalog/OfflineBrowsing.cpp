@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Browsing without a connection: the catalog and the pictures kept in the disk cache from earlier
 // runs stand in for the server's, and the grids show only what the cache holds, so no tile waits
 // for a picture that cannot come. The offline bar stays up with its retry until the scene reloads.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The picture actions' panels and overlays: the wallpaper choice panel `wallpaperUI` with the crop
 // view `KripilanResim`, the share-the-app and screen-capture buttons, and, over everything, the
 // notice, the share sheet and the spinner that the desktop services drive. The viewer's action

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "scenes/CardGrowsWith.h"
 
 #include "platform/engine/Engine.h"

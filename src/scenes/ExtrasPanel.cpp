@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The extras of a main scene: the "more" button of the title line with its panel (the sound
 // toggle and its two sources, the maker's other apps), and, with the editor on, the keyword editor
 // over the viewer.

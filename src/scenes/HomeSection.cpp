@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The home section: the scrolling grid and the short-list grid of picture tiles, the trigger zone
 // over the visible part of the grid, the scroll bar, the no-pictures notice and the pool of cells.
 #include "app/GameManager.h"

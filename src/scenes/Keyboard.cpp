@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The keyboard over a main scene: the desktop's keys and the focus ring, drawn over everything.
 #include "app/GameManager.h"
 #include "app/KeyCommands.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The liked section "Begenilenler": the scrolling grid and the short-list grid of favourites, the
 // scroll bar and the notice shown when there are none.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The section buttons, the layout switch and the exit question. Each section button shows its
 // panel, hides the others and tells the controller; the liked section also rebuilds its grid.
 #include "app/GameManager.h"

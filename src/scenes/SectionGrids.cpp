@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The random and the popular sections: each a scrolling grid over a fixed pool of cells, the
 // trigger zone over the visible part of the grid and the scroll bar. The cells stay hidden until
 // their grid is filled.

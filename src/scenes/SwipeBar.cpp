@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The section swipe bar: the swipe handler on the section area, a marker under each section title
 // (categories, home, popular, random), the accent bar that glides between them, and `Select`, a
 // hint that sideways swipes change the section, which the first section change by swipe puts away

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The viewer panel `ResimDetayMenu`: its first child carries the animator of the page slides, and
 // that object's first child is the viewer picture `SelecetZoomImage` with the viewer component.
 // Around the picture: the back button, the activity bar, the keyword chips, the like count with

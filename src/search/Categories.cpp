@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The category section: one tile per category keyword of the keyword index, in one of two layouts
 // placed in the scene beforehand (a full one for more than 3 categories, a small one otherwise),
 // and the all-pictures tiles.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The keyword index of the catalog loader: which pictures carry each keyword, the suggestions of
 // the search drop-down, and the keywords that become categories.
 #include "catalog/VeritabaniManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Keyword search: a search looks the normalised keyword up in the keyword index and fills the home
 // grid with its pictures (through the home grid's list step); nothing goes to the server.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The desktop's keys over the app: what Esc closes first, page turns in the viewer, scrolling a
 // grid, the focus ring reaching a tile and opening it, Ctrl+F and Ctrl+Q.
 #include "ActionApp.h"

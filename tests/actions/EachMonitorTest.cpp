@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // "Each monitor" in the wallpaper panel: the button follows the desktop's monitors each time the
 // panel opens, and the action fetches the phone and the tablet picture of the open identifier from
 // the stub server as the monitors' shapes ask, cuts each to its monitor and hands them over

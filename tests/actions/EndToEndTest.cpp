@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The whole program on a desktop stood in for: lumora-server over a small seeded collection, the
 // app headless under a script that opens a picture, sets it as the home wallpaper (GNOME without
 // a portal: the stand-in gsettings), saves it and shares it by email (the stand-in xdg-email).

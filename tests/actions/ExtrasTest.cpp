@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The maker's other apps, the rating prompt, the delayed close of the other-apps panel, and quitting,
 // on the virtual clock against a local server, with a link opener that records instead of opening.
 #include "RecordingLinkOpener.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Saving the open picture as JPEG, the crop view and the readable copy it is set through.
 #include "ActionApp.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What the user is told after an action: the save with its "Open folder" button, and the stack of
 // notices itself (newest at the bottom, gone after a few seconds or on a click, never over the
 // viewer's controls), with recording doubles in place of the desktop.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The More panel's "Change wallpaper every:" row: each choice writes or removes the same timer
 // units as `lumora rotate --every`, through a recording systemctl, without holding up the frames,
 // and the choice that is on is the one marked.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Pictures for the screen they are for: every single set, the crop view and Each monitor ask the
 // stub server for the open picture at the pixels of their monitor (the one the window is on for a
 // single set), Save keeps the original, and the rules behind them (which monitor holds the window,

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Sharing the open picture, the app and a screen capture.
 #include "ActionApp.h"
 

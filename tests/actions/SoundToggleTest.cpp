@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The sound toggle on the virtual clock with a recording audio output: on at the first run, off
 // kept across runs, both sources muted together, and the click heard once per toggle.
 #include "RecordingAudio.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The four wallpaper actions through the wallpaper panel's buttons, with recording doubles for the
 // gallery and the wallpaper and the permission answer set, on the virtual clock.
 #include "ActionApp.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The connectivity probe and its retry, through the test host against a local server: what the
 // panel and the sections show, and that a retry that gets through reloads the scene.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Moving between sections, the back key and the layout switch, through the test host against a
 // local server.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The start scene hands over to "Menu" after 0.1 s, and the controller's start-up runs there.
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"

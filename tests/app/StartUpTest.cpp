@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The controller's start-up in both layouts: identity, title, orientation, the UI variant, and the
 // favourites: seeded on the first run, read on the next, never lost to a bad file.
 #include "actions/Sesler.h"

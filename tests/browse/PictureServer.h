@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // What the browsing tests serve from the harness's stub server on 127.0.0.1: a catalog of

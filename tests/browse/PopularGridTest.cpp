@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The popular grid: one request per scene, the reply read up to its last separator, the pool
 // filled in reply order, the last 18 pictures loaded at once and the others left to the zone.
 #include "SectionGridSupport.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The random grid: the draw (half the catalog, distinct, from the catalog's own identifiers, on the
 // platform's seeded generator), the refill of the fixed pool, and what a refill lets go of.
 #include "SectionGridSupport.h"

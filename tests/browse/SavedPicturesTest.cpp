@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Pictures and catalogs kept on disk between runs: a second start draws its first screen from the
 // disk before the server answers anything, and without a connection the saved pictures can be
 // browsed, marked offline, with the retry still there.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The objects of the browsing features carry the names scripts and tools address them by, in the
 // arrangement the viewer and the grids rely on, in both layouts.
 #include "browse/ImageSelect.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // Helpers of the random, popular and swipe tests: catalogs by identifier, a real picture for the

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The sections end to end: lumora-server with a seeded collection on 127.0.0.1, the real program
 // headless playing a script (popular, random twice, swipes back to home), and the scene as its tree
 // dumps show it after each step.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The catalog server stops in the middle of a session: what the user sees of the thumbnails, the
 // viewer and the no-connection panel, and where a retry that gets through brings them back. A
 // server that accepts and never answers shows the loading state until the probe gives up.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The section swipe bar: sideways swipes over the section area move to the neighbouring section
 // with no wrap-around, lock the bar for 0.5 s and then publish the section; the marker bar glides
 // at a constant speed from the previous target; the section buttons and the category tiles move

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The picture tile and the scroll trigger zone against a local server: the addresses a tile builds,
 // thumbnails loaded as cells enter the zone and freed as they leave, aborted downloads, and the
 // replies of the details script.

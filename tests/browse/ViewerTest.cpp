@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The full-screen viewer against a local server on the virtual clock: opening a picture, paging by
 // drag with the angle rule and the slides, what is fetched ahead, replies that arrive late, the
 // full-size picture, and the activity count with its display.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The catalog download and reading, through the test host against a local server: which records a
 // reply gives, what stops the reading, the count, and the address in both layouts.
 #include "app/GameManager.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The More panel's favourites file line: export writes the shown layout's favourites, import merges
 // a document into them and rebuilds the liked grid on screen; a bad file changes nothing.
 #include "browse/PictureServer.h"

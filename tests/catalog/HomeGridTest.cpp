@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The home grid against a local server on the virtual clock: which container a list goes into,
 // keyword lists, quick list changes, the no-pictures notice and its return, the pool running out,
 // and what memory holds after scrolling a long grid end to end.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The liked-pictures grid against a local server: its containers and notice, the order of the
 // favourites, the rebuild when the viewer closes in it, and favourites the catalog no longer has.
 #include "browse/ImageSelect.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Likes and favourites against a local server: the heart, the title texts, the like scripts and
 // the favourites file of each layout.
 #include "browse/ImageSelect.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // How every script call talks to the server: the table name, the form, the address, the reply.
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"

@@ -5,6 +5,8 @@
 # newest dumps are kept, the older ones go.
 #   tests/deploy/backup-restore.sh BUILD_DIR
 # Exits 77 (skipped, said loudly) when PostgreSQL is missing, but fails when $CI is "true".
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../.." && pwd)"

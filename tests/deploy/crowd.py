@@ -1,4 +1,6 @@
 #!/usr/bin/env python3
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 """Loads for the deploy tests, on loopback.
 
 crowd.py storm URL CLIENTS LIKES FIRST LAST

@@ -8,6 +8,8 @@
 # made here, the maintainer's token refused over plain HTTP, no version in the Server header.
 #   tests/deploy/nginx-walk.sh BUILD_DIR
 # Exits 77 (skipped, said loudly) when nginx or PostgreSQL is missing, but fails when $CI is "true".
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../.." && pwd)"

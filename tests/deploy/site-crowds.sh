@@ -6,6 +6,8 @@
 # (127.0.0.2) goes on being served.
 #   tests/deploy/site-crowds.sh BUILD_DIR
 # Exits 77 (skipped, said loudly) when nginx or PostgreSQL is missing, but fails when $CI is "true".
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
 source="$(cd "$here/../.." && pwd)"

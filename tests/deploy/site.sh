@@ -1,3 +1,5 @@
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 # Sourced by the deploy tests: deploy/'s nginx site on loopback in front of lumora-server
 # processes, in a work folder of the caller's ($work, mode 711), with its own PostgreSQL.
 #   site_database                    starts PostgreSQL, seeds a collection of 6 pictures; sets $db

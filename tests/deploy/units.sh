@@ -3,6 +3,8 @@
 # the lumora-server of that prefix, accepted by systemd's own checker without a word, of the kind
 # that waits for the server's readiness and feeds a watchdog, and stopped with their target.
 #   tests/deploy/units.sh BUILD_DIR
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 set -euo pipefail
 build="$(cd "$1" && pwd)"
 scratch=$(mktemp -d)

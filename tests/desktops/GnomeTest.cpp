@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // GNOME: gnome-shell --headless with virtual monitors, the real desktop portal and its GNOME
 // backend; what `lumora rotate` sets is read back through gnome-shell's screenshot interface.
 #include "RealDesktops.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // KDE Plasma: kwin_wayland --virtual with plasmashell. KWin's screenshots never answer here, so
 // what each screen's desktop holds is read back through Plasma's own scripting and compared with
 // the files `lumora rotate` wrote.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The window on a sway output of scale 2: drawn at the output's pixels, twice its layout, with each
 // thumbnail fetched at its tile's pixels from the real server.
 #include "RealDesktops.h"

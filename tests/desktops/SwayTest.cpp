@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // sway on its headless backend: what `lumora rotate` sets is read back from each output (grim).
 #include "RealDesktops.h"
 #include "platform/services/wallpaper/EachMonitorWallpaper.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // `lumora rotate --every` under a real systemd user manager: the timer it installs fires, and the
 // service it starts sets the wallpaper of the session (plain X11 here).
 #include "RealDesktops.h"

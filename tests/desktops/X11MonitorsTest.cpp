@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The monitors of a plain X11 session, asked of a real X server (RandR), and feh given the
 // pictures in the order it fills the screens: the wallpaper service in this process, the X server
 // and feh real.

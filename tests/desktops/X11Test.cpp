@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Plain X11 (Xvfb, RandR monitors made with xrandr --setmonitor, feh): what `lumora rotate` sets is
 // read back from the root window, monitor by monitor.
 #include "RealDesktops.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The disk cache's entry and pin files over any content: the cache never hands out bytes that are
 // not the ones their entry names, stays within its cap but for pinned entries, and touches no
 // file outside its folder.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The one-pass catalog reader over any text: it must read exactly what the document reader reads
 // (the same outcome, records, stopping element and words).
 #include "FuzzCheck.h"

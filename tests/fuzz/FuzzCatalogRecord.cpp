@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The catalog record reader over any JSON text: what it takes as records is written as a catalog
 // and read back to the same records.
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // If-None-Match over any header: the current tag is found in a list that names it, strong or
 // weak, wherever it stands; "*" always hits; nothing crashes.
 #include "FuzzCheck.h"

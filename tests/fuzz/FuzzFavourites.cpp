@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The favourites reader over any file content: a file is kept only when it is a JSON array;
 // anything else is set aside byte for byte, never lost and never left to be overwritten.
 #include "FuzzCheck.h"

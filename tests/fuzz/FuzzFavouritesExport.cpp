@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The favourites export document over any text: what is read writes back to a document that reads
 // as the same favourites, and writing is stable from then on.
 #include "FuzzCheck.h"

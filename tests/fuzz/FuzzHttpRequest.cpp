@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // HTTP requests as the server reads and answers them: the bytes, delivered in pieces, go through
 // the server's own request reader and router (a store and a folder of files in a temporary
 // folder), and every request is answered or refused with a proper status.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The JSON reader against simdjson's DOM parser (the two must agree on what is JSON), and a
 // write/read round trip of everything it accepts.
 #include "FuzzCheck.h"

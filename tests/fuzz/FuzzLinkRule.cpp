@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The web address rule that the settings check and the link opener share: what it accepts is an
 // http or https address (scheme in any case) with a host and nothing that could start a second
 // argument or hide where it goes.

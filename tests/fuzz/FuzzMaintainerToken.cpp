@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The maintainer token file over any content: a token read from it is the file less the white
 // space around it, and the server accepts exactly that token.
 #include "FuzzCheck.h"

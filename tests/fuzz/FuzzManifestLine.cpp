@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // A line of the import manifest over any text: the fields it splits into, quoted again, split back
 // into themselves, and a field with no comma or quote in it is taken as it is.
 #include "FuzzCheck.h"

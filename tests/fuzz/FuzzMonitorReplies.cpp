@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What desktops print about their monitors (swaymsg's outputs, Plasma's listing script), read by
 // each reader over any text: none crashes, and every monitor one accepts has a name and a size.
 // Monitors beyond the picture limits are refused with the reason before any picture is made for them.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The markup of labels and notices over any text: it never invents text (what the runs hold, in
 // order, is drawn from the input), and text without a "<" is one plain run.
 #include "FuzzCheck.h"

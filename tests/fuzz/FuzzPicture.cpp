@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The JPEG and PNG decoders behind their limits, with and without a box to fit: a picture that
 // comes out is well formed, within the limits, and no larger than its box needs.
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // prefs.json over any content: the store either takes it or sets it aside byte for byte; what it
 // holds, saved, reads back the same in the next run.
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The server's request reader, fed the input as a connection would deliver it, in pieces whose
 // sizes come from the input's first byte: whatever arrives, it holds no more than its bound,
 // refuses with 400, 413, 431 or 501 only, gives no request whose body passes the limit, and

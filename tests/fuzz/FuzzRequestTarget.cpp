@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The server's request target and form fields: after decoding no segment is empty, ".", "..", or
 // holds "/", "\" or NUL; and what the app encodes the server decodes to the same text.
 #include "FuzzCheck.h"

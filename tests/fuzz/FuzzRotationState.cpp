@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // rotation.json over any content: reading never fails the rotation, and what is written reads
 // back as the same places (a second write gives the same bytes).
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The installed timer unit over any content: an interval read from it, written as a timer again,
 // reads back as itself.
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The script driver's parser: any text is a list of commands or one line's error, and every wait
 // it accepts ends.
 #include "FuzzCheck.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The query scripts' replies split on ";", and their numbers: nothing is lost or added.
 #include "FuzzCheck.h"
 #include "usecases/ScriptRequest.h"

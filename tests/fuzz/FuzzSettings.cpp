@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The settings file: whatever it holds, accepted settings are within their checks (web addresses
 // by the one rule, durations above 0 and at most a day).
 #include "FuzzCheck.h"

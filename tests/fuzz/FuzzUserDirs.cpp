@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // user-dirs.dirs over any text: a pictures folder found in it is an absolute path.
 #include "FuzzCheck.h"
 #include "platform/services/gallery/UserDirs.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The web client's handling of any reply a server may send (status line, headers, lengths that lie,
 // tags, bodies cut short), fetched over loopback from a server that answers each request with the
 // input's bytes and closes: every request ends, a text handed out is within its limit, the disk

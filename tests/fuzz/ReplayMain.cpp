@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Runs a fuzz target once over every file of the folders and files it is given, so that the
 // saved corpus is part of the normal tests and an input that once failed keeps passing.
 #include <algorithm>

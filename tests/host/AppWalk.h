@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The real program walked by a script, as a person uses it: lumora-server on loopback with a seeded

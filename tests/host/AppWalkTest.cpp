@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The app used as people use it: the real program in a window under Xvfb against a real
 // lumora-server on loopback, driven by a script, with commands run beside it.
 #include "AppWalk.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // `lumora favourites export` and `import`, run as a person runs them, against a catalog served on
 // 127.0.0.1; and the liked grid that an imported file gives.
 #include "ChildProcess.h"

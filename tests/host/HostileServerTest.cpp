@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The real program against servers that misbehave, one walk per misbehaviour: the app keeps
 // drawing frames (its script plays to the end on the scene clock), stays under a stated memory
 // bound, shows the no-connection panel or a quiet failed state, and exits 0 when asked.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The lumora program's run options and exit statuses, run as a person would run it (headless, sound
 // on through SDL's dummy audio driver, on a server address where nothing listens, so nothing
 // leaves the machine).

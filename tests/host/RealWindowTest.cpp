@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The whole program as a person sees it: a seeded collection served by lumora-server, the app in an
 // X window under Xvfb (or, where no X server can start, drawn by the software renderer), its first
 // screen of thumbnails, and the viewer after a tap on a cell. What is checked is the picture on

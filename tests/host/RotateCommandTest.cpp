@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // `lumora rotate`, run as a timer or a person runs it: against a catalog served on 127.0.0.1, with
 // the desktop's programs recorded on PATH and no session bus (or a stand-in portal on a private one).
 #include "ChildProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The real program against a real lumora-server on a plain X11 desktop (Xvfb with monitors made by
 // `xrandr --setmonitor`, the real feh): "Home Screen" hands the desktop a file of exactly the pixels
 // of the monitor the window is on, close to a careful downscale of the original's centre (PSNR

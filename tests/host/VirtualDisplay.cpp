@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "VirtualDisplay.h"
 
 #ifdef LUMORA_TEST_X11

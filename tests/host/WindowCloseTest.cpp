@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The window's close button ends the app with status 0 while its sounds play (SDL's dummy audio
 // driver), in a real window under Xvfb.
 #include "ChildProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The window on screens of several sizes: its first place and its place after the layout switch
 // lie inside what the display leaves usable, with the layout's shape where there is room for it.
 #include "ChildProcess.h"

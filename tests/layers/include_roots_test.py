@@ -3,6 +3,8 @@
 # compiles there, one it may not is not found. Each case compiles a one-line file with the flags
 # the build gives a source of that folder.
 #   include_roots_test.py BUILD_DIR SOURCE_DIR
+# SPDX-FileCopyrightText: 2027 Lumora developers
+# SPDX-License-Identifier: MIT
 import json
 import os
 import shlex

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The one-pass catalog reader must read exactly what the document reader reads: the same records,
 // the same stop at the same element with the same words, the same refusal of a text that is not
 // a JSON array. Each case goes through both.

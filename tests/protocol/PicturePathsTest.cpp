@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The one table of the static folders: every path the app is given reads back as what it names,
 // and paths beside them read as nothing.
 #include "platform/core/PercentEncoding.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What the app and the server agree on: the keyword rule, the paths both build, the catalog
 // record's reading rules and the writer that the reader must read back.
 #include "platform/json/Document.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The look of the main scenes where it can go wrong without any feature failing: controls that
 // cover each other, a hint that never leaves, a marker that points at the wrong section, and a
 // no-connection panel that takes the title line's buttons out of reach.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The category section end to end: the real program plays a script against lumora-server with a
 // seeded collection, and the scene dumps it writes are read back.
 #include "support/ChildProcess.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The keyword editor's catalog file, written in a loop by a child killed at random moments (kill
 // -9): always the old catalog or the new one, never torn, and no temporary left after a start.
 #include "platform/json/Document.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The search field as people use it: taps on the field, the arrow and the list, the key grid's
 // return, the field after a search, and the notice for an unknown keyword giving way to whatever
 // the user does next.

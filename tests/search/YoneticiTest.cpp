@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The keyword editor: edits of the open picture against lumora-server with a seeded collection and
 // a maintainer token (the record, the label, the server's catalog, the catalog file), what is
 // refused and says so, the fields and the token header on the wire, the space key, the reference

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The largest set the server makes (100,000 pictures) must fit in what the app takes as one text
 // reply: a catalog past that limit is cut off and the app shows no pictures at all.
 #include "platform/net/WebSettings.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Pictures at any size: originals imported from large sources drawn here with fine detail, then
 // cut and scaled by the real server over HTTP.
 #include "BackendTest.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The server's store under kill -9: a child that changes a keyword and a like count in a loop is
 // killed at random moments; the store always opens, holds the last change that returned (or the
 // one after it), and has lost no like that was counted.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The favourites list keeps a count of each identifier beside the list. After every kind of
 // change the count must answer as a search through the list would, repeats included (a file may
 // hold an identifier twice; an unlike takes only the first away).

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Favourites documents: what is refused (and why), the round trip, and how an import merges.
 #include "usecases/FavouritesTransfer.h"
 #include "support/TempDir.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Which pictures each source gives: the rules the app's grids and `lumora rotate` share.
 #include "usecases/PictureSources.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // A rotation's command line is written and read in one place: what the app's panel puts in the
 // timer's service is what the command reads back, the app's flags included.
 #include "usecases/RotationRequest.h"

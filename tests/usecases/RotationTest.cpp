@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Where a wallpaper rotation stands between runs, and the systemd user units that run it.
 #include "usecases/RotationInterval.h"
 #include "usecases/RotationState.h"

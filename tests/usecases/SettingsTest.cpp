@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Settings: compiled defaults, the settings file over them, flags over both, and the one-line
 // errors for what cannot be used.
 #include "usecases/Settings.h"

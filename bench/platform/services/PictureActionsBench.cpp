@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // What a picture action costs the frame it runs in, for a full-size phone picture (1080 x 1920):
 // the readable copy through a render target (with its mip chain), the PNG and JPEG encodings the
 // gallery and the wallpaper file need, and the crop view's centre cut.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // A check that stays in every build, release included: misuse of the engine and its types (a dead

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Work handed to a background job runs on another thread, is seen done only once it finished, and
 // a job dropped early neither waits for its work nor stops it.
 #include "platform/core/BackgroundJob.h"

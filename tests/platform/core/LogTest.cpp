@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The in-memory log keeps a bounded window of the newest lines, and its line numbers stay valid
 // while old lines are dropped.
 #include "platform/core/Log.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The toolbox both programs share: atomic file writes that say why they failed, the owning
 // descriptor, trimming and UTF-8 decoding.
 #include "platform/core/FileWrites.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Components keep their type look-ups in the object and their memory in a pool of blocks by size.
 // These cases are where that can go wrong where a plain search and the plain heap could not: more
 // types looked up than the object keeps, a found component removed or one added before it, and

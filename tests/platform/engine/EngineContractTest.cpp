@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The engine rules that app code relies on and a fault would hide: routines that must never
 // resume, hiding and restarting, delayed calls, the frame order, trigger reports, scene loads.
 #include "platform/core/Log.h"

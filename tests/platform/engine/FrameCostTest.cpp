@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // A frame visits what is on screen: the per-kind component lists, the grid cells placed by range
 // (the others placed when asked for) and the trigger test over the placed hit areas. These cases
 // are where that bookkeeping could go wrong where a walk over everything could not.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Misuse of the engine stops the program with a message that says what to do instead, in the
 // shipped (NDEBUG) build as in a debug one, rather than becoming a null dereference later.
 #include "platform/core/Result.h"

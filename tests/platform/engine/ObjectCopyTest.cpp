@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Object::copy_to copies an object with everything below it and every widget's settings: a field
 // of a widget cannot be left behind by a copy that lists the fields it knows.
 #include "platform/engine/Button.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Driving a scene as a person would: taps, typing, drags routed to scroll views and pagers, and
 // scripts played through the same driver as the real program.
 #include "platform/core/Log.h"

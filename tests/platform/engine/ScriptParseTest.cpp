@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // A script that cannot be played says which line and what kind of fault, before anything runs.
 #include "platform/engine/ScriptDriver.h"
 

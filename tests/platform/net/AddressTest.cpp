@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Joining server addresses with request paths, and the two percent-encodings.
 #include "platform/net/Address.h"
 

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The stub server that every app test talks to: reply choice, recording and form decoding. A plain
 // curl easy handle is the client here, so a fault in the stub cannot hide behind one in WebClient.
 #include "support/StubHttpServer.h"

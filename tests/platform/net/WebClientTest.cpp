@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // WebClient against a real server on 127.0.0.1: answers, errors, forms, pictures, aborts,
 // many requests at once, time-outs, and requests that outlive their client.
 #include "platform/gfx/Codec.h"

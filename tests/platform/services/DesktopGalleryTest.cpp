@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/gallery/DesktopGallery.h"

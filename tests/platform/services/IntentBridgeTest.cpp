@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/core/Log.h"
 #include "platform/services/share/AndroidBridge.h"
 #include "support/services/RecordingShare.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/engine/Engine.h"
 #include "support/TestHost.h"
 #include "platform/services/overlays/OverlaySpinnerDialog.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The disk cache: kept across instances, capped with least-recently-used eviction that spares
 // pinned addresses, and damaged files dropped instead of handed out.
 #include "platform/core/Log.h"

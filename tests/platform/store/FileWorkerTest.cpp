@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // The file worker: jobs run off the calling thread in the order handed over, their completions
 // only when the owner takes them, and destroying the worker finishes what was queued.
 #include "platform/store/FileWorker.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 // Every file the app writes, written in a loop by a child killed at random moments (kill -9): the
 // file is always the old content or the new, never torn, empty or missing, and the temporaries a
 // kill leaves are gone after the next start's clean-up.

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/services/overlays/NoticeOverlay.h"
 
 #include "platform/engine/Object.h"

@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/services/portal/PortalBackends.h"
 
 #include "platform/core/Trim.h"

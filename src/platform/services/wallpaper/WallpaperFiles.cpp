@@ -1,3 +1,5 @@
+// SPDX-FileCopyrightText: 2027 Lumora developers
+// SPDX-License-Identifier: MIT
 #include "platform/services/wallpaper/WallpaperFiles.h"
 
 #include "platform/services/gallery/NewFile.h"
