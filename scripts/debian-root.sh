@@ -23,6 +23,8 @@ debian_root_make() {
   mkdir -p "$cache"
   debootstrap --variant=minbase --cache-dir="$cache" bookworm "$DEBIAN_ROOT" "$mirror" >"$log" 2>&1 \
     || { tail -20 "$log" >&2; echo "debootstrap failed (log: $log)" >&2; return 1; }
+  # The root a mount point of its own, as a booted system's is (mount namespaces inside need one).
+  mount --bind "$DEBIAN_ROOT" "$DEBIAN_ROOT"
   mount -t proc proc "$DEBIAN_ROOT/proc"
   mount -t sysfs sys "$DEBIAN_ROOT/sys"
   mount --bind /dev "$DEBIAN_ROOT/dev"
@@ -41,7 +43,7 @@ debian_root_remove() {
   [[ -n "${DEBIAN_ROOT:-}" && -d "$DEBIAN_ROOT" ]] || return 0
   local m
   for m in "$DEBIAN_ROOT/src" "$DEBIAN_ROOT/dev/shm" "$DEBIAN_ROOT/dev/pts" "$DEBIAN_ROOT/dev" "$DEBIAN_ROOT/sys" \
-           "$DEBIAN_ROOT/proc"; do
+           "$DEBIAN_ROOT/proc" "$DEBIAN_ROOT"; do
     mountpoint -q "$m" && umount -l "$m"
   done
   [[ "${1:-}" == keep ]] || rm -rf "$DEBIAN_ROOT"
