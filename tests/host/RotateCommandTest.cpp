@@ -360,6 +360,30 @@ TEST_F(RotateCommand, AsksTheServerForTheMonitorsPixels)
     }
 }
 
+// A picture smaller than the monitor is shown larger than it is: the line says so with the pixels,
+// as the app's notice does; one that covers the monitor gets the plain line.
+TEST_F(RotateCommand, APictureShownLargerThanItIsIsToldOnTheLine)
+{
+    favourites("[1]");
+    struct Case {
+        int width, height;
+        std::string line;
+    } const cases[] = {
+        { 320, 180,
+          "Wallpaper set: home screen: the picture is shown larger than it is (320x180 from 11x6) (picture 00001)" },
+        { 8, 5, "Wallpaper set: home screen: 00001" },
+    };
+    std::map<std::string, std::string> sway { { "XDG_CURRENT_DESKTOP", "sway" },
+                                              { "SWAYSOCK", "/run/user/1000/sway-ipc.sock" } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        programs.add_printing("swaymsg", "[" + sway_output("DP-1", 0, c.width, c.height) + "]");
+        Outcome o = run({}, sway);
+        ASSERT_EQ(o.status, 0) << o.output;
+        EXPECT_EQ(said(o), c.line) << o.output;
+    }
+}
+
 TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
 {
     Outcome on = run({ "--every", "3h", "--shuffle", "--from", "keyword:New York" });
