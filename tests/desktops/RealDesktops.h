@@ -185,6 +185,8 @@ public:
     // pixels; the shell is asked in its stage's units, `scale` pixels each.
     std::optional<gfx::Image> capture(Area const& area, int scale = 1) const;
     Ran busctl(std::vector<std::string> args) const;
+    // The session's XDG_CONFIG_HOME, where the portal's GNOME backend copies the picture it sets.
+    std::filesystem::path config_home() const { return m_dir / "config"; }
 
 private:
     GnomeShell() = default;
