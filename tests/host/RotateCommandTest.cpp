@@ -4,6 +4,7 @@
 // the desktop's programs recorded on PATH and no session bus (or a stand-in portal on a private one).
 #include "ChildProcess.h"
 #include "platform/services/StandInPortal.h"
+#include "support/PrivateUserManager.h"
 #include "support/StubHttpServer.h"
 #include "support/TempDir.h"
 #include "support/services/StandInPrograms.h"
@@ -583,13 +584,13 @@ TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     // The manager runs while the command does, in a namespace where it finds a /run/systemd/system.
-    std::string const script = "mount -t tmpfs tmpfs /run/systemd && mkdir /run/systemd/system || exit 90\n"
-                               "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
-                               "for i in $(seq 100); do [ -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && break; "
-                               "sleep 0.05; done\n"
-                               "\"$@\"; status=$?\n"
-                               "systemctl --user is-enabled lumora-rotate.timer\n"
-                               "kill $manager; exit $status\n";
+    std::string const script = std::string(lumora::testing::private_run_for_user_manager)
+        + " || exit 90\n"
+          "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
+          "while [ ! -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && kill -0 $manager; do sleep 0.05; done\n"
+          "\"$@\"; status=$?\n"
+          "systemctl --user is-enabled lumora-rotate.timer\n"
+          "kill $manager; exit $status\n";
     auto options = options_for({ "--every", "3h" },
                                { { "PATH", "/usr/bin:/bin" }, { "XDG_RUNTIME_DIR", (dir / "runtime").string() } });
     std::vector<std::string> argv {
@@ -605,7 +606,7 @@ TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
     auto status = child->wait(60s);
     std::string const output = dir.read("out.log");
     if (status == 90)
-        GTEST_SKIP() << "no private /run/systemd here: " << output;
+        GTEST_SKIP() << "no private /run here: " << output;
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(output.starts_with("Wallpaper changes every 3 h")) << output;
     EXPECT_NE(output.find("\nenabled\n"), std::string::npos) << output;
