@@ -16,9 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <thread>
 #include <csignal>
 #include <unistd.h>
+#include <sys/mount.h>
 
 namespace lumora::desktops {
 
@@ -102,6 +104,19 @@ void end_left_in(fs::path const& runtime)
         if (read_all(entry.path() / "environ").find(mark) != std::string::npos)
             ::kill(std::stoi(name), SIGKILL);
     }
+    // The document portal mounts its file system in the runtime folder; killed, it leaves the
+    // mount behind (and the folder cannot be removed): what is mounted there is taken down.
+    std::istringstream mounts(read_all("/proc/self/mounts"));
+    std::vector<std::string> inside;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string device, target;
+        fields >> device >> target;
+        if (target.starts_with(runtime.string() + "/"))
+            inside.push_back(target);
+    }
+    for (auto at = inside.rbegin(); at != inside.rend(); ++at)
+        ::umount2(at->c_str(), MNT_DETACH);
 }
 
 }
