@@ -243,14 +243,7 @@ std::optional<gfx::Image> LumoraUser::wallpaper(std::string const& kind) const
                 && name.find_first_not_of("0123456789", kind.size() + 1) == name.size() - 4))
             found = data() / "wallpapers" / name;
     }
-    return found ? read_png(*found) : std::nullopt;
-}
-
-std::optional<gfx::Image> read_png(fs::path const& file)
-{
-    std::string bytes = read_all(file);
-    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
-    return image ? std::optional<gfx::Image>(std::move(*image)) : std::nullopt;
+    return found ? read_picture(*found) : std::nullopt;
 }
 
 double difference(gfx::Image const& a, gfx::Image const& b)
@@ -455,7 +448,7 @@ std::optional<gfx::Image> Sway::capture(std::string const& output) const
     Ran grim = run({ "grim", "-o", output, file.string() }, { { "WAYLAND_DISPLAY", m_wayland } }, {}, 20s);
     if (grim.status != 0)
         return std::nullopt;
-    return read_png(file);
+    return read_picture(file);
 }
 
 }
@@ -602,7 +595,7 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area, int scale) const
         int ok = 0;
         char const* used = nullptr;
         if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)
-            out = read_png(used ? fs::path(used) : file);
+            out = read_picture(used ? fs::path(used) : file);
         sd_bus_message_unref(reply);
         sd_bus_error_free(&error);
     }
