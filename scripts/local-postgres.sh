@@ -32,11 +32,19 @@ local_postgres_start() {
   [[ $(id -u) -eq 0 ]] && chown nobody:nogroup "$dir"
   local_postgres_as_owner "$bin/initdb" -D "$dir/data" -U lumora -A trust -E UTF8 --locale=C --no-sync \
     >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
-  LOCAL_POSTGRES_PORT=$(local_postgres_free_port)
-  local_postgres_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $LOCAL_POSTGRES_PORT -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200" start \
-    >/dev/null || { cat "$dir/server.log" >&2; return 1; }
-  LOCAL_POSTGRES_BIN="$bin"
+  # A free port may be taken by another program before PostgreSQL binds it: another one then.
+  local _
+  for _ in 1 2 3 4 5; do
+    LOCAL_POSTGRES_PORT=$(local_postgres_free_port)
+    if local_postgres_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-p $LOCAL_POSTGRES_PORT -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null; then
+      LOCAL_POSTGRES_BIN="$bin"
+      return 0
+    fi
+    grep -q "could not bind\|Address already in use" "$dir/server.log" || break
+  done
+  cat "$dir/server.log" >&2
+  return 1
 }
 
 local_postgres_uri() { echo "postgresql://lumora@127.0.0.1:$LOCAL_POSTGRES_PORT/$1"; }
@@ -59,12 +67,16 @@ lumora_server_start() {
   local build="$1" log="$2"
   shift 2
   "$build/lumora-server" --listen 127.0.0.1:0 "$@" >"${LUMORA_SERVER_STDOUT:-/dev/null}" 2>"$log" &
-  LUMORA_SERVER_PIDS+=("$!")
-  local port="" _
-  for _ in $(seq 1 150); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$log" | head -n 1)
+  local pid=$! port="" waited=0
+  LUMORA_SERVER_PIDS+=("$pid")
+  # Until it names its port or ends (a loaded machine may take a while to open the store); two
+  # minutes at the most for one that hangs.
+  while ((waited < 1200)); do
+    port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$log" 2>/dev/null | head -n 1)
     [[ -n "$port" ]] && { LUMORA_SERVER_PORT="$port"; return 0; }
+    kill -0 "$pid" 2>/dev/null || break
     sleep 0.1
+    waited=$((waited + 1))
   done
   cat "$log" >&2
   return 1
