@@ -59,7 +59,7 @@ struct EachMonitorApp : ActionApp {
     {
         host().tap("EachMonitorButton");
         spinner_on_tap = spinner_title();
-        ASSERT_TRUE(host().run_until([&] { return !manager().routine_running("EachMonitorWallpaper"); }));
+        ASSERT_TRUE(host().run_until([&] { return !each_monitor_running(); }));
     }
 };
 
