@@ -311,8 +311,8 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
         run_next(job);
     };
     if (auto started = m_launcher.run(command.argv, done); !started) {
-        std::string const& why_not = started.error();
-        if (required && !ProcessLauncher::find_program(program)) {
+        std::string const why_not = describe(started.error());
+        if (required && started.error().kind == LaunchError::Kind::NotFound) {
             report(*job, WallpaperEnd::NotSupported, job->way, "failed (" + why_not + ")",
                    program + " is not installed");
             return;

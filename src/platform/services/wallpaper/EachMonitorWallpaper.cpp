@@ -152,11 +152,11 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
         done(*monitors);
     };
     if (auto started = m_launcher.run(query.argv, answered, query_output_limit); !started) {
-        if (!ProcessLauncher::find_program(program))
-            refuse("failed (" + started.error() + ")",
-                   "Finding the monitors needs " + program + ", which is not installed");
+        std::string const why_not = describe(started.error());
+        if (started.error().kind == LaunchError::Kind::NotFound)
+            refuse("failed (" + why_not + ")", "Finding the monitors needs " + program + ", which is not installed");
         else
-            refuse("failed (" + started.error() + ")", "Could not ask for the monitors: " + started.error());
+            refuse("failed (" + why_not + ")", "Could not ask for the monitors: " + why_not);
     }
 }
 
@@ -408,13 +408,14 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
         run_next(job);
     };
     if (auto started = m_launcher.run(step.argv, done); !started) {
+        std::string const why_not = describe(started.error());
         if (!step.required) {
-            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + started.error());
+            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + why_not);
             run_next(job);
-        } else if (!ProcessLauncher::find_program(program)) {
-            finish(*job, started.error(), "no wallpaper tool found for this desktop (install " + program + ")");
+        } else if (started.error().kind == LaunchError::Kind::NotFound) {
+            finish(*job, why_not, "no wallpaper tool found for this desktop (install " + program + ")");
         } else {
-            finish(*job, started.error(), started.error());
+            finish(*job, why_not, why_not);
         }
     }
 }
