@@ -37,7 +37,7 @@ namespace {
 
 constexpr char const* refused_text = "Could not set a picture on each monitor";
 
-using MonitorsAnswer = Result<std::vector<services::Monitor>, std::string>;
+using MonitorsAnswer = Result<std::vector<services::Monitor>, services::MonitorsError>;
 
 // Made outside the routine on purpose: GCC 12 destroys a closure that is built inside a co_await
 // expression twice, which released the shared answer one time too many.
@@ -129,7 +129,7 @@ engine::Routine EachMonitorChoice::set_each_monitor()
     if (!*monitors)
         co_await until_answered(monitors);
     if (!(*monitors)->ok()) {
-        refused((*monitors)->error());
+        refused(describe((*monitors)->error()));
         co_return;
     }
     if ((*monitors)->value().size() < 2) {

@@ -43,14 +43,15 @@ std::shared_ptr<std::optional<PixelSize>> ask_screen_pixels(engine::Engine& engi
         *answer = fallback;
         return answer;
     }
-    wallpaper->query_monitors([answer, fallback, point](Result<std::vector<services::Monitor>, std::string> monitors) {
-        std::optional<services::Monitor> monitor;
-        if (monitors)
-            monitor = ScreenPictures::monitor_at(*monitors, point->x, point->y);
-        *answer = monitor ? PixelSize { monitor->width, monitor->height } : fallback;
-        log_line("Screen: the window is on " + (monitor ? monitor->name : std::string("the display")) + ", "
-                 + size_text(**answer));
-    });
+    wallpaper->query_monitors(
+        [answer, fallback, point](Result<std::vector<services::Monitor>, services::MonitorsError> monitors) {
+            std::optional<services::Monitor> monitor;
+            if (monitors)
+                monitor = ScreenPictures::monitor_at(*monitors, point->x, point->y);
+            *answer = monitor ? PixelSize { monitor->width, monitor->height } : fallback;
+            log_line("Screen: the window is on " + (monitor ? monitor->name : std::string("the display")) + ", "
+                     + size_text(**answer));
+        });
     return answer;
 }
 

@@ -221,16 +221,20 @@ struct EachMonitor {
 
 constexpr char const* each_monitor_refused = "Could not set a picture on each monitor";
 
+// The desktop's monitors; why not, worded for the command's line.
 Result<std::vector<services::Monitor>, std::string> desktop_monitors(AppPlatform& platform)
 {
     auto& wallpaper = platform.parts().desktop.wallpaper;
-    std::optional<Result<std::vector<services::Monitor>, std::string>> monitors;
-    wallpaper.query_monitors(
-        [&monitors](Result<std::vector<services::Monitor>, std::string> answer) { monitors = std::move(answer); });
+    std::optional<Result<std::vector<services::Monitor>, services::MonitorsError>> monitors;
+    wallpaper.query_monitors([&monitors](Result<std::vector<services::Monitor>, services::MonitorsError> answer) {
+        monitors = std::move(answer);
+    });
     if (!drive(
             platform, [&] { return !monitors.has_value(); }, 2min))
         return std::string("the desktop did not say which monitors it has");
-    return std::move(*monitors);
+    if (!*monitors)
+        return describe(monitors->error());
+    return std::move(monitors->value());
 }
 
 // The server's picture of `id` at a monitor's pixels (kept in the disk cache like the set's), or

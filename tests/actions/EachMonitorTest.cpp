@@ -90,7 +90,7 @@ TEST(EachMonitor, TheButtonFollowsTheMonitorsEachTimeThePanelOpens)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         a.wallpaper.monitors = c.monitors;
-        a.wallpaper.monitors_refused = c.refused;
+        a.wallpaper.monitors_refused = services::testing::RecordingWallpaper::refusal(c.refused);
         a.open_panel();
         EXPECT_EQ(a.button_shown(), c.shown);
         a.host().tap("WallpaperCloseButton");
@@ -319,7 +319,7 @@ TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
         a.wallpaper.monitors = two_monitors();
         a.open_panel();
         a.wallpaper.monitors = c.monitors;
-        a.wallpaper.monitors_refused = c.refused;
+        a.wallpaper.monitors_refused = services::testing::RecordingWallpaper::refusal(c.refused);
         a.set_each_monitor();
         EXPECT_TRUE(a.wallpaper.each_monitor_calls.empty());
         EXPECT_EQ(a.notices(), (std::vector<std::string> { c.notice }));

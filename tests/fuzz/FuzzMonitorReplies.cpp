@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (auto read : { &SwayOutputs::parse, &PlasmaScreens::parse }) {
         auto monitors = read(text);
         if (!monitors) {
-            FUZZ_REQUIRE(!monitors.error().empty());
+            FUZZ_REQUIRE(!describe(monitors.error()).empty());
             continue;
         }
         FUZZ_REQUIRE(!monitors->empty());

@@ -18,13 +18,6 @@ namespace {
 // Mutter lists every mode of every monitor, each with its scales: far more than a short reply.
 constexpr std::size_t query_output_limit = std::size_t { 1 } << 20;
 
-std::string sentence(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 // A sentence as the end of another ("Could not ...: the X server did not ...").
 std::string clause(std::string text)
 {
@@ -80,20 +73,24 @@ void EachMonitorWallpaper::query_monitors(WallpaperService::MonitorsDone done)
 void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone done)
 {
     std::string way = to_string(kind);
-    auto refuse = [&](std::string const& outcome, std::string const& reason) {
+    auto refuse = [&](std::string const& outcome, MonitorsError reason) {
         log_line("wallpaper monitors: " + way + ": " + outcome);
-        done(reason);
+        done(std::move(reason));
     };
     if (auto why_not = MonitorWays::unsupported(kind); !why_not.empty()) {
-        refuse("not supported", sentence(why_not));
+        MonitorsError unsupported { MonitorsError::Kind::NotSupported };
+        unsupported.cause = why_not;
+        refuse("not supported", std::move(unsupported));
         return;
     }
     MonitorQuery query = MonitorWays::query(kind);
     if (query.ask) {
         auto monitors = query.ask(m_session());
         if (!monitors) {
-            refuse("failed (" + monitors.error() + ")",
-                   sentence(query.asked) + " did not list its monitors: " + monitors.error());
+            MonitorsError not_listed { MonitorsError::Kind::NotListed, query.asked };
+            not_listed.list = monitors.error();
+            not_listed.listed = true;
+            refuse("failed (" + describe(monitors.error()) + ")", std::move(not_listed));
             return;
         }
         log_line("wallpaper monitors: " + way + ": " + described(*monitors));
@@ -110,13 +107,17 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
                            return;
                        if (!reply) {
                            log_line("wallpaper monitors: " + way + ": failed (" + error + ")");
-                           done(sentence(asked) + " did not list its monitors: " + error);
+                           MonitorsError not_listed { MonitorsError::Kind::NotListed, asked };
+                           not_listed.cause = error;
+                           done(std::move(not_listed));
                            return;
                        }
                        auto monitors = read(reply);
                        if (!monitors) {
-                           log_line("wallpaper monitors: " + way + ": unreadable (" + monitors.error() + ")");
-                           done("Could not read the monitors: " + monitors.error());
+                           log_line("wallpaper monitors: " + way + ": unreadable (" + describe(monitors.error()) + ")");
+                           MonitorsError unreadable { MonitorsError::Kind::Unreadable, asked };
+                           unreadable.list = monitors.error();
+                           done(std::move(unreadable));
                            return;
                        }
                        log_line("wallpaper monitors: " + way + ": " + described(*monitors) + caveat);
@@ -128,23 +129,26 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
     auto answered = [way, program, query, done, alive = life_token()](ProcessResult const& result) {
         if (alive.expired())
             return;
-        auto fail = [&](std::string const& outcome, std::string const& reason) {
+        auto fail = [&](std::string const& outcome, MonitorsError reason) {
             log_line("wallpaper monitors: " + way + ": " + outcome);
-            done(reason);
+            done(std::move(reason));
         };
         if (result.cut) {
+            MonitorsError too_long { MonitorsError::Kind::TooLong, query.asked, program };
             fail("failed (" + program + ": more than " + std::to_string(query_output_limit) + " bytes)",
-                 "Could not read the monitors: " + program + "'s answer is longer than Lumora reads");
+                 std::move(too_long));
             return;
         }
         if (!result.ok()) {
-            fail("failed (" + program + ": " + result.describe() + ")",
-                 sentence(query.asked) + " did not list its monitors: " + program + " " + result.describe());
+            MonitorsError not_listed { MonitorsError::Kind::NotListed, query.asked, program, result.describe() };
+            fail("failed (" + program + ": " + result.describe() + ")", std::move(not_listed));
             return;
         }
         auto monitors = query.read(result.output);
         if (!monitors) {
-            fail("unreadable (" + monitors.error() + ")", "Could not read the monitors: " + monitors.error());
+            MonitorsError unreadable { MonitorsError::Kind::Unreadable, query.asked, program };
+            unreadable.list = monitors.error();
+            fail("unreadable (" + describe(monitors.error()) + ")", std::move(unreadable));
             return;
         }
         log_line("wallpaper monitors: " + way + ": " + described(*monitors)
@@ -152,11 +156,12 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
         done(*monitors);
     };
     if (auto started = m_launcher.run(query.argv, answered, query_output_limit); !started) {
-        std::string const why_not = describe(started.error());
-        if (started.error().kind == LaunchError::Kind::NotFound)
-            refuse("failed (" + why_not + ")", "Finding the monitors needs " + program + ", which is not installed");
-        else
-            refuse("failed (" + why_not + ")", "Could not ask for the monitors: " + why_not);
+        MonitorsError not_asked { started.error().kind == LaunchError::Kind::NotFound
+                                      ? MonitorsError::Kind::NotInstalled
+                                      : MonitorsError::Kind::NotAsked,
+                                  query.asked, program };
+        not_asked.launch = started.error();
+        refuse("failed (" + describe(started.error()) + ")", std::move(not_asked));
     }
 }
 
@@ -199,9 +204,9 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
         write_and_set(job, pictures);
         return;
     }
-    ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, std::string> monitors) {
+    ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, MonitorsError> monitors) {
         if (!monitors) {
-            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(monitors.error()));
+            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(describe(monitors.error())));
             return;
         }
         auto ordered = in_order(pictures, *monitors);
