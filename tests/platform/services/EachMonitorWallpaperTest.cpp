@@ -535,7 +535,7 @@ TEST(EachMonitorWallpaper, ALayoutTooLargeIsComposedSmallerWithItsSeamsExact)
     for (long long max : { 37'500LL, 60'000LL, 150'000LL }) {
         SCOPED_TRACE(max);
         auto composed = SpannedPicture::compose(parts, max);
-        ASSERT_TRUE(composed) << composed.error();
+        ASSERT_TRUE(composed) << describe(composed.error());
         auto const& image = composed->image;
         EXPECT_LE(static_cast<long long>(image.width) * image.height, max);
         EXPECT_NEAR(static_cast<double>(image.width) / image.height, 500.0 / 300.0, 0.02);

@@ -110,7 +110,7 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     }
     auto written = m_files.write(job.what, *png);
     if (!written) {
-        report(job, WallpaperEnd::Failed, "file", written.error(), written.error());
+        report(job, WallpaperEnd::Failed, "file", describe(written.error()), describe(written.error()));
         return std::nullopt;
     }
     return *written;

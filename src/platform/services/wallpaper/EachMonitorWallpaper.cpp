@@ -211,14 +211,21 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
         }
         auto ordered = in_order(pictures, *monitors);
         if (!ordered) {
-            give_up(*job, WallpaperEnd::Failed, "monitors changed", ordered.error());
+            give_up(*job, WallpaperEnd::Failed, "monitors changed", describe(ordered.error()));
             return;
         }
         write_and_set(job, *ordered);
     });
 }
 
-Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
+std::string describe(EachMonitorWallpaper::OrderError const& error)
+{
+    if (error.kind == EachMonitorWallpaper::OrderError::Kind::MonitorWithoutPicture)
+        return "the monitors changed since the pictures were made (" + error.monitor + " has none); try again";
+    return "the monitors changed since the pictures were made (" + error.monitor + " is not connected now); try again";
+}
+
+Result<std::vector<MonitorPicture>, EachMonitorWallpaper::OrderError> EachMonitorWallpaper::in_order(
     std::vector<MonitorPicture> const& pictures, std::vector<Monitor> const& monitors)
 {
     std::vector<MonitorPicture> ordered;
@@ -226,15 +233,14 @@ Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
         auto it = std::find_if(pictures.begin(), pictures.end(),
                                [&](MonitorPicture const& p) { return p.monitor.name == monitor.name; });
         if (it == pictures.end())
-            return "the monitors changed since the pictures were made (" + monitor.name + " has none); try again";
+            return OrderError { OrderError::Kind::MonitorWithoutPicture, monitor.name };
         ordered.push_back(*it);
     }
     for (auto const& picture : pictures) {
         auto it = std::find_if(monitors.begin(), monitors.end(),
                                [&](Monitor const& m) { return m.name == picture.monitor.name; });
         if (it == monitors.end())
-            return "the monitors changed since the pictures were made (" + picture.monitor.name
-                + " is not connected now); try again";
+            return OrderError { OrderError::Kind::MonitorGone, picture.monitor.name };
     }
     return ordered;
 }
@@ -244,7 +250,7 @@ struct EachMonitorWallpaper::Writing {
     std::filesystem::path folder;
     std::vector<MonitorPicture> pictures;
     // Written by the worker, read once it is done.
-    std::vector<Result<std::filesystem::path, std::string>> files;
+    std::vector<Result<std::filesystem::path, NewFileError>> files;
     std::unique_ptr<BackgroundJob> work;
 };
 
@@ -284,7 +290,7 @@ void EachMonitorWallpaper::written(Writing& writing)
     std::string failure;
     for (std::size_t i = 0; i < writing.files.size(); ++i) {
         if (!writing.files[i]) {
-            failure = writing.files[i].error();
+            failure = services::describe(writing.files[i].error());
             continue;
         }
         m_files.written(*writing.files[i], file_kind(writing.pictures[i].monitor));
@@ -322,7 +328,8 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         }
         auto file = m_files.write(kind, *png);
         if (!file) {
-            give_up(*job, WallpaperEnd::Failed, "file: " + file.error(), file.error());
+            std::string const why = services::describe(file.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
             return false;
         }
         written.push_back({ monitor, *file });
@@ -349,7 +356,8 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
     if (MonitorWays::spans(job->kind)) {
         auto canvas = SpannedPicture::compose(parts);
         if (!canvas) {
-            give_up(*job, WallpaperEnd::Failed, "file: " + canvas.error(), canvas.error());
+            std::string const why = describe(canvas.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
             return;
         }
         if (canvas->scale < 1)
