@@ -569,10 +569,21 @@ Result<Ok, StoreError> SqliteStore::keep_mark(PictureSet const& set, std::string
     if (std::from_chars(mark.data(), mark.data() + mark.size(), version).ec != std::errc {}) {
         return StoreError::Failed;
     }
-    BoundedWrite lock(*this);
-    if (!lock.held()) {
-        return StoreError { StoreError::Busy, "another write held the database" };
+    {
+        std::lock_guard lock(m_marks_mutex);
+        remember_mark(set.key, std::string(tag), version);
     }
+    // A catalog is never held up by a write: the mark goes to the file only when the write
+    // connection is free at once, and is known to this process meanwhile either way.
+    std::unique_lock write(m_mutex, std::try_to_lock);
+    if (!write.owns_lock()) {
+        return Ok {};
+    }
+    sqlite3_busy_timeout(m_db, 0);
+    struct RestoreTimeout {
+        SqliteStore& store;
+        ~RestoreTimeout() { sqlite3_busy_timeout(store.m_db, static_cast<int>(store.m_busy_timeout.count())); }
+    } restore { *this };
     auto const now = static_cast<std::int64_t>(std::time(nullptr));
     if (++m_marks_kept % k_marks_between_prunes == 0) {
         auto& prune = m_prune_marks.restart().bind(1, now - k_mark_lifetime_seconds);
@@ -589,6 +600,20 @@ Result<Ok, StoreError> SqliteStore::keep_mark(PictureSet const& set, std::string
     return Ok {};
 }
 
+void SqliteStore::remember_mark(std::int64_t set_key, std::string tag, std::int64_t version)
+{
+    auto key = std::pair(set_key, std::move(tag));
+    if (m_recent_marks.contains(key)) {
+        return;
+    }
+    m_recent_order.push_back(key);
+    m_recent_marks.emplace(std::move(key), version);
+    if (m_recent_order.size() > k_marks_remembered) {
+        m_recent_marks.erase(m_recent_order.front());
+        m_recent_order.pop_front();
+    }
+}
+
 Result<std::optional<std::vector<std::int32_t>>, StoreError> SqliteStore::changed_since(PictureSet const& set,
                                                                                         std::string_view tag)
 {
@@ -599,7 +624,16 @@ Result<std::optional<std::vector<std::int32_t>>, StoreError> SqliteStore::change
         return StoreError::Failed;
     }
     std::int64_t mark = 0;
+    std::optional<std::int64_t> remembered;
     {
+        std::lock_guard marks(m_marks_mutex);
+        if (auto found = m_recent_marks.find(std::pair(set.key, std::string(tag))); found != m_recent_marks.end()) {
+            remembered = found->second;
+        }
+    }
+    if (remembered) {
+        mark = *remembered;
+    } else {
         auto& q = m_read_mark.restart().bind(1, set.key).bind(2, tag);
         FinishOnExit finish { q };
         auto step = q.step();

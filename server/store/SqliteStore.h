@@ -6,6 +6,8 @@
 #include "server/store/SqliteStatement.h"
 
 #include <chrono>
+#include <deque>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -101,6 +103,12 @@ private:
     static constexpr std::int64_t k_mark_lifetime_seconds = 30 * 24 * 3600;
     static constexpr std::uint64_t k_marks_between_prunes = 256;
     std::uint64_t m_marks_kept = 0;
+    // The marks this process kept last, whether or not they reached the file yet.
+    static constexpr std::size_t k_marks_remembered = 4096;
+    void remember_mark(std::int64_t set_key, std::string tag, std::int64_t version);
+    std::mutex m_marks_mutex;
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> m_recent_marks;
+    std::deque<std::pair<std::int64_t, std::string>> m_recent_order;
 };
 
 }
