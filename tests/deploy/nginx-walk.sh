@@ -96,6 +96,21 @@ sleep 2.1  # a second of validity, counted in whole seconds
 got=$(header X-Cache-Status "$catalog"); [[ "$got" == REVALIDATED ]] || fail "the cached catalog is not revalidated ($got)"
 [[ "$(header Cache-Control "$catalog")" == no-cache ]] || fail "the catalog's Cache-Control is not passed on"
 
+# The changes since a catalog: through the site in either encoding, kept under a key of their own,
+# so that neither answer is ever given for the other request.
+tag=$(header ETag "$catalog")
+since="$catalog?since=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$tag")"
+first_sign() { head -c 1; }
+for round in 1 2; do
+  [[ "$(curl -s "$since" | first_sign)" == "{" ]] || fail "no changes through the site (round $round)"
+  [[ "$(curl -s "$catalog" | first_sign)" == "[" ]] || fail "the plain catalog is not the whole one (round $round)"
+  [[ "$(curl -s -H 'Accept-Encoding: gzip' "$since" | gzip -dc | first_sign)" == "{" ]] \
+    || fail "no compressed changes through the site (round $round)"
+  [[ "$(curl -s -H 'Accept-Encoding: gzip' "$catalog" | gzip -dc | first_sign)" == "[" ]] \
+    || fail "the compressed plain catalog is not the whole one (round $round)"
+done
+[[ "$(header X-Cache-Status "$since")" == HIT ]] || fail "the changes are not cached"
+
 # The client's address reaches the processes, from 127.0.0.2 as from anyone.
 curl -s -o /dev/null --interface 127.0.0.2 "${url}probe"
 for _ in $(seq 1 50); do  # the access log is written by a thread of its own
