@@ -157,21 +157,17 @@ Result<std::optional<CatalogCache::Changes>, StoreError> CatalogCache::changes(P
         }
         ids = std::move(**changed);
     }
-    std::string records = "[";
+    std::string const tag = gzipped ? gzip_tag_of(entry.catalog.etag) : entry.catalog.etag;
+    protocol::CatalogChangesWriter writer(tag, static_cast<std::int64_t>(entry.records.size()));
     for (std::int32_t id : ids) {
         auto at = std::lower_bound(entry.records.begin(), entry.records.end(), id,
                                    [](PictureRecord const& record, std::int32_t wanted) { return record.id < wanted; });
         if (at == entry.records.end() || at->id != id) {
             continue; // added after this catalog was made: the next changes bring it
         }
-        if (records.size() > 1) {
-            records += ',';
-        }
-        records += entry.pieces[static_cast<std::size_t>(at - entry.records.begin())];
+        writer.add(at->id, at->likes, at->keys[0], at->keys[1], at->keys[2]);
     }
-    records += ']';
-    std::string const tag = gzipped ? gzip_tag_of(entry.catalog.etag) : entry.catalog.etag;
-    auto body = protocol::write_catalog_changes(tag, static_cast<std::int64_t>(entry.records.size()), records);
+    auto body = writer.take();
     if (gzipped) {
         return std::optional<Changes> { Changes { gzip_of(body), true } };
     }

@@ -31,12 +31,12 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 {
     if (!Manager)
         co_return;
-    URl = catalog_address(engine().service<Settings>().server, Manager->UygulamaAdim,
-                          protocol::layout_of_scene(engine().active_scene_name()));
-    log_line(URl);
     // With a kept catalog the server is asked for the changes since it; the whole catalog when
     // there is none, or when the changes cannot be told or do not add up.
-    CatalogFetch fetch(engine().service<net::WebClient>(), URl);
+    CatalogFetch fetch(engine().service<net::WebClient>(), engine().service<Settings>().server, Manager->UygulamaAdim,
+                       protocol::layout_of_scene(engine().active_scene_name()));
+    URl = fetch.address();
+    log_line(URl);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();

@@ -5,7 +5,9 @@
 #include "platform/core/PercentEncoding.h"
 #include "platform/json/Document.h"
 #include "platform/json/Writer.h"
-#include "protocol/CatalogRecords.h"
+#include "protocol/PicturePaths.h"
+
+#include <cstdint>
 
 namespace lumora::protocol {
 
@@ -25,20 +27,72 @@ std::optional<std::string> held_tag_of_query(std::string_view query)
     return std::move(*decoded);
 }
 
-std::string write_catalog_changes(std::string_view tag, std::int64_t count, std::string_view records_array)
+CatalogChangesWriter::CatalogChangesWriter(std::string_view tag, std::int64_t count)
 {
-    json::Writer head;
-    head.begin_object();
-    head.key("tag").string(tag);
-    head.key("count").integer(count);
-    std::string text = head.take();
-    text += ",\"changes\":";
-    text += records_array;
-    text += '}';
-    return text;
+    m_writer.begin_object();
+    m_writer.key("tag").string(tag);
+    m_writer.key("count").integer(count);
+    m_writer.key("changes").begin_array();
 }
 
-Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text)
+CatalogChangesWriter& CatalogChangesWriter::add(std::int32_t id, std::int32_t likes, std::string_view key_a,
+                                                std::string_view key_b, std::string_view key_c)
+{
+    m_writer.begin_object();
+    m_writer.key("ID").integer(id);
+    m_writer.key("BegeniSayisi").integer(likes);
+    m_writer.key("KeyA").string(key_a);
+    m_writer.key("KeyB").string(key_b);
+    m_writer.key("KeyC").string(key_c);
+    m_writer.end_object();
+    return *this;
+}
+
+std::string CatalogChangesWriter::take()
+{
+    m_writer.end_array();
+    m_writer.end_object();
+    return m_writer.take();
+}
+
+namespace {
+
+// One changed record: the members of a catalog element but its addresses, by the same rules.
+Result<Resimler, std::string> read_change(json::Value element, std::string_view collection, Layout layout)
+{
+    if (!element.is_object())
+        return std::string("is not an object");
+    auto integer = [&](char const* name) -> std::optional<std::int32_t> {
+        auto member = element.member(name);
+        if (!member || !member->is_integer())
+            return std::nullopt;
+        auto value = member->integer();
+        if (!value || *value < INT32_MIN || *value > INT32_MAX)
+            return std::nullopt;
+        return static_cast<std::int32_t>(*value);
+    };
+    auto text = [&](char const* name) -> std::optional<std::string> {
+        auto member = element.member(name);
+        if (!member || !member->is_string())
+            return std::nullopt;
+        return std::string(member->string().value_or(""));
+    };
+    auto id = integer("ID");
+    auto likes = integer("BegeniSayisi");
+    auto a = text("KeyA");
+    auto b = text("KeyB");
+    auto c = text("KeyC");
+    if (!id || *id <= 0 || !likes || !a || !b || !c)
+        return std::string("lacks a member or holds one of the wrong kind");
+    return Resimler(*id, PicturePaths::picture_address(collection, layout, PictureSize::Thumbnail, *id),
+                    PicturePaths::picture_address(collection, layout, PictureSize::Full, *id), *likes, std::move(*a),
+                    std::move(*b), std::move(*c));
+}
+
+}
+
+Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text, std::string_view collection,
+                                                         Layout layout)
 {
     auto document = json::Document::parse(text);
     if (!document)
@@ -56,9 +110,9 @@ Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text)
     changes.count = count->integer().value_or(-1);
     changes.records.reserve(list->size());
     for (std::size_t i = 0; i < list->size(); ++i) {
-        auto record = read_catalog_record(list->at(i));
+        auto record = read_change(list->at(i), collection, layout);
         if (!record)
-            return "change " + std::to_string(i) + " " + describe(record.error());
+            return "change " + std::to_string(i) + " " + record.error();
         if (!changes.records.empty() && changes.records.back().ID >= record->ID)
             return "change " + std::to_string(i) + " is out of order";
         changes.records.push_back(std::move(*record));

@@ -53,7 +53,12 @@ std::optional<CatalogError> problem_of(net::WebError error, std::string const& e
 
 }
 
-CatalogFetch::CatalogFetch(net::WebClient& web, std::string address) : m_web(web), m_address(std::move(address))
+CatalogFetch::CatalogFetch(net::WebClient& web, std::string_view server, std::string_view collection,
+                           protocol::Layout layout)
+    : m_web(web)
+    , m_collection(collection)
+    , m_layout(layout)
+    , m_address(catalog_address(server, collection, layout))
 {
     store::DiskCache* cache = m_web.cache();
     auto kept = cache ? cache->find(m_address) : std::nullopt;
@@ -92,7 +97,7 @@ bool CatalogFetch::take()
         return true;
     }
     if (r.status() == 200 && r.body_complete() && first_sign(r.text()) == '{') {
-        auto changes = protocol::read_catalog_changes(r.text());
+        auto changes = protocol::read_catalog_changes(r.text(), m_collection, m_layout);
         if (changes) {
             m_reply.changes = std::move(*changes);
             return true;
@@ -156,9 +161,10 @@ std::optional<CatalogError> catalog_problem(CatalogReply const& reply, protocol:
 }
 
 Result<std::vector<Resimler>, CatalogError> fetch_whole_catalog(
-    net::WebClient& web, std::string const& address, std::function<void(net::WebRequestRef const&)> const& wait)
+    net::WebClient& web, std::string_view server, std::string_view collection, protocol::Layout layout,
+    std::function<void(net::WebRequestRef const&)> const& wait)
 {
-    CatalogFetch fetch(web, address);
+    CatalogFetch fetch(web, server, collection, layout);
     protocol::CatalogReader reader;
     for (;;) {
         wait(fetch.request());

@@ -53,8 +53,9 @@ struct CatalogReply {
 // false when another request was started (wait for that one in turn).
 class CatalogFetch {
 public:
-    CatalogFetch(net::WebClient& web, std::string address);
+    CatalogFetch(net::WebClient& web, std::string_view server, std::string_view collection, protocol::Layout layout);
 
+    std::string const& address() const { return m_address; }
     net::WebRequestRef const& request() const { return m_request; }
     bool take();
     CatalogReply& reply() { return m_reply; }
@@ -66,6 +67,8 @@ public:
 
 private:
     net::WebClient& m_web;
+    std::string m_collection;
+    protocol::Layout m_layout;
     std::string m_address;
     std::string m_kept_tag;
     bool m_asking_changes = false;
@@ -90,7 +93,8 @@ Result<std::vector<Resimler>, CatalogError> read_catalog(net::WebRequest const& 
 // The whole catalog for callers that can wait (the commands): fetched as a launch fetches it,
 // `wait` driving the client until a request is done.
 Result<std::vector<Resimler>, CatalogError> fetch_whole_catalog(
-    net::WebClient& web, std::string const& address, std::function<void(net::WebRequestRef const&)> const& wait);
+    net::WebClient& web, std::string_view server, std::string_view collection, protocol::Layout layout,
+    std::function<void(net::WebRequestRef const&)> const& wait);
 
 // "not JSON (...)", "not a JSON array", "element 3 \"ID\" is missing", or the client's message.
 std::string describe(CatalogError const& error);

@@ -54,11 +54,15 @@ TEST_P(ChangeRecord, NamesExactlyThePicturesWrittenSinceAMark)
         { "a like", [&] { return store.change_likes(set, 1, +1).ok(); }, { 1 } },
         { "an unlike", [&] { return store.change_likes(set, 2, -1).ok(); }, { 2 } },
         { "likes in one batch",
-          [&] { return store.change_likes_together({ { set, 7, +1 }, { set, 3, +1 }, { set, 7, +1 } }).sets.size() == 1; },
+          [&] {
+              return store.change_likes_together({ { set, 7, +1 }, { set, 3, +1 }, { set, 7, +1 } }).sets.size() == 1;
+          },
           { 3, 7 } },
         { "a keyword", [&] { return *store.set_keyword(set, 3, 2, "Pine"); }, { 3 } },
         { "new pictures",
-          [&] { return *store.add_pictures(set, { { 20, 0, { "A", "B", "C" } }, { 5, 1, { "D", "E", "F" } } }) == 2; },
+          [&] {
+              return *store.add_pictures(set, { { 20, 0, { "A", "B", "C" } }, { 5, 1, { "D", "E", "F" } } }) == 2;
+          },
           { 5, 20 } },
         { "a like of an unknown picture", [&] { return store.change_likes(set, 99, +1).ok(); }, {} },
         { "a like of the other set", [&] { return store.change_likes(server.tablet(), 1, +1).ok(); }, {} },
@@ -112,7 +116,8 @@ TEST(ChangeRecordOnPostgres, AWriteThatCommitsAfterTheCatalogWasReadIsNamedThoug
         return ok;
     };
     ASSERT_TRUE(run("BEGIN"));
-    ASSERT_TRUE(run("UPDATE pictures SET likes = likes + 10 WHERE set_key = " + std::to_string(set.key) + " AND id = 7"));
+    ASSERT_TRUE(
+        run("UPDATE pictures SET likes = likes + 10 WHERE set_key = " + std::to_string(set.key) + " AND id = 7"));
     ASSERT_TRUE(store.change_likes(set, 2, +1).ok()); // began later, committed first
     auto catalog = store.snapshot(set);
     ASSERT_TRUE(catalog.ok());
@@ -141,8 +146,7 @@ public:
     // What the app holds after a launch against that server address.
     Launch launch(std::string const& server)
     {
-        std::string const address = server + k_catalog;
-        CatalogFetch fetch(m_web, address);
+        CatalogFetch fetch(m_web, server, "Lumora", protocol::Layout::Phone);
         protocol::CatalogReader reader;
         for (;;) {
             finish(fetch.request());
@@ -228,10 +232,9 @@ public:
             char const* const words[] = { "Pine", "Dune", "Caf%C3%A9", "Night" };
             for (std::size_t n = 0; !m_stop; ++n) {
                 auto const id = static_cast<std::int32_t>(1 + (n * 37) % static_cast<std::size_t>(pictures));
-                clients[n % clients.size()]->post("/Sorgular/KeyB.php",
-                                                  "ID=" + std::to_string(id) + "&taploadi=Lumorafull&Keyb="
-                                                      + words[n % 4],
-                                                  k_bearer);
+                clients[n % clients.size()]->post(
+                    "/Sorgular/KeyB.php", "ID=" + std::to_string(id) + "&taploadi=Lumorafull&Keyb=" + words[n % 4],
+                    k_bearer);
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             }
         });
@@ -379,15 +382,21 @@ TEST(LaunchChangesFallback, ATagTheServerDoesNotKnowBringsTheWholeCatalogAtOnce)
 
 // ---- Servers that answer otherwise ----
 
-std::string const k_kept = R"([{"ID":1,"KucukUrl":"s1","OrjinalUrl":"o1","BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-                           R"({"ID":4,"KucukUrl":"s4","OrjinalUrl":"o4","BegeniSayisi":4,"KeyA":"a","KeyB":"b","KeyC":"c"}])";
-std::string const k_whole = R"([{"ID":1,"KucukUrl":"s1","OrjinalUrl":"o1","BegeniSayisi":9,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-                            R"({"ID":2,"KucukUrl":"s2","OrjinalUrl":"o2","BegeniSayisi":2,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-                            R"({"ID":4,"KucukUrl":"s4","OrjinalUrl":"o4","BegeniSayisi":4,"KeyA":"a","KeyB":"b","KeyC":"c"}])";
+// A catalog of those identifiers and like counts, as a server writes it.
+std::string catalog_of(std::vector<std::pair<std::int32_t, std::int32_t>> const& pictures)
+{
+    PictureSet const set { 1, "Lumora", SetKind::Phone };
+    std::vector<PictureRecord> records;
+    for (auto [id, likes] : pictures) {
+        records.push_back({ id, likes, { "a", "b", "c" } });
+    }
+    return write_catalog(set, records);
+}
+
+std::string const k_kept = catalog_of({ { 1, 1 }, { 4, 4 } });
+std::string const k_whole = catalog_of({ { 1, 9 }, { 2, 2 }, { 4, 4 } });
 std::string const k_changes
-    = R"({"tag":"\"new\"","count":3,"changes":[)"
-      R"({"ID":1,"KucukUrl":"s1","OrjinalUrl":"o1","BegeniSayisi":9,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-      R"({"ID":2,"KucukUrl":"s2","OrjinalUrl":"o2","BegeniSayisi":2,"KeyA":"a","KeyB":"b","KeyC":"c"}]})";
+    = protocol::CatalogChangesWriter("\"new\"", 3).add(1, 9, "a", "b", "c").add(2, 2, "a", "b", "c").take();
 
 // Whatever the server answers to the changes request, the app ends with the whole catalog (or,
 // while the server cannot answer, its kept copy standing in); never with a half-applied one.
