@@ -51,8 +51,7 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
         // holds up the frames.
         work = work_for_next_reading();
         work->text = std::move(fetch.reply().text);
-        work->changes = std::move(fetch.reply().changes);
-        fetch.reply().changes.reset();
+        work->changes = fetch.reply().changes; // a few records: copied, kept by the fetch for keep()
         BackgroundJob job([work] { work->read(); });
         co_await engine::wait_until([&job] { return job.done(); });
         m_work_free = true;
