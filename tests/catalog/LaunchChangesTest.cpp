@@ -51,8 +51,9 @@ TEST(LaunchChanges, ASecondStartAppliesTheChangesSinceTheKeptCatalog)
     EXPECT_EQ(m.Orjinaldata[5].BegeniSayisi, 106); // unchanged, as kept
     Resimler const added = m.Orjinaldata[30];
     EXPECT_EQ(added.KeyA, "New");
-    EXPECT_EQ(added.KucukUrl, protocol::PicturePaths::picture_address("Lumora", protocol::Layout::Phone,
-                                                                      protocol::PictureSize::Thumbnail, 31));
+    EXPECT_EQ(added.KucukUrl,
+              protocol::PicturePaths::picture_address("Lumora", protocol::Layout::Phone,
+                                                      protocol::PictureSize::Thumbnail, 31));
     EXPECT_EQ(app.server().count("GET", AppHarness::catalog_path("Menu")), 1u);
     auto kept = app.engine().service<store::DiskCache>().find(m.Veritabani->URl);
     ASSERT_TRUE(kept);
