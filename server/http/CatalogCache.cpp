@@ -274,6 +274,11 @@ void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const
             entry.piece_prints[index] = fingerprint(entry.pieces[index]);
         }
         entry.version = moved.after;
+        // The patched catalog holds what the store had at `before` and this batch: the changes
+        // since `before` cover it (this batch's pictures among them, sent again).
+        if (!moved.before_mark.empty()) {
+            entry.mark = moved.before_mark;
+        }
         entry.catalog = {};
     }
 }

@@ -42,6 +42,9 @@ struct LikeBatch {
         std::int64_t set_key = 0;
         SetVersion before;
         SetVersion after;
+        // The store's mark of the set as it was at `before` (see keep_mark), or empty: what a
+        // catalog patched from `before` can be asked the changes since.
+        std::string before_mark;
     };
     std::vector<Result<std::optional<std::int32_t>, StoreError>> likes;
     std::vector<SetMove> sets;

@@ -150,6 +150,11 @@ std::vector<PreparedStatement> const k_statements = {
     { "set_key_c", "UPDATE pictures SET key_c = $3 WHERE set_key = $1 AND id = $2" },
     { "version",
       "SELECT COALESCE(SUM(counter), 0)::BIGINT, COALESCE(MAX(changed_at), 0) FROM set_changes WHERE set_key = $1" },
+    // The version and the mark of the one snapshot that statement reads in.
+    { "version_and_mark",
+      "SELECT COALESCE(SUM(counter), 0)::BIGINT, COALESCE(MAX(changed_at), 0), "
+      "(SELECT system_identifier FROM pg_control_system())::TEXT || '/' || pg_current_snapshot()::TEXT "
+      "FROM set_changes WHERE set_key = $1" },
     { "pictures", "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 ORDER BY id" },
     { "insert_picture",
       "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
@@ -404,11 +409,13 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
             known = known || moved.set_key == change.set.key;
         }
         if (!known) {
-            auto before = read_version(change.set.key);
-            if (!before) {
-                return fail_all(before.error());
+            auto found = connection->run("version_and_mark", { change.set.key });
+            if (found.error) {
+                return fail_all(*found.error);
             }
-            batch.sets.push_back({ change.set.key, *before, *before });
+            auto const* rows = found.result.get();
+            SetVersion const before { integer_at(rows, 0, 0), integer_at(rows, 0, 1) };
+            batch.sets.push_back({ change.set.key, before, before, std::string(text_at(rows, 0, 2)) });
             changed_rows.push_back(0);
         }
     }

@@ -420,7 +420,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
             if (!before) {
                 return fail_all(before.error());
             }
-            batch.sets.push_back({ change.set.key, *before, *before });
+            batch.sets.push_back({ change.set.key, *before, *before, std::to_string(before->counter) });
         }
     }
     for (auto const& change : changes) {

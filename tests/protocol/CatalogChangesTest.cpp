@@ -59,11 +59,14 @@ TEST(CatalogChangesReply, ReadsBackWhatIsWrittenWithTheAddressesOfItsCatalog)
         { "a whole catalog", "[]" },
         { "no JSON", "{\"tag\":" },
         { "no count", R"({"tag":"t","changes":[]})" },
-        { "out of order", R"({"tag":"t","count":2,"changes":[{"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-                          R"({"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
-        { "a quoted count", R"({"tag":"t","count":1,"changes":[{"ID":3,"BegeniSayisi":"1","KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+        { "out of order",
+          R"({"tag":"t","count":2,"changes":[{"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
+          R"({"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+        { "a quoted count",
+          R"({"tag":"t","count":1,"changes":[{"ID":3,"BegeniSayisi":"1","KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
         { "no identifier", R"({"tag":"t","count":1,"changes":[{"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
-        { "identifier 0", R"({"tag":"t","count":1,"changes":[{"ID":0,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+        { "identifier 0",
+          R"({"tag":"t","count":1,"changes":[{"ID":0,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
     };
     for (auto const& c : refused)
         EXPECT_FALSE(read_catalog_changes(c.text, "Sea", Layout::Phone).ok()) << c.what;
@@ -80,7 +83,8 @@ TEST(CatalogChangesApplied, ReplaceAndInsertInOrderOrRefuseWhatDoesNotAddUp)
     };
     Case const cases[] = {
         { "no changes", records({ { 1, 1 }, { 3, 3 } }), {}, 2, records({ { 1, 1 }, { 3, 3 } }) },
-        { "a changed count", records({ { 1, 1 }, { 3, 3 } }), records({ { 3, 9 } }), 2, records({ { 1, 1 }, { 3, 9 } }) },
+        { "a changed count", records({ { 1, 1 }, { 3, 3 } }), records({ { 3, 9 } }), 2,
+          records({ { 1, 1 }, { 3, 9 } }) },
         { "added first, between and last", records({ { 2, 2 }, { 4, 4 } }), records({ { 1, 0 }, { 3, 0 }, { 5, 0 } }),
           5, records({ { 1, 0 }, { 2, 2 }, { 3, 0 }, { 4, 4 }, { 5, 0 } }) },
         { "into an empty catalog", {}, records({ { 1, 0 } }), 1, records({ { 1, 0 } }) },

@@ -314,6 +314,31 @@ TEST_P(LaunchChanges, AfterAStormTheRecordsHeldAreThoseOfTheWholeCatalog)
     EXPECT_TRUE(plain.status == 304 || plain.body == whole) << plain.status;
 }
 
+// A catalog patched by the likes that went through the server keeps a mark of its own: the
+// changes asked for after each like name that like's picture (and at most the one before it), not
+// every picture liked since the catalog was last read from the store.
+TEST_P(LaunchChanges, ThePicturesNamedStayThoseOfTheLastLikesThroughTheServer)
+{
+    TestServer server;
+    fill(server.store(), server.phone());
+    TestClient client(server.port());
+    auto tag = client.get(k_catalog).header("etag");
+    for (std::int32_t id = 100; id < 110; ++id) {
+        ASSERT_EQ(client.post("/Sorgular/BegenArt.php", "ID=" + std::to_string(id) + "&taploadi=Lumorafull").status,
+                  200);
+        auto const reply = client.get(k_catalog + "?" + protocol::catalog_changes_query(tag));
+        auto changes = protocol::read_catalog_changes(reply.body, "Lumora", protocol::Layout::Phone);
+        ASSERT_TRUE(changes.ok()) << reply.body.substr(0, 200);
+        std::vector<std::int32_t> named;
+        for (auto const& record : changes->records) {
+            named.push_back(record.ID);
+        }
+        EXPECT_TRUE(named == std::vector<std::int32_t> { id } || named == (std::vector<std::int32_t> { id - 1, id }))
+            << "after liking " << id << ": " << ::testing::PrintToString(named);
+        tag = changes->tag;
+    }
+}
+
 LUMORA_ON_EVERY_BACKEND(LaunchChanges);
 
 // Two processes on one database: the storm goes through both, the app launches against either,
