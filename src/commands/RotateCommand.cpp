@@ -109,7 +109,8 @@ Result<std::vector<Resimler>, std::string> catalog(AppPlatform& platform, protoc
                                                    std::string const& why)
 {
     std::string const address = catalog_address(platform.settings().server, identity_word, layout);
-    auto records = read_catalog(*finished(platform, fetch_catalog(platform.web(), address)));
+    auto records = fetch_whole_catalog(platform.web(), platform.settings().server, identity_word, layout,
+                                       [&platform](net::WebRequestRef const& request) { finished(platform, request); });
     if (!records) {
         if (records.error().kind == CatalogError::Kind::Unreachable)
             return why + " needs the catalog server, and " + address + " cannot be fetched ("
