@@ -346,8 +346,11 @@ TEST(Viewer, TilesPagedPastOutsideTheViewLetTheirThumbnailsGo)
     AppHarness app;
     open_grid(app, 40);
     GameManager& m = app.manager();
-    auto holds
-        = [&](std::size_t position) { return tile_at(m.AnaResimlerListe, position).KucukHafizaTexture != nullptr; };
+    // A position the grid holds no cell for holds no thumbnail either.
+    auto holds = [&](std::size_t position) {
+        ImageSelect* tile = tile_of(m.AnaResimlerListe[position]);
+        return tile && tile->KucukHafizaTexture != nullptr;
+    };
     open_at(app, 0);
     for (int i = 0; i < 25; ++i)
         swipe(app, -150, 0);
