@@ -118,7 +118,7 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     }
     auto written = m_files.write(job.what, *png);
     if (!written) {
-        report(job, WallpaperEnd::Failed, "file", written.error(), written.error());
+        report(job, WallpaperEnd::Failed, "file", describe(written.error()), describe(written.error()));
         return std::nullopt;
     }
     return *written;
@@ -352,8 +352,8 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
         run_next(job);
     };
     if (auto started = m_launcher.run(command.argv, done); !started) {
-        std::string const& why_not = started.error();
-        if (required && !ProcessLauncher::find_program(program)) {
+        std::string const why_not = describe(started.error());
+        if (required && started.error().kind == LaunchError::Kind::NotFound) {
             report(*job, WallpaperEnd::NotSupported, job->way, "failed (" + why_not + ")",
                    program + " is not installed");
             return;
