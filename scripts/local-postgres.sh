@@ -7,6 +7,9 @@
 #   local_postgres_start DIR   sets LOCAL_POSTGRES_PORT; returns non-zero when PostgreSQL is missing
 #   local_postgres_uri DBNAME  the connection URI of a database (made with local_postgres_createdb)
 #   local_postgres_stop DIR
+# It brings lumora_server_start along (scripts/lumora-server.sh), for the servers in front of it.
+source "$(dirname "${BASH_SOURCE[0]}")/lumora-server.sh"
+
 local_postgres_bin() {
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -57,27 +60,4 @@ local_postgres_stop() {
   local dir="$1"
   [[ -n "${LOCAL_POSTGRES_BIN:-}" && -d "$dir/data" ]] || return 0
   local_postgres_as_owner "$LOCAL_POSTGRES_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
-}
-
-# Starts lumora-server on a free port: the port lands in LUMORA_SERVER_PORT once the server names
-# it, the process id in LUMORA_SERVER_PIDS (call it in this shell, not in $(...), so both stay
-# set). Arguments follow "--listen 127.0.0.1:0". The access log goes to $LUMORA_SERVER_STDOUT (default
-# /dev/null).
-lumora_server_start() {
-  local build="$1" log="$2"
-  shift 2
-  "$build/lumora-server" --listen 127.0.0.1:0 "$@" >"${LUMORA_SERVER_STDOUT:-/dev/null}" 2>"$log" &
-  local pid=$! port="" waited=0
-  LUMORA_SERVER_PIDS+=("$pid")
-  # Until it names its port or ends (a loaded machine may take a while to open the store); two
-  # minutes at the most for one that hangs.
-  while ((waited < 1200)); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$log" 2>/dev/null | head -n 1)
-    [[ -n "$port" ]] && { LUMORA_SERVER_PORT="$port"; return 0; }
-    kill -0 "$pid" 2>/dev/null || break
-    sleep 0.1
-    waited=$((waited + 1))
-  done
-  cat "$log" >&2
-  return 1
 }
