@@ -76,7 +76,8 @@ server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; debian_root_remove' EXIT
 port=$(lumora_server_port "$build/server.log" "$server") || { echo "package-test: the packaged server named no port" >&2; exit 1; }
 mkdir -p "$out"
-app=(env SDL_AUDIODRIVER=dummy lumora --headless --server "http://127.0.0.1:$port/")
+# A hung app fails the test instead of holding it up: each run is given two minutes.
+app=(timeout 120 env SDL_AUDIODRIVER=dummy lumora --headless --server "http://127.0.0.1:$port/")
 in_root "${app[@]}" --dump-tree >"$out/tree.txt" 2>"$out/dump.log" \
   || { cat "$out/dump.log" >&2; echo "package-test: the packaged app's --dump-tree failed" >&2; exit 1; }
 grep -q '^ *HomeButton ' "$out/tree.txt" || { echo "package-test: the tree has no HomeButton" >&2; exit 1; }

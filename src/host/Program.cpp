@@ -24,6 +24,7 @@
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -69,13 +70,18 @@ public:
 
     void play(std::vector<engine::ScriptDriver::Command> commands) { m_script.emplace(*m_engine, std::move(commands)); }
 
+    // When the loop must run again for this (in the engine's time): an idle app waits for nothing
+    // else, so the end that --quit-after sets is one of them.
     double next_due() const
     {
         if (m_settings->dump_tree && !m_dumped)
             return m_engine->time();
+        double due = std::numeric_limits<double>::infinity();
         if (m_script && !m_script->finished())
-            return m_script->next_due();
-        return std::numeric_limits<double>::infinity();
+            due = m_script->next_due();
+        if (m_settings->quit_after >= 0)
+            due = std::min(due, m_engine->time() + std::max(0.0, m_settings->quit_after - seconds_run()));
+        return due;
     }
 
     void after_frame()
@@ -92,9 +98,7 @@ public:
             m_dumped = true;
             m_engine->quit();
         }
-        if (m_settings->quit_after >= 0
-            && std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count()
-                >= m_settings->quit_after)
+        if (m_settings->quit_after >= 0 && seconds_run() >= m_settings->quit_after)
             m_engine->quit();
         // The frame just drawn is the last one: it is still unpresented, so it reads back whole.
         if (m_engine->quit_requested())
@@ -125,6 +129,11 @@ public:
     }
 
 private:
+    double seconds_run() const
+    {
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - m_started).count();
+    }
+
     engine::Engine* m_engine;
     Settings const* m_settings;
     SdlRenderer* m_renderer;
