@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <set>
 
 #include <chrono>
@@ -253,6 +255,44 @@ TEST(EachMonitorWallpaper, PicturesEncodedByTheCallerAreWrittenAsTheyAre)
         ASSERT_EQ(f.notices.shown().size(), 1u);
         EXPECT_TRUE(f.notices.shown()[0].starts_with("Could not set a picture on each monitor: "))
             << f.notices.shown()[0];
+    }
+}
+
+// The notice starts with the monitors' answer, or ends with it after "Could not set a picture on
+// each monitor: "; Lumora's own first word is capitalised only where it starts the sentence.
+TEST(EachMonitorWallpaper, WhyTheMonitorsAreNotKnownIsWordedForItsPlace)
+{
+    MonitorsError not_listed { MonitorsError::Kind::NotListed, "the X server" };
+    not_listed.list = { MonitorListError::Lister::Randr, MonitorListError::Kind::NoDisplay, ":9" };
+    not_listed.listed = true;
+    MonitorsError unreadable { MonitorsError::Kind::Unreadable, "sway", "swaymsg" };
+    unreadable.list = { MonitorListError::Lister::Sway, MonitorListError::Kind::BadSize, "DP-1" };
+    MonitorsError not_asked { MonitorsError::Kind::NotAsked, "sway", "swaymsg" };
+    not_asked.launch = { LaunchError::Kind::System, "swaymsg", SystemError { EAGAIN, "fork" } };
+    struct Case {
+        MonitorsError error;
+        std::string sentence;
+        std::string clause;
+    } const cases[] = {
+        { not_listed, "The X server did not list its monitors: the X display :9 cannot be opened",
+          "the X server did not list its monitors: the X display :9 cannot be opened" },
+        { { MonitorsError::Kind::NotListed, "GNOME", "", "The name is not activatable" },
+          "GNOME did not list its monitors: The name is not activatable",
+          "GNOME did not list its monitors: The name is not activatable" },
+        { unreadable, "Could not read the monitors: sway's output DP-1 has a size that makes no sense",
+          "could not read the monitors: sway's output DP-1 has a size that makes no sense" },
+        { { MonitorsError::Kind::NotInstalled, "sway", "swaymsg" },
+          "Finding the monitors needs swaymsg, which is not installed",
+          "finding the monitors needs swaymsg, which is not installed" },
+        { not_asked, "Could not ask for the monitors: fork: Resource temporarily unavailable",
+          "could not ask for the monitors: fork: Resource temporarily unavailable" },
+        { { MonitorsError::Kind::TooLong, "sway", "swaymsg" },
+          "Could not read the monitors: swaymsg's answer is longer than Lumora reads",
+          "could not read the monitors: swaymsg's answer is longer than Lumora reads" },
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(describe(c.error), c.sentence);
+        EXPECT_EQ(describe(c.error, Wording::Clause), c.clause);
     }
 }
 
