@@ -32,6 +32,7 @@ class Document;
 
 class ImageSelect;
 class ResimOlay;
+class TileWindow;
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
@@ -144,6 +145,15 @@ public:
     bool IsLoadingPicture(gfx::TextureRef const& texture) const;
     // Returns the grid's tiles to the pool, last first, as cells ready for the next build.
     void HavuzaGeriVer();
+    // The long home grid holds cells only for the rows in view (and the open picture's): set by
+    // the scene on HomeResimKonum. Positions of AnaResimlerListe without a cell hold none.
+    Handle<TileWindow> HomeWindow;
+    // The tile at `position` of a grid's list; the home grid sets up a cell there now when it
+    // holds none. None beyond the list.
+    ImageSelect* TileAt(ObjectList const& list, std::int32_t position);
+    // Gives a home cell the tile of the picture at `position` of IDAnaListe.
+    void BindHomeTile(Object& cell, std::size_t position);
+    void ConnectHomeWindow();
     // Whether a keyword list step would find this keyword (exact, case-sensitive).
     bool IsIndexedKeyword(std::string const& keyword) const;
 

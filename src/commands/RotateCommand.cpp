@@ -109,7 +109,8 @@ Result<std::vector<Resimler>, std::string> catalog(AppPlatform& platform, protoc
                                                    std::string const& why)
 {
     std::string const address = catalog_address(platform.settings().server, identity_word, layout);
-    auto records = read_catalog(*finished(platform, fetch_catalog(platform.web(), address)));
+    auto records = fetch_whole_catalog(platform.web(), platform.settings().server, identity_word, layout,
+                                       [&platform](net::WebRequestRef const& request) { finished(platform, request); });
     if (!records) {
         if (records.error().kind == CatalogError::Kind::Unreachable)
             return why + " needs the catalog server, and " + address + " cannot be fetched ("
@@ -322,6 +323,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
     auto done = [&outcome](services::WallpaperOutcome const& ended) { outcome = ended; };
     std::vector<std::string> pinned;
     bool const each_monitor = request.target == RotationTarget::EachMonitor;
+    std::string note; // a single picture shown larger than it is, told on the outcome's line
     if (each_monitor) {
         auto each = monitor_pictures(platform, id);
         if (!each)
@@ -338,10 +340,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
                 picture = sized->texture();
                 pinned = { sized->url() };
             }
-            std::string note
-                = ScreenPictures::enlarged_note({ screen.width, screen.height }, picture->width(), picture->height());
-            if (!note.empty())
-                log_line("Wallpaper rotation: " + note);
+            note = ScreenPictures::enlarged_note({ screen.width, screen.height }, picture->width(), picture->height());
         }
         desktop.wallpaper.set(picture, std::nullopt, false, request.wallpaper_target(), done);
     }
@@ -350,6 +349,8 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
     if (!ended || !outcome)
         return fail("Could not set the wallpaper: the desktop did not answer in time");
+    if (!each_monitor)
+        outcome->note = note;
     std::string const line = services::notice_text(*outcome);
     if (!outcome->set())
         return fail(line);
@@ -359,7 +360,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
         log_line("Wallpaper rotation: where it stands is not kept: " + describe(kept.error()));
     for (PinGroup group : wallpaper_pins(request.wallpaper_target()))
         pin(platform.parts().cache, group, pinned);
-    bool plain = !each_monitor && outcome->undone.empty() && !outcome->lock_screen_too;
+    bool plain = !each_monitor && outcome->undone.empty() && !outcome->lock_screen_too && outcome->note.empty();
     if (plain)
         std::cout << line << ": " << picture_number(id) << "\n";
     else
