@@ -101,7 +101,7 @@ Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind ki
         auto const relative = PicturePaths::picture_file(collection, kind, which, id);
         auto written = write_jpeg(options.root / relative, image, use);
         if (!written) {
-            return relative.string() + ": " + written.error();
+            return relative.string() + ": " + describe(written.error());
         }
         return Ok {};
     };
@@ -170,7 +170,7 @@ void ensure_symbol(ImportOptions const& options, std::string const& keyword, std
     }
     auto written = write_jpeg(file, WallpaperPainter::paint_symbol(keyword, k_symbol_size), JpegUse::Symbol);
     if (!written) {
-        report("cannot write " + file.string() + ": " + written.error());
+        report("cannot write " + file.string() + ": " + describe(written.error()));
     }
 }
 
@@ -260,7 +260,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         }
         auto header = read_source_header(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
         if (!header) {
-            skip(number, file.string() + " " + header.error());
+            skip(number, file.string() + " " + describe(header.error()));
             continue;
         }
         auto picture = gfx::decode_image(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
@@ -331,7 +331,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     if (summary.imported > 0 && !std::filesystem::exists(all_photos, ec)) {
         auto written = write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol);
         if (!written) {
-            report("cannot write the all-pictures symbol " + all_photos.string() + ": " + written.error());
+            report("cannot write the all-pictures symbol " + all_photos.string() + ": " + describe(written.error()));
         }
     }
     return summary;

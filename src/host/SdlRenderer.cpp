@@ -624,34 +624,35 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
                        static_cast<int>(m_indices.size()));
 }
 
-Result<gfx::Image, std::string> SdlRenderer::read_pixels()
+Result<gfx::Image, engine::CaptureError> SdlRenderer::read_pixels()
 {
+    using engine::CaptureError;
     if (!m_drawn)
-        return std::string("nothing has been drawn yet");
+        return CaptureError { CaptureError::Kind::NothingDrawn, {}, {} };
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     if (w <= 0 || h <= 0)
-        return std::string("the renderer has no output");
+        return CaptureError { CaptureError::Kind::NoOutput, {}, {} };
     gfx::Image image { w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4) };
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
     if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0)
-        return std::string("cannot read the frame back: ") + SDL_GetError();
+        return CaptureError { CaptureError::Kind::NotReadBack, {}, SDL_GetError() };
     // The frame is opaque; a surface may leave alpha unset where nothing blended.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
         image.rgba[i] = 255;
     return image;
 }
 
-Result<Ok, std::string> SdlRenderer::capture(std::filesystem::path const& file)
+Result<Ok, engine::CaptureError> SdlRenderer::capture(std::filesystem::path const& file)
 {
     auto pixels = read_pixels();
-    if (!pixels)
-        return pixels.error();
-    auto written = write_png_file(file, *pixels);
-    if (!written)
-        return written.error();
-    return Ok {};
+    if (!pixels) {
+        engine::CaptureError error = pixels.error();
+        error.file = file;
+        return error;
+    }
+    return write_png_file(file, *pixels);
 }
 
 }

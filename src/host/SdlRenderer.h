@@ -68,11 +68,11 @@ public:
         m_pointer_target = engine::Handle<engine::Object>(target);
         m_pointer_pressed = pressed;
     }
-    Result<Ok, std::string> capture(std::filesystem::path const& file) override;
+    Result<Ok, engine::CaptureError> capture(std::filesystem::path const& file) override;
     void present();
 
     // The pixels of the frame drawn last, at output resolution.
-    Result<gfx::Image, std::string> read_pixels();
+    Result<gfx::Image, engine::CaptureError> read_pixels();
 
     RendererLook look;
     bool headless() const { return m_surface != nullptr; }

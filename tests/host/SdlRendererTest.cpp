@@ -396,7 +396,7 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
     lumora::testing::TempDir dir;
     auto file = dir / "frame.png";
     auto captured = renderer->capture(file);
-    ASSERT_TRUE(captured.ok()) << captured.error();
+    ASSERT_TRUE(captured.ok()) << describe(captured.error());
     auto bytes = store::read_file(file);
     ASSERT_TRUE(bytes.ok());
     auto decoded = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
@@ -410,7 +410,8 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
     auto blocker = dir.write("taken", "not a folder");
     auto refused = renderer->capture(blocker / "x.png");
     ASSERT_FALSE(refused.ok());
-    EXPECT_FALSE(refused.error().empty());
+    EXPECT_EQ(refused.error().kind, engine::CaptureError::Kind::NotWritten);
+    EXPECT_EQ(refused.error().file, blocker / "x.png");
 }
 
 }

@@ -153,10 +153,10 @@ void Engine::step(double seconds)
         auto shots = std::move(m_screenshots);
         m_screenshots.clear();
         for (auto& shot : shots) {
-            std::string error = "no renderer yet";
+            std::string error = describe(CaptureError { CaptureError::Kind::NoRenderer, shot.file, {} });
             if (m_renderer) {
                 auto captured = m_renderer->capture(shot.file);
-                error = captured ? std::string() : captured.error();
+                error = captured ? std::string() : describe(captured.error());
             }
             if (shot.done)
                 shot.done(error);

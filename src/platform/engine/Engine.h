@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/engine/CaptureError.h"
 #include "platform/core/Verify.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Input.h"
@@ -36,8 +37,8 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void draw(Scene&) = 0;
-    // Writes the frame drawn last as a PNG; the reason when it cannot.
-    virtual Result<Ok, std::string> capture(std::filesystem::path const& file) = 0;
+    // Writes the frame drawn last as a PNG; why not when it cannot.
+    virtual Result<Ok, CaptureError> capture(std::filesystem::path const& file) = 0;
 };
 
 // The engine: the scene registry and loader, the active scene, the clock, input, and the services
