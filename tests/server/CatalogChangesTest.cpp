@@ -220,7 +220,7 @@ public:
                     client.post(n % 3 == 2 ? "/Sorgular/BegenAzal.php" : "/Sorgular/BegenArt.php",
                                 "ID=" + std::to_string(id) + "&taploadi=Lumorafull");
                     // Paced, so that what changes between two launches stays a small part of the set.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
             });
         }
