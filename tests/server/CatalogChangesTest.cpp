@@ -96,7 +96,7 @@ TEST_P(ChangeRecord, NamesExactlyThePicturesWrittenSinceAMark)
     EXPECT_EQ(*store.changed_since(server.tablet(), "\"first\""), std::nullopt);
 }
 
-// A mark older than the record keeps them (30 days) is pruned as marks are kept: its tag then
+// A mark older than the record keeps them (7 days) is pruned as marks are kept: its tag then
 // tells nothing, and its holders are sent the whole catalog.
 TEST_P(ChangeRecord, AMarkPastItsLifetimeIsPrunedAndItsTagTellsNothing)
 {
