@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <SDL_ttf.h>
 
@@ -102,6 +105,33 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, std::move(*fonts)));
 }
 
+namespace {
+
+// The name of the rasterizer when the renderer is OpenGL drawn on the CPU (Mesa's llvmpipe,
+// softpipe or swrast); nothing for a GPU or another kind of renderer.
+std::optional<std::string> software_gl_rasterizer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).find("opengl") != 0)
+        return std::nullopt;
+    using GetString = unsigned char const* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string || !SDL_GL_GetCurrentContext())
+        return std::nullopt;
+    constexpr unsigned int gl_renderer = 0x1F01;
+    unsigned char const* name = get_string(gl_renderer);
+    if (!name)
+        return std::nullopt;
+    std::string text(reinterpret_cast<char const*>(name));
+    for (char const* cpu : { "llvmpipe", "softpipe", "Software Rasterizer", "swrast" }) {
+        if (text.find(cpu) != std::string::npos)
+            return text;
+    }
+    return std::nullopt;
+}
+
+}
+
 Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(SDL_Window* window, bool vsync)
 {
     auto fonts = FontSet::open_default();
@@ -109,6 +139,24 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(S
         return fonts.error();
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    char const* video = SDL_GetCurrentVideoDriver();
+    if (renderer && video && std::string_view(video) == "x11") {
+        if (auto rasterizer = software_gl_rasterizer(renderer)) {
+            // OpenGL drawn on the CPU (Xvfb, a VM) draws every frame on a dozen threads and shows
+            // it through a texture: SDL's own software renderer, shown through X's shared memory,
+            // costs a fraction of that and can show just the part of a frame that changed.
+            SDL_DestroyRenderer(renderer);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer) {
+                log_line("Renderer: OpenGL is drawn in software here (" + *rasterizer
+                         + "), using SDL's software renderer");
+            } else {
+                SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+                renderer = SDL_CreateRenderer(window, -1, flags);
+            }
+        }
+    }
     if (!renderer) {
         // Xvfb and plain VMs have no GPU: SDL's software renderer draws into the window instead.
         log_warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "), using the software one");
@@ -177,9 +225,62 @@ void SdlRenderer::draw(Scene& scene)
     m_textures->sweep();
     m_corners->sweep();
     m_drawn = true;
+    m_area_only = false;
+    m_drawn_w = out_w;
+    m_drawn_h = out_h;
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
+void SdlRenderer::draw_area(Scene& scene, Rect const& area)
+{
+    Vec2 const screen = scene.engine().screen_size();
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+    bool const kept = m_software && m_drawn && out_w == m_drawn_w && out_h == m_drawn_h && screen.y == m_screen_height
+        && out_w / screen.x == m_scale_x && out_h / screen.y == m_scale_y;
+    if (!kept) {
+        draw(scene);
+        return;
+    }
+    m_time = scene.time();
+    // Whole pixels around the area, a pixel more each way for what is drawn across its edges.
+    PixelRect const p = to_pixels(area);
+    int const x0 = std::max(0, static_cast<int>(std::floor(p.x)) - 1);
+    int const y0 = std::max(0, static_cast<int>(std::floor(p.y)) - 1);
+    int const x1 = std::min(out_w, static_cast<int>(std::ceil(p.x + p.w)) + 1);
+    int const y1 = std::min(out_h, static_cast<int>(std::ceil(p.y + p.h)) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    m_area = { x0, y0, x1 - x0, y1 - y0 };
+    m_area_on = true;
+    SDL_RenderSetClipRect(m_renderer, &m_area);
+    m_clip_on = false;
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(m_renderer, look.clear.r, look.clear.g, look.clear.b, 255);
+    SDL_RenderFillRect(m_renderer, &m_area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    // Objects are culled against the area, in the scene's units.
+    m_screen = { x0 / m_scale_x, m_screen_height - y1 / m_scale_y, (x1 - x0) / m_scale_x, (y1 - y0) / m_scale_y };
+    Object& root = scene.root();
+    for (std::size_t i = 0; i < root.child_count(); ++i)
+        draw_object(root.child(i), 1, Clip {});
+    m_area_on = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clip_on = false;
+    m_area_only = true;
+}
+
+void SdlRenderer::present()
+{
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    if (m_area_only && m_software && window) {
+        // The software renderer draws into the window's surface: only the area goes to the screen.
+        SDL_RenderFlush(m_renderer);
+        SDL_UpdateWindowSurfaceRects(window, &m_area, 1);
+    } else {
+        SDL_RenderPresent(m_renderer);
+    }
+    m_area_only = false;
+}
 
 void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 {
@@ -189,6 +290,9 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
     // at; what lies below is still visited, as it need not lie inside its parent.
     Rect r = o.rect();
     bool visible = !r.empty() && r.overlaps(m_screen) && (!clip.on || r.overlaps(clip.rect));
+    // Drawing an area, a clip must meet it too (an empty SDL clip would clip nothing).
+    if (m_area_on && clip.on && !clip.rect.overlaps(m_screen))
+        visible = false;
     bool has_children = o.child_count() > 0;
     if (!visible && !has_children)
         return;
@@ -231,15 +335,26 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 
 void SdlRenderer::apply_clip(Clip const& clip)
 {
-    if (!clip.on) {
+    if (!clip.on && !m_area_on) {
         if (m_clip_on)
             SDL_RenderSetClipRect(m_renderer, nullptr);
         m_clip_on = false;
         return;
     }
-    PixelRect p = to_pixels(clip.rect);
-    int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
-    int x1 = static_cast<int>(std::ceil(p.x + p.w)), y1 = static_cast<int>(std::ceil(p.y + p.h));
+    int x0 = m_area.x, y0 = m_area.y, x1 = m_area.x + m_area.w, y1 = m_area.y + m_area.h;
+    if (clip.on) {
+        PixelRect p = to_pixels(clip.rect);
+        int const cx0 = static_cast<int>(std::floor(p.x)), cy0 = static_cast<int>(std::floor(p.y));
+        int const cx1 = static_cast<int>(std::ceil(p.x + p.w)), cy1 = static_cast<int>(std::ceil(p.y + p.h));
+        if (m_area_on) {
+            x0 = std::max(x0, cx0);
+            y0 = std::max(y0, cy0);
+            x1 = std::max(x0, std::min(x1, cx1));
+            y1 = std::max(y0, std::min(y1, cy1));
+        } else {
+            x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
+        }
+    }
     int wanted[4] { x0, y0, x1 - x0, y1 - y0 };
     if (m_clip_on && std::equal(wanted, wanted + 4, m_clip))
         return;
@@ -391,7 +506,7 @@ void SdlRenderer::draw_field(InputField const& field, Object& o, float alpha, Cl
         return;
     // The text stays inside the field: a long entry scrolls so that its end (and the caret) shows.
     Clip text_clip { clip.on ? clip.rect.intersect(inner) : inner, true };
-    if (text_clip.rect.empty())
+    if (text_clip.rect.empty() || (m_area_on && !text_clip.rect.overlaps(m_screen)))
         return;
     apply_clip(text_clip);
     PixelRect box = to_pixels(inner);

@@ -61,6 +61,9 @@ public:
     SdlRenderer& operator=(SdlRenderer const&) = delete;
 
     void draw(engine::Scene&) override;
+    // With SDL's software renderer the last frame stays in its surface: only `area` is drawn
+    // again (cleared, then every object over it, clipped to it), and present() shows only that.
+    void draw_area(engine::Scene&, engine::Rect const& area) override;
     // What a click under the mouse would reach, drawn lighter (darker while pressed); none when
     // the mouse is elsewhere. Only the real mouse sets it: a script's taps leave it alone.
     void set_pointer_target(engine::Object* target, bool pressed)
@@ -125,6 +128,12 @@ private:
     bool m_clip_on = false;
     bool m_software = false; // SDL's software renderer: rounded corners come from RoundedCorners
     int m_clip[4] {};
+    // While an area is drawn: every clip lies inside it.
+    bool m_area_on = false;
+    SDL_Rect m_area {};
+    // What the frame drawn last changed in the window: all of it, or only `m_area`.
+    bool m_area_only = false;
+    int m_drawn_w = 0, m_drawn_h = 0;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
 };

@@ -386,6 +386,74 @@ TEST_F(SdlRendererTest, FieldsShowPlaceholderAndCaret)
     EXPECT_GT(count([](Color c) { return c.r > 128 && c.g == 0; }), 5) << "no caret";
 }
 
+// The caret's blink alone redraws only its field; that frame is pixel for pixel what a whole
+// drawing makes, translucent layers across the field's edge and all. Anything else changing draws
+// the whole frame again.
+TEST_F(SdlRendererTest, ACaretsBlinkRedrawsOnlyItsField)
+{
+    struct Recording final : Renderer {
+        SdlRenderer* real = nullptr;
+        std::vector<std::string> calls;
+        void draw(Scene& s) override
+        {
+            calls.push_back("whole");
+            real->draw(s);
+        }
+        void draw_area(Scene& s, Rect const& area) override
+        {
+            calls.push_back("area " + std::to_string(static_cast<int>(area.w)) + "x"
+                            + std::to_string(static_cast<int>(area.h)));
+            real->draw_area(s, area);
+        }
+        Result<Ok, std::string> capture(std::filesystem::path const& file) override { return real->capture(file); }
+    } recording;
+    recording.real = renderer.get();
+    engine.set_renderer(&recording);
+    renderer->look.caret = red;
+    Handle<InputField> field;
+    show([&](Object& root) {
+        colour(at(root, "Picture", 0, 0, 200, 40), green);
+        field = at(root, "Field", 20, 30, 120, 40).add<InputField>();
+        colour(at(root, "Veil", 0, 20, 30, 100), { 255, 255, 255, 100 });
+    });
+    field->focus();
+    field->type("abc");
+    engine.input().set_focus(field.get());
+    auto caret_pixels = [](gfx::Image const& image) {
+        int n = 0;
+        for (int y = 30; y < 70; ++y)
+            for (int x = 20; x < 140; ++x)
+                n += pixel(image, x, y).r > 200 && pixel(image, x, y).g < 100 ? 1 : 0;
+        return n;
+    };
+    // Caret shown: the frame after the typing draws it all.
+    host.frame();
+    gfx::Image const shown = frame_pixels();
+    EXPECT_GT(caret_pixels(shown), 5);
+    // Into the hidden part of the second: only the field is drawn again.
+    recording.calls.clear();
+    host.advance(0.7);
+    ASSERT_FALSE(recording.calls.empty());
+    EXPECT_EQ(recording.calls.back(), "area 120x40");
+    gfx::Image const hidden = frame_pixels();
+    EXPECT_EQ(caret_pixels(hidden), 0);
+    // Drawn whole at the same moment, the frame is the same.
+    engine.request_redraw();
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    gfx::Image const whole = frame_pixels();
+    ASSERT_EQ(whole.rgba.size(), hidden.rgba.size());
+    EXPECT_TRUE(whole.rgba == hidden.rgba) << "the area's frame differs from a whole drawing";
+    // And shown again, then text typed: the whole frame.
+    host.advance(0.5);
+    EXPECT_EQ(recording.calls.back(), "area 120x40");
+    EXPECT_GT(caret_pixels(frame_pixels()), 5);
+    field->type("d");
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    engine.set_renderer(renderer.get());
+}
+
 // The headless surface follows the screen size (turning the screen), and capture writes a PNG of
 // exactly the frame drawn.
 TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)

@@ -36,6 +36,9 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void draw(Scene&) = 0;
+    // Draws only what lies in `area`, the rest of the frame drawn last staying as it is (a caret's
+    // blink); a renderer that cannot keep its last frame draws the whole one.
+    virtual void draw_area(Scene& scene, Rect const& /*area*/) { draw(scene); }
     // Writes the frame drawn last as a PNG; the reason when it cannot.
     virtual Result<Ok, std::string> capture(std::filesystem::path const& file) = 0;
 };
@@ -179,6 +182,7 @@ private:
     bool m_drew = false;
     bool m_caret_blinks = false;
     std::uint64_t m_last_digest = 0;
+    std::uint64_t m_last_steady = 0;
     std::uint64_t m_frames_drawn = 0;
     FrameTimes m_times;
 };

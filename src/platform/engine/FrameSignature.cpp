@@ -58,6 +58,8 @@ struct Walk {
     Rect screen;
     double time = 0;
     bool caret_blinks = false;
+    bool caret_shown = false;
+    std::optional<Rect> caret_area;
 
     void visit(Object& o, bool clip_on, Rect const& clip)
     {
@@ -132,7 +134,8 @@ struct Walk {
             if (field->focused()) {
                 // The caret shows for the first 0.6 s of every second.
                 caret_blinks = true;
-                digest.add(std::fmod(time, 1.0) < 0.6);
+                caret_shown = std::fmod(time, 1.0) < 0.6;
+                caret_area = clip_on ? r.intersect(clip) : r;
             }
         }
     }
@@ -151,7 +154,10 @@ FrameSignature FrameSignature::of(Scene& scene)
     Object& root = scene.root();
     for (std::size_t i = 0; i < root.child_count(); ++i)
         walk.visit(root.child(i), false, {});
-    return { walk.digest.value, walk.caret_blinks };
+    std::uint64_t const steady = walk.digest.value;
+    if (walk.caret_blinks)
+        walk.digest.add(walk.caret_shown);
+    return { walk.digest.value, walk.caret_blinks, steady, walk.caret_blinks ? walk.caret_area : std::nullopt };
 }
 
 }
