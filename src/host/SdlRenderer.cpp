@@ -266,6 +266,9 @@ void SdlRenderer::draw_area(Scene& scene, Rect const& area)
     m_area_on = false;
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
+    // Uploads of pictures that are gone go now too: a long scroll draws areas only.
+    m_textures->sweep();
+    m_corners->sweep();
     m_area_only = true;
 }
 

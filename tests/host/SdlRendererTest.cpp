@@ -52,6 +52,28 @@ int pixels_unlike(gfx::Image const& image, Color c, int x0, int y0, int x1, int 
 
 }
 
+namespace {
+
+// Passes the engine's drawing on to the renderer and notes which kind each frame was.
+struct Recording final : Renderer {
+    SdlRenderer* real = nullptr;
+    std::vector<std::string> calls;
+    void draw(Scene& s) override
+    {
+        calls.push_back("whole");
+        real->draw(s);
+    }
+    void draw_area(Scene& s, Rect const& area) override
+    {
+        calls.push_back("area " + std::to_string(static_cast<int>(area.w)) + "x"
+                        + std::to_string(static_cast<int>(area.h)));
+        real->draw_area(s, area);
+    }
+    Result<Ok, std::string> capture(std::filesystem::path const& file) override { return real->capture(file); }
+};
+
+}
+
 using SdlRendererTest = RendererFixture;
 
 // A 2:1 picture in a 100 x 100 square at (50, 50): stretched, fitted whole, or cropped to fill.
@@ -386,27 +408,51 @@ TEST_F(SdlRendererTest, FieldsShowPlaceholderAndCaret)
     EXPECT_GT(count([](Color c) { return c.r > 128 && c.g == 0; }), 5) << "no caret";
 }
 
+// Scrolling redraws only the scroll view's viewport, and that frame is what a whole drawing makes
+// (a translucent object over the viewport's edge included); a change outside it draws all.
+TEST_F(SdlRendererTest, ScrollingRedrawsOnlyTheScrollView)
+{
+    Recording recording;
+    recording.real = renderer.get();
+    engine.set_renderer(&recording);
+    Handle<ScrollView> scroll;
+    Handle<ImageView> outside;
+    show([&](Object& root) {
+        outside = colour(at(root, "Outside", 0, 0, 200, 60), green);
+        Object& viewport = at(root, "Viewport", 0, 60, 200, 100);
+        scroll = viewport.add<ScrollView>();
+        Object& content = at(viewport, "Content", 0, 0, 200, 400);
+        scroll->content = content;
+        colour(at(content, "Top", 0, 0, 200, 50), red);
+        colour(at(content, "Middle", 0, 50, 200, 50), blue);
+        colour(at(content, "Bottom", 0, 100, 200, 300), white);
+        colour(at(root, "Veil", 0, 40, 200, 40), { 0, 0, 0, 120 });
+    });
+    host.frame();
+    for (float offset : { 30.f, 80.f, 10.f }) {
+        SCOPED_TRACE(offset);
+        scroll->set_offset(offset);
+        host.frame();
+        EXPECT_EQ(recording.calls.back(), "area 200x100");
+        gfx::Image const area = frame_pixels();
+        engine.request_redraw();
+        host.frame();
+        EXPECT_EQ(recording.calls.back(), "whole");
+        EXPECT_TRUE(frame_pixels().rgba == area.rgba) << "the area's frame differs from a whole drawing";
+    }
+    scroll->set_offset(50);
+    outside->color = blue;
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    engine.set_renderer(renderer.get());
+}
+
 // The caret's blink alone redraws only its field; that frame is pixel for pixel what a whole
 // drawing makes, translucent layers across the field's edge and all. Anything else changing draws
 // the whole frame again.
 TEST_F(SdlRendererTest, ACaretsBlinkRedrawsOnlyItsField)
 {
-    struct Recording final : Renderer {
-        SdlRenderer* real = nullptr;
-        std::vector<std::string> calls;
-        void draw(Scene& s) override
-        {
-            calls.push_back("whole");
-            real->draw(s);
-        }
-        void draw_area(Scene& s, Rect const& area) override
-        {
-            calls.push_back("area " + std::to_string(static_cast<int>(area.w)) + "x"
-                            + std::to_string(static_cast<int>(area.h)));
-            real->draw_area(s, area);
-        }
-        Result<Ok, std::string> capture(std::filesystem::path const& file) override { return real->capture(file); }
-    } recording;
+    Recording recording;
     recording.real = renderer.get();
     engine.set_renderer(&recording);
     renderer->look.caret = red;

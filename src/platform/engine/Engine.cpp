@@ -138,18 +138,20 @@ void Engine::step(double seconds)
     m_caret_blinks = signature.caret_blinks;
     bool const forced = m_redraw == Redraw::Always || m_redraw_requested || had_input || !m_screenshots.empty();
     m_drew = forced || signature.digest != m_last_digest;
-    // Only the caret blinked: what lies outside its field is as it was.
-    bool const caret_only = !forced && m_frames_drawn > 0 && signature.caret_area && signature.steady == m_last_steady;
+    // Only what some regions show changed (a scroll view's content, a caret's blink): what lies
+    // outside them is as it was.
+    std::optional<Rect> const changed
+        = forced || m_frames_drawn == 0 ? std::nullopt : signature.changed_area(m_last_signature);
     m_times.draw = 0;
     if (m_drew) {
         m_redraw_requested = false;
         m_last_digest = signature.digest;
-        m_last_steady = signature.steady;
+        m_last_signature = signature;
         ++m_frames_drawn;
         if (m_renderer) {
             auto const draw_began = std::chrono::steady_clock::now();
-            if (caret_only)
-                m_renderer->draw_area(scene, *signature.caret_area);
+            if (changed)
+                m_renderer->draw_area(scene, *changed);
             else
                 m_renderer->draw(scene);
             m_times.draw = std::chrono::duration<double>(std::chrono::steady_clock::now() - draw_began).count();

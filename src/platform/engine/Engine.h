@@ -4,6 +4,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/core/Verify.h"
+#include "platform/engine/FrameSignature.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
@@ -182,7 +183,7 @@ private:
     bool m_drew = false;
     bool m_caret_blinks = false;
     std::uint64_t m_last_digest = 0;
-    std::uint64_t m_last_steady = 0;
+    FrameSignature m_last_signature;
     std::uint64_t m_frames_drawn = 0;
     FrameTimes m_times;
 };

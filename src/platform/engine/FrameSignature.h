@@ -4,6 +4,8 @@
 
 #include "platform/engine/Geometry.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -17,13 +19,26 @@ class Scene;
 // the renderer visits, no more; `caret_blinks` is set when a focused field's caret blinks, as
 // its look then changes with time alone.
 //
-// `steady` is the digest without the caret's blink, and `caret_area` where the blinking caret's
-// field is drawn: a frame whose steady digest is the last one's changed only there.
+// Parts of the screen that change on their own are kept apart as regions: each scroll view that
+// lies in no other (its viewport) and a blinking caret's field. `steady` is the digest of all the
+// rest (the regions' places included, not what they show); a frame whose steady digest and
+// regions' places are the last one's changed only inside the regions whose digest changed.
 struct FrameSignature {
+    struct Region {
+        Rect area;
+        std::uint64_t digest = 0;
+    };
+    static constexpr std::size_t max_regions = 8;
+
     std::uint64_t digest = 0;
     bool caret_blinks = false;
     std::uint64_t steady = 0;
-    std::optional<Rect> caret_area;
+    std::array<Region, max_regions> regions {};
+    std::size_t region_count = 0;
+    bool too_many_regions = false; // then the frame has no regions to go by
+
+    // The union of the regions that differ from `last`'s; none when anything else differs.
+    std::optional<Rect> changed_area(FrameSignature const& last) const;
 
     static FrameSignature of(Scene&);
 };
