@@ -209,14 +209,16 @@ void SdlRenderer::draw(Scene& scene)
     m_screen_height = screen.y;
     m_time = scene.time();
 
+    m_screen = { 0, 0, screen.x, screen.y };
+    m_backdrop = find_backdrop(scene);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, look.clear.r, look.clear.g, look.clear.b, 255);
+    Color const clear = clear_colour();
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(m_renderer);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 
-    m_screen = { 0, 0, screen.x, screen.y };
     Object& root = scene.root();
     for (std::size_t i = 0; i < root.child_count(); ++i)
         draw_object(root.child(i), 1, Clip {});
@@ -254,8 +256,11 @@ void SdlRenderer::draw_area(Scene& scene, Rect const& area)
     m_area_on = true;
     SDL_RenderSetClipRect(m_renderer, &m_area);
     m_clip_on = false;
+    m_screen = { 0, 0, screen.x, screen.y };
+    m_backdrop = find_backdrop(scene);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, look.clear.r, look.clear.g, look.clear.b, 255);
+    Color const clear = clear_colour();
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderFillRect(m_renderer, &m_area);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
     // Objects are culled against the area, in the scene's units.
@@ -271,6 +276,24 @@ void SdlRenderer::draw_area(Scene& scene, Rect const& area)
     m_corners->sweep();
     m_area_only = true;
 }
+
+Object const* SdlRenderer::find_backdrop(Scene& scene) const
+{
+    Object& root = scene.root();
+    if (root.child_count() == 0)
+        return nullptr;
+    Object const& first = root.child(0);
+    auto const* image = first.get<ImageView>();
+    if (!first.shown() || !image || !image->enabled || image->texture || image->color.a != 255
+        || image->corner_radius * m_scale_y >= 0.5f || first.get<OpacityGroup>() || first.get<Button>())
+        return nullptr;
+    Rect const r = first.rect();
+    if (r.x > m_screen.x || r.y > m_screen.y || r.right() < m_screen.right() || r.top() < m_screen.top())
+        return nullptr;
+    return &first;
+}
+
+Color SdlRenderer::clear_colour() const { return m_backdrop ? m_backdrop->get<ImageView>()->color : look.clear; }
 
 void SdlRenderer::present()
 {
@@ -309,7 +332,8 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
     if (visible) {
         apply_clip(clip);
         if (auto* image = o.get<ImageView>()) {
-            draw_image(*image, r, alpha);
+            if (&o != m_backdrop)
+                draw_image(*image, r, alpha);
             auto* button = o.get<Button>();
             if (&o == m_pointer_target.get() && image->enabled && !(button && !button->usable))
                 fill(to_pixels(r), m_pointer_pressed ? Color { 0, 0, 0, 255 } : Color { 255, 255, 255, 255 },

@@ -86,6 +86,11 @@ public:
 
 private:
     engine::Handle<engine::Object> m_pointer_target;
+    // The frame's backdrop: an opaque plain colour over the whole screen, drawn first. The frame
+    // is cleared to its colour instead of being filled twice.
+    engine::Object const* find_backdrop(engine::Scene&) const;
+    engine::Object const* m_backdrop = nullptr;
+    engine::Color clear_colour() const;
     bool m_pointer_pressed = false;
     SdlRenderer(SDL_Renderer*, SDL_Surface*, std::unique_ptr<FontSet>);
     void make_caches();

@@ -408,6 +408,36 @@ TEST_F(SdlRendererTest, FieldsShowPlaceholderAndCaret)
     EXPECT_GT(count([](Color c) { return c.r > 128 && c.g == 0; }), 5) << "no caret";
 }
 
+// A first object that paints the whole screen is the frame's backdrop: the frame is cleared to
+// its colour rather than filled twice, which must look the same as drawing it; anything short of
+// an opaque plain colour over all the screen is drawn as usual over the clear colour.
+TEST_F(SdlRendererTest, AScreenFillingFirstObjectLooksAsDrawn)
+{
+    struct Case {
+        char const* what;
+        Rect first; // window pixels
+        Color colour;
+        Color at_10_10, at_190_190;
+    };
+    Color const half_green { 5, 137, 15, 255 }; // green at 128 over the background
+    std::vector<Case> const cases = {
+        { "opaque over all", { 0, 0, 200, 200 }, green, green, blue },
+        { "translucent over all", { 0, 0, 200, 200 }, { 0, 255, 0, 128 }, half_green, blue },
+        { "opaque over part", { 0, 0, 100, 100 }, green, green, background },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        show([&](Object& root) {
+            colour(at(root, "First", c.first.x, c.first.y, c.first.w, c.first.h), c.colour);
+            colour(at(root, "Corner", 150, 150, 50, 50), c.first.w == 200 ? blue : background);
+        });
+        auto image = frame_pixels();
+        EXPECT_TRUE(near(pixel(image, 10, 10), c.at_10_10, 3));
+        EXPECT_TRUE(near(pixel(image, 190, 190), c.at_190_190, 3));
+        EXPECT_TRUE(near(pixel(image, 120, 20), c.first.w == 200 ? c.at_10_10 : background, 3));
+    }
+}
+
 // Scrolling redraws only the scroll view's viewport, and that frame is what a whole drawing makes
 // (a translucent object over the viewport's edge included); a change outside it draws all.
 TEST_F(SdlRendererTest, ScrollingRedrawsOnlyTheScrollView)
