@@ -607,6 +607,54 @@ void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, 
 // A rectangle with round corners: the straight parts as plain rectangles (fast in every renderer,
 // the software one included), each corner as a small triangle fan with a one-pixel ring that fades
 // to transparent, so the curves are smooth without multisampling.
+// A picture drawn at its size once (its body) is copied, not scaled, every frame: three
+// rectangles of it and its four corners, cut round, made from it. False when SDL cannot make them,
+// or when the picture is drawn at its own size anyway.
+bool SdlRenderer::rounded_from_body(PixelRect const& dst, float radius, Color color, Uint8 a, SDL_Texture* texture,
+                                    PixelRect const& uv, gfx::TextureRef const& picture)
+{
+    int tex_w = 0, tex_h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tex_w, &tex_h);
+    RoundedCorners::Part const part { static_cast<int>(std::lround(uv.x * tex_w)),
+                                      static_cast<int>(std::lround(uv.y * tex_h)),
+                                      static_cast<int>(std::lround((uv.x + uv.w) * tex_w)),
+                                      static_cast<int>(std::lround((uv.y + uv.h) * tex_h)) };
+    int const w = static_cast<int>(dst.w), h = static_cast<int>(dst.h), r = static_cast<int>(radius);
+    if (part.x1 - part.x0 == w && part.y1 - part.y0 == h)
+        return false;
+    SDL_Texture* body = m_corners->body(picture, texture, part, w, h);
+    SDL_Texture* corners = body ? m_corners->corners(picture, body, { 0, 0, w, h }, w, h, r) : nullptr;
+    if (!corners)
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureBlendMode(body, blend);
+    SDL_SetTextureColorMod(body, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(body, a);
+    auto copy = [&](int x, int y, int cw, int ch) {
+        if (cw <= 0 || ch <= 0)
+            return;
+        SDL_Rect from { x, y, cw, ch };
+        SDL_FRect to { dst.x + static_cast<float>(x), dst.y + static_cast<float>(y), static_cast<float>(cw),
+                       static_cast<float>(ch) };
+        SDL_RenderCopyF(m_renderer, body, &from, &to);
+    };
+    copy(0, r, w, h - 2 * r);
+    copy(r, 0, w - 2 * r, r);
+    copy(r, h - r, w - 2 * r, r);
+    SDL_SetTextureColorMod(corners, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(corners, a);
+    for (int corner = 0; corner < 4; ++corner) {
+        bool const right = corner % 2 == 1, bottom = corner >= 2;
+        SDL_Rect from { right ? r : 0, bottom ? r : 0, r, r };
+        SDL_FRect to { right ? dst.x + dst.w - radius : dst.x, bottom ? dst.y + dst.h - radius : dst.y, radius,
+                       radius };
+        SDL_RenderCopyF(m_renderer, corners, &from, &to);
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture,
                           PixelRect const& uv, gfx::TextureRef const* picture)
 {
@@ -653,6 +701,9 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
                         std::clamp(y1 - y0, 1, std::max(1, tex_h - y0)) };
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     };
+    if (m_software && radius >= 1 && texture && picture
+        && rounded_from_body(dst, radius, color, a, texture, uv, *picture))
+        return;
     part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
     if (m_software && radius >= 1) {
         // Three rectangles and four corner squares from a texture made once; row by row below only

@@ -116,6 +116,8 @@ private:
     void fill(PixelRect const&, engine::Color, float alpha, float radius);
     void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
               engine::Color tint, float alpha, float radius, gfx::TextureRef const* picture = nullptr);
+    bool rounded_from_body(PixelRect const& dst, float radius, engine::Color, Uint8 alpha, SDL_Texture*,
+                           PixelRect const& uv, gfx::TextureRef const& picture);
     void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv,
                  gfx::TextureRef const* picture = nullptr);
 

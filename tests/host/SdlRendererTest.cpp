@@ -285,10 +285,34 @@ TEST_F(SdlRendererTest, RoundedPictureCornersShowTheirOwnCornerAndFollowThePictu
                     { 119, 119, background } })
         EXPECT_TRUE(near(pixel(frame, s.x, s.y), s.expected, 12))
             << s.x << "," << s.y << " is " << to_text(pixel(frame, s.x, s.y));
+    // Drawn larger than it is: from a body made at the drawn size once, let go with the picture.
     EXPECT_EQ(renderer->corners().picture_count(), 1u);
+    EXPECT_EQ(renderer->corners().body_count(), 1u);
+    host.frame();
+    EXPECT_TRUE(frame_pixels().rgba == frame.rgba) << "the second frame, from the kept body, differs";
     view->texture.reset();
     host.frame();
     EXPECT_EQ(renderer->corners().picture_count(), 0u);
+    EXPECT_EQ(renderer->corners().body_count(), 0u);
+}
+
+// Bodies are whole pictures: however many pictures are shown, only so many are kept, and every
+// picture is still drawn.
+TEST_F(SdlRendererTest, PictureBodiesAreKeptUpToTheirBound)
+{
+    std::vector<gfx::TextureRef> pictures;
+    show([&](Object& root) {
+        for (int i = 0; i < 150; ++i) {
+            pictures.push_back(gfx::make_texture(gfx::Image::filled(4, 4, 0, 255, 0)));
+            auto& view = at(root, "P" + std::to_string(i), (i % 15) * 13.f, (i / 15) * 13.f, 12, 12).add<ImageView>();
+            view.texture = pictures.back();
+            view.corner_radius = 3;
+        }
+    });
+    EXPECT_LE(renderer->corners().body_count(), RoundedCorners::max_bodies);
+    auto frame = frame_pixels();
+    for (int i = 0; i < 150; ++i)
+        EXPECT_TRUE(near(pixel(frame, (i % 15) * 13 + 6, (i / 15) * 13 + 6), green, 3)) << "picture " << i;
 }
 
 // A texture is uploaded once however many views show it, and its upload goes when the last
