@@ -1,13 +1,13 @@
 // SPDX-FileCopyrightText: 2027 Lumora developers
 // SPDX-License-Identifier: MIT
-// What the home grid rebuild with every picture costs (tiles back to the pool, the list sorted,
-// one look-up per picture, each cell given its tile) at 1,000 / 10,000 / 100,000 pictures, beside
-// the 1,000 figure grown in proportion: a linear build has a ratio of 1. The three apps live side
-// by side and are measured in turns, round after round, so a change in the machine's load falls on
-// every size alike; the figures are medians. The frame after each rebuild (the new tiles' start
-// steps, the old ones freed) is not part of the rebuild and is shown beside it. Times are the
-// thread's own processor time, so a machine busy with other work adds no waiting for a processor
-// to them (it still shares the caches).
+// What the Home tap costs at 1,000 / 10,000 / 100,000 pictures: the home grid rebuilt with every
+// picture (the cells in the window back to the pool, the list sorted, the cells of the rows in view
+// given their tiles) and the frame after it (the new tiles' start steps), beside the same at 1,000
+// pictures: a grid whose cost is by the screen, not by the catalog, has ratios near 1. The longest
+// of the two is what a user sees as the tap's stall. The three apps live side by side and are
+// measured in turns, round after round, so a change in the machine's load falls on every size
+// alike; the figures are medians. Times are the thread's own processor time, so a machine busy
+// with other work adds no waiting for a processor to them (it still shares the caches).
 //
 //   taskset -c 3 build/bench/bench_home_grid [--rounds N] [--only PICTURES]
 // --only measures a single size (for a profiler).
@@ -94,8 +94,8 @@ int main(int argc, char** argv)
     }
     for (auto& size : sizes) {
         size.app = std::make_unique<bench::MenuApp>(size.pictures, false);
-        // The first build grows the pool to the catalog and warms the caches of its own data; the
-        // rebuilds after it are the ones measured.
+        // The first builds warm the caches of their own data; the rebuilds after them are the ones
+        // measured.
         for (int i = 0; i < 2; ++i) {
             size.app->manager->ListeKonturol("Hepsi");
             size.app->step();
@@ -111,27 +111,25 @@ int main(int argc, char** argv)
     }
 
     int const cpus = cpus_allowed();
-    std::printf("The home grid rebuilt with every picture, ms of processor time (median; %d rounds, sizes in turn; %d "
-                "CPU%s allowed%s)\n",
+    std::printf("The Home tap: the home grid rebuilt with every picture and the frame after it, ms of processor "
+                "time (median; %d rounds, sizes in turn; %d CPU%s allowed%s)\n",
                 rounds, cpus, cpus == 1 ? "" : "s", cpus == 1 ? "" : ": pin it with taskset -c N");
-    std::printf("%10s %8s %12s %16s %8s %12s %8s %16s\n", "pictures", "samples", "rebuild", "linear from 1k", "ratio",
-                "fastest", "ratio", "frame after it");
+    std::printf("%10s %8s %10s %8s %14s %8s %10s %10s\n", "pictures", "samples", "rebuild", "ratio", "frame after",
+                "ratio", "longest", "fastest");
     bool const has_base = sizes.front().pictures == 1000;
     double const base = has_base ? median(sizes.front().rebuilds) : 0;
-    double const base_fastest = has_base ? fastest(sizes.front().rebuilds) : 0;
+    double const base_frame = has_base ? median(sizes.front().next_frames) : 0;
     for (auto const& size : sizes) {
         double const ours = median(size.rebuilds);
-        double const best = fastest(size.rebuilds);
-        double const scale = size.pictures / 1000.0;
-        std::printf("%10d %8zu %12.3f", size.pictures, size.rebuilds.size(), ours);
+        double const frame = median(size.next_frames);
+        std::printf("%10d %8zu %10.3f", size.pictures, size.rebuilds.size(), ours);
         if (has_base)
-            std::printf(" %16.3f %7.2fx %12.3f %7.2fx", base * scale, ours / (base * scale), best,
-                        best / (base_fastest * scale));
+            std::printf(" %7.2fx %14.3f %7.2fx", ours / base, frame, frame / base_frame);
         else
-            std::printf(" %16s %8s %12.3f %8s", "-", "-", best, "-");
-        std::printf(" %16.3f\n", median(size.next_frames));
+            std::printf(" %8s %14.3f %8s", "-", frame, "-");
+        std::printf(" %10.3f %10.3f\n", std::max(ours, frame), fastest(size.rebuilds));
     }
-    std::printf("(ratio: against the 1,000 figure grown in proportion; the fastest rebuilds are the least disturbed by "
-                "other work on the machine)\n");
+    std::printf("(ratio: against the same figure at 1,000 pictures; longest: the rebuild or the frame after it, "
+                "whichever is longer)\n");
     return 0;
 }

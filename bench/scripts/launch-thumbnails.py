@@ -1,14 +1,17 @@
 #!/usr/bin/env python3
 # SPDX-FileCopyrightText: 2027 Lumora developers
 # SPDX-License-Identifier: MIT
-"""Launch to the first screen of thumbnails, at 1,000 and 100,000 pictures.
+"""Launch to the first screen of thumbnails, at 1,000, 10,000 and 100,000 pictures.
 
 Starts `lumora` (headless) against a `lumora-server` on 127.0.0.1 and measures the time from the
 start of the process to the request of the 8th thumbnail (the tiles a first screen of the portrait
 grid asks for at once; the 9th, cut by the screen's edge, follows later and is printed too), beside
 a plain fetch of the same bytes straight from the server (the catalog and those thumbnails, one
-after the other over one connection). A small recording proxy between the app and the server sees
-the app's requests; what it costs falls on the app's side.
+after the other over one connection, compressed where the server compresses). A small recording
+proxy between the app and the server sees the app's requests (it passes the app's request headers
+on and the reply through as it comes, so the app gets what the server would send it); what it costs
+falls on the app's side. Each size is also shown against the 1,000-picture launch: a launch that
+does not grow with the catalog has a ratio near 1.
 
 The collections are made fast: 120 pictures drawn by `lumora-server seed`, then rows copied under
 new identifiers and the pictures hard-linked to the new names.
@@ -85,16 +88,24 @@ def start_proxy(upstream_port, recorder):
         def do_GET(self):
             recorder.saw(self.path)
             con = http.client.HTTPConnection("127.0.0.1", upstream_port)
-            con.request("GET", self.path)
+            length = int(self.headers.get("Content-Length") or 0)
+            body = self.rfile.read(length) if length else None
+            passed = {k: v for k, v in self.headers.items() if k.lower() not in ("host", "connection")}
+            con.request(self.command, self.path, body=body, headers=passed)
             reply = con.getresponse()
-            body = reply.read()
             self.send_response(reply.status)
             for k, v in reply.getheaders():
-                if k.lower() not in ("content-length", "connection", "transfer-encoding"):
+                if k.lower() not in ("connection", "transfer-encoding"):
                     self.send_header(k, v)
-            self.send_header("Content-Length", str(len(body)))
-            self.end_headers()
-            self.wfile.write(body)
+            if reply.getheader("Content-Length") is None:
+                body = reply.read()
+                self.send_header("Content-Length", str(len(body)))
+                self.end_headers()
+                self.wfile.write(body)
+            else:
+                self.end_headers()
+                while chunk := reply.read(1 << 16):
+                    self.wfile.write(chunk)
             con.close()
 
         do_POST = do_GET
@@ -164,7 +175,7 @@ def plain_fetch(port, paths):
     began = time.monotonic()
     con = http.client.HTTPConnection("127.0.0.1", port)
     for path in paths:
-        con.request("GET", path)
+        con.request("GET", path, headers={"Accept-Encoding": "gzip"})
         con.getresponse().read()
     con.close()
     return time.monotonic() - began
@@ -174,8 +185,9 @@ def main():
     work = tempfile.mkdtemp(prefix="lumora-launch-")
     try:
         print(f"Launch to the first {FIRST_SCREEN} thumbnails requested (headless), s (median of {RUNS})")
-        print(f"{'pictures':>10} {'ours':>10} {'plain fetch':>12} {'ratio':>8} {'9th tile':>10}")
-        for pictures in (1000, 100000):
+        print(f"{'pictures':>10} {'ours':>10} {'against 1k':>11} {'plain fetch':>12} {'ratio':>8} {'9th tile':>10}")
+        base = None
+        for pictures in (1000, 10000, 100000):
             folder = os.path.join(work, str(pictures))
             os.makedirs(folder)
             root, db = make_collection(folder, pictures)
@@ -192,7 +204,9 @@ def main():
                     ninths.append(ninth)
                     plain.append(plain_fetch(port, [catalog] + thumbnails))
                 o, p = statistics.median(ours), statistics.median(plain)
-                print(f"{pictures:>10} {o:>10.3f} {p:>12.3f} {o / p:>7.1f}x {statistics.median(ninths):>10.3f}")
+                base = base or o
+                print(f"{pictures:>10} {o:>10.3f} {o / base:>10.2f}x {p:>12.3f} {o / p:>7.1f}x "
+                      f"{statistics.median(ninths):>10.3f}")
             finally:
                 proxy.shutdown()
                 server.terminate()

@@ -107,8 +107,11 @@ std::optional<std::string> ResimOlay::level_name(float p)
     return std::nullopt;
 }
 
-ImageSelect* ResimOlay::tile_at(ObjectList const& list, std::int32_t position)
+ImageSelect* ResimOlay::tile_at(ObjectList const& list, std::int32_t position) const
 {
+    // Through the controller: a grid that holds cells only for the rows in view sets one up here.
+    if (Manager)
+        return Manager->TileAt(list, position);
     if (position < 0 || static_cast<std::size_t>(position) >= list.size())
         return nullptr;
     Object* object = list[static_cast<std::size_t>(position)].get();

@@ -96,7 +96,7 @@ public:
     // The level name of a percentage; none between the bands (19 to 20, 39 to 40, ...).
     static std::optional<std::string> level_name(float percent);
     // The tile at a position of a grid list, when that position exists and carries a tile.
-    static ImageSelect* tile_at(ObjectList const& list, std::int32_t position);
+    ImageSelect* tile_at(ObjectList const& list, std::int32_t position) const;
 
 private:
     void forward();

@@ -4,6 +4,7 @@
 // from the pool and returned to it, and the walker that reveals the built tiles one by one.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
+#include "browse/TileWindow.h"
 #include "usecases/ScriptRequest.h"
 #include "catalog/VeritabaniManager.h"
 #include "platform/core/Log.h"
@@ -56,36 +57,88 @@ gfx::TextureRef const& GameManager::CouldNotLoadPicture()
                          "Images/CouldNotLoad2");
 }
 
+namespace {
+
+// A cell back to the pool: its tile released and removed, its picture view removed, its name
+// that of a cell with no picture (it takes an identifier again when it is set up).
+void return_to_pool(Object& cell, Object& pool)
+{
+    if (auto* tile = cell.get<ImageSelect>()) {
+        tile->Dispose();
+        cell.remove(*tile);
+    }
+    if (auto* view = cell.get<ImageView>())
+        cell.remove(*view);
+    cell.name = "Cell";
+    cell.set_parent(pool);
+}
+
+}
+
 void GameManager::HavuzaGeriVer()
 {
     if (!Havuz)
         return;
-    // A large grid's cells lie far apart in memory. The cells still there are gathered first, in a
-    // loop short enough for the processor to look many of them up at once; then each is asked for
-    // a few cells ahead of the one handled.
-    std::vector<Object*> cells;
-    cells.reserve(AnaResimlerListe.size());
+    // A windowed grid has cells only where it holds them, and hands those back last first.
+    if (HomeWindow && HomeWindow->serves(AnaResimlerListe)) {
+        HomeWindow->close();
+        return;
+    }
     for (auto it = AnaResimlerListe.rbegin(); it != AnaResimlerListe.rend(); ++it) {
         if (Object* cell = it->get())
-            cells.push_back(cell);
+            return_to_pool(*cell, *Havuz);
     }
-    constexpr std::size_t ahead = 8;
-    for (std::size_t k = 0; k < cells.size(); ++k) {
-        if (k + 2 * ahead < cells.size())
-            __builtin_prefetch(cells[k + 2 * ahead]);
-        if (k + ahead < cells.size())
-            cells[k + ahead]->prefetch_components();
-        Object* cell = cells[k];
-        if (auto* tile = cell->get<ImageSelect>()) {
-            tile->Dispose();
-            cell->remove(*tile);
-        }
-        if (auto* view = cell->get<ImageView>())
-            cell->remove(*view);
-        // Back to a cell with no picture: it takes an identifier again when it is set up.
-        cell->name = "Cell";
-        cell->set_parent(*Havuz);
+}
+
+ImageSelect* GameManager::TileAt(ObjectList const& list, std::int32_t position)
+{
+    if (position < 0 || static_cast<std::size_t>(position) >= list.size())
+        return nullptr;
+    Object* cell = list[static_cast<std::size_t>(position)].get();
+    if (!cell && HomeWindow && HomeWindow->serves(list))
+        cell = HomeWindow->cell_at(static_cast<std::size_t>(position));
+    return cell ? cell->get<ImageSelect>() : nullptr;
+}
+
+void GameManager::BindHomeTile(Object& cell, std::size_t position)
+{
+    std::int32_t id = IDAnaListe[position];
+    Resimler const* record = IDILeBul(id);
+    auto& tile = cell.add<ImageSelect>();
+    tile.Manager = this;
+    tile.ImageNO = record ? record->ID : id;
+    tile.BegeniSayisi = 0;
+    if (record) {
+        tile._KeyA = record->KeyA;
+        tile._KeyB = record->KeyB;
+        tile._KeyC = record->KeyC;
+        tile.KucukBoyURL = record->KucukUrl;
+        tile.BuyukBoyURl = record->OrjinalUrl;
     }
+    tile.SiraNO = static_cast<std::int32_t>(position);
+    tile.mevcutListe = &GameManager::AnaResimlerListe;
+    tile.SelectedMenu = ResimDetayMenu;
+}
+
+void GameManager::ConnectHomeWindow()
+{
+    if (!HomeWindow)
+        return;
+    HomeWindow->pool = Havuz;
+    HomeWindow->make_cell = [](Object& parent) -> Object& { return make_tile_cell(parent); };
+    HomeWindow->bind = [this](Object& cell, std::size_t position) { BindHomeTile(cell, position); };
+    HomeWindow->unbind = [this](Object& cell) {
+        if (Havuz)
+            return_to_pool(cell, *Havuz);
+        else
+            cell.destroy();
+    };
+    HomeWindow->kept = [this]() -> std::optional<std::size_t> {
+        ImageSelect* open = SeciliResim.get();
+        if (!open || open->mevcutListe != &GameManager::AnaResimlerListe || open->SiraNO < 0)
+            return std::nullopt;
+        return static_cast<std::size_t>(open->SiraNO);
+    };
 }
 
 void GameManager::ListeKonturol(std::string const& keyadi)
@@ -184,7 +237,19 @@ void GameManager::ResimleriVer()
 
     bool long_list = IDAnaListe.size() > static_cast<std::size_t>(SigacakSayi);
     Object* container = (long_list ? HomeResimKonum : HomeResimKonumAZ).get();
-    for (std::size_t i = 0; i < IDAnaListe.size(); ++i) {
+    if (long_list && HomeWindow && !IDAnaListe.empty()) {
+        // A long list: cells only for the rows in view, each set up as below; the others come
+        // in as the grid scrolls to them.
+        HomeResimKonum->show();
+        if (HomeResimKonumAZ)
+            HomeResimKonumAZ->hide();
+        ConnectHomeWindow();
+        HomeWindow->open(AnaResimlerListe, IDAnaListe.size());
+        Miktar = static_cast<std::int32_t>(IDAnaListe.size());
+        TekrarHizala();
+        HomeWindow->keep_window();
+    }
+    for (std::size_t i = 0; !(long_list && HomeWindow) && i < IDAnaListe.size(); ++i) {
         // When the pool runs out, another cell of the same form is made: no picture is left out.
         Object* cell = Havuz ? Havuz->first_child() : nullptr;
         if (!cell && container)
@@ -202,23 +267,8 @@ void GameManager::ResimleriVer()
                 HomeResimKonum->hide();
         }
 
-        std::int32_t id = IDAnaListe[i];
-        Resimler const* record = IDILeBul(id);
         AnaResimlerListe.emplace_back(cell);
-        auto& tile = cell->add<ImageSelect>();
-        tile.Manager = this;
-        tile.ImageNO = record ? record->ID : id;
-        tile.BegeniSayisi = 0;
-        if (record) {
-            tile._KeyA = record->KeyA;
-            tile._KeyB = record->KeyB;
-            tile._KeyC = record->KeyC;
-            tile.KucukBoyURL = record->KucukUrl;
-            tile.BuyukBoyURl = record->OrjinalUrl;
-        }
-        tile.SiraNO = Miktar;
-        tile.mevcutListe = &GameManager::AnaResimlerListe;
-        tile.SelectedMenu = ResimDetayMenu;
+        BindHomeTile(*cell, i);
         ++Miktar;
 
         if (i + 1 == IDAnaListe.size())

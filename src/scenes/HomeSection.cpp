@@ -5,6 +5,7 @@
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "browse/TetikScritp.h"
+#include "browse/TileWindow.h"
 #include "catalog/VeritabaniManager.h"
 #include "platform/engine/GridContainer.h"
 #include "platform/engine/ScrollBar.h"
@@ -45,6 +46,9 @@ void build_home_section(MainSceneParts& parts)
     shape_picture_grid(grid_object.add<GridContainer>(), parts);
     scroll.content = &grid_object;
     m.HomeResimKonum = &grid_object;
+    // A long list holds cells only for the rows in view and a margin: the grid's cost is by the
+    // screen, not by the catalog.
+    m.HomeWindow = &grid_object.add<TileWindow>();
 
     Object& bar_object = box(home, "Bars", RectSpec { { 1, 0 }, { 1, 1 }, { -4, 4 }, { -1, -4 } });
     auto& bar = bar_object.add<ScrollBar>();

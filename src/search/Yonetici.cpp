@@ -187,11 +187,22 @@ void Yonetici::DataDosyasinaKaydet()
 {
     KayitEdilecekResimler.clear();
     if (manager) {
-        for (auto const& object : manager->AnaResimlerListe) {
-            ImageSelect const* tile = object ? object->get<ImageSelect>() : nullptr;
-            if (tile)
+        ObjectList const& grid = manager->AnaResimlerListe;
+        for (std::size_t i = 0; i < grid.size(); ++i) {
+            ImageSelect const* tile = grid[i] ? grid[i]->get<ImageSelect>() : nullptr;
+            if (tile) {
                 KayitEdilecekResimler.emplace_back(tile->ImageNO, "", "", tile->BegeniSayisi, tile->_KeyA, tile->_KeyB,
                                                    tile->_KeyC);
+                continue;
+            }
+            // A position of the long grid without a cell: what its tile would be given.
+            if (i >= manager->IDAnaListe.size())
+                continue;
+            std::int32_t const id = manager->IDAnaListe[i];
+            if (Resimler const* record = manager->IDILeBul(id))
+                KayitEdilecekResimler.emplace_back(record->ID, "", "", 0, record->KeyA, record->KeyB, record->KeyC);
+            else
+                KayitEdilecekResimler.emplace_back(id, "", "", 0, "", "", "");
         }
     }
     std::filesystem::path file = catalog_file();

@@ -123,6 +123,23 @@ inline ImageSelect& tile_at(ObjectList const& list, std::size_t position)
     return *tile;
 }
 
+// Whether a home tile's cell lies inside the home grid's trigger zone.
+inline bool overlaps_zone(AppHarness& app, ImageSelect const& tile)
+{
+    return app.manager().TetikleyiciObje->visible_rect().overlaps(tile.object().visible_rect());
+}
+
+// The first home tile that has a cell but lies outside the trigger zone (in the window's margin).
+inline ImageSelect* first_outside_zone(AppHarness& app)
+{
+    for (auto const& object : app.manager().AnaResimlerListe) {
+        ImageSelect* tile = tile_of(object);
+        if (tile && !overlaps_zone(app, *tile))
+            return tile;
+    }
+    return nullptr;
+}
+
 // No tile of the list is downloading its thumbnail any more, and the home walker has finished.
 inline bool grid_quiet(AppHarness& app, ObjectList const& list)
 {

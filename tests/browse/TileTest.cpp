@@ -86,29 +86,34 @@ TEST(Tile, ZoneLoadsOnEnterFreesOnLeaveAndReloadsOnReturn)
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
 
     ImageSelect& first = tile_at(m.AnaResimlerListe, 0);
-    ImageSelect& far = tile_at(m.AnaResimlerListe, 27);
     ASSERT_TRUE(has_thumbnail(first));
     EXPECT_EQ(first.object().name, "30");
-    EXPECT_FALSE(far.BilgilerVerildi) << "a tile below the view is never triggered";
-    EXPECT_EQ(far.object().name, "Cell");
+    EXPECT_FALSE(m.AnaResimlerListe[27]) << "a position far below the view holds no cell";
     EXPECT_EQ(app.server().count(thumbnail_of(30)), 1u);
+    EXPECT_EQ(app.server().count(thumbnail_of(3)), 0u);
     std::weak_ptr<gfx::Texture const> thumbnail = shown(first);
+    // Just below the zone, in the window's margin: a cell whose tile was never triggered.
+    ImageSelect* below = first_outside_zone(app);
+    ASSERT_TRUE(below);
+    EXPECT_FALSE(below->BilgilerVerildi) << "a tile below the view is never triggered";
+    EXPECT_EQ(below->object().name, "Cell");
 
     scroll_home(app, 0);
-    EXPECT_FALSE(shown(first));
-    EXPECT_FALSE(first.KucukHafizaTexture);
-    EXPECT_FALSE(first.object().get<engine::ImageView>()->enabled);
+    EXPECT_FALSE(m.AnaResimlerListe[0]) << "the top row left the window: its cell went back to the pool";
     EXPECT_TRUE(thumbnail.expired()) << "the thumbnail is freed once its tile leaves the zone";
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(far));
+    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 27)));
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 27).object().name, "3");
 
     m.Bars->set_value(1);
-    ASSERT_TRUE(app.host().run_until([&] { return shown(first) != nullptr; }));
-    EXPECT_EQ(shown(first), first.placeholder) << "the loading picture shows until the download is in";
-    EXPECT_TRUE(first.placeholder);
-    EXPECT_TRUE(first.object().get<engine::ImageView>()->enabled);
+    ASSERT_TRUE(app.host().run_until([&] { return m.AnaResimlerListe[0] && shown(tile_at(m.AnaResimlerListe, 0)); }));
+    ImageSelect& back = tile_at(m.AnaResimlerListe, 0);
+    EXPECT_EQ(shown(back), back.placeholder) << "the loading picture shows until the download is in";
+    EXPECT_TRUE(back.placeholder);
+    EXPECT_TRUE(back.object().get<engine::ImageView>()->enabled);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(first));
+    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 0).object().name, "30");
     EXPECT_EQ(app.server().count(thumbnail_of(30)), 2u) << "no cache: a tile back in view downloads again";
 }
 
@@ -127,21 +132,22 @@ TEST(Tile, FastScrollAbortsTheDownloadsOfCellsThatLeft)
     app.host().frames(2);
     ImageSelect& first = tile_at(m.AnaResimlerListe, 0);
     ASSERT_TRUE(first.routine_running(ImageSelect::thumbnail_routine));
+    net::WebRequestRef request = first.request;
+    ASSERT_TRUE(request);
 
-    scroll_home(app, 0.5f);
-    scroll_home(app, 0);
+    // Halfway down the first rows are still in the window (its margin) but out of the zone.
+    scroll_home(app, 0.75f);
     EXPECT_FALSE(first.request) << "leaving the zone let go of the request";
+    EXPECT_TRUE(request->done());
+    scroll_home(app, 0);
     EXPECT_TRUE(app.server().wait_for_abandoned(9, 3s)) << "the server saw the aborted requests go";
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    for (std::size_t i = 0; i < 9; ++i) {
-        ImageSelect& tile = tile_at(m.AnaResimlerListe, i);
-        EXPECT_FALSE(has_thumbnail(tile)) << i;
-        EXPECT_FALSE(tile.object().get<engine::ImageView>()->enabled) << i;
-    }
+    for (std::size_t i = 0; i < 9; ++i)
+        EXPECT_FALSE(m.AnaResimlerListe[i]) << i << ": out of the window, no cell and no picture";
 
     scroll_home(app, 1);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(first));
+    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
 }
 
 // A thumbnail that has arrived but not yet been taken by its routine when the tile is released
@@ -152,7 +158,9 @@ TEST(Tile, ReleasedTileIgnoresAReplyAlreadyInHand)
     ASSERT_TRUE(start_with_pictures(app, "Menu", 30));
     GameManager& m = app.manager();
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    ImageSelect& tile = tile_at(m.AnaResimlerListe, 20);
+    // A cell in the window below the view, never triggered.
+    ASSERT_TRUE(first_outside_zone(app));
+    ImageSelect& tile = *first_outside_zone(app);
 
     tile.Tetiklen();
     ASSERT_TRUE(tile.request);

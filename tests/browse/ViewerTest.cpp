@@ -346,8 +346,11 @@ TEST(Viewer, TilesPagedPastOutsideTheViewLetTheirThumbnailsGo)
     AppHarness app;
     open_grid(app, 40);
     GameManager& m = app.manager();
-    auto holds
-        = [&](std::size_t position) { return tile_at(m.AnaResimlerListe, position).KucukHafizaTexture != nullptr; };
+    // A position the grid holds no cell for holds no thumbnail either.
+    auto holds = [&](std::size_t position) {
+        ImageSelect* tile = tile_of(m.AnaResimlerListe[position]);
+        return tile && tile->KucukHafizaTexture != nullptr;
+    };
     open_at(app, 0);
     for (int i = 0; i < 25; ++i)
         swipe(app, -150, 0);
@@ -363,4 +366,30 @@ TEST(Viewer, TilesPagedPastOutsideTheViewLetTheirThumbnailsGo)
     swipe(app, 150, 0); // onto 23: 22 is fetched ahead again
     ASSERT_EQ(selected(app).SiraNO, 23);
     ASSERT_TRUE(app.host().run_until([&] { return holds(22); }));
+}
+
+// The grid holds cells only near its view, yet the viewer pages on past them: each page shows the
+// next picture, its cell set up when the viewer comes to it, and the cells the grid holds stay
+// those of its window and of the open picture's neighbours, however far the viewer goes.
+TEST(Viewer, PagesFarBeyondTheCellsTheGridHolds)
+{
+    AppHarness app;
+    open_grid(app, 100);
+    GameManager& m = app.manager();
+    std::size_t const window = m.HomeResimKonum->child_count();
+    ASSERT_LT(window, 40u);
+    open_at(app, 0);
+    for (int page = 1; page <= 45; ++page) {
+        swipe(app, -150, 0);
+        ASSERT_EQ(selected(app).SiraNO, page);
+        EXPECT_EQ(selected(app).ImageNO, 100 - page);
+        EXPECT_EQ(selected(app).object().parent(), m.HomeResimKonum.get());
+        EXPECT_LE(m.HomeResimKonum->child_count(), window + 7) << "page " << page;
+    }
+    ASSERT_TRUE(app.host().run_until([&] { return !viewer(app).routine_running("BuyukboyResmiIndir"); }));
+    ASSERT_TRUE(viewer(app).BuImage->texture);
+    EXPECT_NE(viewer(app).BuImage->texture, selected(app).placeholder) << "the full size came for a cell set up late";
+    swipe(app, 150, 0);
+    EXPECT_EQ(selected(app).SiraNO, 44);
+    EXPECT_EQ(selected(app).ImageNO, 56);
 }

@@ -39,11 +39,6 @@ void index_keywords(AppHarness& app, std::map<std::string, std::string> keywords
     loader.AnahtarliListem = std::move(keywords);
 }
 
-bool overlaps_zone(AppHarness& app, ImageSelect const& tile)
-{
-    return app.manager().TetikleyiciObje->visible_rect().overlaps(tile.object().visible_rect());
-}
-
 }
 
 // Long lists go into the scrolling grid, short ones (9 in "Menu", 2 in "Yatay") into the
@@ -94,8 +89,10 @@ TEST(HomeGrid, WalkerTakesOneTileAStepAndShowsTheZoneAtTheFirst)
     app.host().frame();
     auto downloading = [&] {
         int n = 0;
-        for (auto const& o : m.AnaResimlerListe)
-            n += tile_of(o)->routine_running(ImageSelect::thumbnail_routine) ? 1 : 0;
+        for (auto const& o : m.AnaResimlerListe) {
+            ImageSelect* tile = tile_of(o);
+            n += tile && tile->routine_running(ImageSelect::thumbnail_routine) ? 1 : 0;
+        }
         return n;
     };
 
@@ -111,7 +108,7 @@ TEST(HomeGrid, WalkerTakesOneTileAStepAndShowsTheZoneAtTheFirst)
     app.host().frames(10);
     EXPECT_EQ(m.OBjes, m.AnaResimlerListe[11]);
     ASSERT_TRUE(app.host().run_until([&] { return !m.routine_running("KatagoriResimleriTektekVer"); }));
-    EXPECT_EQ(m.OBjes, m.AnaResimlerListe.back());
+    EXPECT_EQ(m.Miktar, 29) << "the walk ends at the last position, with a cell there or not";
 }
 
 // In "Yatay" the grid goes back to its top 0.1 s after a build, once the layout has settled.
@@ -239,24 +236,37 @@ TEST(HomeGrid, LaterListChangeCancelsThePendingReturn)
     EXPECT_EQ(ids_of(m.AnaResimlerListe), (std::vector<std::int32_t> { 12, 7 }));
 }
 
-// More pictures than pool cells: the grid makes more cells and shows every picture. A rebuild
-// from the UI starts from a clean grid.
+// A grid far longer than the pool holds cells only for its window, taken from the pool; every
+// position can still be reached. With the pool used up, more cells of the same form are made:
+// no picture is left out. A rebuild from the UI starts from a clean grid.
 TEST(HomeGrid, PoolRunningOutLeavesNoPictureOut)
 {
     AppHarness app;
     ASSERT_TRUE(start_with_pictures(app, "Menu", 300));
     GameManager& m = app.manager();
     ASSERT_EQ(m.AnaResimlerListe.size(), 300u);
-    EXPECT_EQ(m.Havuz->child_count(), 0u);
-    EXPECT_EQ(m.HomeResimKonum->child_count(), 300u);
-    EXPECT_EQ(tile_at(m.AnaResimlerListe, 299).SiraNO, 299);
-    EXPECT_EQ(tile_at(m.AnaResimlerListe, 299).ImageNO, 1);
+    std::size_t const window = m.HomeResimKonum->child_count();
+    EXPECT_GT(window, 9u);
+    EXPECT_LT(window, 60u) << "cells for the rows in view and a margin";
+    EXPECT_EQ(m.Havuz->child_count() + window, 60u) << "the rest wait in the pool";
+    ASSERT_TRUE(m.TileAt(m.AnaResimlerListe, 299));
+    EXPECT_EQ(m.TileAt(m.AnaResimlerListe, 299)->SiraNO, 299);
+    EXPECT_EQ(m.TileAt(m.AnaResimlerListe, 299)->ImageNO, 1);
 
+    while (m.Havuz->child_count() > 0)
+        m.Havuz->child(0).destroy();
     m.IlkOlusumElle();
     EXPECT_EQ(m.tabloadi, "Lumorafull");
     EXPECT_EQ(m.AnaResimlerListe.size(), 300u);
-    EXPECT_EQ(m.HomeResimKonum->child_count(), 300u);
+    EXPECT_EQ(m.HomeResimKonum->child_count(), window) << "the window's cells came back and were taken again";
+    EXPECT_EQ(m.Havuz->child_count(), 1u) << "the cell set up for position 299 came back too";
+    for (std::size_t i = 0; i < window; ++i)
+        EXPECT_EQ(tile_at(m.AnaResimlerListe, i).ImageNO, static_cast<std::int32_t>(300 - i)) << i;
+    ASSERT_TRUE(m.TileAt(m.AnaResimlerListe, 150));
     EXPECT_EQ(m.Havuz->child_count(), 0u);
+    ASSERT_TRUE(m.TileAt(m.AnaResimlerListe, 100)) << "a cell made when the pool had none";
+    EXPECT_EQ(m.TileAt(m.AnaResimlerListe, 150)->ImageNO, 150);
+    EXPECT_EQ(m.TileAt(m.AnaResimlerListe, 100)->ImageNO, 200);
 }
 
 // After scrolling a long grid from top to bottom, only the tiles in the zone hold thumbnails,
@@ -271,12 +281,18 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
     auto holders = [&] {
         long n = 0;
         for (auto const& o : m.AnaResimlerListe) {
-            ImageSelect& tile = *tile_of(o);
-            bool holds = has_thumbnail(tile) || tile.KucukHafizaTexture;
-            EXPECT_EQ(holds, overlaps_zone(app, tile)) << tile.ImageNO;
+            ImageSelect* tile = tile_of(o);
+            if (!tile)
+                continue;
+            bool holds = has_thumbnail(*tile) || tile->KucukHafizaTexture;
+            EXPECT_EQ(holds, overlaps_zone(app, *tile)) << tile->ImageNO;
             n += holds ? 1 : 0;
         }
         return n;
+    };
+    auto cells = [&] {
+        return std::count_if(m.AnaResimlerListe.begin(), m.AnaResimlerListe.end(),
+                             [](auto const& o) { return o.get() != nullptr; });
     };
     long at_top = holders();
     ASSERT_GT(at_top, 0);
@@ -285,6 +301,8 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
     for (int step = 1; step <= 80; ++step) {
         m.Bars->set_value(1.f - step / 80.f);
         app.host().frames(2);
+        EXPECT_LE(cells(), 60) << "the window moves with the grid and never needs more than the pool (step " << step
+                               << ")";
     }
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe, 60));
     app.host().frames(2);
@@ -292,7 +310,8 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
     EXPECT_GT(at_bottom, 0);
     EXPECT_EQ(gfx::Texture::alive() - at_bottom, others);
     EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 299)));
-    EXPECT_FALSE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
+    EXPECT_FALSE(m.AnaResimlerListe[0]) << "the top is out of the window: no cell, no picture";
+    EXPECT_EQ(m.HomeResimKonum->child_count() + m.Havuz->child_count(), 60u) << "no cell was made or lost";
 }
 
 // Two records with one identifier: the lookup finds the first, and both tiles carry its values.

@@ -168,15 +168,26 @@ bool FocusRing::move_in_grid(int dx, int dy)
     auto at = std::find(cells.begin(), cells.end(), o);
     if (at == cells.end())
         return false;
+    // A grid of slots holds the cells near the view, each at its slot; the one beside or below the
+    // focused cell is among them.
+    bool const by_slot = grid->slots >= 0 && o->grid_slot >= 0;
     int columns = std::max(1, grid->columns);
-    int index = static_cast<int>(at - cells.begin());
+    int index = by_slot ? o->grid_slot : static_cast<int>(at - cells.begin());
     int column = index % columns;
     if (column + dx < 0 || column + dx >= columns)
         return false;
     int next = index + dx + dy * columns;
-    if (next < 0 || next >= static_cast<int>(cells.size()))
+    if (next < 0 || next >= (by_slot ? grid->slots : static_cast<int>(cells.size())))
         return false;
-    Object* target = cells[static_cast<std::size_t>(next)];
+    Object* target = nullptr;
+    if (by_slot) {
+        auto found = std::find_if(cells.begin(), cells.end(), [next](Object* c) { return c->grid_slot == next; });
+        if (found == cells.end())
+            return false;
+        target = *found;
+    } else {
+        target = cells[static_cast<std::size_t>(next)];
+    }
     // Scrolled into view, so the next frame's layout shows it.
     if (ScrollView* view = scroll_view_above(*target)) {
         Rect port = view->object().rect();

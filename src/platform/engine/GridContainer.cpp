@@ -3,6 +3,7 @@
 #include "platform/engine/GridContainer.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace lumora::engine {
 
@@ -27,6 +28,22 @@ float GridContainer::content_height(float width, int count) const
     if (rows > 0)
         h += static_cast<float>(rows) * cell_height_for(width) + static_cast<float>(rows - 1) * spacing;
     return h;
+}
+
+std::pair<int, int> GridContainer::rows_between(float width, int count, float from, float to) const
+{
+    int const cols = std::max(1, columns);
+    int const rows = (std::max(0, count) + cols - 1) / cols;
+    float const pitch = cell_height_for(width) + spacing;
+    if (rows == 0 || pitch <= 0 || to <= from)
+        return { 0, 0 };
+    // Row r spans [padding_top + r * pitch, that + cell height) from the top.
+    float const cell_h = cell_height_for(width);
+    int first = static_cast<int>(std::floor((from - padding_top - cell_h) / pitch)) + 1;
+    int last = static_cast<int>(std::ceil((to - padding_top) / pitch));
+    first = std::clamp(first, 0, rows);
+    last = std::clamp(last, first, rows);
+    return { first, last };
 }
 
 Rect GridContainer::cell(Rect const& area, int index, int count) const

@@ -4,6 +4,8 @@
 
 #include "platform/engine/Component.h"
 
+#include <utility>
+
 namespace lumora::engine {
 
 // Places the active children of its object in rows of `columns` cells, from the top left, with
@@ -22,6 +24,13 @@ public:
     bool fit_height = true;
     // Centres a row that is not full (the short-list layout).
     bool center_rows = false;
+    // A grid that holds cells only for the rows in view: the number of cells it stands for (its
+    // height follows it), each child placed at its Object::grid_slot. -1: a grid of its children.
+    int slots = -1;
+
+    // The rows [first, last) that reach the band from `from` to `to` measured down from the top of
+    // a grid `width` wide with `count` cells.
+    std::pair<int, int> rows_between(float width, int count, float from, float to) const;
 
     float cell_width_for(float width) const;
     float cell_height_for(float width) const;

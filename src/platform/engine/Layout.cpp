@@ -27,9 +27,15 @@ void place(Object& object, Rect layout_rect, LayoutTransform const& parent, Layo
            bool recurse);
 
 // A grid's content shrinks or grows to the height of its rows.
+// The number of cells a grid stands for: its slots, or its shown children.
+int cell_count(Object const& object, GridContainer const& grid)
+{
+    return grid.slots >= 0 ? grid.slots : static_cast<int>(object.shown_child_count());
+}
+
 Rect fitted_to_rows(Object& object, GridContainer const& grid, Rect r)
 {
-    float h = grid.content_height(r.w, static_cast<int>(object.shown_child_count()));
+    float h = grid.content_height(r.w, cell_count(object, grid));
     return { r.x, r.top() - h, r.w, h };
 }
 
@@ -38,6 +44,8 @@ Rect fitted_to_rows(Object& object, GridContainer const& grid, Rect r)
 Rect child_rect(Object& parent, GridContainer const* grid, ScrollView* scroll, Rect const& area, Object& child,
                 int index, int count)
 {
+    if (grid && grid->slots >= 0 && child.grid_slot >= 0)
+        index = child.grid_slot;
     Rect r = grid && child.shown() ? grid->cell(area, index, count) : child.layout.resolve(area);
     if (scroll && scroll->content == &child) {
         if (auto* child_grid = child.get<GridContainer>(); child_grid && child_grid->fit_height)
@@ -55,7 +63,8 @@ std::pair<std::size_t, std::size_t> placed_range(Object& object, GridContainer c
                                                  LayoutTransform const& transform, LayoutClip const& clip)
 {
     std::size_t const n = object.child_count();
-    if (!clip.on || n < fewest_cells_placed_by_range || object.shown_child_count() != n
+    // A grid of slots holds only the cells in view: all of them are placed.
+    if (!clip.on || grid.slots >= 0 || n < fewest_cells_placed_by_range || object.shown_child_count() != n
         || object.oversized_child_count() != 0 || transform.sy <= 0)
         return { 0, n };
     int const count = static_cast<int>(n);
@@ -106,7 +115,7 @@ void place_children(Object& object, Rect const& area, LayoutTransform const& tra
     placement.placed_begin = begin;
     placement.placed_end = end;
 
-    int const count = static_cast<int>(object.shown_child_count());
+    int const count = grid ? cell_count(object, *grid) : static_cast<int>(object.shown_child_count());
     // In a range every child is shown, so a child's cell is its place among its siblings.
     int index = static_cast<int>(begin);
     for (std::size_t i = begin; i < end; ++i) {
@@ -171,9 +180,9 @@ void place_alone(Object& object)
     LayoutClip clip { parent->clip_rect(), parent->clipped() };
     if (scroll)
         clip = clip.narrowed(parent_rect);
-    int count = static_cast<int>(parent->shown_child_count());
+    int count = grid ? cell_count(*parent, *grid) : static_cast<int>(parent->shown_child_count());
     int index = 0;
-    if (grid && object.shown()) {
+    if (grid && object.shown() && grid->slots < 0) {
         if (parent->shown_child_count() == parent->child_count()) {
             index = object.index_in_parent();
         } else {

@@ -41,15 +41,16 @@ std::unique_ptr<Object> Object::take_child(Object& child)
     return owned;
 }
 
-void Object::adopt(std::unique_ptr<Object> child)
+void Object::adopt(std::unique_ptr<Object> child, std::size_t index)
 {
     child->m_parent = this;
     if (child->m_shown)
         ++m_shown_children;
     if (oversized(child->m_scale))
         ++m_oversized_children;
-    child->m_position_hint = m_children.size();
-    m_children.push_back(std::move(child));
+    index = std::min(index, m_children.size());
+    child->m_position_hint = index;
+    m_children.insert(m_children.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
 }
 
 int Object::index_in_parent() const
@@ -78,6 +79,14 @@ void Object::refresh_active()
     m_active = now;
     for (auto& child : m_children)
         child->refresh_active();
+}
+
+void Object::forget_placement()
+{
+    // Where the last pass put it is not where it is now: placed again when asked, as is its subtree.
+    m_placement.stamp = 0;
+    for (auto const& child : m_children)
+        child->forget_placement();
 }
 
 void Object::refresh_placement() const
@@ -126,11 +135,13 @@ Object& Object::add_child(std::string child_name)
     auto child = std::make_unique<Object>(*m_scene, std::move(child_name));
     child->m_active = m_active;
     Object& ref = *child;
-    adopt(std::move(child));
+    adopt(std::move(child), m_children.size());
     return ref;
 }
 
-void Object::set_parent(Object& new_parent)
+void Object::set_parent(Object& new_parent) { set_parent(new_parent, new_parent.child_count()); }
+
+void Object::set_parent(Object& new_parent, std::size_t index)
 {
     LUMORA_VERIFY(&new_parent != this && !new_parent.is_descendant_of(*this),
                   "set_parent would make a cycle: an object cannot move under itself or one of its children");
@@ -140,7 +151,8 @@ void Object::set_parent(Object& new_parent)
     if (was_active)
         m_scene->triggers().subtree_leaving(*this);
     std::unique_ptr<Object> self = m_parent->take_child(*this);
-    new_parent.adopt(std::move(self));
+    new_parent.adopt(std::move(self), index);
+    forget_placement();
     refresh_active();
     if (subtree_has_kinds())
         m_scene->kinds_moved();

@@ -55,6 +55,10 @@ public:
     std::string tag = "Untagged";
     int layer = 0;
     RectSpec layout;
+    // The cell this object takes in a grid container that places its children by slot (a grid
+    // that holds cells only for the rows in view); -1 in every other grid: its order among the
+    // shown children.
+    int grid_slot = -1;
 
     Scene& scene() const { return *m_scene; }
 
@@ -73,6 +77,8 @@ public:
     // Moves this object under another parent, as its last child. Counts as leaving and entering
     // for trigger areas.
     void set_parent(Object& new_parent);
+    // The same, placed at `index` among the new parent's children (at the end when beyond them).
+    void set_parent(Object& new_parent, std::size_t index);
     // Destroys this object and everything below it at once: handles read as none from here on.
     void destroy();
 
@@ -206,9 +212,10 @@ private:
     void attach(std::unique_ptr<Component>);
     void tear_down();
     std::unique_ptr<Object> take_child(Object& child);
-    void adopt(std::unique_ptr<Object> child);
+    void adopt(std::unique_ptr<Object> child, std::size_t index);
     void refresh_active();
     void refresh_placement() const;
+    void forget_placement();
     bool subtree_has_kinds() const;
     static bool oversized(Vec3 s) { return s.x > 1 || s.x < -1 || s.y > 1 || s.y < -1; }
 

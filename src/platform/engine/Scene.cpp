@@ -161,6 +161,14 @@ void Scene::run_start_steps()
     }
 }
 
+void Scene::start_now(Component& c)
+{
+    if (c.m_started || !c.m_loaded || !c.active())
+        return;
+    c.m_started = true;
+    c.on_start();
+}
+
 std::vector<Object*> Scene::objects() const
 {
     std::vector<Object*> out;

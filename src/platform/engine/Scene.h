@@ -65,6 +65,10 @@ public:
 
     // Components that get their start step in the next frame.
     bool starts_pending() const { return !m_to_start.empty(); }
+    // Gives a loaded, active component its start step now instead of at the next frame (a grid
+    // that sets up a cell when it is asked for uses its component at once). Nothing for one that
+    // has started or is not active.
+    void start_now(Component&);
 
     // Engine steps.
     void finish_build();

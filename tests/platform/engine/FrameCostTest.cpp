@@ -191,3 +191,66 @@ TEST_F(FrameCost, TriggerPairsFollowCellsScrolledAwayAndMoved)
                  "enter 0", "enter 1", "enter 2", "enter 3", "enter 4", "enter 5" };
     EXPECT_EQ(events, expected);
 }
+
+// A grid of slots stands for all its cells and places the few it holds at their slots: its height
+// is that of every row, a cell is drawn, hit and tapped at its slot, and a cell moved out and back
+// to another slot within a frame is hit at its new place, not where the last pass put it.
+TEST_F(FrameCost, AGridOfSlotsPlacesEachCellAtItsSlot)
+{
+    start_grid(0);
+    auto& layout = *grid.grid->get<GridContainer>();
+    layout.slots = 300;
+    for (int slot : { 90, 91, 95 }) {
+        Object& cell = grid.grid->add_child(std::to_string(slot));
+        cell.grid_slot = slot;
+        cell.add<HitArea>();
+        cell.add<Button>().on_click([&cell] { record("tap " + cell.name); });
+    }
+    host.frame();
+    scroll_to(3000);
+    EXPECT_EQ(grid.scroll->max_offset(), 100 * 100 - 960) << "the height of all 100 rows";
+    for (std::size_t i = 0; i < 3; ++i) {
+        Object& cell = grid.grid->child(i);
+        EXPECT_EQ(cell.rect(), GridScene::expected(cell.grid_slot, 3000)) << cell.name;
+    }
+    events.clear();
+    host.tap(grid.grid->child(2));
+    EXPECT_EQ(events, std::vector<std::string> { "tap 95" });
+
+    // Slot 91's cell goes to the pool and comes back as slot 92, placed between its neighbours.
+    Object& moved = grid.grid->child(1);
+    moved.set_parent(*grid.pool);
+    moved.grid_slot = 92;
+    moved.name = "92";
+    moved.set_parent(*grid.grid, 1);
+    EXPECT_EQ(moved.rect(), GridScene::expected(92, 3000));
+    events.clear();
+    host.tap(moved);
+    EXPECT_EQ(events.back(), "tap 92");
+    std::vector<std::string> names;
+    for (Object* cell : grid.grid->children())
+        names.push_back(cell->name);
+    EXPECT_EQ(names, (std::vector<std::string> { "90", "92", "95" })) << "placed at its index among its siblings";
+}
+
+// The rows of a grid that reach a band measured down from its top: a row that only touches the
+// band's edge is out, a band beyond the last row holds none.
+TEST(GridRows, RowsBetweenTheBandsEdges)
+{
+    GridContainer grid;
+    grid.columns = 3;
+    grid.cell_height = 100;
+    grid.spacing = 10;
+    grid.padding_top = 5;
+    struct Case {
+        int count;
+        float from, to;
+        std::pair<int, int> rows;
+    };
+    for (Case c : { Case { 30, 0, 960, { 0, 9 } },   // rows start at 5, 115, ..., 885 (the 9th, cut)
+                    Case { 30, 105, 215, { 1, 2 } }, // row 0 ends at 105: it is out; row 1 spans the band
+                    Case { 30, 106, 226, { 1, 3 } }, // row 2 begins at 225, inside the band
+                    Case { 30, 2000, 3000, { 10, 10 } }, Case { 0, 0, 960, { 0, 0 } }, Case { 7, 0, 960, { 0, 3 } } }) {
+        EXPECT_EQ(grid.rows_between(540, c.count, c.from, c.to), c.rows) << c.count << " " << c.from << "-" << c.to;
+    }
+}
