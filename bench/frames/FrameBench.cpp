@@ -202,12 +202,12 @@ int main(int argc, char** argv)
 
     std::printf("A frame of \"Menu\" while the home grid scrolls (software renderer, 540x960, %d frames), ms\n",
                 frames);
-    std::printf("%10s %12s %10s %12s %10s %14s %6s %12s %12s\n", "pictures", "ours median", "ours p95", "SDL median",
-                "SDL p95", "median ratio", "tiles", "allocs/frame", "still frame");
+    std::printf("%10s %12s %10s %12s %10s %14s %10s %6s %12s %12s\n", "pictures", "ours median", "ours p95",
+                "SDL median", "SDL p95", "median ratio", "p95 ratio", "tiles", "allocs/frame", "still frame");
     for (auto const& r : rows)
-        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
-                    r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
-                    r.allocations_per_still_frame);
+        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %9.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
+                    r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.ours.p95 / r.sdl.p95, r.tiles,
+                    r.allocations_per_frame, r.allocations_per_still_frame);
     std::printf("(allocations of a scrolling frame: the downloads of tiles coming into view, started and finished)\n");
     for (auto const& r : rows)
         std::printf("%d pictures: %d of %d scrolling frames drawn\n", r.pictures, r.drawn, frames);
