@@ -23,8 +23,8 @@ namespace lumora::host {
 // Used on the UI thread, with the renderer that made it.
 class RoundedCorners {
 public:
-    // A body is the whole drawn picture (some 180 KiB for a tile): a few screens' worth are kept.
-    static constexpr std::size_t max_bodies = 96;
+    // A body is the whole drawn picture (some 180 KiB for a tile): three screens of tiles are kept.
+    static constexpr std::size_t max_bodies = 48;
 
     explicit RoundedCorners(SDL_Renderer* renderer) : m_renderer(renderer) { }
     ~RoundedCorners();
