@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -52,7 +52,6 @@ public:
     void keep_window();
     // The positions [first, last) that the window holds now.
     std::pair<std::size_t, std::size_t> window() const;
-    std::set<std::size_t> const& bound() const { return m_bound; }
 
     void on_frame() override { keep_window(); }
 
@@ -64,7 +63,8 @@ private:
 
     ObjectList* m_list = nullptr;
     std::size_t m_count = 0;
-    std::set<std::size_t> m_bound;
+    // The positions that have a cell, and their cells (the list may have been cleared under them).
+    std::map<std::size_t, Handle<Object>> m_bound;
 };
 
 }
