@@ -304,6 +304,9 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
         EXPECT_LE(cells(), 60) << "the window moves with the grid and never needs more than the pool (step " << step
                                << ")";
     }
+    // The rows scrolled to last are set up in the frame after the bar moved and reported by the
+    // zone at the next step: only then is the grid's quiet its own.
+    app.host().frames(2);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe, 60));
     app.host().frames(2);
     long at_bottom = holders();
