@@ -26,10 +26,19 @@ debian_root_make() {
   # The root a mount point of its own, as a booted system's is (mount namespaces inside need one).
   mount --bind "$DEBIAN_ROOT" "$DEBIAN_ROOT"
   mount -t proc proc "$DEBIAN_ROOT/proc"
-  mount -t sysfs sys "$DEBIAN_ROOT/sys"
+  # /sys with what is mounted under it (the cgroup hierarchy a service manager runs in), taken
+  # down with the root without touching this machine's.
+  mount --rbind /sys "$DEBIAN_ROOT/sys"
+  mount --make-rslave "$DEBIAN_ROOT/sys"
   mount --bind /dev "$DEBIAN_ROOT/dev"
   mount --bind /dev/pts "$DEBIAN_ROOT/dev/pts"
   mount -t tmpfs shm "$DEBIAN_ROOT/dev/shm"
+  # What a booted system has from its first boot: /run in memory, with /run/lock, and a machine id
+  # (D-Bus and the programs on it refuse to run without one).
+  mount -t tmpfs -o mode=755,nosuid,nodev run "$DEBIAN_ROOT/run"
+  mkdir -p "$DEBIAN_ROOT/run/lock"
+  chmod 1777 "$DEBIAN_ROOT/run/lock"
+  [[ -s "$DEBIAN_ROOT/etc/machine-id" ]] || tr -d - </proc/sys/kernel/random/uuid >"$DEBIAN_ROOT/etc/machine-id"
   # Nothing installed in the root may start a service there.
   printf '#!/bin/sh\nexit 101\n' >"$DEBIAN_ROOT/usr/sbin/policy-rc.d"
   chmod 755 "$DEBIAN_ROOT/usr/sbin/policy-rc.d"
@@ -41,10 +50,10 @@ debian_root_run() {
 
 debian_root_remove() {
   [[ -n "${DEBIAN_ROOT:-}" && -d "$DEBIAN_ROOT" ]] || return 0
+  # Everything mounted under the root, deepest first (what tests left mounted there too).
   local m
-  for m in "$DEBIAN_ROOT/src" "$DEBIAN_ROOT/dev/shm" "$DEBIAN_ROOT/dev/pts" "$DEBIAN_ROOT/dev" "$DEBIAN_ROOT/sys" \
-           "$DEBIAN_ROOT/proc" "$DEBIAN_ROOT"; do
-    mountpoint -q "$m" && umount -l "$m"
+  findmnt -rn -o TARGET | awk -v root="$DEBIAN_ROOT" 'index($0, root) == 1' | sort -r | while read -r m; do
+    umount -l "$m" 2>/dev/null || true
   done
   [[ "${1:-}" == keep ]] || rm -rf "$DEBIAN_ROOT"
 }

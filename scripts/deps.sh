@@ -18,7 +18,7 @@ run_packages=(
   libsimdjson-dev libtomlplusplus-dev libcli11-dev
   libcurl4-openssl-dev libboost-dev libsqlite3-dev libpq-dev zlib1g-dev
   libicu-dev libturbojpeg0-dev libpng-dev libfontconfig-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev fonts-dejavu-core
+  libsdl2-dev libsdl2-ttf-dev fonts-dejavu-core
   libsystemd-dev libvips-dev libx11-dev libxrandr-dev
 )
 check_packages=(

@@ -19,15 +19,15 @@ trap 'debian_root_remove "$([[ "${KEEP_ROOT:-0}" == 1 ]] && echo keep)"' EXIT
 debian_root_make "$cache" /tmp/lumora-fresh-debootstrap.log || exit 1
 root="$DEBIAN_ROOT"
 rm -f "$root/usr/sbin/policy-rc.d" # ./check itself must keep the services from starting
-mkdir -p "$root/src"
-mount --bind -o ro "$repo" "$root/src"
+# The committed state as a bundle: a clone of it needs nothing outside the root (a worktree's .git
+# is only a pointer into the main repository).
+git bundle create -q "$root/lumora.bundle" HEAD
 say "Debian 12 root in $root"
 
 in_root() { debian_root_run "$@"; }
 in_root apt-get update >/dev/null
 in_root env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends git ca-certificates >/dev/null
-in_root git config --global --add safe.directory /src
-in_root git clone -q /src /root/lumora
+in_root git -c advice.detachedHead=false clone -q /lumora.bundle /root/lumora
 say "cloned; ./check $*"
 status=0
 in_root env JOBS="${JOBS:-}" CI="${CI:-}" bash -c 'cd /root/lumora && ./check "$@"' check "$@" || status=$?

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: MIT
 // What loading the catalog costs, beside plain simdjson: the same bytes (a catalog as the server
 // writes it) read into the same std::vector<Resimler>, by
-//  - ours: the app's CatalogReader, as the catalog loader calls it (parser and lists kept);
+//  - ours: the app's CatalogReader, as the catalog loader calls it (lists kept; the parser gives
+//    its buffers back after each reading, so each run allocates them anew, as the app's one
+//    reading at launch does);
 //  - simdjson: its DOM parser, kept, filling the records member by member, nothing checked
 //    beyond what it parses;
 //  - the document reader the app used before (a parsed tree read element by element).

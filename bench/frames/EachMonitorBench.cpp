@@ -10,6 +10,7 @@
 //   build/bench/bench_each_monitor [--rounds N]
 #include "usecases/MonitorPictures.h"
 #include "usecases/AppPlatform.h"
+#include "actions/EachMonitorChoice.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "catalog/VeritabaniManager.h"
@@ -247,12 +248,13 @@ int main(int argc, char** argv)
         // Each round asks for sizes the disk cache has not kept yet only the first time; later
         // rounds come from the cache, as a second set of the same picture does.
         int const before = wallpaper.sets;
-        manager.OnSetEachMonitorWallpaper();
+        EachMonitorChoice& each = *EachMonitorChoice::of(manager);
+        each.choose();
         double worst = 0;
         int frames = 0;
         auto const began = Clock::now();
         int const ended_before = wallpaper.ended;
-        while (wallpaper.sets == before || manager.routine_running("EachMonitorWallpaper")
+        while (wallpaper.sets == before || each.routine_running("EachMonitorWallpaper")
                || wallpaper.ended == ended_before) {
             engine.wait_for_io(std::chrono::milliseconds(1));
             auto const frame = Clock::now();

@@ -115,6 +115,11 @@ def start_proxy(upstream_port, recorder):
 
     class Server(socketserver.ThreadingMixIn, http.server.HTTPServer):
         daemon_threads = True
+        # The app opens a connection for each tile of the first screen at once (nine or more). With
+        # socketserver's default queue of 5 the kernel drops the connections past it, and each one
+        # dropped is retried by the app's side after TCP's first retransmission timeout: a tile then
+        # looks asked for a second late. The server itself listens with the system's maximum.
+        request_queue_size = 128
 
         def handle_error(self, request, client_address):
             pass  # the app going away mid-request is expected here

@@ -4,6 +4,8 @@
 
 #include "server/http/CatalogFile.h"
 
+#include "protocol/CatalogChanges.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -61,6 +63,14 @@ std::string gzip_of(std::string const& text)
     return out;
 }
 
+constexpr std::string_view k_gzip_tag_end = "-gz\"";
+
+// The compressed body's tag: the plain one with "-gz" before its closing quote.
+std::string gzip_tag_of(std::string const& plain_tag)
+{
+    return plain_tag.substr(0, plain_tag.size() - 1) + std::string(k_gzip_tag_end);
+}
+
 // One record's object as the catalog holds it: the catalog of that record alone, less its brackets.
 std::string piece_of(PictureSet const& set, PictureRecord const& record)
 {
@@ -75,7 +85,7 @@ Catalog const& CatalogCache::served(Entry& entry, bool gzipped)
     served_plain(entry);
     if (gzipped && !entry.catalog.gzipped) {
         entry.catalog.gzipped = std::make_shared<std::string const>(gzip_of(*entry.catalog.body));
-        entry.catalog.gzipped_etag = entry.catalog.etag.substr(0, entry.catalog.etag.size() - 1) + "-gz\"";
+        entry.catalog.gzipped_etag = gzip_tag_of(entry.catalog.etag);
     }
     return entry.catalog;
 }
@@ -106,12 +116,68 @@ void CatalogCache::served_plain(Entry& entry)
                       static_cast<unsigned long long>(entry.fingerprint));
         entry.catalog.etag = tag;
         entry.catalog.modified = static_cast<std::time_t>(entry.version.changed_at);
+        // Noted before the catalog is sent, so that its holders can ask for the changes since. A
+        // store that cannot note it now leaves those holders to take the whole catalog again.
+        if (!entry.mark.empty()) {
+            (void)m_store.keep_mark(entry.set, entry.catalog.etag, entry.mark);
+        }
     }
+}
+
+Result<std::optional<CatalogCache::Changes>, StoreError> CatalogCache::changes(PictureSet const& set,
+                                                                               std::string_view held_tag, bool gzipped)
+{
+    auto current = get(set);
+    if (!current) {
+        return current.error();
+    }
+    // The two encodings' tags name the same catalog: the compressed one is the plain one with "-gz".
+    std::string held(held_tag);
+    if (held.ends_with(k_gzip_tag_end)) {
+        held = held.substr(0, held.size() - k_gzip_tag_end.size()) + "\"";
+    }
+    // Under the lock the entry stays as it is while the store is asked: what changed since the
+    // held catalog is then read after the entry's state was made, so it covers it.
+    std::lock_guard lock(m_mutex);
+    auto found = m_entries.find(set.key);
+    if (found == m_entries.end()) {
+        return std::optional<Changes> {};
+    }
+    Entry& entry = found->second;
+    served_plain(entry);
+    std::vector<std::int32_t> ids;
+    if (held != entry.catalog.etag) {
+        auto changed = m_store.changed_since(set, held);
+        if (!changed) {
+            return changed.error();
+        }
+        // Past a quarter of the catalog the whole one, compressed once for everyone, costs little more.
+        if (!*changed || (*changed)->size() * 4 > entry.records.size()) {
+            return std::optional<Changes> {};
+        }
+        ids = std::move(**changed);
+    }
+    std::string const tag = gzipped ? gzip_tag_of(entry.catalog.etag) : entry.catalog.etag;
+    protocol::CatalogChangesWriter writer(tag, static_cast<std::int64_t>(entry.records.size()));
+    for (std::int32_t id : ids) {
+        auto at = std::lower_bound(entry.records.begin(), entry.records.end(), id,
+                                   [](PictureRecord const& record, std::int32_t wanted) { return record.id < wanted; });
+        if (at == entry.records.end() || at->id != id) {
+            continue; // added after this catalog was made: the next changes bring it
+        }
+        writer.add(at->id, at->likes, at->keys[0], at->keys[1], at->keys[2]);
+    }
+    auto body = writer.take();
+    if (gzipped) {
+        return std::optional<Changes> { Changes { gzip_of(body), true } };
+    }
+    return std::optional<Changes> { Changes { std::move(body), false } };
 }
 
 void CatalogCache::rebuild(Entry& entry, SetSnapshot snapshot)
 {
     entry.version = snapshot.version;
+    entry.mark = std::move(snapshot.mark);
     entry.records = std::move(snapshot.pictures);
     entry.pieces.clear();
     entry.pieces.reserve(entry.records.size());
@@ -208,6 +274,11 @@ void CatalogCache::apply(std::vector<LikeChange> const& changes, LikeBatch const
             entry.piece_prints[index] = fingerprint(entry.pieces[index]);
         }
         entry.version = moved.after;
+        // The patched catalog holds what the store had at `before` and this batch: the changes
+        // since `before` cover it (this batch's pictures among them, sent again).
+        if (!moved.before_mark.empty()) {
+            entry.mark = moved.before_mark;
+        }
         entry.catalog = {};
     }
 }

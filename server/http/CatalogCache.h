@@ -40,6 +40,15 @@ public:
     // Compares with the store first. With `gzipped`, the catalog's compressed body too.
     Result<Catalog, StoreError> get(PictureSet const& set, bool gzipped = false);
 
+    // The answer to a client that holds the catalog tagged `held_tag` (either encoding's tag):
+    // the changes reply that brings it to the current catalog (compressed with `gzipped`, and
+    // naming that encoding's tag), or none when the whole catalog is to be sent instead.
+    struct Changes {
+        std::string body;
+        bool gzipped = false;
+    };
+    Result<std::optional<Changes>, StoreError> changes(PictureSet const& set, std::string_view held_tag, bool gzipped);
+
     // The catalog of the set with this table name when it was compared with the store less than
     // a second ago and nothing has been changed since but through apply(): needs no store. Never
     // where other processes change the store too: there each answer is compared first.
@@ -59,6 +68,7 @@ private:
         std::vector<std::string> pieces;         // the written object of each record
         std::vector<std::uint64_t> piece_prints; // each piece's fingerprint
         std::uint64_t fingerprint = 0;           // of the body as last joined, from the pieces' prints
+        std::string mark;                        // in the store's change record (CatalogStore::keep_mark)
         Catalog catalog;                         // body empty: to be joined from the pieces
         std::chrono::steady_clock::time_point checked;
     };

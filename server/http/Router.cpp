@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "server/http/Router.h"
 
+#include "protocol/CatalogChanges.h"
 #include "protocol/PicturePaths.h"
 #include "protocol/Tables.h"
 #include "protocol/Scripts.h"
@@ -68,6 +69,9 @@ Reply Router::handle(IncomingRequest const& request)
             return service_unavailable();
         }
         if (*set) {
+            if (auto held = protocol::held_tag_of_query(target.query)) {
+                return serve_changes(request, **set, *held);
+            }
             return serve_catalog(request, **set);
         }
     }
@@ -95,6 +99,9 @@ std::optional<Reply> Router::answer_at_once(IncomingRequest const& request)
         return m_sized.answer_at_once(request, target);
     }
     if (auto table = catalog_table(target)) {
+        if (protocol::held_tag_of_query(target.query)) {
+            return std::nullopt; // the changes are read from the store's record
+        }
         if (auto catalog = m_catalogs.fresh(*table, accepts_gzip(request.accept_encoding))) {
             return catalog_reply(request, *catalog);
         }
@@ -168,6 +175,27 @@ Reply Router::serve_catalog(IncomingRequest const& request, PictureSet const& se
         return catalog.error() == StoreError::Busy ? service_unavailable() : server_error();
     }
     return catalog_reply(request, *catalog);
+}
+
+Reply Router::serve_changes(IncomingRequest const& request, PictureSet const& set, std::string_view held_tag)
+{
+    bool const gzip = accepts_gzip(request.accept_encoding);
+    auto changes = m_catalogs.changes(set, held_tag, gzip);
+    if (!changes) {
+        return changes.error() == StoreError::Busy ? service_unavailable() : server_error();
+    }
+    if (!*changes) {
+        return serve_catalog(request, set); // the changes cannot be told: the whole catalog
+    }
+    // No tag of its own: a cache in front must not revalidate it as though it were the catalog.
+    Reply reply = Reply::text(std::move((*changes)->body));
+    reply.content_type = "application/json";
+    reply.cache_control = "no-cache";
+    reply.vary = "Accept-Encoding";
+    if ((*changes)->gzipped) {
+        reply.content_encoding = "gzip";
+    }
+    return reply;
 }
 
 Reply Router::catalog_reply(IncomingRequest const& request, Catalog const& catalog)

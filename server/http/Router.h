@@ -55,6 +55,7 @@ public:
 
 private:
     Reply serve_catalog(IncomingRequest const& request, PictureSet const& set);
+    Reply serve_changes(IncomingRequest const& request, PictureSet const& set, std::string_view held_tag);
     Reply serve_file(IncomingRequest const& request, RequestTarget const& target);
     // The set a catalog path names, none when no set has that name; an error when the store
     // cannot be asked.

@@ -27,6 +27,8 @@ namespace lumora::server {
 namespace {
 
 constexpr std::uintmax_t k_largest_picture_file = 128ull * 1024 * 1024;
+// A manifest line names one picture: 64 MiB is far more lines than any collection has.
+constexpr std::uint64_t k_largest_manifest = std::uint64_t { 64 } << 20;
 constexpr int k_symbol_size = 480;
 constexpr std::string_view k_slot_names[3] = { "KeyA", "KeyB", "KeyC" };
 
@@ -48,6 +50,44 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
         return std::nullopt;
     }
     return bytes;
+}
+
+// The manifest's lines; otherwise what ends "cannot read the manifest FILE" ("" when it is no
+// file that can be read). Its size is checked before it is read, and the read stops at the bound
+// should the file grow meanwhile.
+Result<std::vector<std::string>, std::string> read_manifest(std::filesystem::path const& file)
+{
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        return std::string();
+    }
+    auto const size = std::filesystem::file_size(file, ec);
+    if (ec) {
+        return std::string();
+    }
+    auto const too_large = [](std::uintmax_t bytes) {
+        return ": too large (" + std::to_string(bytes) + " bytes, at most " + std::to_string(k_largest_manifest) + ")";
+    };
+    if (size > k_largest_manifest) {
+        return too_large(size);
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        return std::string();
+    }
+    std::vector<std::string> lines;
+    std::uintmax_t read = 0;
+    for (std::string line; std::getline(in, line);) {
+        read += line.size() + 1;
+        if (read > k_largest_manifest + 1) {
+            return too_large(read);
+        }
+        lines.push_back(std::move(line));
+    }
+    if (in.bad()) {
+        return std::string();
+    }
+    return lines;
 }
 
 // Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape. The
@@ -143,19 +183,12 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         report("--collection: letters and digits only, for example Lumora");
         return ImportError::BadCollection;
     }
-    std::error_code not_regular;
-    std::ifstream manifest;
-    if (std::filesystem::is_regular_file(options.manifest, not_regular)) {
-        manifest.open(options.manifest, std::ios::binary);
-    }
-    if (!manifest.is_open() || !manifest) {
-        report("cannot read the manifest " + options.manifest.string());
+    auto manifest = read_manifest(options.manifest);
+    if (!manifest) {
+        report("cannot read the manifest " + options.manifest.string() + manifest.error());
         return ImportError::NoManifest;
     }
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(manifest, line);) {
-        lines.push_back(std::move(line));
-    }
+    std::vector<std::string> const lines = std::move(*manifest);
     std::string why;
     auto store = open_store(options.db.string(), 2, why);
     if (!store) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,6 +21,9 @@ namespace lumora::server {
 struct SetSnapshot {
     SetVersion version;
     std::vector<PictureRecord> pictures; // ascending identifier
+    // Where the snapshot stands in the set's change record, in the store's own words: what a
+    // catalog made from it can later be asked the changes since (keep_mark). Empty: nowhere.
+    std::string mark;
 };
 
 // One like change of a batch (see CatalogStore::change_likes_together).
@@ -38,6 +42,9 @@ struct LikeBatch {
         std::int64_t set_key = 0;
         SetVersion before;
         SetVersion after;
+        // The store's mark of the set as it was at `before` (see keep_mark), or empty: what a
+        // catalog patched from `before` can be asked the changes since.
+        std::string before_mark;
     };
     std::vector<Result<std::optional<std::int32_t>, StoreError>> likes;
     std::vector<SetMove> sets;
@@ -99,6 +106,24 @@ public:
 
     virtual Result<SetVersion, StoreError> version(PictureSet const& set) = 0;
     virtual Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) = 0;
+
+    // The change record. keep_mark notes that the catalog with entity tag `tag` holds the set as
+    // the snapshot with `mark` had it, or later (a catalog patched since may keep its older mark:
+    // what changed since then covers what it holds). The first mark kept for a tag stays, so every
+    // process answers the same for it. changed_since names the pictures written (changed or
+    // added) since the mark kept for `tag`, ascending; none when the store cannot tell: an unknown
+    // tag, a mark pruned or from another database. Stores without a record keep and know nothing.
+    virtual Result<Ok, StoreError> keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark)
+    {
+        (void)set, (void)tag, (void)mark;
+        return Ok {};
+    }
+    virtual Result<std::optional<std::vector<std::int32_t>>, StoreError> changed_since(PictureSet const& set,
+                                                                                       std::string_view tag)
+    {
+        (void)set, (void)tag;
+        return std::optional<std::vector<std::int32_t>> {};
+    }
 
     // Maintenance: used by the sample generator and the importer.
     virtual Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) = 0;

@@ -60,6 +60,15 @@ public:
     }
     Result<SetVersion, StoreError> version(PictureSet const& set) override { return m_store.version(set); }
     Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override { return m_store.snapshot(set); }
+    Result<Ok, StoreError> keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark) override
+    {
+        return m_store.keep_mark(set, tag, mark);
+    }
+    Result<std::optional<std::vector<std::int32_t>>, StoreError> changed_since(PictureSet const& set,
+                                                                               std::string_view tag) override
+    {
+        return m_store.changed_since(set, tag);
+    }
     Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override
     {
         return m_store.ensure_set(collection, kind);

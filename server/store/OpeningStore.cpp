@@ -159,6 +159,25 @@ Result<SetSnapshot, StoreError> OpeningStore::snapshot(PictureSet const& set)
     return store->snapshot(set);
 }
 
+Result<Ok, StoreError> OpeningStore::keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark)
+{
+    auto* store = opened();
+    if (store == nullptr) {
+        return not_yet();
+    }
+    return store->keep_mark(set, tag, mark);
+}
+
+Result<std::optional<std::vector<std::int32_t>>, StoreError> OpeningStore::changed_since(PictureSet const& set,
+                                                                                         std::string_view tag)
+{
+    auto* store = opened();
+    if (store == nullptr) {
+        return not_yet();
+    }
+    return store->changed_since(set, tag);
+}
+
 Result<PictureSet, StoreError> OpeningStore::ensure_set(std::string_view collection, SetKind kind)
 {
     auto* store = opened();

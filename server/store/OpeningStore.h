@@ -53,6 +53,9 @@ public:
                                          std::string_view keyword) override;
     Result<SetVersion, StoreError> version(PictureSet const& set) override;
     Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override;
+    Result<Ok, StoreError> keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark) override;
+    Result<std::optional<std::vector<std::int32_t>>, StoreError> changed_since(PictureSet const& set,
+                                                                               std::string_view tag) override;
     Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override;
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;

@@ -89,6 +89,31 @@ CREATE TABLE originals (
     PRIMARY KEY (collection, id)
 );
 )sql",
+    // 4: the change record. Every written picture row carries the identifier of the transaction
+    // that wrote it, and each catalog served notes its tag with the snapshot it was read in
+    // (the database's system identifier first). The rows written since a catalog are those whose
+    // transaction that snapshot does not see: a transaction that commits late is still caught,
+    // whatever order identifiers were handed out in, and nothing is taken in a shared row.
+    R"sql(
+ALTER TABLE pictures ADD COLUMN changed_in xid8 NOT NULL DEFAULT '1';
+CREATE INDEX pictures_by_change ON pictures (set_key, changed_in);
+CREATE FUNCTION lumora_picture_written() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+    NEW.changed_in := pg_current_xact_id();
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER pictures_written BEFORE INSERT OR UPDATE ON pictures
+    FOR EACH ROW EXECUTE FUNCTION lumora_picture_written();
+CREATE TABLE catalog_marks (
+    set_key BIGINT NOT NULL,
+    tag     TEXT NOT NULL,
+    mark    TEXT NOT NULL,
+    made_at BIGINT NOT NULL,
+    PRIMARY KEY (set_key, tag)
+);
+CREATE INDEX catalog_marks_by_age ON catalog_marks (made_at);
+)sql",
 };
 
 // The counters of sessions that have ended are folded into the set's row 0, which leaves every
@@ -125,6 +150,11 @@ std::vector<PreparedStatement> const k_statements = {
     { "set_key_c", "UPDATE pictures SET key_c = $3 WHERE set_key = $1 AND id = $2" },
     { "version",
       "SELECT COALESCE(SUM(counter), 0)::BIGINT, COALESCE(MAX(changed_at), 0) FROM set_changes WHERE set_key = $1" },
+    // The version and the mark of the one snapshot that statement reads in.
+    { "version_and_mark",
+      "SELECT COALESCE(SUM(counter), 0)::BIGINT, COALESCE(MAX(changed_at), 0), "
+      "(SELECT system_identifier FROM pg_control_system())::TEXT || '/' || pg_current_snapshot()::TEXT "
+      "FROM set_changes WHERE set_key = $1" },
     { "pictures", "SELECT id, likes, key_a, key_b, key_c FROM pictures WHERE set_key = $1 ORDER BY id" },
     { "insert_picture",
       "INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) "
@@ -133,6 +163,19 @@ std::vector<PreparedStatement> const k_statements = {
     { "schema_version", "SELECT COALESCE(MAX(version), 0) FROM schema_version" },
     { "wait_for_disk", "SELECT txid_current()" },
     { "original", "SELECT width, height, format FROM originals WHERE collection = $1 AND id = $2" },
+    // The snapshot of the transaction it runs in (repeatable read: the one every read of it saw).
+    { "mark",
+      "SELECT (SELECT system_identifier FROM pg_control_system())::TEXT || '/' || pg_current_snapshot()::TEXT" },
+    { "insert_mark",
+      "INSERT INTO catalog_marks (set_key, tag, mark, made_at) VALUES ($1, $2, $3, EXTRACT(EPOCH FROM now())::BIGINT) "
+      "ON CONFLICT (set_key, tag) DO NOTHING" },
+    { "prune_marks", "DELETE FROM catalog_marks WHERE made_at < EXTRACT(EPOCH FROM now())::BIGINT - $1::BIGINT" },
+    { "find_mark", "SELECT mark FROM catalog_marks WHERE set_key = $1 AND tag = $2" },
+    // Below the snapshot's xmin every transaction is seen, so the index bounds the search.
+    { "changed_since",
+      "SELECT id FROM pictures WHERE set_key = $1 AND changed_in >= pg_snapshot_xmin($2::pg_snapshot) "
+      "AND NOT pg_visible_in_snapshot(changed_in, $2::pg_snapshot) ORDER BY id" },
+    { "system_identifier", "SELECT (SELECT system_identifier FROM pg_control_system())::TEXT" },
     { "insert_original",
       "INSERT INTO originals (collection, id, width, height, format) VALUES ($1, $2, $3, $4, $5) "
       "ON CONFLICT (collection, id) DO NOTHING" },
@@ -366,11 +409,13 @@ LikeBatch PostgresStore::try_likes_together(std::vector<LikeChange> const& chang
             known = known || moved.set_key == change.set.key;
         }
         if (!known) {
-            auto before = read_version(change.set.key);
-            if (!before) {
-                return fail_all(before.error());
+            auto found = connection->run("version_and_mark", { change.set.key });
+            if (found.error) {
+                return fail_all(*found.error);
             }
-            batch.sets.push_back({ change.set.key, *before, *before });
+            auto const* rows = found.result.get();
+            SetVersion const before { integer_at(rows, 0, 0), integer_at(rows, 0, 1) };
+            batch.sets.push_back({ change.set.key, before, before, std::string(text_at(rows, 0, 2)) });
             changed_rows.push_back(0);
         }
     }
@@ -529,6 +574,11 @@ Result<SetSnapshot, StoreError> PostgresStore::snapshot(PictureSet const& set)
         snapshot.version
             = SetVersion { integer_at(version.result.get(), 0, 0), integer_at(version.result.get(), 0, 1) };
     }
+    auto mark = connection->run("mark", {});
+    if (mark.error) {
+        return *mark.error;
+    }
+    snapshot.mark = std::string(text_at(mark.result.get(), 0, 0));
     auto found = connection->run("pictures", { set.key });
     if (found.error) {
         return *found.error;
@@ -546,6 +596,87 @@ Result<SetSnapshot, StoreError> PostgresStore::snapshot(PictureSet const& set)
         return *failed;
     }
     return snapshot;
+}
+
+namespace {
+
+// A mark as snapshot() writes it: the system identifier, "/", and a snapshot "xmin:xmax:xip,...".
+bool is_snapshot_text(std::string_view text)
+{
+    int colons = 0;
+    for (char c : text) {
+        if (c == ':') {
+            ++colons;
+        } else if (!(c >= '0' && c <= '9') && !(c == ',' && colons == 2)) {
+            return false;
+        }
+    }
+    return colons == 2 && text.front() != ':';
+}
+
+}
+
+Result<Ok, StoreError> PostgresStore::keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark)
+{
+    auto connection = m_pool.acquire();
+    if (!connection) {
+        return no_connection();
+    }
+    if (m_marks_kept.fetch_add(1) % k_marks_between_prunes == k_marks_between_prunes - 1) {
+        if (auto pruned = connection->run("prune_marks", { k_mark_lifetime_seconds }); pruned.error) {
+            return *pruned.error;
+        }
+    }
+    if (auto kept = connection->run("insert_mark", { set.key, tag, mark }); kept.error) {
+        return *kept.error;
+    }
+    return Ok {};
+}
+
+Result<std::optional<std::vector<std::int32_t>>, StoreError> PostgresStore::changed_since(PictureSet const& set,
+                                                                                          std::string_view tag)
+{
+    using Changed = std::optional<std::vector<std::int32_t>>;
+    if (tag.find('\0') != std::string_view::npos) {
+        return Changed {};
+    }
+    auto connection = m_pool.acquire();
+    if (!connection) {
+        return no_connection();
+    }
+    auto found = connection->run("find_mark", { set.key, tag });
+    if (found.error) {
+        return *found.error;
+    }
+    if (row_count(found.result.get()) == 0) {
+        return Changed {};
+    }
+    std::string const mark(text_at(found.result.get(), 0, 0));
+    auto const slash = mark.find('/');
+    if (slash == std::string::npos) {
+        return Changed {};
+    }
+    auto system = connection->run("system_identifier", {});
+    if (system.error) {
+        return *system.error;
+    }
+    // A mark of another database (this one restored from a dump of it, say) names transactions
+    // of that one: it tells nothing here.
+    std::string_view const snapshot = std::string_view(mark).substr(slash + 1);
+    if (mark.substr(0, slash) != text_at(system.result.get(), 0, 0) || !is_snapshot_text(snapshot)) {
+        return Changed {};
+    }
+    auto changed = connection->run("changed_since", { set.key, snapshot });
+    if (changed.error) {
+        return *changed.error;
+    }
+    auto const* rows = changed.result.get();
+    std::vector<std::int32_t> ids;
+    ids.reserve(static_cast<std::size_t>(row_count(rows)));
+    for (int row = 0; row < row_count(rows); ++row) {
+        ids.push_back(static_cast<std::int32_t>(integer_at(rows, row, 0)));
+    }
+    return Changed { std::move(ids) };
 }
 
 Result<PictureSet, StoreError> PostgresStore::ensure_set(std::string_view collection, SetKind kind)

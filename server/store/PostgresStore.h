@@ -5,6 +5,7 @@
 #include "server/store/CatalogStore.h"
 #include "server/store/PostgresPool.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -41,6 +42,9 @@ public:
                                          std::string_view keyword) override;
     Result<SetVersion, StoreError> version(PictureSet const& set) override;
     Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override;
+    Result<Ok, StoreError> keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark) override;
+    Result<std::optional<std::vector<std::int32_t>>, StoreError> changed_since(PictureSet const& set,
+                                                                               std::string_view tag) override;
     Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override;
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;
@@ -58,6 +62,11 @@ private:
     explicit PostgresStore(std::string const& uri, std::size_t connections);
 
     PostgresPool m_pool;
+    // Marks older than their lifetime are pruned once in so many kept (a client holding such a
+    // catalog is sent it whole again).
+    static constexpr std::int64_t k_mark_lifetime_seconds = 30 * 24 * 3600;
+    static constexpr std::uint64_t k_marks_between_prunes = 256;
+    std::atomic<std::uint64_t> m_marks_kept { 0 };
 };
 
 }

@@ -5,6 +5,8 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <charconv>
+#include <ctime>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -60,6 +62,36 @@ CREATE TABLE originals (
     format     TEXT NOT NULL CHECK (format IN ('jpeg', 'png')),
     PRIMARY KEY (collection, id)
 ) WITHOUT ROWID;
+)sql",
+    // 3: the change record. Every written picture row carries the set's version its write made
+    // (writes to one file are serial, so versions follow the order of commits), and each catalog
+    // served notes its tag with the version it was made from: a client holding that catalog is
+    // told the rows written after it.
+    R"sql(
+ALTER TABLE pictures ADD COLUMN changed_in INTEGER NOT NULL DEFAULT 0;
+CREATE INDEX pictures_by_change ON pictures (set_key, changed_in);
+DROP TRIGGER pictures_inserted;
+DROP TRIGGER pictures_updated;
+CREATE TRIGGER pictures_inserted AFTER INSERT ON pictures BEGIN
+    UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
+    WHERE key = NEW.set_key;
+    UPDATE pictures SET changed_in = (SELECT version FROM picture_sets WHERE key = NEW.set_key)
+    WHERE set_key = NEW.set_key AND id = NEW.id;
+END;
+CREATE TRIGGER pictures_updated AFTER UPDATE OF set_key, id, likes, key_a, key_b, key_c ON pictures BEGIN
+    UPDATE picture_sets SET version = version + 1, changed_at = CAST(strftime('%s', 'now') AS INTEGER)
+    WHERE key = NEW.set_key;
+    UPDATE pictures SET changed_in = (SELECT version FROM picture_sets WHERE key = NEW.set_key)
+    WHERE set_key = NEW.set_key AND id = NEW.id;
+END;
+CREATE TABLE catalog_marks (
+    set_key INTEGER NOT NULL,
+    tag     TEXT NOT NULL,
+    mark    INTEGER NOT NULL,
+    made_at INTEGER NOT NULL,
+    PRIMARY KEY (set_key, tag)
+) WITHOUT ROWID;
+CREATE INDEX catalog_marks_by_age ON catalog_marks (made_at);
 )sql",
 };
 constexpr int k_schema_version = static_cast<int>(std::size(k_migrations));
@@ -167,6 +199,8 @@ SqliteStore::~SqliteStore()
     m_insert_picture = {};
     m_highest_id = {};
     m_insert_original = {};
+    m_insert_mark = {};
+    m_prune_marks = {};
     sqlite3_close(m_db);
     m_read_find_set = {};
     m_read_picture = {};
@@ -174,6 +208,8 @@ SqliteStore::~SqliteStore()
     m_read_version = {};
     m_read_pictures = {};
     m_read_original = {};
+    m_read_mark = {};
+    m_read_changed = {};
     sqlite3_close(m_read_db);
 }
 
@@ -235,8 +271,11 @@ bool SqliteStore::prepare_reads()
                                       "WHERE set_key = ?1 ORDER BY id");
     m_read_original
         = SqliteStatement(m_read_db, "SELECT width, height, format FROM originals WHERE collection = ?1 AND id = ?2");
+    m_read_mark = SqliteStatement(m_read_db, "SELECT mark FROM catalog_marks WHERE set_key = ?1 AND tag = ?2");
+    m_read_changed
+        = SqliteStatement(m_read_db, "SELECT id FROM pictures WHERE set_key = ?1 AND changed_in > ?2 ORDER BY id");
     return m_read_find_set.valid() && m_read_picture.valid() && m_read_popular.valid() && m_read_version.valid()
-        && m_read_pictures.valid() && m_read_original.valid();
+        && m_read_pictures.valid() && m_read_original.valid() && m_read_mark.valid() && m_read_changed.valid();
 }
 
 bool SqliteStore::exec(char const* sql) { return sqlite3_exec(m_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
@@ -307,9 +346,13 @@ bool SqliteStore::prepare()
     m_insert_original = SqliteStatement(m_db,
                                         "INSERT INTO originals (collection, id, width, height, format) "
                                         "VALUES (?1, ?2, ?3, ?4, ?5) ON CONFLICT (collection, id) DO NOTHING");
+    m_insert_mark = SqliteStatement(m_db,
+                                    "INSERT INTO catalog_marks (set_key, tag, mark, made_at) VALUES (?1, ?2, ?3, ?4) "
+                                    "ON CONFLICT (set_key, tag) DO NOTHING");
+    m_prune_marks = SqliteStatement(m_db, "DELETE FROM catalog_marks WHERE made_at < ?1");
     return m_insert_set.valid() && m_change_likes.valid() && m_set_key[0].valid() && m_set_key[1].valid()
         && m_set_key[2].valid() && m_version.valid() && m_insert_picture.valid() && m_highest_id.valid()
-        && m_insert_original.valid();
+        && m_insert_original.valid() && m_insert_mark.valid() && m_prune_marks.valid();
 }
 
 Result<std::optional<PictureSet>, StoreError> SqliteStore::find_set(std::string_view table_name)
@@ -377,7 +420,7 @@ LikeBatch SqliteStore::change_likes_together(std::vector<LikeChange> const& chan
             if (!before) {
                 return fail_all(before.error());
             }
-            batch.sets.push_back({ change.set.key, *before, *before });
+            batch.sets.push_back({ change.set.key, *before, *before, std::to_string(before->counter) });
         }
     }
     for (auto const& change : changes) {
@@ -500,7 +543,7 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
     if (!version) {
         return version.error();
     }
-    SetSnapshot snapshot { *version, {} };
+    SetSnapshot snapshot { *version, {}, std::to_string(version->counter) };
     auto& q = m_read_pictures.restart().bind(1, set.key);
     FinishOnExit finish { q };
     for (;;) {
@@ -518,6 +561,112 @@ Result<SetSnapshot, StoreError> SqliteStore::snapshot(PictureSet const& set)
     }
     transaction.commit();
     return snapshot;
+}
+
+Result<Ok, StoreError> SqliteStore::keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark)
+{
+    std::int64_t version = 0;
+    if (std::from_chars(mark.data(), mark.data() + mark.size(), version).ec != std::errc {}) {
+        return StoreError::Failed;
+    }
+    {
+        std::lock_guard lock(m_marks_mutex);
+        remember_mark(set.key, std::string(tag), version);
+    }
+    // A catalog is never held up by a write: the mark goes to the file only when the write
+    // connection is free at once, and is known to this process meanwhile either way.
+    std::unique_lock write(m_mutex, std::try_to_lock);
+    if (!write.owns_lock()) {
+        return Ok {};
+    }
+    sqlite3_busy_timeout(m_db, 0);
+    struct RestoreTimeout {
+        SqliteStore& store;
+        ~RestoreTimeout() { sqlite3_busy_timeout(store.m_db, static_cast<int>(store.m_busy_timeout.count())); }
+    } restore { *this };
+    auto const now = static_cast<std::int64_t>(std::time(nullptr));
+    if (++m_marks_kept % k_marks_between_prunes == 0) {
+        auto& prune = m_prune_marks.restart().bind(1, now - k_mark_lifetime_seconds);
+        FinishOnExit finish { prune };
+        if (auto step = run_to_end(prune); step != SqliteStatement::Step::Done) {
+            return failure_of(step, m_db);
+        }
+    }
+    auto& q = m_insert_mark.restart().bind(1, set.key).bind(2, tag).bind(3, version).bind(4, now);
+    FinishOnExit finish { q };
+    if (auto step = run_to_end(q); step != SqliteStatement::Step::Done) {
+        return failure_of(step, m_db);
+    }
+    return Ok {};
+}
+
+void SqliteStore::remember_mark(std::int64_t set_key, std::string tag, std::int64_t version)
+{
+    auto key = std::pair(set_key, std::move(tag));
+    if (m_recent_marks.contains(key)) {
+        return;
+    }
+    m_recent_order.push_back(key);
+    m_recent_marks.emplace(std::move(key), version);
+    if (m_recent_order.size() > k_marks_remembered) {
+        m_recent_marks.erase(m_recent_order.front());
+        m_recent_order.pop_front();
+    }
+}
+
+Result<std::optional<std::vector<std::int32_t>>, StoreError> SqliteStore::changed_since(PictureSet const& set,
+                                                                                        std::string_view tag)
+{
+    using Changed = std::optional<std::vector<std::int32_t>>;
+    std::lock_guard lock(m_read_mutex);
+    Transaction transaction(m_read_db, "BEGIN DEFERRED");
+    if (!transaction.open()) {
+        return StoreError::Failed;
+    }
+    std::int64_t mark = 0;
+    std::optional<std::int64_t> remembered;
+    {
+        std::lock_guard marks(m_marks_mutex);
+        if (auto found = m_recent_marks.find(std::pair(set.key, std::string(tag))); found != m_recent_marks.end()) {
+            remembered = found->second;
+        }
+    }
+    if (remembered) {
+        mark = *remembered;
+    } else {
+        auto& q = m_read_mark.restart().bind(1, set.key).bind(2, tag);
+        FinishOnExit finish { q };
+        auto step = q.step();
+        if (step == SqliteStatement::Step::Done) {
+            return Changed {};
+        }
+        if (step != SqliteStatement::Step::Row) {
+            return failure_of(step, m_read_db);
+        }
+        mark = q.integer(0);
+    }
+    auto version = read_version(m_read_version, m_read_db, set.key);
+    if (!version) {
+        return version.error();
+    }
+    if (mark > version->counter) {
+        return Changed {}; // a mark ahead of the set: the file was put back to an older copy
+    }
+    std::vector<std::int32_t> ids;
+    auto& q = m_read_changed.restart().bind(1, set.key).bind(2, mark);
+    FinishOnExit finish { q };
+    for (;;) {
+        auto step = q.step();
+        if (step == SqliteStatement::Step::Done) {
+            break;
+        }
+        if (step != SqliteStatement::Step::Row) {
+            return failure_of(step, m_read_db);
+        }
+        ids.push_back(static_cast<std::int32_t>(q.integer(0)));
+    }
+    transaction.commit();
+    return Changed { std::move(ids) };
 }
 
 Result<PictureSet, StoreError> SqliteStore::ensure_set(std::string_view collection, SetKind kind)

@@ -6,6 +6,8 @@
 #include "server/store/SqliteStatement.h"
 
 #include <chrono>
+#include <deque>
+#include <map>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -42,6 +44,9 @@ public:
                                          std::string_view keyword) override;
     Result<SetVersion, StoreError> version(PictureSet const& set) override;
     Result<SetSnapshot, StoreError> snapshot(PictureSet const& set) override;
+    Result<Ok, StoreError> keep_mark(PictureSet const& set, std::string_view tag, std::string_view mark) override;
+    Result<std::optional<std::vector<std::int32_t>>, StoreError> changed_since(PictureSet const& set,
+                                                                               std::string_view tag) override;
     Result<PictureSet, StoreError> ensure_set(std::string_view collection, SetKind kind) override;
     Result<std::size_t, StoreError> add_pictures(PictureSet const& set,
                                                  std::vector<PictureRecord> const& pictures) override;
@@ -81,6 +86,8 @@ private:
     SqliteStatement m_read_version;
     SqliteStatement m_read_pictures;
     SqliteStatement m_read_original;
+    SqliteStatement m_read_mark;
+    SqliteStatement m_read_changed;
 
     SqliteStatement m_insert_set;
     SqliteStatement m_change_likes;
@@ -89,6 +96,19 @@ private:
     SqliteStatement m_insert_picture;
     SqliteStatement m_highest_id;
     SqliteStatement m_insert_original;
+    SqliteStatement m_insert_mark;
+    SqliteStatement m_prune_marks;
+    // Marks older than their lifetime are pruned once in so many kept (a client holding such a
+    // catalog is sent it whole again).
+    static constexpr std::int64_t k_mark_lifetime_seconds = 30 * 24 * 3600;
+    static constexpr std::uint64_t k_marks_between_prunes = 256;
+    std::uint64_t m_marks_kept = 0;
+    // The marks this process kept last, whether or not they reached the file yet.
+    static constexpr std::size_t k_marks_remembered = 4096;
+    void remember_mark(std::int64_t set_key, std::string tag, std::int64_t version);
+    std::mutex m_marks_mutex;
+    std::map<std::pair<std::int64_t, std::string>, std::int64_t> m_recent_marks;
+    std::deque<std::pair<std::int64_t, std::string>> m_recent_order;
 };
 
 }

@@ -44,7 +44,7 @@ engine::Routine NativeAndroidScreenshotSharing::ShareScreenshotInAnroid()
     std::string path = (engine().service<store::Folders>().data / screenshotName).string();
     // A PNG, as the intent says, whatever the name's ending.
     if (auto captured = services::ScreenCapture::capture(engine(), path, 1); !captured)
-        log_line("Screen capture " + screenshotName + ": " + captured.error());
+        log_line("Screen capture " + screenshotName + ": " + describe(captured.error()));
     co_await engine::wait_seconds(0.5);
 
     auto& bridge = engine().service<services::AndroidBridge>();

@@ -50,10 +50,10 @@ void RotationChoice::choose(std::string const& word)
             return;
     }
     changing = true;
-    auto done = [self = engine::Handle<RotationChoice>(this), notices, every](Result<Ok, std::string> outcome) {
+    auto done = [self = engine::Handle<RotationChoice>(this), notices, every](Result<Ok, RotationTimerError> outcome) {
         std::string text = !outcome
             ? std::string(every ? "Wallpaper rotation not turned on: " : "Wallpaper rotation not turned off: ")
-                + outcome.error()
+                + describe(outcome.error())
             : every ? "Wallpaper changes " + std::string(every->daily ? "daily" : "every " + every->label())
                     : std::string("Wallpaper rotation is off");
         log_line(text);

@@ -4,32 +4,26 @@
 // frame, the picture at the pixels of the monitor the window is on, a PNG copy of it into the
 // gallery, then the wallpaper service (save first, then set). The three direct actions also show a
 // spinner for one second.
-#include "usecases/ScreenPictures.h"
+#include "actions/ForScreen.h"
+#include "actions/PictureActions.h"
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
 #include "platform/core/Log.h"
-#include "platform/core/Random.h"
 #include "usecases/PinGroups.h"
 #include "usecases/Settings.h"
 #include "platform/engine/Engine.h"
 #include "platform/net/WebClient.h"
 #include "platform/services/gallery/GalleryService.h"
 #include "platform/services/overlays/NoticeBoard.h"
-#include "platform/services/PermissionService.h"
 #include "platform/services/overlays/SpinnerDialog.h"
 #include "platform/services/wallpaper/WallpaperService.h"
 #include "platform/store/DiskCache.h"
 
-#include <cctype>
-
 namespace lumora {
 
-using services::PermissionAnswer;
 using services::WallpaperTarget;
 
 namespace {
-
-constexpr char const* storage_permission = "android.permission.WRITE_EXTERNAL_STORAGE";
 
 // The picture of a wallpaper that is set stays in the disk cache while it is the wallpaper, so it
 // can be shown (and set again) without the server. The chooser may set either screen.
@@ -68,9 +62,7 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
     // The panel closes after every action, so the notice that reports it is seen.
     if (wallpaperUI)
         wallpaperUI->hide();
-    PermissionAnswer answer = engine().service<services::PermissionService>().request(storage_permission);
-    if (answer == PermissionAnswer::Granted) {
-        log_line("WRITE_EXTERNAL_STORAGE iznimiz var!");
+    if (storage_permission_granted(engine())) {
         switch (step) {
         case WallpaperStep::Home: start_routine("OnceKaydetSonraBul", OnceKaydetSonraBul()); break;
         case WallpaperStep::Lock: start_routine("OnceKaydetSonraBulLock", OnceKaydetSonraBulLock()); break;
@@ -78,14 +70,7 @@ void GameManager::WallpaperAction(std::string const& spinner_title, WallpaperSte
             start_routine("OnceKaydetSonraBulIkisiBirden", OnceKaydetSonraBulIkisiBirden());
             break;
         case WallpaperStep::Chooser: start_routine("OnceKaydetSonraBulKirpbutun", OnceKaydetSonraBulKirpbutun()); break;
-        case WallpaperStep::EachMonitor: start_routine("EachMonitorWallpaper", EachMonitorWallpaper()); break;
         }
-    } else {
-        log_line(std::string("İzin durumu: ") + services::to_string(answer));
-        // Nothing else would say why the tap did nothing: the chooser shows no spinner at all.
-        if (auto* notices = engine().find_service<services::NoticeBoard>())
-            notices->show(std::string("Could not set the wallpaper: the permission to save pictures was not granted (")
-                          + services::to_string(answer) + ")");
     }
     if (direct)
         ShowSpinnerProgressDialog(spinner_title);
@@ -115,21 +100,21 @@ Routine GameManager::OnceKaydetSonraBulKirpbutun() { return SaveThenSet(Wallpape
 Routine GameManager::SaveThenSet(WallpaperStep step)
 {
     co_await engine::end_of_frame();
-    gfx::TextureRef open = ActionPicture(SelecetZoomImage.get(), "Could not set the wallpaper");
+    gfx::TextureRef open = action_picture(*this, SelecetZoomImage.get(), "Could not set the wallpaper");
     if (!open)
         co_return;
     // The picture at the pixels of the monitor the window is on; the open one where there is none.
     std::int32_t const id = SeciliResim ? SeciliResim->ImageNO : 0;
-    auto screen = AskScreenPixels();
+    auto screen = ask_screen_pixels(engine());
     if (!*screen)
         co_await until_known(screen);
-    net::WebRequestRef sized = SeciliResim ? FetchForScreen(id, **screen) : nullptr;
+    net::WebRequestRef sized = SeciliResim ? fetch_for_screen(engine(), UygulamaAdim, id, **screen) : nullptr;
     if (sized)
         co_await engine::wait_for(sized);
-    ScreenPicture picture = TakeScreenPicture(sized, open, **screen);
+    ScreenPicture picture = take_screen_picture(sized, open, **screen);
 
     auto answer = engine().service<services::GalleryService>().save_image(
-        picture.texture, engine().service<Settings>().product_name, GalleryFileName(".png"));
+        picture.texture, engine().service<Settings>().product_name, gallery_file_name(engine(), ".png"));
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
     wallpaperTexture = picture.texture;
 
@@ -145,35 +130,9 @@ Routine GameManager::SaveThenSet(WallpaperStep step)
     case WallpaperStep::Chooser:
         wallpaper.open_chooser(wallpaperTexture, std::nullopt, true, WallpaperTarget::Unspecified, {});
         break;
-    case WallpaperStep::EachMonitor: break; // a routine of its own (EachMonitorWallpaper)
     }
-    ShowEnlargedNotice(picture.note);
+    show_enlarged_notice(engine(), picture.note);
     pin_wallpaper(*this, picture.address, step != WallpaperStep::Lock, step != WallpaperStep::Home);
-}
-
-void GameManager::ShowEnlargedNotice(std::string const& note)
-{
-    if (note.empty())
-        return;
-    log_line("Screen: " + note);
-    if (auto* notices = engine().find_service<services::NoticeBoard>())
-        notices->show(std::string(1, static_cast<char>(std::toupper(static_cast<unsigned char>(note[0]))))
-                      + note.substr(1));
-}
-
-gfx::TextureRef GameManager::ActionPicture(engine::ImageView const* view, std::string const& refused)
-{
-    gfx::TextureRef texture = view ? view->texture : nullptr;
-    std::string why;
-    if (!texture)
-        why = "there is no picture open";
-    else if (IsLoadingPicture(texture))
-        why = "the picture has not arrived yet";
-    if (why.empty())
-        return texture;
-    if (auto* notices = engine().find_service<services::NoticeBoard>())
-        notices->show(refused + ": " + why);
-    return nullptr;
 }
 
 bool GameManager::IsLoadingPicture(gfx::TextureRef const& texture) const
@@ -189,12 +148,6 @@ bool GameManager::IsLoadingPicture(gfx::TextureRef const& texture) const
             return true;
     }
     return false;
-}
-
-std::string GameManager::GalleryFileName(std::string const& ending)
-{
-    // 1 to 99,999 in decimal: no leading zeros, at most five digits.
-    return std::to_string(engine().service<Random>().range(1, 100000)) + ending;
 }
 
 }

@@ -18,7 +18,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -34,13 +33,6 @@ class Document;
 class ImageSelect;
 class ResimOlay;
 class TileWindow;
-struct ScreenPicture;
-namespace protocol {
-struct PixelSize;
-}
-namespace net {
-class WebRequest;
-}
 class VeritabaniManager;
 class SearchableDropDown;
 class Sesler;
@@ -301,12 +293,6 @@ public:
     // --- Set as wallpaper, gallery save, share (actions/) ---
     gfx::TextureRef wallpaperTexture;
     Handle<engine::ImageView> KripilanResim;
-    // The viewer's picture the crop view was cut from (the thumbnail until the full size arrives).
-    std::weak_ptr<gfx::Texture const> crop_source;
-    // The crop view holds the picture at the screen's pixels, not a cut of the viewer's.
-    bool crop_at_screen = false;
-    // Said when the crop view is set: it holds fewer pixels than the screen ("" when it does not).
-    std::string crop_note;
     gfx::TextureRef PlayStoreSimge;
     gfx::TextureRef ss;
 
@@ -327,49 +313,15 @@ public:
     void ResimPaylas();
     Routine ScreenshotAlVePaylas();
     void BuUygulamayiPaylasButton();
-    // Shows `wallpaperUI` with the crop view cut from the open picture (the viewer's WallpaperButton).
-    // The panel's choices that the desktop cannot do are shown unusable, with the reason on them.
-    void MarkWhatTheDesktopCannotDo();
-    std::map<std::string, std::string> wallpaper_captions; // each choice's own caption
-    std::map<std::string, float> wallpaper_caption_sizes;
-    void OpenWallpaperPanel();
-
-    // --- A picture on each monitor (actions/EachMonitorWallpaper.cpp) ---
-    // The panel's "Each monitor" button: shown while the desktop has more than one monitor.
-    Handle<Object> EachMonitorButton;
-    // Which opening of the panel asked the desktop for its monitors last; older answers are dropped.
-    std::uint64_t monitors_asked = 0;
-
-    // Hides the button and asks the desktop for its monitors; the answer shows it again.
-    void AskForMonitors();
-    void OnSetEachMonitorWallpaper();
-    Routine EachMonitorWallpaper();
+    // The wallpaper panel's opening, its crop view and its "Each monitor" choice keep their state in
+    // their own components beside this one (actions/WallpaperPanel, CropView, EachMonitorChoice).
 
 private:
-    enum class WallpaperStep { Home, Lock, Both, Chooser, EachMonitor };
+    enum class WallpaperStep { Home, Lock, Both, Chooser };
     void WallpaperAction(std::string const& spinner_title, WallpaperStep step);
     Routine SaveThenSet(WallpaperStep step);
-    // The picture an action takes from a view: none while the view shows nothing or the loading
-    // picture, with a notice that starts with `refused` and says why.
-    gfx::TextureRef ActionPicture(engine::ImageView const* view, std::string const& refused);
-    std::string GalleryFileName(std::string const& ending);
-    // Cuts the crop view from what the viewer shows now, to the shape of the user's screen (or `aspect`).
-    void CutCropView(std::optional<float> aspect = std::nullopt);
-    // Puts the picture at the pixels of the monitor the window is on into the crop view.
-    Routine CropViewForScreen();
-    // The pixels of the monitor the window is on (actions/ForScreen.cpp): answered now or later.
-    std::shared_ptr<std::optional<protocol::PixelSize>> AskScreenPixels();
-    // The server's picture of `id` at `size`; none without a client.
-    std::shared_ptr<net::WebRequest> FetchForScreen(std::int32_t id, protocol::PixelSize size);
-    // The sized picture when it came, else `open`, with the note when it is shown larger than it is.
-    ScreenPicture TakeScreenPicture(std::shared_ptr<net::WebRequest> const& sized, gfx::TextureRef const& open,
-                                    protocol::PixelSize screen);
-    // "The picture is shown larger than it is (...)" as a notice; nothing for "".
-    void ShowEnlargedNotice(std::string const& note);
     // "Saved to Pictures/Lumora/123.jpg", with a button that shows the file in its folder.
     void SavedNotice(std::optional<std::filesystem::path> const& file);
-    // Says why no picture was set on each monitor, and offers one picture on all of them instead.
-    void EachMonitorRefused(std::string const& why);
 
 public:
     // --- Extras (actions/Extras.cpp) ---

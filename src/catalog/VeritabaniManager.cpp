@@ -31,28 +31,46 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
 {
     if (!Manager)
         co_return;
-    URl = catalog_address(engine().service<Settings>().server, Manager->UygulamaAdim,
-                          protocol::layout_of_scene(engine().active_scene_name()));
+    // With a kept catalog the server is asked for the changes since it; the whole catalog when
+    // there is none, or when the changes cannot be told or do not add up.
+    CatalogFetch fetch(engine().service<net::WebClient>(), engine().service<Settings>().server, Manager->UygulamaAdim,
+                       protocol::layout_of_scene(engine().active_scene_name()));
+    URl = fetch.address();
     log_line(URl);
-    auto request = fetch_catalog(engine().service<net::WebClient>(), URl);
     // The home grid is empty until the catalog comes: say that it is on its way.
     if (CatalogLoading)
         CatalogLoading->show();
-    co_await engine::wait_for(request);
+    std::shared_ptr<CatalogWork> work;
+    for (;;) {
+        net::WebRequestRef request = fetch.request();
+        co_await engine::wait_for(request);
+        if (!fetch.take())
+            continue;
+        // The reply is read whatever the request's state: the connectivity probe reports failures.
+        // The reading (and the changes' applying) runs on a worker thread: a large catalog never
+        // holds up the frames.
+        work = work_for_next_reading();
+        work->text = std::move(fetch.reply().text);
+        work->changes = fetch.reply().changes; // a few records: copied, kept by the fetch for keep()
+        BackgroundJob job([work] { work->read(); });
+        co_await engine::wait_until([&job] { return job.done(); });
+        m_work_free = true;
+        if (work->changes && !work->out_of_memory && !work->brought_up_to_date) {
+            fetch.ask_for_whole_catalog("the changes do not add up (" + work->problem + ")");
+            continue;
+        }
+        break;
+    }
     if (CatalogLoading)
         CatalogLoading->hide();
+    CatalogReply const& reply = fetch.reply();
     // Without a connection nothing else would say so: the probe shows the no-connection panel.
     // With a kept catalog in its place the pictures it names are browsed as saved ones.
-    if (request->network_error() && Manager && !request->kept_copy_stands_in())
+    if (reply.network_error() && Manager && !reply.kept_copy_stands_in)
         Manager->NetKonturolEt();
 
-    // The reply is read whatever the request's state: the connectivity probe reports failures.
-    // The reading runs on a worker thread: a large catalog never holds up the frames.
-    std::shared_ptr<CatalogWork> work = work_for_next_reading();
-    work->text = request->text();
-    BackgroundJob job([work] { work->read(); });
-    co_await engine::wait_until([&job] { return job.done(); });
-    m_work_free = true;
+    if (work->changes && work->brought_up_to_date)
+        fetch.keep(work->text);
     SiteGelenVeri = std::move(work->text);
     if (work->out_of_memory) {
         log_line("Catalog " + URl + " gave no pictures: out of memory while reading it");
@@ -67,20 +85,20 @@ engine::Routine VeritabaniManager::SiteVeriGelsin()
         auto* cache = engine().find_service<store::DiskCache>();
         if (cache)
             cache->remove(URl);
-        if (cache && request->from_cache()) {
+        if (cache && reply.from_cache) {
             log_line("Catalog " + URl + ": the kept copy is no catalog; asking the server");
             start_routine("SiteVeriGelsin", SiteVeriGelsin());
             co_return;
         }
-        auto problem = catalog_problem(*request, m_reading);
+        auto problem = catalog_problem(reply, m_reading);
         log_line("Catalog " + URl + " gave no pictures: " + (problem ? describe(*problem) : std::string()));
         co_return;
     }
     TekseferListele = true;
     VerileriOku();
-    if (request->kept_copy_stands_in()) {
+    if (reply.kept_copy_stands_in) {
         if (OfflineBrowsing* offline = OfflineBrowsing::of(scene()))
-            offline->show_kept_catalog(request->network_error(), request->error_text());
+            offline->show_kept_catalog(reply.network_error(), reply.error_text);
     }
 }
 
@@ -99,6 +117,14 @@ std::shared_ptr<VeritabaniManager::CatalogWork> VeritabaniManager::work_for_next
 void VeritabaniManager::CatalogWork::read()
 {
     try {
+        brought_up_to_date = false;
+        if (changes) {
+            auto brought = bring_up_to_date(text, records, *changes, reader);
+            brought_up_to_date = brought.ok();
+            problem = brought ? std::string() : brought.error();
+            reading = {};
+            return;
+        }
         reading = reader.read(text, records);
     } catch (std::bad_alloc const&) {
         records.clear();

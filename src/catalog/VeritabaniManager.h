@@ -4,12 +4,14 @@
 
 #include "platform/engine/Component.h"
 #include "platform/engine/Object.h"
+#include "protocol/CatalogChanges.h"
 #include "protocol/CatalogReader.h"
 #include "protocol/Resimler.h"
 
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,6 +60,10 @@ private:
         std::string text;
         std::vector<Resimler> records;
         protocol::CatalogReader::Reading reading;
+        // Changes to bring `text` (the kept copy) up to date with, and how that went.
+        std::optional<protocol::CatalogChanges> changes;
+        bool brought_up_to_date = false;
+        std::string problem;
         bool out_of_memory = false;
         void read();
     };

@@ -36,10 +36,11 @@ Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settin
 {
     net::WebClient web(settings.web_settings());
     std::string const address = catalog_address(settings.server, identity_word, set);
-    auto request = fetch_catalog(web, address);
-    while (!request->done())
-        web.poll(std::chrono::milliseconds(200));
-    auto records = read_catalog(*request);
+    auto records
+        = fetch_whole_catalog(web, settings.server, identity_word, set, [&web](net::WebRequestRef const& request) {
+              while (!request->done())
+                  web.poll(std::chrono::milliseconds(200));
+          });
     if (!records) {
         auto const& error = records.error();
         if (error.kind == CatalogError::Kind::Unreachable)

@@ -74,8 +74,8 @@ int run_timer_step(AppPlatform& platform, RotateArguments const& a)
 {
     bool const install = a.every.has_value();
     RotationTimer timer(RotationTimer::default_unit_folder(), platform.parts().desktop.launcher);
-    std::optional<Result<Ok, std::string>> outcome;
-    auto done = [&outcome](Result<Ok, std::string> result) { outcome = std::move(result); };
+    std::optional<Result<Ok, RotationTimerError>> outcome;
+    auto done = [&outcome](Result<Ok, RotationTimerError> result) { outcome = std::move(result); };
     if (install) {
         std::vector<std::string> command { RotationTimer::program_path() };
         auto line = a.request.command_line();
@@ -89,7 +89,7 @@ int run_timer_step(AppPlatform& platform, RotateArguments const& a)
         return fail("Wallpaper rotation not changed: systemctl did not finish");
     if (!*outcome)
         return fail(std::string(install ? "Wallpaper rotation not turned on: " : "Wallpaper rotation not turned off: ")
-                    + outcome->error());
+                    + describe(outcome->error()));
     if (install)
         std::cout << "Wallpaper changes " << (a.every->daily ? "daily" : "every " + a.every->label()) << " ("
                   << timer.timer_file().string() << ")\n";
@@ -109,7 +109,8 @@ Result<std::vector<Resimler>, std::string> catalog(AppPlatform& platform, protoc
                                                    std::string const& why)
 {
     std::string const address = catalog_address(platform.settings().server, identity_word, layout);
-    auto records = read_catalog(*finished(platform, fetch_catalog(platform.web(), address)));
+    auto records = fetch_whole_catalog(platform.web(), platform.settings().server, identity_word, layout,
+                                       [&platform](net::WebRequestRef const& request) { finished(platform, request); });
     if (!records) {
         if (records.error().kind == CatalogError::Kind::Unreachable)
             return why + " needs the catalog server, and " + address + " cannot be fetched ("
@@ -221,16 +222,20 @@ struct EachMonitor {
 
 constexpr char const* each_monitor_refused = "Could not set a picture on each monitor";
 
+// The desktop's monitors; why not, worded for the command's line.
 Result<std::vector<services::Monitor>, std::string> desktop_monitors(AppPlatform& platform)
 {
     auto& wallpaper = platform.parts().desktop.wallpaper;
-    std::optional<Result<std::vector<services::Monitor>, std::string>> monitors;
-    wallpaper.query_monitors(
-        [&monitors](Result<std::vector<services::Monitor>, std::string> answer) { monitors = std::move(answer); });
+    std::optional<Result<std::vector<services::Monitor>, services::MonitorsError>> monitors;
+    wallpaper.query_monitors([&monitors](Result<std::vector<services::Monitor>, services::MonitorsError> answer) {
+        monitors = std::move(answer);
+    });
     if (!drive(
             platform, [&] { return !monitors.has_value(); }, 2min))
         return std::string("the desktop did not say which monitors it has");
-    return std::move(*monitors);
+    if (!*monitors)
+        return describe(monitors->error());
+    return std::move(monitors->value());
 }
 
 // The server's picture of `id` at a monitor's pixels (kept in the disk cache like the set's), or
@@ -291,7 +296,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
     std::filesystem::path state_file = RotationState::file_in(store::Folders::from_environment().state);
     auto locked = RotationState::lock(state_file);
     if (!locked)
-        return fail("Could not set the wallpaper: " + locked.error());
+        return fail("Could not set the wallpaper: " + describe(locked.error()));
     RotationState state = RotationState::read(state_file);
     RotationPlace& place = state.place(request.place_key(layout));
 
@@ -318,6 +323,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
     auto done = [&outcome](services::WallpaperOutcome const& ended) { outcome = ended; };
     std::vector<std::string> pinned;
     bool const each_monitor = request.target == RotationTarget::EachMonitor;
+    std::string note; // a single picture shown larger than it is, told on the outcome's line
     if (each_monitor) {
         auto each = monitor_pictures(platform, id);
         if (!each)
@@ -334,10 +340,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
                 picture = sized->texture();
                 pinned = { sized->url() };
             }
-            std::string note
-                = ScreenPictures::enlarged_note({ screen.width, screen.height }, picture->width(), picture->height());
-            if (!note.empty())
-                log_line("Wallpaper rotation: " + note);
+            note = ScreenPictures::enlarged_note({ screen.width, screen.height }, picture->width(), picture->height());
         }
         desktop.wallpaper.set(picture, std::nullopt, false, request.wallpaper_target(), done);
     }
@@ -346,16 +349,18 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
         std::chrono::seconds(static_cast<int>(desktop.portal.timeout_seconds())) + 60s);
     if (!ended || !outcome)
         return fail("Could not set the wallpaper: the desktop did not answer in time");
+    if (!each_monitor)
+        outcome->note = note;
     std::string const line = services::notice_text(*outcome);
     if (!outcome->set())
         return fail(line);
 
     place.took(id, pictures.ids, request.shuffle);
     if (auto kept = state.write(state_file); !kept)
-        log_line("Wallpaper rotation: where it stands is not kept: " + kept.error());
+        log_line("Wallpaper rotation: where it stands is not kept: " + describe(kept.error()));
     for (PinGroup group : wallpaper_pins(request.wallpaper_target()))
         pin(platform.parts().cache, group, pinned);
-    bool plain = !each_monitor && outcome->undone.empty() && !outcome->lock_screen_too;
+    bool plain = !each_monitor && outcome->undone.empty() && !outcome->lock_screen_too && outcome->note.empty();
     if (plain)
         std::cout << line << ": " << picture_number(id) << "\n";
     else

@@ -197,8 +197,10 @@ int run_app(Settings const& settings)
     engine::Engine engine;
     platform.install(engine);
     engine.provide<services::Clipboard>(clipboard);
-    if (audio)
+    if (audio) {
         engine.provide<engine::AudioOutput>(*audio);
+        engine.add_wait_source([&audio](WaitSet& set) { audio->collect_waits(set); });
+    }
     engine.provide<engine::AppFocus>(focus);
     scenes::register_scenes(engine);
     if (!engine.scenes().has(settings.first_scene)) {

@@ -135,10 +135,14 @@ CatalogReader::~CatalogReader() = default;
 CatalogReader::Reading CatalogReader::read(std::string& text, std::vector<Resimler>& records)
 {
     records.clear();
-    if (read_directly(m_parser->parser, text, records))
+    bool const read = read_directly(m_parser->parser, text, records);
+    m_parser->parser = dom::parser {}; // its buffers go back now, not at the next reading
+    if (read)
         return {};
     return read_catalog_by_document(text, records);
 }
+
+std::size_t CatalogReader::held_bytes() const { return m_parser->parser.capacity(); }
 
 CatalogReader::Reading read_catalog_by_document(std::string const& text, std::vector<Resimler>& records)
 {

@@ -18,8 +18,9 @@ namespace lumora::protocol {
 // elements, read in order, the reading stopping at the first element that is not a record, except
 // that an element whose only fault is an identifier that is not positive is skipped alone.
 //
-// A well-formed catalog is read in one pass straight into the records, with a parser and buffers
-// kept from one reading to the next (the text itself is padded in place, not copied). Anything
+// A well-formed catalog is read in one pass straight into the records (the text itself is padded in
+// place, not copied). The parser's buffers are sized for the text, several times its size, and a
+// catalog is read once a launch or reload: they are given back as soon as a reading is done. Anything
 // unusual on the way (an element that breaks a rule, a member of a kind a record never has, a
 // syntax error) sends the text to the general reader, a parsed document read element by element,
 // which therefore decides every error and its wording.
@@ -48,6 +49,9 @@ public:
     // Fills `records` (cleared first; its storage is reused). The text's capacity may grow by the
     // parser's padding.
     Reading read(std::string& text, std::vector<Resimler>& records);
+
+    // What the parser holds between readings, in bytes (nothing once a reading is done).
+    std::size_t held_bytes() const;
 
 private:
     struct Parser;

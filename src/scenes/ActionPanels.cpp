@@ -4,7 +4,10 @@
 // view `KripilanResim`, the share-the-app and screen-capture buttons, and, over everything, the
 // notice, the share sheet and the spinner that the desktop services drive. The viewer's action
 // buttons (placed by the viewer's builder) are wired here.
+#include "actions/CropView.h"
+#include "actions/EachMonitorChoice.h"
 #include "actions/NativeAndroidScreenshotSharing.h"
+#include "actions/WallpaperPanel.h"
 #include "app/GameManager.h"
 #include "platform/engine/Engine.h"
 #include "platform/engine/Scene.h"
@@ -76,6 +79,10 @@ void build_wallpaper_panel(MainSceneParts& parts)
     crop_view.clear_when_empty = true;
     crop_view.corner_radius = 8;
     m.KripilanResim = &crop_view;
+    // The panel's own state sits on the hub's object, which is never hidden: a routine that goes on
+    // after the panel closes (the crop view's fetch, the each-monitor set) is not stopped with it.
+    m.object().add<CropView>().manager = &m;
+    m.object().add<WallpaperPanel>().manager = &m;
     auto& crop_title = label(crop_row, "CropTitle", RectSpec { { 0, 1 }, { 1, 1 }, { text_left, -56 }, { -14, -14 } },
                              "Cut to your screen", theme::body_size);
     crop_title.bold = true;
@@ -111,9 +118,14 @@ void build_wallpaper_panel(MainSceneParts& parts)
     // the card is one row taller then.
     Button& each
         = button(sheet, "EachMonitorButton", RectSpec::top_band(button_height, from_top, 18, 18), "Each monitor");
-    wire(each, m, &GameManager::OnSetEachMonitorWallpaper);
+    auto& each_monitor = m.object().add<EachMonitorChoice>();
+    each_monitor.manager = &m;
+    each_monitor.button = &each.object();
+    each.on_click([c = Handle<EachMonitorChoice>(&each_monitor)] {
+        if (c)
+            c->choose();
+    });
     each.object().hide();
-    m.EachMonitorButton = &each.object();
     auto& grows = panel_object.add<CardGrowsWith>();
     grows.card = &sheet;
     grows.control = &each.object();
@@ -155,13 +167,18 @@ void wire_viewer_actions(MainSceneParts& parts)
         char const* name;
         Operation operation;
     } links[] = {
-        { "WallpaperButton", &GameManager::OpenWallpaperPanel },
         { "SaveButton", &GameManager::ResimCekk },
         { "ShareButton", &GameManager::ResimPaylas },
     };
     for (auto const& link : links) {
         if (Object* o = parts.scene.find_any(link.name); o && o->get<Button>())
             wire(*o->get<Button>(), m, link.operation);
+    }
+    if (Object* o = parts.scene.find_any("WallpaperButton"); o && o->get<Button>()) {
+        o->get<Button>()->on_click([m = Handle<GameManager>(&m)] {
+            if (WallpaperPanel* panel = m ? WallpaperPanel::of(*m) : nullptr)
+                panel->open();
+        });
     }
 }
 

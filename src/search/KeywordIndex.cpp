@@ -1,7 +1,8 @@
 // SPDX-FileCopyrightText: 2027 Lumora developers
 // SPDX-License-Identifier: MIT
-// The keyword index of the catalog loader: which pictures carry each keyword, the suggestions of
-// the search drop-down, and the keywords that become categories.
+// The keyword index of the catalog loader: which pictures carry each keyword (by the keyword rule of
+// usecases/PictureSources, which `lumora rotate` matches with too), the suggestions of the search
+// drop-down, and the keywords that become categories.
 #include "catalog/VeritabaniManager.h"
 
 #include "app/GameManager.h"
@@ -9,6 +10,7 @@
 #include "platform/text/Casing.h"
 #include "platform/text/Collator.h"
 #include "search/SearchableDropDown.h"
+#include "usecases/PictureSources.h"
 
 #include <algorithm>
 #include <numeric>
@@ -48,10 +50,10 @@ void VeritabaniManager::KeyleriParcala()
     std::vector<Distinct> distinct;
     for (Resimler const& record : manager.Orjinaldata) {
         std::string const id = std::to_string(record.ID);
-        for (std::string const* keyword : { &record.KeyA, &record.KeyB, &record.KeyC }) {
-            auto found = position.find(*keyword);
+        for (std::string_view keyword : record_keywords(record)) {
+            auto found = position.find(keyword);
             if (found == position.end()) {
-                auto [entry, inserted] = AnahtarliListem.try_emplace(*keyword, id);
+                auto [entry, inserted] = AnahtarliListem.try_emplace(std::string(keyword), id);
                 if (!inserted) {
                     // Already in the map from an earlier build of this scene: seen before.
                     entry->second += ';';

@@ -55,7 +55,7 @@ void MonitorPictureMaking::make_each()
                 continue; // a monitor without a size
             auto cut = plan->cut(static_cast<std::size_t>(at - planned.begin()));
             if (!cut) {
-                refused = cut.error();
+                refused = describe(cut.error());
                 pictures.clear();
                 return;
             }

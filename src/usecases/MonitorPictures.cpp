@@ -23,11 +23,8 @@ MonitorPictures::MonitorPictures(std::vector<Monitor> monitors)
     for (Monitor& monitor : monitors) {
         if (monitor.width <= 0 || monitor.height <= 0)
             continue;
-        if (m_refused.empty() && !gfx::within_picture_limits(monitor.width, monitor.height))
-            m_refused = "monitor " + monitor.name + " reports " + std::to_string(monitor.width) + "x"
-                + std::to_string(monitor.height) + " pixels, more than a wallpaper may have ("
-                + std::to_string(gfx::max_picture_side) + " a side, " + std::to_string(gfx::max_picture_pixels)
-                + " in all)";
+        if (!m_refused && !gfx::within_picture_limits(monitor.width, monitor.height))
+            m_refused = CutError { CutError::Kind::TooLarge, monitor, {}, {}, {} };
         m_monitors.push_back(std::move(monitor));
     }
 }
@@ -55,7 +52,7 @@ std::optional<Layout> MonitorPictures::wanted_set(Monitor const& monitor) const
 std::optional<MonitorPictures::Fetch> MonitorPictures::next_fetch() const
 {
     std::optional<Fetch> next;
-    if (!m_refused.empty())
+    if (m_refused)
         return next;
     for (Monitor const& monitor : m_monitors) {
         std::optional<Layout> set = wanted_set(monitor);
@@ -78,14 +75,14 @@ void MonitorPictures::add(Layout set, gfx::Image picture)
     s.tried = true;
     if (picture.empty()) {
         s.picture.reset();
-        s.why = "the picture is empty";
+        s.why = { Missing::Kind::Empty };
         return;
     }
     s.picture = std::move(picture);
-    s.why.clear();
+    s.why = {};
 }
 
-void MonitorPictures::missing(Layout set, std::string why)
+void MonitorPictures::missing(Layout set, Missing why)
 {
     Source& s = source(set);
     s.tried = true;
@@ -93,12 +90,12 @@ void MonitorPictures::missing(Layout set, std::string why)
     s.why = std::move(why);
 }
 
-Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() const
+Result<std::vector<MonitorPictures::Cut>, MonitorPictures::CutError> MonitorPictures::cut() const
 {
-    if (!m_refused.empty())
-        return m_refused;
+    if (m_refused)
+        return *m_refused;
     if (m_monitors.empty())
-        return std::string("the desktop named no monitor with a size");
+        return CutError { CutError::Kind::NoMonitor, {}, {}, {}, {} };
     std::vector<Cut> cuts;
     for (std::size_t i = 0; i < m_monitors.size(); ++i) {
         auto one = cut(i);
@@ -109,24 +106,17 @@ Result<std::vector<MonitorPictures::Cut>, std::string> MonitorPictures::cut() co
     return cuts;
 }
 
-Result<MonitorPictures::Cut, std::string> MonitorPictures::cut(std::size_t index) const
+Result<MonitorPictures::Cut, MonitorPictures::CutError> MonitorPictures::cut(std::size_t index) const
 {
-    if (!m_refused.empty())
-        return m_refused;
+    if (m_refused)
+        return *m_refused;
     if (index >= m_monitors.size())
-        return std::string("no such monitor");
+        return CutError { CutError::Kind::NoSuchMonitor, {}, {}, {}, {} };
     Monitor const& monitor = m_monitors[index];
     std::optional<Layout> set = wanted_set(monitor);
     if (!set || !source(*set).picture) {
         Layout const own = matching_set(monitor);
-        std::string const& own_why = source(own).why;
-        std::string const& other_why = source(other_set(own)).why;
-        if (own_why == other_why) {
-            return "neither the " + set_name(own) + " nor the " + set_name(other_set(own))
-                + " picture could be had for " + monitor.name + " (" + own_why + ")";
-        }
-        return "neither the " + set_name(own) + " picture (" + own_why + ") nor the " + set_name(other_set(own))
-            + " picture (" + other_why + ") could be had for " + monitor.name;
+        return CutError { CutError::Kind::NoPicture, monitor, own, source(own).why, source(other_set(own)).why };
     }
     // The centre of the picture in the monitor's shape, then sized to its resolution: the aspect
     // is the monitor's on both steps, so nothing is stretched.
@@ -164,6 +154,39 @@ std::string MonitorPictures::note(std::vector<Cut> const& cuts)
         text += part;
     }
     return text;
+}
+
+std::string describe(MonitorPictures::Missing const& why)
+{
+    switch (why.kind) {
+    case MonitorPictures::Missing::Kind::Fetch: return describe(why.problem, why.status);
+    case MonitorPictures::Missing::Kind::Empty: return "the picture is empty";
+    case MonitorPictures::Missing::Kind::Unreadable: break;
+    }
+    return "its pixels could not be read";
+}
+
+std::string describe(MonitorPictures::CutError const& error)
+{
+    using Kind = MonitorPictures::CutError::Kind;
+    Monitor const& monitor = error.monitor;
+    switch (error.kind) {
+    case Kind::TooLarge:
+        return "monitor " + monitor.name + " reports " + std::to_string(monitor.width) + "x"
+            + std::to_string(monitor.height) + " pixels, more than a wallpaper may have ("
+            + std::to_string(gfx::max_picture_side) + " a side, " + std::to_string(gfx::max_picture_pixels)
+            + " in all)";
+    case Kind::NoMonitor: return "the desktop named no monitor with a size";
+    case Kind::NoSuchMonitor: return "no such monitor";
+    case Kind::NoPicture: break;
+    }
+    std::string const own = MonitorPictures::set_name(error.own_set);
+    std::string const other = MonitorPictures::set_name(MonitorPictures::other_set(error.own_set));
+    if (error.own == error.other)
+        return "neither the " + own + " nor the " + other + " picture could be had for " + monitor.name + " ("
+            + describe(error.own) + ")";
+    return "neither the " + own + " picture (" + describe(error.own) + ") nor the " + other + " picture ("
+        + describe(error.other) + ") could be had for " + monitor.name;
 }
 
 }

@@ -7,6 +7,7 @@
 #include "platform/gfx/Image.h"
 #include "platform/services/wallpaper/Monitor.h"
 #include "protocol/Layout.h"
+#include "usecases/PictureFetch.h"
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +46,28 @@ public:
         bool enlarged() const { return source_width < monitor.pixel_width() || source_height < monitor.pixel_height(); }
     };
 
+    // Why a set's picture could not be had: the fetch's problem (with the server's status), or a
+    // picture that came but is empty or whose pixels could not be read.
+    struct Missing {
+        enum class Kind { Fetch, Empty, Unreadable };
+        Kind kind = Kind::Fetch;
+        PictureProblem problem = PictureProblem::None; // Fetch
+        long status = 0;                               // Fetch: the server's answer
+        bool operator==(Missing const&) const = default;
+    };
+
+    // Why no pictures could be cut: a monitor larger than a wallpaper may be, no monitor with a
+    // size, a monitor asked for that is not there, or a monitor that neither set has a picture
+    // for (with why each could not be had, its own shape's set first). Worded by describe().
+    struct CutError {
+        enum class Kind { TooLarge, NoMonitor, NoSuchMonitor, NoPicture };
+        Kind kind = Kind::NoPicture;
+        services::Monitor monitor; // TooLarge, NoPicture
+        protocol::Layout own_set = protocol::Layout::Phone;
+        Missing own;
+        Missing other;
+    };
+
     // Monitors without a size are left out. A monitor larger than a picture may be (a desktop that
     // reports 100000x100000) is refused: nothing is fetched and cut() says which and why, so no
     // picture is ever made larger than the picture limits.
@@ -62,14 +85,14 @@ public:
     std::optional<Fetch> next_fetch() const;
     // The picture of a set, decoded no smaller than its fetch's box (or at its own size).
     void add(protocol::Layout set, gfx::Image picture);
-    // A set whose picture could not be had, and why ("HTTP 404").
-    void missing(protocol::Layout set, std::string why);
+    // A set whose picture could not be had, and why.
+    void missing(protocol::Layout set, Missing why);
 
-    // The pictures of every monitor, in the monitors' order; an error in words for the user when
-    // a monitor has no picture from either set.
-    Result<std::vector<Cut>, std::string> cut() const;
+    // The pictures of every monitor, in the monitors' order; the error when a monitor has no
+    // picture from either set.
+    Result<std::vector<Cut>, CutError> cut() const;
     // The picture of one monitor (by its place in monitors()), for a caller that cuts one a frame.
-    Result<Cut, std::string> cut(std::size_t monitor) const;
+    Result<Cut, CutError> cut(std::size_t monitor) const;
 
     // Plain words for the notice: which monitor shows a picture larger than it is, and which one
     // shows the other set's picture; "" when neither happened.
@@ -79,7 +102,7 @@ private:
     struct Source {
         bool tried = false;
         std::optional<gfx::Image> picture;
-        std::string why;
+        Missing why;
     };
     Source const& source(protocol::Layout set) const { return m_sources[set == protocol::Layout::Phone ? 0 : 1]; }
     Source& source(protocol::Layout set) { return m_sources[set == protocol::Layout::Phone ? 0 : 1]; }
@@ -87,8 +110,14 @@ private:
     std::optional<protocol::Layout> wanted_set(services::Monitor const& monitor) const;
 
     std::vector<services::Monitor> m_monitors;
-    std::string m_refused; // why the monitors are refused; "" when they are not
+    std::optional<CutError> m_refused; // why the monitors are refused
     Source m_sources[2];
 };
+
+// "no connection to the picture server", "the picture is empty", ...
+std::string describe(MonitorPictures::Missing const& why);
+// "neither the tablet picture (not on the server) nor the phone picture (...) could be had for A",
+// "monitor X reports 100000x100000 pixels, more than a wallpaper may have (...)", ...
+std::string describe(MonitorPictures::CutError const& error);
 
 }

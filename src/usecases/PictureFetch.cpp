@@ -62,7 +62,7 @@ net::WebRequestRef MonitorFetch::next()
 {
     while (auto fetch = m_plan.next_fetch()) {
         if (!m_web) {
-            m_plan.missing(fetch->set, describe(PictureProblem::NoConnection));
+            m_plan.missing(fetch->set, { MonitorPictures::Missing::Kind::Fetch, PictureProblem::NoConnection });
             continue;
         }
         m_asked = fetch->set;
@@ -78,12 +78,12 @@ void MonitorFetch::finished(net::WebRequest const& request, gfx::RenderTargets& 
     if (problem != PictureProblem::None) {
         log_line("Each monitor: the " + MonitorPictures::set_name(m_asked) + " picture " + std::to_string(m_id)
                  + " could not be had: " + (request.error_text().empty() ? "no picture" : request.error_text()));
-        m_plan.missing(m_asked, describe(problem, request.status()));
+        m_plan.missing(m_asked, { MonitorPictures::Missing::Kind::Fetch, problem, request.status() });
         return;
     }
     auto pixels = targets.read_back(*request.texture());
     if (!pixels) {
-        m_plan.missing(m_asked, "its pixels could not be read");
+        m_plan.missing(m_asked, { MonitorPictures::Missing::Kind::Unreadable });
         return;
     }
     m_plan.add(m_asked, std::move(*pixels));

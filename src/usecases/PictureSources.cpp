@@ -77,9 +77,15 @@ std::vector<std::int32_t> in_catalog_only(std::span<std::int32_t const> ids,
     return kept;
 }
 
+std::array<std::string_view, 3> record_keywords(Resimler const& record)
+{
+    return { record.KeyA, record.KeyB, record.KeyC };
+}
+
 bool has_keyword(Resimler const& record, std::string_view term)
 {
-    return record.KeyA == term || record.KeyB == term || record.KeyC == term;
+    auto const keywords = record_keywords(record);
+    return std::find(keywords.begin(), keywords.end(), term) != keywords.end();
 }
 
 std::vector<std::int32_t> keyword_pictures(std::span<Resimler const> records, std::string_view term)

@@ -7,6 +7,7 @@
 #include "protocol/Resimler.h"
 #include "usecases/ScriptRequest.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -56,7 +57,13 @@ Result<std::vector<std::int32_t>, PopularListError> popular_pictures(std::string
 std::vector<std::int32_t> in_catalog_only(std::span<std::int32_t const> ids,
                                           std::function<bool(std::int32_t)> const& in_catalog);
 
-// Whether a record carries the keyword: one of its three keywords is exactly the term.
+// The keyword rule: the keywords a record carries are its three slots, in slot order, each compared
+// exactly (case-sensitive, untrimmed; "" is a keyword like any other). The catalog loader's keyword
+// index is built from these, and has_keyword() asks them, so the app's keyword lists and
+// `lumora rotate` find the same pictures.
+std::array<std::string_view, 3> record_keywords(Resimler const& record);
+
+// Whether a record carries the keyword: one of record_keywords() is exactly the term.
 bool has_keyword(Resimler const& record, std::string_view term);
 
 // The keyword's pictures, in the order the home grid shows them: highest identifier first.

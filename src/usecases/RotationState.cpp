@@ -12,7 +12,6 @@
 #include <sys/file.h>
 
 #include <cerrno>
-#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -61,7 +60,7 @@ void write_ids(json::Writer& writer, std::vector<std::int32_t> const& ids)
 
 }
 
-Result<RotationState::Lock, std::string> RotationState::lock(std::filesystem::path const& file)
+Result<RotationState::Lock, PathError> RotationState::lock(std::filesystem::path const& file)
 {
     std::filesystem::path lock_file = file;
     lock_file += ".lock";
@@ -69,10 +68,10 @@ Result<RotationState::Lock, std::string> RotationState::lock(std::filesystem::pa
     std::filesystem::create_directories(lock_file.parent_path(), error);
     UniqueFd fd(::open(lock_file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600));
     if (!fd.valid())
-        return lock_file.string() + " could not be opened (" + std::strerror(errno) + ")";
+        return PathError::from_errno(PathError::Kind::Open, lock_file);
     while (::flock(fd.get(), LOCK_EX) != 0) {
         if (errno != EINTR)
-            return lock_file.string() + " could not be locked (" + std::strerror(errno) + ")";
+            return PathError::from_errno(PathError::Kind::Lock, lock_file);
     }
     return Lock(std::move(fd));
 }
@@ -103,7 +102,7 @@ RotationState RotationState::read(std::filesystem::path const& file)
     return state;
 }
 
-Result<Ok, std::string> RotationState::write(std::filesystem::path const& file) const
+Result<Ok, PathError> RotationState::write(std::filesystem::path const& file) const
 {
     json::Writer writer;
     writer.begin_object();
@@ -118,7 +117,7 @@ Result<Ok, std::string> RotationState::write(std::filesystem::path const& file) 
     }
     writer.end_object();
     if (auto written = write_file_atomically(file, writer.text()); !written)
-        return file.string() + " could not be written (" + written.error().message() + ")";
+        return PathError { PathError::Kind::Write, file, written.error() };
     return Ok {};
 }
 

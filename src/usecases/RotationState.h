@@ -3,6 +3,7 @@
 #pragma once
 
 #include "usecases/RotationPlace.h"
+#include "platform/core/PathError.h"
 #include "platform/core/Result.h"
 #include "platform/core/UniqueFd.h"
 
@@ -29,11 +30,11 @@ public:
         UniqueFd m_fd;
     };
     // Waits until no other process holds the lock of `file`.
-    static Result<Lock, std::string> lock(std::filesystem::path const& file);
+    static Result<Lock, PathError> lock(std::filesystem::path const& file);
 
     static RotationState read(std::filesystem::path const& file);
     // Replaces the file as one step (a crash leaves the old one or the new one).
-    Result<Ok, std::string> write(std::filesystem::path const& file) const;
+    Result<Ok, PathError> write(std::filesystem::path const& file) const;
 
     RotationPlace& place(std::string const& source) { return m_places[source]; }
 

@@ -14,7 +14,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <sstream>
 
@@ -79,11 +78,11 @@ std::string bytes_shown(std::string const& argument)
 // One step of installing or removing the units: a local change first when there is one, then a
 // systemctl call. A step that is not required may fail without stopping the others.
 struct Step {
-    std::function<Result<Ok, std::string>()> local;
+    std::function<Result<Ok, RotationTimerError>()> local;
     std::vector<std::string> argv;
     bool required = true;
     // Reads what the program printed; a reason stops the steps.
-    std::function<Result<Ok, std::string>(std::string const&)> check = {};
+    std::function<Result<Ok, RotationTimerError>(std::string const&)> check = {};
 };
 
 std::string command_text(std::vector<std::string> const& argv)
@@ -92,6 +91,13 @@ std::string command_text(std::vector<std::string> const& argv)
     for (auto const& word : argv)
         text += (text.empty() ? "" : " ") + word;
     return text;
+}
+
+RotationTimerError unit_file_error(PathError file)
+{
+    RotationTimerError error { RotationTimerError::Kind::UnitFile };
+    error.file = std::move(file);
+    return error;
 }
 
 void run_steps(services::ProcessLauncher& launcher, std::shared_ptr<std::vector<Step> const> steps, std::size_t next,
@@ -111,7 +117,9 @@ void run_steps(services::ProcessLauncher& launcher, std::shared_ptr<std::vector<
         bool required = step.required;
         auto ended = [&launcher, steps, next, done, what, required](services::ProcessResult const& result) {
             if (!result.ok() && required) {
-                done("`" + what + "` failed (" + result.describe() + ")");
+                RotationTimerError failed { RotationTimerError::Kind::CommandFailed, what };
+                failed.ended = result;
+                done(std::move(failed));
                 return;
             }
             if (auto const& check = (*steps)[next].check; check && result.ok()) {
@@ -126,7 +134,9 @@ void run_steps(services::ProcessLauncher& launcher, std::shared_ptr<std::vector<
         if (started)
             return;
         if (required) {
-            done("`" + what + "` could not be started (" + started.error() + ")");
+            RotationTimerError not_started { RotationTimerError::Kind::CommandNotStarted, what };
+            not_started.launch = started.error();
+            done(std::move(not_started));
             return;
         }
     }
@@ -140,24 +150,24 @@ std::vector<std::string> systemctl(std::initializer_list<char const*> words)
     return argv;
 }
 
-Result<Ok, std::string> write_unit(std::filesystem::path const& file, std::string const& text)
+Result<Ok, RotationTimerError> write_unit(std::filesystem::path const& file, std::string const& text)
 {
     if (auto written = write_file_atomically(file, text); !written)
-        return file.string() + " could not be written (" + written.error().message() + ")";
+        return unit_file_error({ PathError::Kind::Write, file, written.error() });
     return Ok {};
 }
 
 // Removes a unit file; anything else of that name (a folder) is not ours and stays.
-Result<Ok, std::string> remove_unit(std::filesystem::path const& file)
+Result<Ok, RotationTimerError> remove_unit(std::filesystem::path const& file)
 {
     std::error_code error;
     auto status = std::filesystem::symlink_status(file, error);
     if (error || status.type() == std::filesystem::file_type::not_found)
         return Ok {};
     if (status.type() == std::filesystem::file_type::directory)
-        return file.string() + " is a folder, not a unit; it was left as it is";
+        return RotationTimerError { RotationTimerError::Kind::UnitIsFolder, file.string() };
     if (::unlink(file.c_str()) != 0 && errno != ENOENT)
-        return file.string() + " could not be removed (" + std::strerror(errno) + ")";
+        return unit_file_error(PathError::from_errno(PathError::Kind::Remove, file));
     return Ok {};
 }
 
@@ -186,12 +196,12 @@ void undo_unit(std::filesystem::path const& file, bool written, std::optional<st
         return;
     auto undone = before ? write_unit(file, *before) : remove_unit(file);
     if (!undone)
-        log_line("Wallpaper rotation: " + undone.error());
+        log_line("Wallpaper rotation: " + describe(undone.error()));
 }
 
 // systemd skips a line it cannot read and loads the unit without it (or not at all): the manager
 // is asked how it took each unit, one load state a line ("loaded", "bad-setting", "error").
-Result<Ok, std::string> units_loaded(std::string const& states)
+Result<Ok, RotationTimerError> units_loaded(std::string const& states)
 {
     std::istringstream lines(states);
     int loaded = 0;
@@ -199,14 +209,33 @@ Result<Ok, std::string> units_loaded(std::string const& states)
         if (line.empty())
             continue;
         if (line != "loaded")
-            return "systemd did not take the units (load state \"" + line + "\")";
+            return RotationTimerError { RotationTimerError::Kind::NotLoaded, line };
         ++loaded;
     }
     if (loaded != 2)
-        return std::string("systemd did not say how it took the units");
+        return RotationTimerError { RotationTimerError::Kind::LoadNotSaid };
     return Ok {};
 }
 
+}
+
+std::string describe(RotationTimerError const& error)
+{
+    switch (error.kind) {
+    case RotationTimerError::Kind::NotUtf8:
+        return "the command has an argument that is not UTF-8 text (" + bytes_shown(error.subject) + ")";
+    case RotationTimerError::Kind::UnitFile: return describe(error.file);
+    case RotationTimerError::Kind::UnitIsFolder:
+        return error.subject + " is a folder, not a unit; it was left as it is";
+    case RotationTimerError::Kind::CommandNotStarted:
+        return "`" + error.subject + "` could not be started (" + describe(error.launch) + ")";
+    case RotationTimerError::Kind::CommandFailed:
+        return "`" + error.subject + "` failed (" + error.ended.describe() + ")";
+    case RotationTimerError::Kind::NotLoaded:
+        return "systemd did not take the units (load state \"" + error.subject + "\")";
+    case RotationTimerError::Kind::LoadNotSaid: break;
+    }
+    return "systemd did not say how it took the units";
 }
 
 RotationTimer::RotationTimer(std::filesystem::path unit_folder, services::ProcessLauncher& launcher)
@@ -301,7 +330,7 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     // without its command.
     for (auto const& argument : command) {
         if (!is_valid_utf8(argument)) {
-            done("the command has an argument that is not UTF-8 text (" + bytes_shown(argument) + ")");
+            done(RotationTimerError { RotationTimerError::Kind::NotUtf8, argument });
             return;
         }
     }
@@ -330,14 +359,15 @@ void RotationTimer::install(RotationInterval const& every, std::vector<std::stri
     // A change that did not come on leaves the units as they were: only what this run wrote is
     // undone, a new unit goes and one that was there before gets its old text back (the manager
     // still runs the old timer), so the row marks what runs.
-    auto undo = [written, service = service_file(), timer = timer_file(), service_before = unit_before(service_file()),
-                 timer_before = unit_before(timer_file()), done = std::move(done)](Result<Ok, std::string> outcome) {
-        if (!outcome) {
-            undo_unit(timer, written->timer, timer_before);
-            undo_unit(service, written->service, service_before);
-        }
-        done(std::move(outcome));
-    };
+    auto undo
+        = [written, service = service_file(), timer = timer_file(), service_before = unit_before(service_file()),
+           timer_before = unit_before(timer_file()), done = std::move(done)](Result<Ok, RotationTimerError> outcome) {
+              if (!outcome) {
+                  undo_unit(timer, written->timer, timer_before);
+                  undo_unit(service, written->service, service_before);
+              }
+              done(std::move(outcome));
+          };
     run_steps(*m_launcher, steps, 0, std::move(undo));
 }
 

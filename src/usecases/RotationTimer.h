@@ -3,7 +3,9 @@
 #pragma once
 
 #include "usecases/RotationInterval.h"
+#include "platform/core/PathError.h"
 #include "platform/core/Result.h"
+#include "platform/services/links/ProcessLauncher.h"
 
 #include <filesystem>
 #include <functional>
@@ -11,11 +13,29 @@
 #include <string>
 #include <vector>
 
-namespace lumora::services {
-class ProcessLauncher;
-}
-
 namespace lumora {
+
+// Why the timer could not be put on or taken off: the kind, and its cause as a value (the unit file
+// and the system's reason, the systemctl call and how it ended, the load state systemd gave).
+// Worded by describe() where it is shown.
+struct RotationTimerError {
+    enum class Kind { NotUtf8, UnitFile, UnitIsFolder, CommandNotStarted, CommandFailed, NotLoaded, LoadNotSaid };
+    RotationTimerError(Kind error_kind, std::string error_subject = {})
+        : kind(error_kind)
+        , subject(std::move(error_subject))
+    {
+    }
+
+    Kind kind = Kind::CommandFailed;
+    // NotUtf8: the argument; UnitIsFolder: the file; the commands: their words; NotLoaded: the state.
+    std::string subject;
+    PathError file;                // UnitFile
+    services::LaunchError launch;  // CommandNotStarted
+    services::ProcessResult ended; // CommandFailed
+};
+// "`systemctl --user daemon-reload` failed (exit status 1: ...)",
+// "/home/u/.config/systemd/user/lumora-rotate.timer could not be written (rename: ...)", ...
+std::string describe(RotationTimerError const& error);
 
 // The systemd user units that change the wallpaper by themselves: "lumora-rotate.service" runs one
 // rotation, "lumora-rotate.timer" starts it at the chosen interval. They are written into the
@@ -30,7 +50,7 @@ namespace lumora {
 // starts after it.
 class RotationTimer {
 public:
-    using Done = std::function<void(Result<Ok, std::string>)>;
+    using Done = std::function<void(Result<Ok, RotationTimerError>)>;
 
     static constexpr char const* service_name = "lumora-rotate.service";
     static constexpr char const* timer_name = "lumora-rotate.timer";

@@ -6,6 +6,8 @@
 // services replaced by recording doubles (nothing reaches the desktop), and helpers to open a
 // picture in the viewer. The spinner, the notice and the share sheet stay the app's own.
 
+#include "actions/CropView.h"
+#include "actions/EachMonitorChoice.h"
 #include "app/GameManager.h"
 #include "app_support/AppHarness.h"
 #include "browse/PictureServer.h"
@@ -91,15 +93,18 @@ struct ActionApp {
     void finish_actions()
     {
         ASSERT_TRUE(host().run_until([&] {
-            for (char const* routine : { "OnceKaydetSonraBul", "OnceKaydetSonraBulLock",
-                                         "OnceKaydetSonraBulIkisiBirden", "OnceKaydetSonraBulKirpbutun",
-                                         "ScreenshotAlVeKaydet", "CropViewForScreen", "EachMonitorWallpaper" }) {
+            for (char const* routine :
+                 { "OnceKaydetSonraBul", "OnceKaydetSonraBulLock", "OnceKaydetSonraBulIkisiBirden",
+                   "OnceKaydetSonraBulKirpbutun", "ScreenshotAlVeKaydet" }) {
                 if (manager().routine_running(routine))
                     return false;
             }
-            return true;
+            return !CropView::of(manager())->routine_running("CropViewForScreen") && !each_monitor_running();
         }));
     }
+
+    // The "Each monitor" choice's routine is under way.
+    bool each_monitor_running() { return EachMonitorChoice::of(manager())->routine_running("EachMonitorWallpaper"); }
 
     bool spinner_shown() { return host().scene().find_any("SpinnerOverlay")->active(); }
     std::string spinner_title()

@@ -59,7 +59,7 @@ struct EachMonitorApp : ActionApp {
     {
         host().tap("EachMonitorButton");
         spinner_on_tap = spinner_title();
-        ASSERT_TRUE(host().run_until([&] { return !manager().routine_running("EachMonitorWallpaper"); }));
+        ASSERT_TRUE(host().run_until([&] { return !each_monitor_running(); }));
     }
 };
 
@@ -90,7 +90,7 @@ TEST(EachMonitor, TheButtonFollowsTheMonitorsEachTimeThePanelOpens)
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
         a.wallpaper.monitors = c.monitors;
-        a.wallpaper.monitors_refused = c.refused;
+        a.wallpaper.monitors_refused = services::testing::RecordingWallpaper::refusal(c.refused);
         a.open_panel();
         EXPECT_EQ(a.button_shown(), c.shown);
         a.host().tap("WallpaperCloseButton");
@@ -319,7 +319,7 @@ TEST(EachMonitor, ADesktopThatCannotSaysSoAndOffersOnePicture)
         a.wallpaper.monitors = two_monitors();
         a.open_panel();
         a.wallpaper.monitors = c.monitors;
-        a.wallpaper.monitors_refused = c.refused;
+        a.wallpaper.monitors_refused = services::testing::RecordingWallpaper::refusal(c.refused);
         a.set_each_monitor();
         EXPECT_TRUE(a.wallpaper.each_monitor_calls.empty());
         EXPECT_EQ(a.notices(), (std::vector<std::string> { c.notice }));
@@ -345,16 +345,22 @@ TEST(MonitorPictures, FetchesEachSetOnceAtTheSizeItsMonitorsNeed)
     EXPECT_EQ(fetch->set, Layout::Tablet);
     EXPECT_EQ(fetch->fit.width, 2560);
     EXPECT_EQ(fetch->fit.height, 1080);
-    plan.missing(Layout::Tablet, "HTTP 404");
+    using Missing = MonitorPictures::Missing;
+    Missing const not_there { Missing::Kind::Fetch, PictureProblem::NotOnServer };
+    Missing const refused { Missing::Kind::Fetch, PictureProblem::ServerRefused, 500 };
+    plan.missing(Layout::Tablet, not_there);
     fetch = plan.next_fetch();
     ASSERT_TRUE(fetch);
     EXPECT_EQ(fetch->set, Layout::Phone);
-    plan.missing(Layout::Phone, "HTTP 500");
+    plan.missing(Layout::Phone, refused);
     EXPECT_FALSE(plan.next_fetch());
     auto cuts = plan.cut();
     ASSERT_FALSE(cuts.ok());
-    EXPECT_EQ(cuts.error(),
-              "neither the tablet picture (HTTP 404) nor the phone picture (HTTP 500) could be had for A");
+    EXPECT_EQ(cuts.error().kind, MonitorPictures::CutError::Kind::NoPicture);
+    EXPECT_EQ(cuts.error().monitor.name, "A");
+    EXPECT_EQ(cuts.error().own_set, Layout::Tablet);
+    EXPECT_EQ(cuts.error().own, not_there);
+    EXPECT_EQ(cuts.error().other, refused);
 
     // A picture wider than the monitor is cut at its centre, not squeezed: the middle column of a
     // picture whose left and right quarters are another colour.
@@ -374,6 +380,48 @@ TEST(MonitorPictures, FetchesEachSetOnceAtTheSizeItsMonitorsNeed)
     EXPECT_EQ(s.picture.pixel(0, 50)[0], 255) << "the left edge of the cut is the centre's colour";
     EXPECT_EQ(s.picture.pixel(99, 50)[0], 255);
     EXPECT_EQ(MonitorPictures::note(*square_cuts), "");
+}
+
+// The notice says why no picture was set on each monitor in these words.
+TEST(MonitorPictures, WhyNoPictureCouldBeCutIsWordedForTheUser)
+{
+    using protocol::Layout;
+    using CutError = MonitorPictures::CutError;
+    using Missing = MonitorPictures::Missing;
+    services::Monitor const a { "A", 0, 0, 1920, 1080 };
+    services::Monitor const huge { "X", 0, 0, 100000, 100000 };
+    Missing const offline { Missing::Kind::Fetch, PictureProblem::NoConnection };
+    struct Case {
+        CutError error;
+        std::string text;
+    } const cases[] = {
+        { { CutError::Kind::NoPicture,
+            a,
+            Layout::Tablet,
+            { Missing::Kind::Fetch, PictureProblem::NotOnServer },
+            { Missing::Kind::Fetch, PictureProblem::ServerRefused, 500 } },
+          "neither the tablet picture (not on the server) nor the phone picture (the server answered 500) could be "
+          "had for A" },
+        { { CutError::Kind::NoPicture, a, Layout::Tablet, offline, offline },
+          "neither the tablet nor the phone picture could be had for A (no connection to the picture server)" },
+        { { CutError::Kind::NoPicture, a, Layout::Phone, { Missing::Kind::Empty }, { Missing::Kind::Unreadable } },
+          "neither the phone picture (the picture is empty) nor the tablet picture (its pixels could not be read) "
+          "could be had for A" },
+        { { CutError::Kind::TooLarge, huge, {}, {}, {} },
+          "monitor X reports 100000x100000 pixels, more than a wallpaper may have ("
+              + std::to_string(gfx::max_picture_side) + " a side, " + std::to_string(gfx::max_picture_pixels)
+              + " in all)" },
+        { { CutError::Kind::NoMonitor, {}, {}, {}, {} }, "the desktop named no monitor with a size" },
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(describe(c.error), c.text);
+
+    // A monitor beyond the picture limits refuses the whole plan before anything is fetched.
+    MonitorPictures plan({ a, huge });
+    EXPECT_FALSE(plan.next_fetch());
+    ASSERT_FALSE(plan.cut().ok());
+    EXPECT_EQ(plan.cut().error().kind, CutError::Kind::TooLarge);
+    EXPECT_EQ(plan.cut().error().monitor.name, "X");
 }
 
 // GNOME's logical layout counts every monitor at the largest scale: an 800x1280 monitor beside a

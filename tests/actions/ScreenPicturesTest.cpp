@@ -97,7 +97,7 @@ TEST(ScreenPictures, EverySingleSetTakesThePictureAtThePixelsOfTheWindowsMonitor
                 a.desktop().display.set_size(2560, 1440);
             if (c.window)
                 a.window_at(c.window->first, c.window->second);
-            a.wallpaper.monitors_refused = c.refused;
+            a.wallpaper.monitors_refused = services::testing::RecordingWallpaper::refusal(c.refused);
             a.open_picture();
             a.choose(button);
             a.finish_actions();

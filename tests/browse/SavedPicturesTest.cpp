@@ -119,7 +119,8 @@ TEST(SavedPictures, TheFavouritesPicturesArePinnedInTheCache)
 
 // A kept catalog that is no catalog (an error page the server once sent with 200, a damaged
 // file) that the server confirms is dropped: the app asks the server again and shows its
-// catalog, and keeps that instead.
+// catalog, and keeps that instead. Asked for the changes since it first, the server names none:
+// they cannot be applied to it, and the whole catalog is asked for (and confirmed).
 TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
 {
     AppHarness app;
@@ -133,6 +134,8 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
         kept.store(address, "<html>maintenance</html>", "\"old\"");
     }
     app.server().on("GET", AppHarness::catalog_path("Menu"), [](StubHttpServer::Request const& r) {
+        if (r.query == "since=%22old%22")
+            return StubHttpServer::Reply::bytes(R"({"tag":"\"old\"","count":0,"changes":[]})", "application/json");
         if (r.header("If-None-Match") == "\"old\"")
             return StubHttpServer::Reply::text("", 304);
         return StubHttpServer::Reply::bytes(catalog_of(30), "application/json");
@@ -140,6 +143,7 @@ TEST(SavedPictures, AKeptCopyThatIsNoCatalogIsAskedForAgain)
     app.relaunch("Menu");
     ASSERT_TRUE(app.settle());
     ASSERT_TRUE(app.host().run_until([&] { return app.manager().sayim == 30; }));
+    EXPECT_TRUE(app.host().logged("the changes do not add up (the kept copy is no whole catalog)"));
     EXPECT_TRUE(app.host().logged("the kept copy is no catalog; asking the server"));
     auto again = app.engine().service<store::DiskCache>().find(address);
     ASSERT_TRUE(again);

@@ -7,6 +7,7 @@
 #include "platform/net/WebClient.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
+#include "support/TreeDump.h"
 
 #include <gtest/gtest.h>
 
@@ -99,30 +100,7 @@ std::string read_text(fs::path const& file)
     return s.str();
 }
 
-// One line of a tree dump: depth, name, active, rectangle (window pixels).
-struct Node {
-    int depth = 0;
-    std::string name;
-    bool active = false;
-    double x = 0, y = 0, w = 0, h = 0;
-    double centre_x() const { return x + w / 2; }
-};
-
-std::vector<Node> read_dump(fs::path const& file)
-{
-    std::vector<Node> nodes;
-    std::istringstream in(read_text(file));
-    std::regex const line_shape(
-        R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) .*$)");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::smatch m;
-        if (std::regex_match(line, m, line_shape))
-            nodes.push_back({ static_cast<int>(m[1].length() / 2), m[2], m[3] == "1", std::stod(m[4]), std::stod(m[5]),
-                              std::stod(m[6]), std::stod(m[7]) });
-    }
-    return nodes;
-}
+using Node = DumpNode;
 
 Node find(std::vector<Node> const& nodes, std::string const& name)
 {

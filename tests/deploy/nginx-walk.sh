@@ -38,6 +38,27 @@ mkdir -p "$work/app"
 
 after=$(likes)
 [[ "$after" -eq $((before + 1)) ]] || fail "the like did not reach the database ($before, then $after)"
+
+# A second launch on the same folders asks only for the changes since the catalog it kept (the
+# like of the walk among them), through nginx, and keeps the whole catalog they make.
+printf 'wait 2\nscreenshot nginx-04-again.png\n' >"$work/app/again.script"
+(cd "$work/app" && SDL_AUDIODRIVER=dummy "$build/lumora" --headless --server "$url" --probe "${url}probe" \
+  --data-dir "$work/app/data" --cache-dir "$work/app/cache" --log-file "$work/app/again.log" \
+  --script "$work/app/again.script" >"$work/app/again-out.log" 2>&1) \
+  || { tail -n 30 "$work/app/again-out.log" >&2; fail "the second launch failed"; }
+for _ in $(seq 1 50); do  # the access log is written by a thread of its own
+  cat "$work"/access-*.log | grep -q ' GET /WallpaperPhotos/LumoraPhotos/Phone\.json?since=%22c[^ ]* 200 ' && break
+  sleep 0.1
+done
+cat "$work"/access-*.log | grep -q ' GET /WallpaperPhotos/LumoraPhotos/Phone\.json?since=%22c[^ ]* 200 ' \
+  || fail "the second launch did not ask for the changes: $(grep Phone.json "$work"/access-*.log)"
+! grep -q 'asking for the whole catalog' "$work/app/again.log" || fail "the changes did not add up: $(cat "$work/app/again.log")"
+kept_whole=no
+curl -s -o "$work/whole.json" "${url}WallpaperPhotos/LumoraPhotos/Phone.json"
+for blob in "$work"/app/cache/replies/blobs/*; do
+  cmp -s "$blob" "$work/whole.json" && kept_whole=yes
+done
+[[ "$kept_whole" == yes ]] || fail "the second launch did not keep the whole catalog"
 log="$work/nginx/logs/access.log"
 grep -qE '^GET /WallpaperPhotos/LumoraPhotos/Phone\.json 200 127\.0\.0\.1:' "$log" \
   || fail "no catalog from a server process: $(cat "$log")"
@@ -95,6 +116,21 @@ plain=$(curl -s "$catalog")
 sleep 2.1  # a second of validity, counted in whole seconds
 got=$(header X-Cache-Status "$catalog"); [[ "$got" == REVALIDATED ]] || fail "the cached catalog is not revalidated ($got)"
 [[ "$(header Cache-Control "$catalog")" == no-cache ]] || fail "the catalog's Cache-Control is not passed on"
+
+# The changes since a catalog: through the site in either encoding, kept under a key of their own,
+# so that neither answer is ever given for the other request.
+tag=$(header ETag "$catalog")
+since="$catalog?since=$(python3 -c 'import sys, urllib.parse; print(urllib.parse.quote(sys.argv[1], safe=""))' "$tag")"
+first_sign() { head -c 1; }
+for round in 1 2; do
+  [[ "$(curl -s "$since" | first_sign)" == "{" ]] || fail "no changes through the site (round $round)"
+  [[ "$(curl -s "$catalog" | first_sign)" == "[" ]] || fail "the plain catalog is not the whole one (round $round)"
+  [[ "$(curl -s -H 'Accept-Encoding: gzip' "$since" | gzip -dc | first_sign)" == "{" ]] \
+    || fail "no compressed changes through the site (round $round)"
+  [[ "$(curl -s -H 'Accept-Encoding: gzip' "$catalog" | gzip -dc | first_sign)" == "[" ]] \
+    || fail "the compressed plain catalog is not the whole one (round $round)"
+done
+[[ "$(header X-Cache-Status "$since")" == HIT ]] || fail "the changes are not cached"
 
 # The client's address reaches the processes, from 127.0.0.2 as from anyone.
 curl -s -o /dev/null --interface 127.0.0.2 "${url}probe"

@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 namespace lumora::desktops {
@@ -128,6 +130,44 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
             EXPECT_GT(apart(*shown, filled(*picture, monitor.width, monitor.height), layout.scale), 4 * scaled_alike);
         }
     }
+}
+
+// GNOME's portal sets the desktop background whatever it is asked to set: the lock screen alone is
+// not given to it, and the user is told GNOME has no such setting while the screen keeps its picture.
+TEST_F(Gnome, TheLockScreenAloneIsNotSupportedAndTheDesktopKeepsItsPicture)
+{
+    Area const monitor { "Meta-0", 0, 0, 1280, 800 };
+    std::string why;
+    auto gnome = GnomeShell::start({ monitor }, why);
+    ASSERT_TRUE(gnome) << why;
+    ASSERT_TRUE(gnome->store_wallpaper_answer(true));
+    user.favourites("[1]");
+    Ran home = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());
+    ASSERT_EQ(home.status, 0) << home.output;
+    auto picture = user.wallpaper("background");
+    ASSERT_TRUE(picture);
+    auto expected = filled(*picture, 1280, 800);
+    auto before = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
+    ASSERT_TRUE(before);
+    ASSERT_LT(apart(*before, expected), scaled_alike);
+    auto portal_copy = [&] {
+        std::ifstream in(gnome->config_home() / "background", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string const set_before = portal_copy();
+    ASSERT_FALSE(set_before.empty()) << "the portal's GNOME backend keeps no copy in " << gnome->config_home();
+
+    user.favourites("[2]");
+    Ran lock = user.rotate({ "--target", "lock" }, catalog->url(), gnome->session());
+    EXPECT_EQ(lock.status, 1) << lock.output;
+    EXPECT_TRUE(lock.output.starts_with(
+        "Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
+        << lock.output;
+    EXPECT_NE(lock.output.find("wallpaper lockscreen: portal: not used"), std::string::npos) << lock.output;
+    EXPECT_EQ(portal_copy(), set_before) << "the portal was given the lock screen and set the background";
+    auto after = gnome->capture(monitor);
+    ASSERT_TRUE(after);
+    EXPECT_LT(apart(*after, *before), 1);
 }
 
 // GNOME's lock screen shows the desktop background: "both" is one set there. A "no" the user once

@@ -74,7 +74,7 @@ TEST_F(Kde, TheWallpaperAndEachMonitorAreWhatPlasmaHoldsForEveryScreen)
         for (auto const& [screen, image] : held) {
             auto file = newest(services::EachMonitorWallpaper::file_kind({ std::to_string(screen) }));
             EXPECT_EQ(image, file) << "screen " << screen;
-            auto written = read_png(file);
+            auto written = read_picture(file);
             ASSERT_TRUE(written) << file;
             auto size = plasma->evaluate("var g = screenGeometry(" + std::to_string(screen)
                                          + "); print(g.width + 'x' + g.height);");

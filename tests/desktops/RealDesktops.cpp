@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #include "RealDesktops.h"
 
+#include "support/PrivateUserManager.h"
+
 #include "platform/gfx/Codec.h"
 #include "platform/gfx/ImageOps.h"
 
@@ -14,9 +16,11 @@
 #include <fstream>
 #include <iterator>
 #include <span>
+#include <sstream>
 #include <thread>
 #include <csignal>
 #include <unistd.h>
+#include <sys/mount.h>
 
 namespace lumora::desktops {
 
@@ -58,15 +62,16 @@ void end(std::optional<ChildProcess>& program)
     program.reset();
 }
 
-// Waits until `ready` holds, asking again every 50 ms, for at most `limit`.
+// Waits until `ready` holds while `program` runs, asking again every 50 ms: one that ended will
+// never be ready, so that is known at once. A loaded machine may take long to bring a desktop up;
+// the bound is a last resort for a program that hangs, well past any start seen here.
 template<typename Ready>
-bool wait_until(Ready ready, std::chrono::milliseconds limit)
+bool wait_while_running(std::optional<testing::ChildProcess>& program, Ready ready)
 {
-    auto until = std::chrono::steady_clock::now() + limit;
+    auto until = std::chrono::steady_clock::now() + 120s;
     while (!ready()) {
-        if (std::chrono::steady_clock::now() >= until)
+        if (!program || program->wait(50ms) || std::chrono::steady_clock::now() >= until)
             return false;
-        std::this_thread::sleep_for(50ms);
     }
     return true;
 }
@@ -99,6 +104,19 @@ void end_left_in(fs::path const& runtime)
         if (read_all(entry.path() / "environ").find(mark) != std::string::npos)
             ::kill(std::stoi(name), SIGKILL);
     }
+    // The document portal mounts its file system in the runtime folder; killed, it leaves the
+    // mount behind (and the folder cannot be removed): what is mounted there is taken down.
+    std::istringstream mounts(read_all("/proc/self/mounts"));
+    std::vector<std::string> inside;
+    for (std::string line; std::getline(mounts, line);) {
+        std::istringstream fields(line);
+        std::string device, target;
+        fields >> device >> target;
+        if (target.starts_with(runtime.string() + "/"))
+            inside.push_back(target);
+    }
+    for (auto at = inside.rbegin(); at != inside.rend(); ++at)
+        ::umount2(at->c_str(), MNT_DETACH);
 }
 
 }
@@ -225,14 +243,7 @@ std::optional<gfx::Image> LumoraUser::wallpaper(std::string const& kind) const
                 && name.find_first_not_of("0123456789", kind.size() + 1) == name.size() - 4))
             found = data() / "wallpapers" / name;
     }
-    return found ? read_png(*found) : std::nullopt;
-}
-
-std::optional<gfx::Image> read_png(fs::path const& file)
-{
-    std::string bytes = read_all(file);
-    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes.data()), bytes.size()));
-    return image ? std::optional<gfx::Image>(std::move(*image)) : std::nullopt;
+    return found ? read_picture(*found) : std::nullopt;
 }
 
 double difference(gfx::Image const& a, gfx::Image const& b)
@@ -393,11 +404,9 @@ std::unique_ptr<Sway> Sway::start(std::string& why_not)
                     env, { "DISPLAY", "WAYLAND_DISPLAY", "DBUS_SESSION_BUS_ADDRESS" }, sway->m_dir / "sway.log",
                     why_not)))
         return nullptr;
-    bool up = wait_until(
-        [&] {
-            return fs::exists(sway->m_socket) && sway->msg({ "-t", "get_version" }).status == 0;
-        },
-        15s);
+    bool up = wait_while_running(sway->m_sway, [&] {
+        return fs::exists(sway->m_socket) && sway->msg({ "-t", "get_version" }).status == 0;
+    });
     if (!up) {
         why_not = "sway did not start: " + read_all(sway->m_dir / "sway.log");
         return nullptr;
@@ -439,7 +448,7 @@ std::optional<gfx::Image> Sway::capture(std::string const& output) const
     Ran grim = run({ "grim", "-o", output, file.string() }, { { "WAYLAND_DISPLAY", m_wayland } }, {}, 20s);
     if (grim.status != 0)
         return std::nullopt;
-    return read_png(file);
+    return read_picture(file);
 }
 
 }
@@ -483,7 +492,7 @@ std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors,
         return gnome->busctl(
             { "get-property", "org.gnome.Shell", "/org/gnome/Shell", "org.gnome.Shell", "OverviewActive" });
     };
-    if (!wait_until([&] { return overview().status == 0; }, 30s)) {
+    if (!wait_while_running(gnome->m_shell, [&] { return overview().status == 0; })) {
         why_not = "gnome-shell did not start: " + read_all(gnome->m_dir / "shell.log");
         return nullptr;
     }
@@ -495,7 +504,7 @@ std::unique_ptr<GnomeShell> GnomeShell::start(std::vector<Area> const& monitors,
         std::this_thread::sleep_for(200ms);
         return overview().output.starts_with("b false");
     };
-    if (!wait_until(leave, 15s)) {
+    if (!wait_while_running(gnome->m_shell, leave)) {
         why_not = "gnome-shell stays in the overview";
         return nullptr;
     }
@@ -586,7 +595,7 @@ std::optional<gfx::Image> GnomeShell::capture(Area const& area, int scale) const
         int ok = 0;
         char const* used = nullptr;
         if (r >= 0 && sd_bus_message_read(reply, "bs", &ok, &used) >= 0 && ok)
-            out = read_png(used ? fs::path(used) : file);
+            out = read_picture(used ? fs::path(used) : file);
         sd_bus_message_unref(reply);
         sd_bus_error_free(&error);
     }
@@ -633,7 +642,7 @@ std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not, int wid
                       std::to_string(outputs), "--socket", "kde", "--no-lockscreen" },
                     env, { "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM" }, plasma->m_dir / "kwin.log", why_not)))
         return nullptr;
-    if (!wait_until([&] { return fs::exists(plasma->m_runtime / "kde"); }, 15s)) {
+    if (!wait_while_running(plasma->m_kwin, [&] { return fs::exists(plasma->m_runtime / "kde"); })) {
         why_not = "kwin_wayland did not start: " + read_all(plasma->m_dir / "kwin.log");
         return nullptr;
     }
@@ -645,7 +654,7 @@ std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not, int wid
     auto owned = [&](char const* name) {
         return run({ "busctl", "--address=" + plasma->m_bus->address(), "status", name }, {}, {}, 10s).status == 0;
     };
-    if (!wait_until([&] { return owned("org.kde.ActivityManager"); }, 15s)) {
+    if (!wait_while_running(plasma->m_activities, [&] { return owned("org.kde.ActivityManager"); })) {
         why_not = "kactivitymanagerd did not start: " + read_all(plasma->m_dir / "activities.log");
         return nullptr;
     }
@@ -653,8 +662,9 @@ std::unique_ptr<Plasma> Plasma::start(int outputs, std::string& why_not, int wid
               spawn({ "plasmashell", "--no-respawn" }, clients, { "DISPLAY" }, plasma->m_dir / "plasma.log", why_not)))
         return nullptr;
     std::string count = std::to_string(outputs);
-    if (!wait_until([&] { return plasma->evaluate("print(desktopsForActivity(currentActivity()).length)") == count; },
-                    30s)) {
+    if (!wait_while_running(plasma->m_shell, [&] {
+            return plasma->evaluate("print(desktopsForActivity(currentActivity()).length)") == count;
+        })) {
         why_not = "plasmashell did not start: " + read_all(plasma->m_dir / "plasma.log");
         return nullptr;
     }
@@ -745,9 +755,8 @@ std::unique_ptr<UserManager> UserManager::start(Env const& user, std::string& wh
     fs::create_directories(manager->m_runtime);
     fs::permissions(manager->m_runtime, fs::perms::owner_all);
     // Timers fire within a second of their time, not within the default minute.
-    std::string script
-        = "mount -t tmpfs tmpfs /run/systemd && mkdir -p /run/systemd/system /run/systemd/user.conf.d"
-          " && printf '[Manager]\\nDefaultTimerAccuracySec=1s\\n' > /run/systemd/user.conf.d/accuracy.conf"
+    std::string script = std::string(testing::private_run_for_user_manager)
+        + " && printf '[Manager]\\nDefaultTimerAccuracySec=1s\\n' > /run/systemd/user.conf.d/accuracy.conf"
           " && exec /lib/systemd/systemd --user";
     Env env = user;
     env["XDG_RUNTIME_DIR"] = manager->m_runtime.string();
@@ -756,12 +765,10 @@ std::unique_ptr<UserManager> UserManager::start(Env const& user, std::string& wh
                     { "DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY" }, manager->m_dir / "manager.log",
                     why_not)))
         return nullptr;
-    if (!wait_until(
-            [&] {
-                return manager->systemctl({ "is-system-running" }).output.find("running") != std::string::npos
-                    || manager->systemctl({ "is-system-running" }).output.find("degraded") != std::string::npos;
-            },
-            20s)) {
+    if (!wait_while_running(manager->m_manager, [&] {
+            std::string state = manager->systemctl({ "is-system-running" }).output;
+            return state.find("running") != std::string::npos || state.find("degraded") != std::string::npos;
+        })) {
         why_not = "the user manager did not start: " + read_all(manager->m_dir / "manager.log");
         return nullptr;
     }
@@ -772,7 +779,9 @@ UserManager::~UserManager() { end(m_manager); }
 
 Ran UserManager::run_inside(std::vector<std::string> argv, Env env) const
 {
-    argv.insert(argv.begin(), { "nsenter", "-t", std::to_string(m_manager->pid()), "-m", "--" });
+    // Entering a mount namespace puts a program at that namespace's root; -r keeps it in the
+    // manager's own (a chroot's, where the tests run in one).
+    argv.insert(argv.begin(), { "nsenter", "-t", std::to_string(m_manager->pid()), "-m", "-r", "--" });
     env["XDG_RUNTIME_DIR"] = m_runtime.string();
     return run(argv, env, { "DBUS_SESSION_BUS_ADDRESS" }, 120s);
 }

@@ -8,6 +8,7 @@
 // and the systemd user manager. A desktop whose programs are not installed is skipped with the
 // packages it needs; scripts/deps.sh installs them for ./check.
 #include "support/ChildProcess.h"
+#include "support/PictureFile.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
@@ -85,7 +86,7 @@ private:
 double difference(gfx::Image const& a, gfx::Image const& b);
 // The picture as a fill of `width` x `height` shows it: scaled to cover, the overflow cut evenly.
 gfx::Image filled(gfx::Image const& picture, int width, int height);
-std::optional<gfx::Image> read_png(std::filesystem::path const& file);
+using testing::read_picture;
 
 // ---- plain X11 ----
 class XServer {
@@ -185,6 +186,8 @@ public:
     // pixels; the shell is asked in its stage's units, `scale` pixels each.
     std::optional<gfx::Image> capture(Area const& area, int scale = 1) const;
     Ran busctl(std::vector<std::string> args) const;
+    // The session's XDG_CONFIG_HOME, where the portal's GNOME backend copies the picture it sets.
+    std::filesystem::path config_home() const { return m_dir / "config"; }
 
 private:
     GnomeShell() = default;

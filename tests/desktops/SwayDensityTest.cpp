@@ -50,7 +50,7 @@ TEST(SwayDensity, AScale2OutputGetsAWindowAtItsPixelsAndThumbnailsAtTheirs)
                   env, { "DISPLAY" }, std::chrono::seconds(90));
     ASSERT_EQ(app.status, 0) << "lumora ended with " << app.status << ":\n" << app.output;
 
-    auto image = read_png(shot);
+    auto image = read_picture(shot);
     ASSERT_TRUE(image) << shot;
     std::ifstream in(tree);
     std::string line;

@@ -214,7 +214,7 @@ TEST_F(SwayDesktop, OnAScale2OutputTheWindowDrawsAtItsPixelSize)
     std::optional<gfx::Image> frame;
     std::string tree;
     auto until = std::chrono::steady_clock::now() + 15s;
-    while (std::chrono::steady_clock::now() < until && !(frame = read_png(dir / "frame.png")))
+    while (std::chrono::steady_clock::now() < until && !(frame = read_picture(dir / "frame.png")))
         std::this_thread::sleep_for(100ms);
     ASSERT_TRUE(frame) << dir.read("app.log");
     tree = sway->msg({ "-r", "-t", "get_tree" }).output;

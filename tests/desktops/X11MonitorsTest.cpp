@@ -41,12 +41,16 @@ struct Service {
                                            [this] { return session; },
                                            [] { return services::PortalBackends({}); } };
 
-    Result<std::vector<Monitor>, std::string> monitors()
+    Result<std::vector<Monitor>, services::MonitorsError> monitors()
     {
-        std::optional<Result<std::vector<Monitor>, std::string>> answer;
-        wallpaper.query_monitors([&](Result<std::vector<Monitor>, std::string> a) { answer = std::move(a); });
+        std::optional<Result<std::vector<Monitor>, services::MonitorsError>> answer;
+        wallpaper.query_monitors(
+            [&](Result<std::vector<Monitor>, services::MonitorsError> a) { answer = std::move(a); });
         settle();
-        return answer ? std::move(*answer) : Result<std::vector<Monitor>, std::string>(std::string("no answer"));
+        if (!answer)
+            ADD_FAILURE() << "no answer";
+        return answer ? std::move(*answer)
+                      : Result<std::vector<Monitor>, services::MonitorsError>(services::MonitorsError::Kind::NotListed);
     }
 
     std::optional<services::WallpaperOutcome> set_each(std::vector<services::MonitorPicture> pictures)
@@ -107,7 +111,7 @@ TEST_F(X11Monitors, FehGetsThePicturesInTheOrderTheXServerListsTheMonitors)
         ASSERT_TRUE(x) << why;
         Service service(x->display());
         auto monitors = service.monitors();
-        ASSERT_TRUE(monitors) << monitors.error();
+        ASSERT_TRUE(monitors) << describe(monitors.error());
         std::vector<Monitor> expected;
         for (auto const& a : c.monitors)
             expected.push_back({ a.name, a.x, a.y, a.width, a.height });
@@ -155,7 +159,10 @@ TEST_F(X11Monitors, PicturesForMonitorsThatChangedAreRefused)
     Service nowhere(":4242");
     auto monitors = nowhere.monitors();
     ASSERT_FALSE(monitors);
-    EXPECT_EQ(monitors.error(), "The X server did not list its monitors: the X display :4242 cannot be opened");
+    EXPECT_EQ(monitors.error().kind, services::MonitorsError::Kind::NotListed);
+    EXPECT_EQ(monitors.error().list.kind, services::MonitorListError::Kind::NoDisplay);
+    EXPECT_EQ(describe(monitors.error()),
+              "The X server did not list its monitors: the X display :4242 cannot be opened");
 }
 
 }

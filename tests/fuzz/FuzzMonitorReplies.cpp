@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
     for (auto read : { &SwayOutputs::parse, &PlasmaScreens::parse }) {
         auto monitors = read(text);
         if (!monitors) {
-            FUZZ_REQUIRE(!monitors.error().empty());
+            FUZZ_REQUIRE(!describe(monitors.error()).empty());
             continue;
         }
         FUZZ_REQUIRE(!monitors->empty());
@@ -29,12 +29,12 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
         // No picture is made for a set with a monitor beyond the limits, and only such a set is refused so.
         MonitorPictures plan(*monitors);
         while (auto fetch = plan.next_fetch())
-            plan.missing(fetch->set, "not fetched");
+            plan.missing(fetch->set, { MonitorPictures::Missing::Kind::Fetch, PictureProblem::NoConnection });
         bool const fits = std::all_of(monitors->begin(), monitors->end(),
                                       [](auto const& m) { return gfx::within_picture_limits(m.width, m.height); });
         auto cuts = plan.cut();
         FUZZ_REQUIRE(!cuts);
-        FUZZ_REQUIRE((cuts.error().find("more than a wallpaper may have") != std::string::npos) == !fits);
+        FUZZ_REQUIRE((cuts.error().kind == MonitorPictures::CutError::Kind::TooLarge) == !fits);
     }
     (void)SwayOutputs::command_error(text);
     return 0;

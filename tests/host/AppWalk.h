@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
+#include "support/TreeDump.h"
 
 #include <chrono>
 #include <filesystem>
@@ -19,20 +20,10 @@
 
 namespace lumora::host::testing {
 
-// One line of a tree dump.
-struct DumpNode {
-    std::string name;
-    int depth = 0;
-    bool active = false;
-    double x = 0, y = 0, w = 0, h = 0; // window pixels, y down
-    std::string text;
-    int usable = -1; // a button's; -1 for anything else
-};
-
-std::vector<DumpNode> read_dump(std::filesystem::path const& file);
-DumpNode const* find_active(std::vector<DumpNode> const& nodes, std::string const& name);
-// The names of the active objects right below the active object `parent`.
-std::vector<std::string> active_children(std::vector<DumpNode> const& nodes, std::string const& parent);
+using lumora::testing::active_children;
+using lumora::testing::DumpNode;
+using lumora::testing::find_active;
+using lumora::testing::read_dump;
 
 class AppWalk {
 public:

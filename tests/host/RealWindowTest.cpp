@@ -8,7 +8,9 @@
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
 #include "support/ServerProcess.h"
+#include "support/PictureFile.h"
 #include "support/TempDir.h"
+#include "support/TreeDump.h"
 
 #include "platform/gfx/Codec.h"
 #include "platform/store/Files.h"
@@ -67,64 +69,10 @@ Mean mean_of(gfx::Image const& image, double x0, double y0, double x1, double y1
     return m;
 }
 
-std::optional<gfx::Image> load_picture(fs::path const& file)
-{
-    auto bytes = store::read_file(file);
-    if (!bytes)
-        return std::nullopt;
-    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
-    if (!image)
-        return std::nullopt;
-    return std::move(*image);
-}
-
-// One line of the tree dump.
-struct Node {
-    std::string name;
-    int depth = 0;
-    bool active = false;
-    double x = 0, y = 0, w = 0, h = 0; // window pixels, y down
-    std::string text;
-    int texture_w = 0, texture_h = 0;
-};
-
-std::vector<Node> read_dump(fs::path const& file)
-{
-    std::vector<Node> nodes;
-    std::ifstream in(file);
-    std::string line;
-    std::regex const shape(
-        R"(^( *)(\S+) shown=[01] active=([01]) rect=([-0-9.]+),([-0-9.]+),([-0-9.]+),([-0-9.]+) has=\S*(.*)$)");
-    std::regex const texture(R"( texture=(\d+),(\d+))");
-    std::regex const text(R"re( text="((?:[^"\\]|\\.)*)")re");
-    while (std::getline(in, line)) {
-        std::smatch m;
-        if (!std::regex_match(line, m, shape))
-            continue;
-        Node n;
-        n.depth = static_cast<int>(m[1].length() / 2);
-        n.name = m[2];
-        n.active = m[3] == "1";
-        n.x = std::stod(m[4]), n.y = std::stod(m[5]), n.w = std::stod(m[6]), n.h = std::stod(m[7]);
-        std::string rest = m[8];
-        std::smatch t;
-        if (std::regex_search(rest, t, texture))
-            n.texture_w = std::stoi(t[1]), n.texture_h = std::stoi(t[2]);
-        if (std::regex_search(rest, t, text))
-            n.text = t[1];
-        nodes.push_back(n);
-    }
-    return nodes;
-}
-
-Node const* find(std::vector<Node> const& nodes, std::string const& name)
-{
-    for (auto const& n : nodes) {
-        if (n.name == name && n.active)
-            return &n;
-    }
-    return nullptr;
-}
+using Node = lumora::testing::DumpNode;
+using lumora::testing::find_active;
+using lumora::testing::read_dump;
+using lumora::testing::read_picture;
 
 // The active grid cells below HomeResimKonum that carry a picture identifier.
 std::vector<Node> home_cells(std::vector<Node> const& nodes)
@@ -270,14 +218,14 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     ASSERT_EQ(run_to_end(app, env, dir / "app.log", 120s, unset), 0) << dir.read("app.log");
 
     auto home = read_dump(dir / "home.txt");
-    auto home_shot = load_picture(dir / "home.png");
+    auto home_shot = read_picture(dir / "home.png");
     ASSERT_TRUE(home_shot) << "no home screenshot";
-    Node const* canvas = find(home, "Canvas");
+    Node const* canvas = find_active(home, "Canvas");
     ASSERT_TRUE(canvas);
     double px = home_shot->width / canvas->w; // window units to screenshot pixels (HiDPI)
 
     // The title line: bright text pixels inside its label.
-    Node const* title = find(home, "OyunAdiTxt");
+    Node const* title = find_active(home, "OyunAdiTxt");
     ASSERT_TRUE(title);
     EXPECT_EQ(title->text, "Lumora Wallpaper");
     int bright = 0;
@@ -299,7 +247,7 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     ASSERT_GE(first_screen.size(), 6u) << "fewer than two rows of the home grid on the first screen";
     std::map<std::string, Mean> expected;
     for (auto const& cell : first_screen) {
-        auto thumb = load_picture(thumbs / ("LumoraFullSmall (" + cell.name + ").jpg"));
+        auto thumb = read_picture(thumbs / ("LumoraFullSmall (" + cell.name + ").jpg"));
         ASSERT_TRUE(thumb) << "no thumbnail file for " << cell.name;
         EXPECT_EQ(cell.texture_w, thumb->width)
             << "cell " << cell.name << " does not show its thumbnail (the loading picture?)";
@@ -320,12 +268,12 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
 
     // The viewer: open, over the grid, showing picture 120 (fitted whole, centred).
     auto viewer = read_dump(dir / "viewer.txt");
-    auto viewer_shot = load_picture(dir / "viewer.png");
+    auto viewer_shot = read_picture(dir / "viewer.png");
     ASSERT_TRUE(viewer_shot);
-    ASSERT_TRUE(find(viewer, "ResimDetayMenu")) << "the tap did not open the viewer";
-    Node const* picture = find(viewer, "SelecetZoomImage");
+    ASSERT_TRUE(find_active(viewer, "ResimDetayMenu")) << "the tap did not open the viewer";
+    Node const* picture = find_active(viewer, "SelecetZoomImage");
     ASSERT_TRUE(picture && picture->texture_w > 0) << "the viewer shows no picture";
-    auto full = load_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal" / "LumoraFull (120).jpg");
+    auto full = read_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal" / "LumoraFull (120).jpg");
     ASSERT_TRUE(full);
     double k = std::min(picture->w / picture->texture_w, picture->h / picture->texture_h);
     double dw = picture->texture_w * k, dh = picture->texture_h * k;
@@ -337,7 +285,7 @@ TEST_F(RealWindowTest, FirstScreenShowsTheSeededThumbnailsAndATapOpensThePicture
     EXPECT_LT(seen.distance(wanted), 12) << "the viewer shows " << describe(seen) << ", picture 120 is "
                                          << describe(wanted);
     for (char const* other : { "119", "117" }) {
-        auto neighbour = load_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal"
+        auto neighbour = read_picture(root / "WallpaperPhotos" / "LumoraPhotos" / "PhoneOrginal"
                                       / ("LumoraFull (" + std::string(other) + ").jpg"));
         ASSERT_TRUE(neighbour);
         Mean theirs = mean_of(*neighbour, neighbour->width * 0.2, neighbour->height * 0.3, neighbour->width * 0.8,

@@ -4,6 +4,7 @@
 // the desktop's programs recorded on PATH and no session bus (or a stand-in portal on a private one).
 #include "ChildProcess.h"
 #include "platform/services/StandInPortal.h"
+#include "support/PrivateUserManager.h"
 #include "support/StubHttpServer.h"
 #include "support/TempDir.h"
 #include "support/services/StandInPrograms.h"
@@ -360,6 +361,30 @@ TEST_F(RotateCommand, AsksTheServerForTheMonitorsPixels)
     }
 }
 
+// A picture smaller than the monitor is shown larger than it is: the line says so with the pixels,
+// as the app's notice does; one that covers the monitor gets the plain line.
+TEST_F(RotateCommand, APictureShownLargerThanItIsIsToldOnTheLine)
+{
+    favourites("[1]");
+    struct Case {
+        int width, height;
+        std::string line;
+    } const cases[] = {
+        { 320, 180,
+          "Wallpaper set: home screen: the picture is shown larger than it is (320x180 from 11x6) (picture 00001)" },
+        { 8, 5, "Wallpaper set: home screen: 00001" },
+    };
+    std::map<std::string, std::string> sway { { "XDG_CURRENT_DESKTOP", "sway" },
+                                              { "SWAYSOCK", "/run/user/1000/sway-ipc.sock" } };
+    for (auto const& c : cases) {
+        SCOPED_TRACE(c.line);
+        programs.add_printing("swaymsg", "[" + sway_output("DP-1", 0, c.width, c.height) + "]");
+        Outcome o = run({}, sway);
+        ASSERT_EQ(o.status, 0) << o.output;
+        EXPECT_EQ(said(o), c.line) << o.output;
+    }
+}
+
 TEST_F(RotateCommand, InstallsAndRemovesTheTimer)
 {
     Outcome on = run({ "--every", "3h", "--shuffle", "--from", "keyword:New York" });
@@ -559,13 +584,13 @@ TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
     fs::create_directories(dir / "runtime");
     fs::permissions(dir / "runtime", fs::perms::owner_all);
     // The manager runs while the command does, in a namespace where it finds a /run/systemd/system.
-    std::string const script = "mount -t tmpfs tmpfs /run/systemd && mkdir /run/systemd/system || exit 90\n"
-                               "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
-                               "for i in $(seq 100); do [ -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && break; "
-                               "sleep 0.05; done\n"
-                               "\"$@\"; status=$?\n"
-                               "systemctl --user is-enabled lumora-rotate.timer\n"
-                               "kill $manager; exit $status\n";
+    std::string const script = std::string(lumora::testing::private_run_for_user_manager)
+        + " || exit 90\n"
+          "/lib/systemd/systemd --user >/dev/null 2>&1 & manager=$!\n"
+          "while [ ! -S \"$XDG_RUNTIME_DIR/systemd/private\" ] && kill -0 $manager; do sleep 0.05; done\n"
+          "\"$@\"; status=$?\n"
+          "systemctl --user is-enabled lumora-rotate.timer\n"
+          "kill $manager; exit $status\n";
     auto options = options_for({ "--every", "3h" },
                                { { "PATH", "/usr/bin:/bin" }, { "XDG_RUNTIME_DIR", (dir / "runtime").string() } });
     std::vector<std::string> argv {
@@ -581,7 +606,7 @@ TEST_F(RotateCommand, ARealUserManagerTakesTheUnits)
     auto status = child->wait(60s);
     std::string const output = dir.read("out.log");
     if (status == 90)
-        GTEST_SKIP() << "no private /run/systemd here: " << output;
+        GTEST_SKIP() << "no private /run here: " << output;
     ASSERT_EQ(status, 0) << output;
     EXPECT_TRUE(output.starts_with("Wallpaper changes every 3 h")) << output;
     EXPECT_NE(output.find("\nenabled\n"), std::string::npos) << output;

@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "VirtualDisplay.h"
 #include "support/ServerProcess.h"
+#include "support/PictureFile.h"
 #include "support/TempDir.h"
 
 #include "platform/gfx/Codec.h"
@@ -35,16 +36,7 @@ namespace fs = std::filesystem;
 
 fs::path const binaries = LUMORA_BINARY_DIR;
 
-std::optional<gfx::Image> load_picture(fs::path const& file)
-{
-    auto bytes = store::read_file(file);
-    if (!bytes)
-        return std::nullopt;
-    auto image = gfx::decode_image(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
-    if (!image)
-        return std::nullopt;
-    return std::move(*image);
-}
+using lumora::testing::read_picture;
 
 // Peak signal to noise ratio over the colour channels, in dB.
 double psnr(gfx::Image const& a, gfx::Image const& b)
@@ -285,11 +277,11 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
         { "portrait", { { "P", 1440, 2560, 1280, 0 }, { "S", 1280, 800, 2720, 0 } } },
     };
     serve();
-    auto source = load_picture(original());
+    auto source = read_picture(original());
     ASSERT_TRUE(source) << original();
-    auto phone = load_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(opened) + ").jpg"));
+    auto phone = read_picture(picture_folder() / "PhoneOrginal" / ("LumoraFull (" + std::to_string(opened) + ").jpg"));
     auto tablet
-        = load_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(opened) + ").jpg"));
+        = read_picture(picture_folder() / "TabletOrginal" / ("LumoraWide (" + std::to_string(opened) + ").jpg"));
     ASSERT_TRUE(phone && tablet);
     for (auto const& c : cases) {
         SCOPED_TRACE(c.what);
@@ -302,7 +294,7 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
         fs::path file = home / "data" / "lumora" / "wallpapers" / "background.png";
         EXPECT_NE(read_text(home / ".fehbg").find(file.string()), std::string::npos) << "feh was not given the file";
 
-        auto set = load_picture(file);
+        auto set = read_picture(file);
         ASSERT_TRUE(set) << file;
         EXPECT_EQ(set->width, screen.width);
         EXPECT_EQ(set->height, screen.height);
@@ -318,7 +310,7 @@ TEST_F(ScreenPicturesEndToEnd, HomeScreenIsSetAtTheWindowsMonitorsPixelsAndSaveK
                      std::to_string(screen.width), "--height", std::to_string(screen.height), "--crop", "centre" },
                    {}, dir / "vips.log", 60s)
                 == 0) {
-            if (auto thumbnail = load_picture(vips_file); thumbnail && thumbnail->width == screen.width) {
+            if (auto thumbnail = read_picture(vips_file); thumbnail && thumbnail->width == screen.width) {
                 reference = std::move(*thumbnail);
                 reference_name = "vips thumbnail --crop centre";
             }
@@ -362,7 +354,7 @@ TEST_F(ScreenPicturesEndToEnd, WithoutOriginalsTheSetsPictureIsSetAndTheNoticeSa
     EXPECT_NE(log.find("wallpaper background: feh: ok"), std::string::npos) << log;
     EXPECT_NE(log.find("notice: The picture is shown larger than it is (2560x1440 from 720x405)"), std::string::npos)
         << log;
-    auto set = load_picture(dir / "old" / "data" / "lumora" / "wallpapers" / "background.png");
+    auto set = read_picture(dir / "old" / "data" / "lumora" / "wallpapers" / "background.png");
     ASSERT_TRUE(set);
     EXPECT_EQ(set->width, 720) << "the phone picture the viewer shows, as before";
     EXPECT_EQ(set->height, 1280);
@@ -383,7 +375,7 @@ TEST_F(ScreenPicturesEndToEnd, AtXftDpi192TheWindowDrawsTextAndThumbnailsAtTwice
         Shot shot;
         fs::path png = dir / (name + ".png"), tree = dir / (name + ".txt");
         run_app(name, "wait 5\nscreenshot " + png.string() + "\ndump " + tree.string() + "\n");
-        auto image = load_picture(png);
+        auto image = read_picture(png);
         EXPECT_TRUE(image) << png;
         if (!image)
             return shot;

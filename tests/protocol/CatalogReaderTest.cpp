@@ -87,3 +87,32 @@ TEST(CatalogReader, ReadsWhatTheDocumentReaderReads)
             EXPECT_TRUE(same(ours[i], theirs[i])) << "record " << i;
     }
 }
+
+// The parser's buffers are several times the text's size: none of them outlive a reading, whether
+// it read the text in one pass, handed it to the general reader, or found no JSON at all.
+TEST(CatalogReader, GivesItsBuffersBackAfterEachReading)
+{
+    std::string large = "[";
+    for (int id = 1; id <= 2000; ++id)
+        large += (id > 1 ? "," : "") + record(std::to_string(id));
+    large += "]";
+    struct Case {
+        char const* what;
+        std::string text;
+        std::size_t records;
+    };
+    std::vector<Case> const cases = {
+        { "a well-formed catalog", large, 2000 },
+        { "one that stops at a bad element", "[" + record("1") + "," + record("1.5") + "]", 1 },
+        { "no JSON", "[" + record("1"), 0 },
+    };
+    CatalogReader reader;
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        std::vector<Resimler> records;
+        reader.read(text, records);
+        EXPECT_EQ(records.size(), c.records);
+        EXPECT_EQ(reader.held_bytes(), 0u);
+    }
+}

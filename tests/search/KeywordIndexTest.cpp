@@ -6,9 +6,11 @@
 #include "catalog/VeritabaniManager.h"
 #include "platform/engine/OpacityGroup.h"
 #include "search/SearchableDropDown.h"
+#include "usecases/PictureSources.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 namespace lumora::testing {
@@ -131,6 +133,27 @@ TEST(KeywordIndex, BuildsTheIndexSuggestionsAndCategories)
         EXPECT_FALSE(loader.TekseferListele);
         EXPECT_TRUE(app.dropdown().object().active()) << "the drop-down is shown once its options are in place";
         expect_index_invariants(loader, app.dropdown(), c.pictures);
+    }
+}
+
+// The index is a faster way to the keyword rule, never a second one: for every keyword it holds, its
+// pictures are those a rotation over that keyword goes through.
+TEST(KeywordIndex, FindsForEveryKeywordThePicturesOfTheKeywordRule)
+{
+    for (IndexCase const& c : index_cases()) {
+        SCOPED_TRACE(c.name);
+        SearchApp app;
+        app.start(c.pictures, c.scene);
+        VeritabaniManager& loader = app.loader();
+        ASSERT_FALSE(loader.BenzersizKeyListe.empty());
+        for (std::string const& keyword : loader.BenzersizKeyListe) {
+            std::vector<std::int32_t> indexed;
+            for (auto const& piece : ScriptRequest::split_reply(loader.AnahtarliListem.at(keyword)))
+                indexed.push_back(*ScriptRequest::parse_int32(piece));
+            std::sort(indexed.begin(), indexed.end(), std::greater<> {});
+            indexed.erase(std::unique(indexed.begin(), indexed.end()), indexed.end());
+            EXPECT_EQ(indexed, keyword_pictures(app.manager().Orjinaldata, keyword)) << '"' << keyword << '"';
+        }
     }
 }
 

@@ -417,18 +417,31 @@ TEST(ServerSeed, SaysWhyAFileCannotBeWritten)
     EXPECT_THAT(reports[0], HasSubstr(not_a_folder));
 }
 
-TEST(ServerSeed, ImportRefusesAManifestThatIsNoFile)
+// A folder, a missing file, and a file far larger than any manifest (3 GiB, sparse: it takes no
+// disk) are refused with the reason before anything is read or stored.
+TEST(ServerSeed, ImportRefusesAManifestThatIsNoFileOrTooLarge)
 {
     lumora::testing::TempDir dir;
     std::filesystem::create_directories(dir / "in");
-    for (auto const& manifest : { dir / "in", dir / "missing.csv" }) {
+    auto const huge = dir.write("huge.csv", "a.png,Sea,Night,Blue\n");
+    std::filesystem::resize_file(huge, std::uintmax_t { 3 } << 30);
+    struct Case {
+        std::filesystem::path manifest;
+        std::string report;
+    } const cases[] = {
+        { dir / "in", "cannot read the manifest " + (dir / "in").string() },
+        { dir / "missing.csv", "cannot read the manifest " + (dir / "missing.csv").string() },
+        { huge, "cannot read the manifest " + huge.string() + ": too large (3221225472 bytes, at most 67108864)" },
+    };
+    for (auto const& c : cases) {
         std::vector<std::string> reports;
-        ImportOptions options { dir / "root", dir / "store.sqlite", "Lumora", manifest };
+        ImportOptions options { dir / "root", dir / "store.sqlite", "Lumora", c.manifest };
         auto const result = import_pictures(options, [&](std::string const& line) { reports.push_back(line); });
-        ASSERT_FALSE(result.ok()) << manifest;
+        ASSERT_FALSE(result.ok()) << c.manifest;
         EXPECT_EQ(result.error(), ImportError::NoManifest);
-        EXPECT_EQ(reports, std::vector<std::string> { "cannot read the manifest " + manifest.string() });
+        EXPECT_EQ(reports, std::vector<std::string> { c.report });
     }
+    EXPECT_FALSE(std::filesystem::exists(dir / "store.sqlite"));
 }
 
 LUMORA_ON_EVERY_BACKEND(ServerSeedAndImport);

@@ -28,6 +28,20 @@ protected:
         sqlite3_close(db);
         return ok;
     }
+    // SQL that takes the newest step (the change record) back out of a database.
+    static std::string without_change_record(Backend backend)
+    {
+        if (backend == Backend::Postgres) {
+            return "DROP TABLE catalog_marks; DROP TRIGGER pictures_written ON pictures; "
+                   "DROP FUNCTION lumora_picture_written(); ALTER TABLE pictures DROP COLUMN changed_in; ";
+        }
+        return "DROP TABLE catalog_marks; DROP TRIGGER pictures_inserted; DROP TRIGGER pictures_updated; "
+               "DROP INDEX pictures_by_change; ALTER TABLE pictures DROP COLUMN changed_in; "
+               "CREATE TRIGGER pictures_inserted AFTER INSERT ON pictures BEGIN UPDATE picture_sets SET version = "
+               "version + 1 WHERE key = NEW.set_key; END; "
+               "CREATE TRIGGER pictures_updated AFTER UPDATE ON pictures BEGIN UPDATE picture_sets SET version = "
+               "version + 1 WHERE key = NEW.set_key; END; ";
+    }
     static Result<std::unique_ptr<CatalogStore>, StoreError> reopen(TestServer const& server)
     {
         std::string why;
@@ -156,15 +170,38 @@ TEST_P(ServerStore, ADatabaseFromBeforeOriginalsIsBroughtForwardWithItsPictures)
     TestServer server;
     ASSERT_TRUE(server.store().change_likes(server.phone(), 2, +1).ok());
     server.stop();
-    // Originals came with the newest step of both stores.
+    // Originals came with the step before the newest of both stores; the newest (the change
+    // record) is taken back with them.
     int const ours = backend() == Backend::Sqlite ? SqliteStore::schema_version() : PostgresStore::schema_version();
-    ASSERT_TRUE(
-        execute(server, "DROP TABLE originals; UPDATE schema_version SET version = " + std::to_string(ours - 1)));
+    ASSERT_TRUE(execute(server,
+                        without_change_record(backend())
+                            + "DROP TABLE originals; UPDATE schema_version SET version = " + std::to_string(ours - 2)));
     auto again = reopen(server);
     ASSERT_TRUE(again.ok());
     EXPECT_EQ((*(*again)->picture(server.phone(), 2))->likes, 6);
     EXPECT_EQ(*(*again)->original("Lumora", 2), std::nullopt);
     EXPECT_EQ(*(*again)->add_original("Lumora", OriginalRecord { 2, 64, 64, OriginalFormat::Png }), true);
+}
+
+// A database made before the change record is brought forward with its pictures, and a catalog
+// made from it afterwards is told what changed since.
+TEST_P(ServerStore, ADatabaseFromBeforeTheChangeRecordIsBroughtForwardAndTellsChanges)
+{
+    TestServer server;
+    ASSERT_TRUE(server.store().change_likes(server.phone(), 2, +1).ok());
+    server.stop();
+    int const ours = backend() == Backend::Sqlite ? SqliteStore::schema_version() : PostgresStore::schema_version();
+    ASSERT_TRUE(execute(
+        server, without_change_record(backend()) + "UPDATE schema_version SET version = " + std::to_string(ours - 1)));
+    auto again = reopen(server);
+    ASSERT_TRUE(again.ok());
+    auto& store = **again;
+    EXPECT_EQ((*store.picture(server.phone(), 2))->likes, 6);
+    auto snapshot = store.snapshot(server.phone());
+    ASSERT_TRUE(snapshot.ok());
+    ASSERT_TRUE(store.keep_mark(server.phone(), "\"before\"", snapshot->mark).ok());
+    ASSERT_TRUE(store.change_likes(server.phone(), 3, +1).ok());
+    EXPECT_EQ(*store.changed_since(server.phone(), "\"before\""), (std::vector<std::int32_t> { 3 }));
 }
 
 LUMORA_ON_EVERY_BACKEND(ServerStore);

@@ -54,7 +54,7 @@ Object& TestHost::object(std::string_view path)
 {
     auto found = resolve_object(scene(), path);
     if (!found)
-        throw std::runtime_error(found.error());
+        throw std::runtime_error(describe(found.error()));
     return **found;
 }
 

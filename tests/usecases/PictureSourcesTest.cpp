@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -61,6 +62,27 @@ TEST(PictureSources, AKeywordIsTypedAsTheSearchFieldReadsItAndMatchedExactly)
                                           record(7, "sea") };
     EXPECT_EQ(keyword_pictures(records, keyword_term("sea")), (std::vector<std::int32_t> { 5, 4 }));
     EXPECT_TRUE(keyword_pictures(records, "Desert").empty());
+}
+
+TEST(PictureSources, TheKeywordRuleComparesEachSlotExactly)
+{
+    struct Case {
+        Resimler record;
+        std::string_view term;
+        bool carries;
+    } const cases[] = {
+        { record(1, "Sea"), "Sea", true },
+        { record(2, "Sky", "Sea"), "Sea", true },
+        { record(3, "Sky", "Moon", "Sea"), "Sea", true },
+        { record(4, "sea"), "Sea", false },
+        { record(5, "Sea "), "Sea", false },
+        { record(6, "Seaside"), "Sea", false },
+        { record(7, "Sky", ""), "", true },
+        { record(8, "Sky", "Moon", "Rain"), "", false },
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(has_keyword(c.record, c.term), c.carries) << c.record.ID;
+    EXPECT_EQ(record_keywords(record(9, "A", "B", "C")), (std::array<std::string_view, 3> { "A", "B", "C" }));
 }
 
 TEST(PictureSources, FavouritesLeaveOutThePlaceholders)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <set>
 
@@ -200,20 +201,22 @@ struct TimerFixture {
 
     TimerFixture(int systemctl_status = 0) { programs.add_systemctl(systemctl_status); }
 
-    Result<Ok, std::string> wait(auto start)
+    Result<Ok, RotationTimerError> wait(auto start)
     {
-        std::optional<Result<Ok, std::string>> outcome;
-        start([&](Result<Ok, std::string> r) { outcome = std::move(r); });
+        std::optional<Result<Ok, RotationTimerError>> outcome;
+        start([&](Result<Ok, RotationTimerError> r) { outcome = std::move(r); });
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (!outcome && std::chrono::steady_clock::now() < until)
             launcher.poll(std::chrono::milliseconds(50));
-        return outcome.value_or(std::string("did not finish"));
+        if (!outcome)
+            ADD_FAILURE() << "the timer's change did not finish";
+        return outcome.value_or(RotationTimerError { RotationTimerError::Kind::LoadNotSaid });
     }
-    Result<Ok, std::string> install(RotationInterval every, std::vector<std::string> command)
+    Result<Ok, RotationTimerError> install(RotationInterval every, std::vector<std::string> command)
     {
         return wait([&](auto done) { timer.install(every, command, done); });
     }
-    Result<Ok, std::string> remove()
+    Result<Ok, RotationTimerError> remove()
     {
         return wait([&](auto done) { timer.remove(done); });
     }
@@ -275,8 +278,9 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
     TimerFixture f(1);
     auto installed = f.install(RotationInterval::every_hours(1), { "/bin/true", "rotate" });
     ASSERT_FALSE(installed);
-    EXPECT_NE(installed.error().find("`systemctl --user daemon-reload` failed (exit status 1"), std::string::npos)
-        << installed.error();
+    EXPECT_EQ(installed.error().kind, RotationTimerError::Kind::CommandFailed);
+    EXPECT_EQ(installed.error().subject, "systemctl --user daemon-reload");
+    EXPECT_EQ(installed.error().ended.exit_code, 1);
     EXPECT_FALSE(std::filesystem::exists(f.timer.timer_file())) << "units that never came on stay behind";
     EXPECT_EQ(f.timer.installed(), std::nullopt);
     f.programs.add_systemctl();
@@ -289,7 +293,8 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
     EXPECT_EQ(f.timer.installed(), RotationInterval::every_hours(1));
     auto removed = f.remove();
     ASSERT_FALSE(removed);
-    EXPECT_NE(removed.error().find("disable --now lumora-rotate.timer` failed"), std::string::npos) << removed.error();
+    EXPECT_EQ(removed.error().kind, RotationTimerError::Kind::CommandFailed);
+    EXPECT_EQ(removed.error().subject, "systemctl --user disable --now lumora-rotate.timer");
     // The timer is still on, so its file stays and says so.
     EXPECT_TRUE(std::filesystem::exists(f.timer.timer_file()));
 
@@ -297,7 +302,59 @@ TEST(RotationTimer, ASystemctlThatFailsIsReported)
     ScopedEnv nowhere("PATH", (f.dir / "empty").string());
     auto missing = f.remove();
     ASSERT_FALSE(missing);
-    EXPECT_NE(missing.error().find("could not be started"), std::string::npos) << missing.error();
+    EXPECT_EQ(missing.error().kind, RotationTimerError::Kind::CommandNotStarted);
+    EXPECT_EQ(missing.error().launch.kind, services::LaunchError::Kind::NotFound);
+}
+
+TEST(RotationTimer, AUnitThatCannotBeWrittenOrRemovedSaysWhichAndWhy)
+{
+    TimerFixture f;
+    // The unit folder is a file: nothing can be written into it.
+    f.dir.write("systemd/user", "not a folder");
+    auto installed = f.install(RotationInterval::every_hours(1), { "/bin/true", "rotate" });
+    ASSERT_FALSE(installed);
+    EXPECT_EQ(installed.error().kind, RotationTimerError::Kind::UnitFile);
+    EXPECT_EQ(installed.error().file.kind, PathError::Kind::Write);
+    EXPECT_EQ(installed.error().file.path, f.timer.service_file());
+    EXPECT_NE(installed.error().file.system.code, 0);
+
+    std::filesystem::remove(f.dir / "systemd/user");
+    std::filesystem::create_directories(f.timer.timer_file());
+    auto removed = f.remove();
+    ASSERT_FALSE(removed);
+    EXPECT_EQ(removed.error().kind, RotationTimerError::Kind::UnitIsFolder);
+    EXPECT_TRUE(std::filesystem::is_directory(f.timer.timer_file())) << "what is not a unit stays";
+}
+
+// The notice and the command's line are made from the error: these are the texts the user reads.
+TEST(RotationTimer, EachErrorIsWordedForTheUser)
+{
+    services::ProcessResult failed;
+    failed.exit_code = 1;
+    failed.output = "Failed to connect to bus\n";
+    RotationTimerError command_failed { RotationTimerError::Kind::CommandFailed, "systemctl --user daemon-reload" };
+    command_failed.ended = failed;
+    RotationTimerError not_started { RotationTimerError::Kind::CommandNotStarted, "systemctl --user daemon-reload" };
+    not_started.launch = { services::LaunchError::Kind::NotFound, "systemctl", {} };
+    RotationTimerError unit { RotationTimerError::Kind::UnitFile };
+    unit.file = { PathError::Kind::Write, "/u/lumora-rotate.timer", SystemError { ENOSPC, "rename" } };
+    struct Case {
+        RotationTimerError error;
+        std::string text;
+    } const cases[] = {
+        { command_failed, "`systemctl --user daemon-reload` failed (exit status 1: Failed to connect to bus)" },
+        { not_started, "`systemctl --user daemon-reload` could not be started (systemctl not found on PATH)" },
+        { unit, "/u/lumora-rotate.timer could not be written (rename: No space left on device)" },
+        { { RotationTimerError::Kind::UnitIsFolder, "/u/lumora-rotate.timer" },
+          "/u/lumora-rotate.timer is a folder, not a unit; it was left as it is" },
+        { { RotationTimerError::Kind::NotLoaded, "bad-setting" },
+          "systemd did not take the units (load state \"bad-setting\")" },
+        { { RotationTimerError::Kind::LoadNotSaid }, "systemd did not say how it took the units" },
+        { { RotationTimerError::Kind::NotUtf8, "caf\xe9" },
+          "the command has an argument that is not UTF-8 text (caf\\xe9)" },
+    };
+    for (Case const& c : cases)
+        EXPECT_EQ(describe(c.error), c.text);
 }
 
 }

@@ -20,18 +20,25 @@ std::string path_of(Object const& o)
 
 }
 
-Result<Object*, std::string> resolve_object(Scene const& scene, std::string_view path)
+std::string describe(ResolveError const& error)
+{
+    if (error.matches == 0)
+        return "no active object matches '" + error.path + "'";
+    std::string message = std::to_string(error.matches) + " active objects match '" + error.path + "' (add [k]):";
+    for (std::string const& shown : error.shown)
+        message += " " + shown;
+    return message;
+}
+
+Result<Object*, ResolveError> resolve_object(Scene const& scene, std::string_view path)
 {
     auto matches = scene.find_active(path);
     if (matches.size() == 1)
         return matches.front();
-    if (matches.empty())
-        return std::string("no active object matches '") + std::string(path) + "'";
-    std::string message
-        = std::to_string(matches.size()) + " active objects match '" + std::string(path) + "' (add [k]):";
+    ResolveError error { std::string(path), matches.size(), {} };
     for (std::size_t i = 0; i < matches.size() && i < 12; ++i)
-        message += " " + path_of(*matches[i]);
-    return message;
+        error.shown.push_back(path_of(*matches[i]));
+    return error;
 }
 
 Vec2 window_to_screen(Engine const& engine, Vec2 window) { return { window.x, engine.screen_size().y - window.y }; }

@@ -7,6 +7,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lumora::engine {
 
@@ -18,7 +19,16 @@ class Scene;
 // through the normal input path, as a person with a mouse would.
 
 // Exactly one active object for a NAME ("B", "A/B", "B[k]"), or why not (with the matches found).
-Result<Object*, std::string> resolve_object(Scene const&, std::string_view path);
+// Why a path names no one object: none that is active matches it, or several do (their paths, the
+// first twelve, and how many). Worded by describe() for the script's failure and the tests.
+struct ResolveError {
+    std::string path;
+    std::size_t matches = 0;        // 0: none matches
+    std::vector<std::string> shown; // the paths of the first matches
+};
+std::string describe(ResolveError const& error);
+
+Result<Object*, ResolveError> resolve_object(Scene const&, std::string_view path);
 
 // Window pixels (origin top left, y down) to the engine's screen space (origin bottom left, y up).
 Vec2 window_to_screen(Engine const&, Vec2 window);

@@ -234,7 +234,7 @@ bool ScriptDriver::run(Command const& c)
             return wait_for_input_frame();
         auto target = resolve_object(*scene, c.text);
         if (!target) {
-            fail(c, "tap: " + target.error());
+            fail(c, "tap: " + engine::describe(target.error()));
             return false;
         }
         post_tap(engine, **target);
@@ -247,7 +247,7 @@ bool ScriptDriver::run(Command const& c)
         if (first) {
             auto target = resolve_object(*scene, c.text);
             if (!target) {
-                fail(c, "drag: " + target.error());
+                fail(c, "drag: " + engine::describe(target.error()));
                 return false;
             }
             m_drag.emplace(engine, (*target)->visible_rect().center(), Vec2 { c.dx, c.dy }, 0.2);

@@ -446,10 +446,12 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     // decoded, so it is held against the count of the bytes that came.
     curl_off_t received = 0;
     curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &received);
-    std::string etag = t.keep_reply || t.revalidation ? reply_etag(t.easy) : std::string();
+    std::string etag = t.keep_reply || t.revalidation || t.kind == Kind::Text ? reply_etag(t.easy) : std::string();
     release_easy(t);
 
     r.m_status = status;
+    if (t.kind == Kind::Text && !t.revalidation)
+        r.m_etag = etag;
     if (code == CURLE_FILESIZE_EXCEEDED)
         t.refused = "reply larger than " + mebibytes(t.max_body);
     if (!t.refused.empty()) {

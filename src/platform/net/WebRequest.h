@@ -45,6 +45,8 @@ public:
     // Texture GETs: the decoded picture, or null.
     gfx::TextureRef texture() const { return m_texture; }
     std::string const& url() const { return m_url; }
+    // Text GETs: the reply's ETag header, or "" when it had none.
+    std::string const& etag() const { return m_etag; }
     // The reply is the copy kept in the disk cache, not one from the network.
     bool from_cache() const { return m_from_cache; }
     // get_text_checked: the server could not be reached or answered an error, and the kept copy
@@ -73,6 +75,7 @@ private:
     std::string m_text;
     bool m_body_complete = false;
     std::string m_error_text;
+    std::string m_etag;
     gfx::TextureRef m_texture;
     bool m_from_cache = false;
     bool m_kept_copy_stands_in = false;

@@ -85,27 +85,42 @@ bool holds_nothing_but_markers_on_the_way(fs::path const& folder)
     return !error;
 }
 
+// Why the cache's folder could not be made: it could not be made (errno), or not marked.
+struct FolderError {
+    bool marked = false; // the folder was made; its mark could not be written
+    int code = 0;        // not made: errno
+    FileError mark = FileError::WriteFailed;
+};
+
+// "it cannot be made (Permission denied)", "it cannot be marked (write failed (...))"
+std::string describe(FolderError const& error)
+{
+    if (error.marked)
+        return "it cannot be marked (" + to_string(error.mark) + ")";
+    return std::string("it cannot be made (") + std::strerror(error.code) + ")";
+}
+
 // The folder appears whole, with its mark in it: it is made under a temporary name and renamed
 // into place, so a process starting at the same time never sees it unmarked. When another
 // process was first, its folder is taken.
-Result<Ok, std::string> make_marked_folder(fs::path const& folder)
+Result<Ok, FolderError> make_marked_folder(fs::path const& folder)
 {
     std::error_code error;
     if (folder.has_parent_path())
         fs::create_directories(folder.parent_path(), error);
     std::string pattern = folder.string() + ".new-XXXXXX";
     if (!::mkdtemp(pattern.data()))
-        return std::string("it cannot be made (") + std::strerror(errno) + ")";
+        return FolderError { false, errno, FileError::WriteFailed };
     fs::path const made = pattern;
     if (auto written = write_file_atomic(made / marker_name, marker_text); !written) {
         fs::remove_all(made, error);
-        return "it cannot be marked (" + to_string(written.error()) + ")";
+        return FolderError { true, 0, written.error() };
     }
     if (::rename(made.c_str(), folder.c_str()) != 0) {
         int const why = errno;
         fs::remove_all(made, error);
         if (why != EEXIST && why != ENOTEMPTY)
-            return std::string("it cannot be made (") + std::strerror(why) + ")";
+            return FolderError { false, why, FileError::WriteFailed };
     }
     return Ok {};
 }
@@ -309,7 +324,7 @@ bool DiskCache::claim_folder()
     std::error_code error;
     if (!fs::exists(fs::symlink_status(m_folder, error))) {
         if (auto made = make_marked_folder(m_folder); !made)
-            return refuse(made.error());
+            return refuse(describe(made.error()));
     }
     if (!fs::is_directory(m_folder, error))
         return refuse("it is not a folder");

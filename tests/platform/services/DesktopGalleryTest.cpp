@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/gfx/Codec.h"
 #include "platform/services/gallery/DesktopGallery.h"
+#include "platform/services/gallery/NewFile.h"
 #include "platform/services/gallery/UserDirs.h"
 #include "platform/store/Files.h"
 #include "support/ScopedEnv.h"
@@ -163,6 +164,25 @@ TEST(DesktopGallery, WhatCannotBeWrittenIsDeniedWithAReason)
     }
     EXPECT_FALSE(std::filesystem::exists(f.dir / "Elsewhere"));
     EXPECT_EQ(f.gallery.save_image(nullptr, "Lumora", "1.png"), PermissionAnswer::Denied);
+}
+
+// A file that cannot be written says which kind of failure it was and where, with the system's errno.
+TEST(NewFile, WhatCannotBeWrittenSaysWhichStepAndWhere)
+{
+    TempDir dir;
+    dir.write("Taken", "a file where the folder would be");
+    std::uint8_t const bytes[] = { 1, 2, 3 };
+    auto not_plain = NewFile::write(dir / "Album", "../1.png", bytes);
+    ASSERT_FALSE(not_plain);
+    EXPECT_EQ(not_plain.error().kind, NewFileError::Kind::NotPlainName);
+    EXPECT_EQ(describe(not_plain.error()), "not a plain file name: ../1.png");
+
+    auto no_folder = NewFile::write(dir / "Taken" / "Album", "1.png", bytes);
+    ASSERT_FALSE(no_folder);
+    EXPECT_EQ(no_folder.error().kind, NewFileError::Kind::FolderNotMade);
+    EXPECT_EQ(no_folder.error().path, dir / "Taken" / "Album");
+    EXPECT_NE(no_folder.error().code, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Taken" / "Album"));
 }
 
 }

@@ -81,10 +81,12 @@ struct Fixture {
     void settle()
     {
         auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until) {
+        do {
+            wallpaper.poll();
             portal.poll(std::chrono::milliseconds(20));
             launcher.poll(std::chrono::milliseconds(20));
-        }
+        } while ((portal.pending() > 0 || launcher.running() > 0) && std::chrono::steady_clock::now() < until);
+        wallpaper.poll();
     }
 
     std::filesystem::path file(std::string const& name) const { return data / "wallpapers" / name; }
@@ -203,13 +205,15 @@ TEST(DesktopWallpaper, WithoutAPortalEachDesktopGetsItsOwnProgram)
         // The desktop keeps the file it was told about; one it could not take stays for the user
         // to set by hand, as the notice says.
         EXPECT_TRUE(std::filesystem::exists(picture_file));
-        // The portal is asked only where its Wallpaper backend is the desktop's own (GNOME's here).
+        // The portal is asked only where its Wallpaper backend is the desktop's own (GNOME's here),
+        // and GNOME's is not given the lock screen alone.
         std::string what = "wallpaper " + std::string(portal_name(c.target));
-        std::vector<std::string> expected_log {
-            c.session.kind() == DesktopKind::Gnome
-                ? what + ": portal: missing (no session bus (No such file or directory))"
-                : what + ": portal: not used (its Wallpaper backend gnome is not this desktop's)"
-        };
+        std::string const portal_line = c.session.kind() != DesktopKind::Gnome
+            ? ": portal: not used (its Wallpaper backend gnome is not this desktop's)"
+            : c.target == WallpaperTarget::Lock
+            ? ": portal: not used (its backend gnome sets the desktop background whatever the target)"
+            : ": portal: missing (no session bus (No such file or directory))";
+        std::vector<std::string> expected_log { what + portal_line };
         expected_log.push_back(c.log);
         EXPECT_EQ(wallpaper_lines(), expected_log);
         for (char const* program : { "gsettings", "plasma-apply-wallpaperimage", "swaymsg", "feh" }) {
@@ -479,23 +483,28 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
     StandInPortal stand_in;
     ASSERT_TRUE(stand_in.ready());
     struct Case {
+        char const* desktop;
         WallpaperTarget target;
         bool chooser;
         char const* set_on;
         char const* preview;
         char const* log;
     } cases[] = {
-        { WallpaperTarget::System, false, "set-on=background", "show-preview=false",
+        { "GNOME", WallpaperTarget::System, false, "set-on=background", "show-preview=false",
           "wallpaper background: portal: ok" },
-        { WallpaperTarget::Lock, false, "set-on=lockscreen", "show-preview=false", "wallpaper lockscreen: portal: ok" },
-        { WallpaperTarget::Unspecified, false, "set-on=both", "show-preview=false", "wallpaper both: portal: ok" },
-        { WallpaperTarget::Lock, true, "set-on=both", "show-preview=true", "wallpaper chooser: portal: ok" },
+        // GNOME's backend is never given the lock screen alone (it would set the background).
+        { "KDE", WallpaperTarget::Lock, false, "set-on=lockscreen", "show-preview=false",
+          "wallpaper lockscreen: portal: ok" },
+        { "GNOME", WallpaperTarget::Unspecified, false, "set-on=both", "show-preview=false",
+          "wallpaper both: portal: ok" },
+        { "GNOME", WallpaperTarget::Lock, true, "set-on=both", "show-preview=true", "wallpaper chooser: portal: ok" },
     };
     std::size_t seen = 0;
     for (auto const& c : cases) {
         SCOPED_TRACE(c.log);
         Fixture f(stand_in.address());
-        f.session.current_desktop = "GNOME";
+        f.dir.write("portals/kde.portal", "[portal]\nInterfaces=org.freedesktop.impl.portal.Wallpaper;\nUseIn=KDE\n");
+        f.session.current_desktop = c.desktop;
         if (c.chooser)
             f.wallpaper.open_chooser(picture(), std::nullopt, true, c.target, {});
         else
@@ -516,6 +525,60 @@ TEST(DesktopWallpaper, ThePortalGetsTheFileAndTheTargetAndNoProgramRuns)
             = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(call.files[0].data()), call.files[0].size() });
         ASSERT_TRUE(decoded);
         EXPECT_EQ(decoded->width, 6);
+    }
+}
+
+// GNOME's portal backend sets the desktop background whatever the target: the lock screen alone is
+// not given to it (the button says why), and the lock-screen set of a "both" waits for the
+// home-screen set that follows, which then does both through the portal.
+TEST(DesktopWallpaper, OnGnomeThePortalIsNotGivenTheLockScreenAlone)
+{
+    StandInPortal stand_in;
+    ASSERT_TRUE(stand_in.ready());
+    {
+        Fixture f(stand_in.address());
+        f.session.current_desktop = "GNOME";
+        EXPECT_EQ(f.wallpaper.why_not(WallpaperTarget::Lock, false),
+                  "this desktop has no lock-screen wallpaper setting");
+        EXPECT_EQ(f.wallpaper.why_not(WallpaperTarget::System, false), "");
+        EXPECT_EQ(f.wallpaper.why_not(WallpaperTarget::Lock, true), "");
+        std::optional<WallpaperOutcome> outcome;
+        f.wallpaper.set(picture(), std::nullopt, true, WallpaperTarget::Lock,
+                        [&](WallpaperOutcome const& o) { outcome = o; });
+        f.settle();
+        ASSERT_TRUE(outcome);
+        EXPECT_EQ(outcome->end, WallpaperEnd::NotSupported);
+        EXPECT_TRUE(stand_in.calls().empty());
+        EXPECT_TRUE(f.programs.calls("gsettings").empty());
+        EXPECT_EQ(wallpaper_lines(),
+                  (std::vector<std::string> {
+                      "wallpaper lockscreen: portal: not used (its backend gnome sets the desktop background whatever "
+                      "the target)",
+                      "wallpaper lockscreen: gnome: not supported" }));
+        ASSERT_EQ(f.notices.shown().size(), 1u);
+        EXPECT_TRUE(f.notices.shown()[0].starts_with(
+            "Could not set the lock screen: this desktop has no lock-screen wallpaper setting"))
+            << f.notices.shown()[0];
+    }
+    {
+        Fixture f(stand_in.address());
+        f.session.current_desktop = "GNOME";
+        auto both = picture();
+        std::vector<WallpaperOutcome> outcomes;
+        auto record = [&](WallpaperOutcome const& o) { outcomes.push_back(o); };
+        f.wallpaper.set(both, std::nullopt, true, WallpaperTarget::Lock, record);
+        f.wallpaper.set(both, std::nullopt, false, WallpaperTarget::System, record);
+        f.settle();
+        ASSERT_EQ(stand_in.calls().size(), 1u);
+        EXPECT_TRUE(stand_in.calls()[0].has("set-on=background"));
+        ASSERT_EQ(outcomes.size(), 2u);
+        for (auto const& o : outcomes) {
+            EXPECT_EQ(o.end, WallpaperEnd::Set);
+            EXPECT_TRUE(o.lock_screen_too);
+        }
+        EXPECT_EQ(f.notices.shown(),
+                  (std::vector<std::string> { "Wallpaper set for the home and lock screens (GNOME shows the desktop "
+                                              "background on its lock screen)" }));
     }
 }
 
@@ -670,9 +733,9 @@ TEST(DesktopWallpaper, EverySetEndsInAnOutcomeAndItsNotice)
         { "refused", StandInPortal::Answer::Refuse, "GNOME", WallpaperTarget::System, WallpaperEnd::Refused,
           "Could not set the wallpaper: the desktop refused (ended without doing it). The picture is saved at @; set "
           "it from your desktop's settings." },
-        { "a stored refusal", StandInPortal::Answer::StoredRefusal, "GNOME", WallpaperTarget::Lock,
+        { "a stored refusal", StandInPortal::Answer::StoredRefusal, "GNOME", WallpaperTarget::Unspecified,
           WallpaperEnd::Refused,
-          "Could not set the lock screen: setting backgrounds was denied before, and the desktop portal keeps that "
+          "Could not set the wallpapers: setting backgrounds was denied before, and the desktop portal keeps that "
           "answer. It is kept in the portal's permission store (table \"wallpaper\"); to be asked again, remove it: "
           "flatpak permission-remove wallpaper wallpaper. The picture is saved at @; set it from your desktop's "
           "settings." },

@@ -79,13 +79,15 @@ struct Fixture {
     }
 
     // The monitors, or the reason there are none, as the caller is told.
-    Result<Monitors, std::string> monitors()
+    Result<Monitors, MonitorsError> monitors()
     {
-        std::optional<Result<Monitors, std::string>> answer;
-        wallpaper.query_monitors([&](Result<Monitors, std::string> result) { answer = std::move(result); });
+        std::optional<Result<Monitors, MonitorsError>> answer;
+        wallpaper.query_monitors([&](Result<Monitors, MonitorsError> result) { answer = std::move(result); });
         settle();
-        if (!answer)
-            return std::string("no answer");
+        if (!answer) {
+            ADD_FAILURE() << "no answer";
+            return MonitorsError { MonitorsError::Kind::NotListed };
+        }
         return *answer;
     }
 
@@ -188,7 +190,7 @@ TEST(EachMonitorWallpaper, SwayListsItsActiveOutputsAndSetsAPictureOnEach)
         Fixture f(sway_session());
         f.programs.add_printing("swaymsg", c.reply);
         auto monitors = f.monitors();
-        ASSERT_TRUE(monitors) << monitors.error();
+        ASSERT_TRUE(monitors) << describe(monitors.error());
         EXPECT_EQ(*monitors, c.monitors);
 
         f.set_each(*monitors, "");
@@ -275,7 +277,7 @@ TEST(EachMonitorWallpaper, WhatSwayCannotTellIsRefusedWithAReason)
         f.programs.add_printing("swaymsg", c.reply, c.exit_status);
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), c.reason);
+        EXPECT_EQ(describe(monitors.error()), c.reason);
         EXPECT_EQ(lines_starting("wallpaper monitors: ").size(), 1u);
     }
 }
@@ -286,7 +288,8 @@ TEST(EachMonitorWallpaper, ADesktopThatCannotSaysSoBeforeAndAfter)
         Fixture f({ "Hyprland", "", "wayland", "", "wayland-1" });
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), "This desktop has no per-monitor wallpaper setting that Lumora knows");
+        EXPECT_EQ(monitors.error().kind, MonitorsError::Kind::NotSupported);
+        EXPECT_EQ(describe(monitors.error()), "This desktop has no per-monitor wallpaper setting that Lumora knows");
         f.set_each({ { "DP-1", 0, 0, 8, 4 } });
         EXPECT_EQ(lines_starting("wallpaper each-monitor: "),
                   (std::vector<std::string> { "wallpaper each-monitor: desktop: not supported" }));
@@ -298,7 +301,8 @@ TEST(EachMonitorWallpaper, ADesktopThatCannotSaysSoBeforeAndAfter)
         Fixture f(sway_session()); // no swaymsg on PATH
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), "Finding the monitors needs swaymsg, which is not installed");
+        EXPECT_EQ(monitors.error().kind, MonitorsError::Kind::NotInstalled);
+        EXPECT_EQ(describe(monitors.error()), "Finding the monitors needs swaymsg, which is not installed");
         f.set_each({ { "DP-1", 0, 0, 8, 4 }, { "DP-2", 8, 0, 4, 8 } });
         EXPECT_EQ(lines_starting("wallpaper each-monitor: "),
                   (std::vector<std::string> { "wallpaper each-monitor: sway: failed (swaymsg not found on PATH)" }));
@@ -476,7 +480,7 @@ TEST(EachMonitorWallpaper, GnomeGetsOneImageLaidOutExactlyLikeItsMonitors)
         Fixture f(gnome_session());
         f.programs.add("gsettings");
         auto monitors = MutterDisplayState::monitors_of(c.state);
-        ASSERT_TRUE(monitors) << monitors.error();
+        ASSERT_TRUE(monitors) << describe(monitors.error());
         EXPECT_EQ(*monitors, c.monitors);
 
         f.set_each(*monitors);
@@ -531,7 +535,7 @@ TEST(EachMonitorWallpaper, ALayoutTooLargeIsComposedSmallerWithItsSeamsExact)
     for (long long max : { 37'500LL, 60'000LL, 150'000LL }) {
         SCOPED_TRACE(max);
         auto composed = SpannedPicture::compose(parts, max);
-        ASSERT_TRUE(composed) << composed.error();
+        ASSERT_TRUE(composed) << describe(composed.error());
         auto const& image = composed->image;
         EXPECT_LE(static_cast<long long>(image.width) * image.height, max);
         EXPECT_NEAR(static_cast<double>(image.width) / image.height, 500.0 / 300.0, 0.02);
@@ -602,22 +606,28 @@ TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
     auto no_current = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 1, 0 } }, 1);
     no_current.monitors[0].modes[1].current = false;
     auto odd_scale = mutter_state({ { "DP-1", 1920, 1080, 0, 0, 0, 0 } }, 1);
+    using Kind = MonitorListError::Kind;
     struct Case {
         char const* name;
         MutterDisplayState::State state;
+        Kind kind;
+        char const* monitor;
         char const* reason;
     } const cases[] = {
-        { "no monitors", {}, "Mutter reports no monitor" },
-        { "a logical monitor of an unknown monitor", other_connector,
+        { "no monitors", {}, Kind::NoMonitor, "", "Mutter reports no monitor" },
+        { "a logical monitor of an unknown monitor", other_connector, Kind::UnknownMonitor, "DP-9",
           "Mutter's display state: monitor DP-9 is not among the monitors" },
-        { "no current mode", no_current, "Mutter's display state: monitor DP-1 has no current mode" },
-        { "a scale of 0", odd_scale, "Mutter's display state: monitor DP-1 has a place or scale that makes no sense" },
+        { "no current mode", no_current, Kind::NoCurrentMode, "DP-1",
+          "Mutter's display state: monitor DP-1 has no current mode" },
+        { "a scale of 0", odd_scale, Kind::BadPlace, "DP-1",
+          "Mutter's display state: monitor DP-1 has a place or scale that makes no sense" },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
         auto monitors = MutterDisplayState::monitors_of(c.state);
         ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), c.reason);
+        EXPECT_EQ(monitors.error(), (MonitorListError { MonitorListError::Lister::Mutter, c.kind, c.monitor }));
+        EXPECT_EQ(describe(monitors.error()), c.reason);
     }
 
     // A session bus without Mutter on it says so in the bus's words.
@@ -627,9 +637,10 @@ TEST(EachMonitorWallpaper, WhatMutterCannotTellIsRefusedWithAReason)
     f.portal.set_bus_address(bus.address());
     auto monitors = f.monitors();
     ASSERT_FALSE(monitors);
-    EXPECT_TRUE(
-        monitors.error().starts_with("GNOME did not list its monitors: The name org.gnome.Mutter.DisplayConfig"))
-        << monitors.error();
+    EXPECT_EQ(monitors.error().kind, MonitorsError::Kind::NotListed);
+    EXPECT_TRUE(describe(monitors.error())
+                    .starts_with("GNOME did not list its monitors: The name org.gnome.Mutter.DisplayConfig"))
+        << describe(monitors.error());
 }
 
 // --- KDE Plasma -------------------------------------------------------------------------------
@@ -663,7 +674,7 @@ TEST(EachMonitorWallpaper, PlasmaListsItsScreensAndSetsAnImageOnEachInOneScript)
         Fixture f(kde_session());
         f.portal.set_bus_address(plasma.address());
         auto monitors = f.monitors();
-        ASSERT_TRUE(monitors) << monitors.error();
+        ASSERT_TRUE(monitors) << describe(monitors.error());
         EXPECT_EQ(*monitors, c.monitors);
         EXPECT_TRUE(lines_starting("wallpaper monitors: kde: ")
                         .back()
@@ -713,7 +724,7 @@ TEST(EachMonitorWallpaper, WhatPlasmaCannotTellOrDoIsRefusedWithAReason)
         f.portal.set_bus_address(plasma.address());
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
-        EXPECT_EQ(monitors.error(), c.reason);
+        EXPECT_EQ(describe(monitors.error()), c.reason);
     }
 
     {

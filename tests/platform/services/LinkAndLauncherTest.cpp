@@ -141,7 +141,8 @@ TEST(ProcessLauncher, ArgumentsReachTheProgramAsTheyAreAndTheEndIsReported)
 
     auto refused = launcher.run({ "no-such-tool" }, [](ProcessResult const&) { FAIL(); });
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "no-such-tool not found on PATH");
+    EXPECT_EQ(refused.error().kind, LaunchError::Kind::NotFound);
+    EXPECT_EQ(refused.error().program, "no-such-tool");
     // An empty PATH entry is the current folder: a program is never taken from there.
     EXPECT_FALSE(ProcessLauncher::find_program("tool", ":/nonexistent"));
     EXPECT_EQ(ProcessLauncher::find_program("tool", "/nonexistent:" + programs.folder().string()),

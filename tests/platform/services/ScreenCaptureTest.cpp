@@ -40,7 +40,7 @@ TEST(ScreenCapture, WritesThePngOfTheLastFrameAtAScale)
 {
     lumora::testing::TempDir dir;
     engine::Engine engine;
-    EXPECT_EQ(ScreenCapture::capture(engine, dir / "none.jpg").error(), "nothing draws the screen here");
+    EXPECT_EQ(ScreenCapture::capture(engine, dir / "none.jpg").error().kind, ScreenCapture::Error::Kind::NoRenderer);
 
     LastFrame renderer;
     engine.set_renderer(&renderer);
@@ -53,7 +53,10 @@ TEST(ScreenCapture, WritesThePngOfTheLastFrameAtAScale)
     EXPECT_GT(big.pixel(5, 3)[0], 100);
 
     renderer.fails = true;
-    EXPECT_EQ(ScreenCapture::capture(engine, dir / "failed.png").error(), "the window is gone");
+    auto failed = ScreenCapture::capture(engine, dir / "failed.png");
+    ASSERT_FALSE(failed);
+    EXPECT_EQ(failed.error().kind, ScreenCapture::Error::Kind::NotCaptured);
+    EXPECT_EQ(describe(failed.error()), "the window is gone") << "the renderer's own words";
     EXPECT_FALSE(std::filesystem::exists(dir / "failed.png"));
     for (auto const& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".capture"), std::string::npos) << entry.path();

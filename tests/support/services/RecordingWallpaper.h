@@ -42,10 +42,10 @@ public:
 
     void query_monitors(MonitorsDone done) override
     {
-        if (monitors_refused.empty())
-            done(monitors);
+        if (monitors_refused)
+            done(*monitors_refused);
         else
-            done(monitors_refused);
+            done(monitors);
     }
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done) override
     {
@@ -66,8 +66,16 @@ public:
     };
 
     std::vector<Call> calls;
-    std::vector<Monitor> monitors; // what query_monitors answers
-    std::string monitors_refused;  // when not empty, the reason query_monitors gives instead
+    std::vector<Monitor> monitors;                 // what query_monitors answers
+    std::optional<MonitorsError> monitors_refused; // when set, the reason query_monitors gives instead
+    // A desktop that cannot list its monitors for a picture on each, for the reason given (as the
+    // notice says it); none for "".
+    static std::optional<MonitorsError> refusal(std::string const& why)
+    {
+        if (why.empty())
+            return std::nullopt;
+        return MonitorsError { MonitorsError::Kind::NotSupported, {}, {}, why };
+    }
     std::vector<EachMonitorCall> each_monitor_calls;
     WallpaperOutcome outcome = set_outcome();
 

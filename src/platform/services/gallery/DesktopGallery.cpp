@@ -71,7 +71,7 @@ PermissionAnswer DesktopGallery::save_image(gfx::TextureRef const& texture, std:
 
     auto saved = NewFile::write(pictures / album, file_name, *bytes);
     if (!saved)
-        return refuse(saved.error());
+        return refuse(describe(saved.error()));
     m_last_saved = *saved;
     log_line("gallery: saved " + saved->string());
     return PermissionAnswer::Granted;
@@ -97,7 +97,7 @@ PermissionAnswer DesktopGallery::save_file(std::span<std::uint8_t const> bytes, 
         return refuse("there is no pictures folder (no home folder is set)");
     auto saved = NewFile::write(pictures / album, file_name, bytes);
     if (!saved)
-        return refuse(saved.error());
+        return refuse(describe(saved.error()));
     m_last_saved = *saved;
     log_line("gallery: saved " + saved->string());
     return PermissionAnswer::Granted;

@@ -52,16 +52,30 @@ std::string NewFile::numbered(std::string_view file_name, int number)
     return std::string(file_name.substr(0, dot)) + "-" + std::to_string(number) + std::string(file_name.substr(dot));
 }
 
-Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path const& folder,
-                                                          std::string_view file_name,
-                                                          std::span<std::uint8_t const> bytes)
+std::string describe(NewFileError const& error)
+{
+    std::string const path = error.path.string();
+    switch (error.kind) {
+    case NewFileError::Kind::NotPlainName: return "not a plain file name: " + error.name;
+    case NewFileError::Kind::FolderNotMade: return "cannot create " + path + ": " + error_text(error.code);
+    case NewFileError::Kind::TemporaryNotMade: return "cannot write in " + path + ": " + error_text(error.code);
+    case NewFileError::Kind::NotWritten: return "cannot write " + path + ": " + error_text(error.code);
+    case NewFileError::Kind::NotNamed: return "cannot name " + path + ": " + error_text(error.code);
+    case NewFileError::Kind::EveryNameTaken: break;
+    }
+    return "every name like " + error.name + " is taken in " + path;
+}
+
+Result<std::filesystem::path, NewFileError> NewFile::write(std::filesystem::path const& folder,
+                                                           std::string_view file_name,
+                                                           std::span<std::uint8_t const> bytes)
 {
     if (!is_plain_name(file_name))
-        return std::string("not a plain file name: ") + std::string(file_name);
+        return NewFileError { NewFileError::Kind::NotPlainName, {}, std::string(file_name), 0 };
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     if (ec)
-        return "cannot create " + folder.string() + ": " + ec.message();
+        return NewFileError { NewFileError::Kind::FolderNotMade, folder, {}, ec.value() };
 
     // Named like the atomic writer's temporaries, with the process id, so that one left by a kill
     // is known as stale at the next start.
@@ -69,7 +83,7 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
         = (folder / ("." + std::string(file_name) + ".tmp-" + std::to_string(::getpid()) + "-XXXXXX")).string();
     int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return "cannot write in " + folder.string() + ": " + error_text(errno);
+        return NewFileError { NewFileError::Kind::TemporaryNotMade, folder, {}, errno };
     std::filesystem::path temporary = pattern;
     bool written = write_all(fd, bytes).ok() && ::fchmod(fd, 0644) == 0 && ::fsync(fd) == 0;
     int write_error = errno;
@@ -79,7 +93,7 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
     }
     if (!written) {
         ::unlink(temporary.c_str());
-        return "cannot write " + temporary.string() + ": " + error_text(write_error);
+        return NewFileError { NewFileError::Kind::NotWritten, temporary, {}, write_error };
     }
 
     for (int number = 1; number <= max_tries; ++number) {
@@ -91,7 +105,7 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
         if (!moved)
             ::unlink(temporary.c_str());
         if (error != 0)
-            return "cannot name " + target.string() + ": " + error_text(error);
+            return NewFileError { NewFileError::Kind::NotNamed, target, {}, error };
         // The new name itself is made durable with its folder.
         int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
         if (dir >= 0) {
@@ -101,7 +115,7 @@ Result<std::filesystem::path, std::string> NewFile::write(std::filesystem::path 
         return target;
     }
     ::unlink(temporary.c_str());
-    return "every name like " + std::string(file_name) + " is taken in " + folder.string();
+    return NewFileError { NewFileError::Kind::EveryNameTaken, folder, std::string(file_name), 0 };
 }
 
 }

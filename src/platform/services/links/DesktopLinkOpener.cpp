@@ -79,9 +79,9 @@ void DesktopLinkOpener::xdg_open(std::string const& what, std::string const& tar
         });
     if (started)
         return;
-    std::string const& why_not = started.error();
+    std::string const why_not = describe(started.error());
     log_line(what + ": xdg-open: failed (" + why_not + ")");
-    if (!ProcessLauncher::find_program("xdg-open"))
+    if (started.error().kind == LaunchError::Kind::NotFound)
         failed("there is no program here to open it with; install xdg-utils");
     else
         failed("xdg-open did not start (" + why_not + ")");

@@ -102,19 +102,31 @@ std::optional<std::filesystem::path> ProcessLauncher::find_program(std::string_v
     }
 }
 
-Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done done)
+std::string describe(LaunchError const& error)
+{
+    switch (error.kind) {
+    case LaunchError::Kind::NoProgram: return "no program given";
+    case LaunchError::Kind::NotFound: return error.program + " not found on PATH";
+    case LaunchError::Kind::System: break;
+    }
+    return error.system.message();
+}
+
+Result<Ok, LaunchError> ProcessLauncher::run(std::vector<std::string> argv, Done done)
 {
     return run(std::move(argv), std::move(done), max_output);
 }
 
-Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done done, std::size_t output_limit)
+Result<Ok, LaunchError> ProcessLauncher::run(std::vector<std::string> argv, Done done, std::size_t output_limit)
 {
-    auto fail = [](std::string reason) { return Result<Ok, std::string>(std::move(reason)); };
+    auto fail = [&argv](char const* step, int code = errno) {
+        return LaunchError { LaunchError::Kind::System, argv.front(), SystemError { code, step } };
+    };
     if (argv.empty())
-        return fail("no program given");
+        return LaunchError { LaunchError::Kind::NoProgram, {}, {} };
     auto program = find_program(argv.front());
     if (!program)
-        return fail(argv.front() + " not found on PATH");
+        return LaunchError { LaunchError::Kind::NotFound, argv.front(), {} };
 
     // Everything the child needs is made before fork: after it, only async-signal-safe calls.
     std::string program_path = program->string();
@@ -126,12 +138,13 @@ Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done
 
     int pipe_fds[2];
     if (::pipe2(pipe_fds, O_CLOEXEC) != 0)
-        return fail(std::string("pipe: ") + std::strerror(errno));
+        return fail("pipe");
     int null_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
     if (null_fd < 0) {
+        int error = errno;
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
-        return fail(std::string("/dev/null: ") + std::strerror(errno));
+        return fail("/dev/null", error);
     }
 
     int const open_max = descriptor_limit();
@@ -141,7 +154,7 @@ Result<Ok, std::string> ProcessLauncher::run(std::vector<std::string> argv, Done
         ::close(pipe_fds[0]);
         ::close(pipe_fds[1]);
         ::close(null_fd);
-        return fail(std::string("fork: ") + std::strerror(error));
+        return fail("fork", error);
     }
     if (pid == 0) {
         ::dup2(null_fd, STDIN_FILENO);

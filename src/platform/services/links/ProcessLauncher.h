@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/SystemError.h"
 #include "platform/core/WaitSet.h"
 
 #include <chrono>
@@ -26,6 +27,17 @@ struct ProcessResult {
     std::string describe() const;
 };
 
+// Why a program could not be started: none was given, it is not on PATH, or a system call before
+// the start failed (pipe, /dev/null, fork). Worded by describe() where it is shown.
+struct LaunchError {
+    enum class Kind { NoProgram, NotFound, System };
+    Kind kind = Kind::System;
+    std::string program;
+    SystemError system; // System: the call that failed and its errno
+};
+// "no program given", "swaybg not found on PATH", "fork: Resource temporarily unavailable"
+std::string describe(LaunchError const& error);
+
 // Starts desktop programs: found on PATH, started with fork and exec and an argument vector (never
 // a shell, so nothing in an argument is ever read as a command), standard input from /dev/null,
 // output collected. Their end is noticed by poll(), which the frame loop calls, so nothing blocks
@@ -46,9 +58,9 @@ public:
 
     // Starts argv[0] with the arguments; the reason when it could not be started, in which case
     // `done` is never called.
-    Result<Ok, std::string> run(std::vector<std::string> argv, Done done);
+    Result<Ok, LaunchError> run(std::vector<std::string> argv, Done done);
     // As run(), keeping up to `output_limit` bytes of output (a program whose listing is long).
-    Result<Ok, std::string> run(std::vector<std::string> argv, Done done, std::size_t output_limit);
+    Result<Ok, LaunchError> run(std::vector<std::string> argv, Done done, std::size_t output_limit);
 
     // Collects output and reaps children that ended, waiting up to `max_wait` for one to end.
     void poll(std::chrono::milliseconds max_wait = {});

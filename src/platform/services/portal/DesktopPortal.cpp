@@ -152,7 +152,9 @@ double DesktopPortal::now() const
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-Result<Ok, std::string> DesktopPortal::connect()
+std::string DesktopPortal::no_bus(SystemError const& error) { return "no session bus (" + error.reason() + ")"; }
+
+Result<Ok, SystemError> DesktopPortal::connect()
 {
     // A connection the bus has closed since (the session ended, the daemon restarted) is made anew.
     if (m_bus && sd_bus_is_open(m_bus) <= 0) {
@@ -179,7 +181,7 @@ Result<Ok, std::string> DesktopPortal::connect()
     }
     if (r < 0) {
         sd_bus_unref(bus);
-        return "no session bus (" + errno_text(r) + ")";
+        return SystemError { -r, "session bus" };
     }
     m_bus = bus;
     // A request ends with the portal too: if the portal leaves the bus, no answer will come.
@@ -285,7 +287,7 @@ void DesktopPortal::request(PortalCall call, Done done)
     m_pending.emplace(p.id, std::move(pending));
 
     if (auto connected = connect(); !connected) {
-        finish(p, PortalStatus::Missing, connected.error());
+        finish(p, PortalStatus::Missing, no_bus(connected.error()));
         return;
     }
     std::string token = "lumora" + std::to_string(getpid()) + "_" + std::to_string(p.id);
@@ -321,7 +323,7 @@ void DesktopPortal::call(BusMethod method, Reply done)
         c.error = std::move(error);
     };
     if (auto connected = connect(); !connected) {
-        fail(connected.error());
+        fail(no_bus(connected.error()));
         return;
     }
     sd_bus_message* message = nullptr;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/SystemError.h"
 #include "platform/core/WaitSet.h"
 
 #include <chrono>
@@ -106,7 +107,10 @@ private:
     // sd-bus's callbacks, defined beside the calls that register them.
     friend struct PortalCallbacks;
 
-    Result<Ok, std::string> connect();
+    // The connection to the session bus; the errno of the call that failed when there is none.
+    Result<Ok, SystemError> connect();
+    // "no session bus (No such file or directory)"
+    static std::string no_bus(SystemError const& error);
     void disconnect();
     std::string request_path(std::string const& token) const;
     void subscribe(Pending&, std::string const& path);

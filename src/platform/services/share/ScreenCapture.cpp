@@ -29,37 +29,54 @@ std::filesystem::path capture_temporary(std::filesystem::path const& file)
 
 }
 
-Result<Ok, std::string> ScreenCapture::capture(engine::Engine& engine, std::filesystem::path const& file, int scale)
+std::string describe(ScreenCapture::Error const& error)
 {
+    using Kind = ScreenCapture::Error::Kind;
+    switch (error.kind) {
+    case Kind::NoRenderer: return "nothing draws the screen here";
+    case Kind::NotCaptured: return error.renderer.empty() ? "the renderer could not capture" : error.renderer;
+    case Kind::NotWritten: return "cannot write " + error.file.string();
+    case Kind::NotReadBack: return "the capture cannot be read back";
+    case Kind::NotAPicture: break;
+    }
+    return "the capture is not a picture";
+}
+
+Result<Ok, ScreenCapture::Error> ScreenCapture::capture(engine::Engine& engine, std::filesystem::path const& file,
+                                                        int scale)
+{
+    auto fail = [&file](Error::Kind kind, std::string renderer_message = {}) {
+        return Error { kind, file, std::move(renderer_message) };
+    };
     engine::Renderer* renderer = engine.renderer();
     if (!renderer)
-        return std::string("nothing draws the screen here");
+        return fail(Error::Kind::NoRenderer);
     std::error_code ec;
     if (!file.parent_path().empty())
         std::filesystem::create_directories(file.parent_path(), ec);
     std::filesystem::path const temporary = capture_temporary(file);
     if (auto captured = renderer->capture(temporary); !captured) {
         std::filesystem::remove(temporary, ec);
-        return captured.error().empty() ? std::string("the renderer could not capture") : captured.error();
+        return fail(Error::Kind::NotCaptured, captured.error());
     }
     if (std::max(scale, 1) == 1) {
         std::filesystem::rename(temporary, file, ec);
         if (ec) {
             std::filesystem::remove(temporary, ec);
-            return "cannot write " + file.string();
+            return fail(Error::Kind::NotWritten);
         }
         return Ok {};
     }
     auto bytes = store::read_file(temporary, gfx::max_picture_file_bytes);
     std::filesystem::remove(temporary, ec);
     if (!bytes)
-        return std::string("the capture cannot be read back");
+        return fail(Error::Kind::NotReadBack);
     auto image = gfx::decode_png({ reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size() });
     if (!image)
-        return std::string("the capture is not a picture");
+        return fail(Error::Kind::NotAPicture);
     auto png = gfx::encode_png(gfx::resize(*image, image->width * scale, image->height * scale));
     if (!png || !store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
-        return "cannot write " + file.string();
+        return fail(Error::Kind::NotWritten);
     return Ok {};
 }
 

@@ -17,7 +17,19 @@ namespace lumora::services {
 // whole-number scale factor (1 keeps the window's size). The file appears whole or not at all.
 class ScreenCapture {
 public:
-    static Result<Ok, std::string> capture(engine::Engine& engine, std::filesystem::path const& file, int scale = 1);
+    // Why the screen could not be captured into the file: the kind, the file, and the renderer's own
+    // message where it gave one. Worded by describe().
+    struct Error {
+        enum class Kind { NoRenderer, NotCaptured, NotWritten, NotReadBack, NotAPicture };
+        Kind kind = Kind::NotCaptured;
+        std::filesystem::path file;
+        std::string renderer; // NotCaptured: the renderer's message ("" when it gave none)
+    };
+
+    static Result<Ok, Error> capture(engine::Engine& engine, std::filesystem::path const& file, int scale = 1);
 };
+
+// "nothing draws the screen here", "cannot write /home/u/.local/share/lumora/deneme0.jpg", ...
+std::string describe(ScreenCapture::Error const& error);
 
 }

@@ -159,8 +159,9 @@ void ShareTargets::run(char const* target, std::vector<std::string> argv, Done c
         done(result.ok(), result.ok() ? "" : result.describe());
     });
     if (!started) {
-        log_line(prefix + "failed (" + started.error() + ")");
-        done(false, started.error());
+        std::string const why_not = describe(started.error());
+        log_line(prefix + "failed (" + why_not + ")");
+        done(false, why_not);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include <systemd/sd-bus.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string_view>
 
@@ -36,6 +37,13 @@ std::string joined(std::vector<std::string> const& names)
 
 // Whether the permission store's reply to Lookup (a{sas} permissions, v data) holds a "no" for a
 // program outside a sandbox, whose app id the portal takes as "".
+// GNOME's portal backend sets the desktop background whatever `set-on` asks (GNOME's lock screen
+// shows that background): a set of the lock screen alone is not given to it, or the desktop would
+// change while the user is told the lock screen did.
+bool sets_the_background_whatever_the_target(std::string const& backend) { return backend == "gnome"; }
+
+bool lock_screen_alone(WallpaperTarget target, bool chooser) { return !chooser && target == WallpaperTarget::Lock; }
+
 bool holds_refusal(sd_bus_message* reply)
 {
     if (!reply || sd_bus_message_enter_container(reply, 'a', "{sas}") < 0)
@@ -110,7 +118,7 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     }
     auto written = m_files.write(job.what, *png);
     if (!written) {
-        report(job, WallpaperEnd::Failed, "file", written.error(), written.error());
+        report(job, WallpaperEnd::Failed, "file", describe(written.error()), describe(written.error()));
         return std::nullopt;
     }
     return *written;
@@ -162,10 +170,19 @@ void DesktopWallpaper::start(std::shared_ptr<Job> const& job, gfx::TextureRef co
         lock->background = job;
     if (!job->chooser && job->target == WallpaperTarget::Lock)
         m_last_lock = job;
+    if (lock && lock->background.lock() == job)
+        let_go(lock); // a lock-screen set held for its background: it has come
 
     PortalBackends backends = m_backends();
     if (auto backend = backends.serving(wallpaper_backend, job->session.current_desktop)) {
-        ask_portal(job);
+        if (!sets_the_background_whatever_the_target(*backend) || !lock_screen_alone(job->target, job->chooser)) {
+            ask_portal(job);
+            return;
+        }
+        // The home-screen set of a "both" follows at once: it is awaited until the next poll.
+        log_line("wallpaper " + job->what + ": portal: not used (its backend " + *backend
+                 + " sets the desktop background whatever the target)");
+        m_held.push_back(job);
         return;
     }
     auto others = backends.offering(wallpaper_backend);
@@ -217,9 +234,33 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
     ::close(fd); // the bus keeps its own copy of the descriptor
 }
 
+void DesktopWallpaper::poll()
+{
+    m_each_monitor.poll();
+    // A lock-screen set that no home-screen set joined is the lock screen alone.
+    auto held = std::move(m_held);
+    m_held.clear();
+    for (auto const& job : held)
+        fall_back(job);
+}
+
+void DesktopWallpaper::let_go(std::shared_ptr<Job> const& job)
+{
+    auto at = std::find(m_held.begin(), m_held.end(), job);
+    if (at == m_held.end())
+        return;
+    m_held.erase(at);
+    fall_back(job);
+}
+
 std::string DesktopWallpaper::why_not(WallpaperTarget target, bool chooser) const
 {
-    if (m_portal.may_answer())
+    bool portal_takes_it = true;
+    if (lock_screen_alone(target, chooser)) {
+        auto backend = m_backends().serving(wallpaper_backend, m_session().current_desktop);
+        portal_takes_it = !backend || !sets_the_background_whatever_the_target(*backend);
+    }
+    if (m_portal.may_answer() && portal_takes_it)
         return {};
     if (chooser)
         return "this desktop has no wallpaper chooser";
@@ -311,8 +352,8 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
         run_next(job);
     };
     if (auto started = m_launcher.run(command.argv, done); !started) {
-        std::string const& why_not = started.error();
-        if (required && !ProcessLauncher::find_program(program)) {
+        std::string const why_not = describe(started.error());
+        if (required && started.error().kind == LaunchError::Kind::NotFound) {
             report(*job, WallpaperEnd::NotSupported, job->way, "failed (" + why_not + ")",
                    program + " is not installed");
             return;

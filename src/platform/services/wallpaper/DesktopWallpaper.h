@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace lumora::services {
 
@@ -46,14 +47,15 @@ public:
                      WallpaperTarget target, WallpaperDone done) override;
     void open_chooser(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
                       WallpaperTarget target, WallpaperDone done) override;
-    // Known only where no portal may answer: what the desktop's own ways cannot do.
+    // Known where no portal may answer, or where the portal would not be given the set: what the
+    // desktop's own ways cannot do.
     std::string why_not(WallpaperTarget target, bool chooser) const override;
     void query_monitors(MonitorsDone done) override;
     void set_each_monitor(std::vector<MonitorPicture> pictures, std::string const& note, WallpaperDone done) override;
 
     WallpaperFiles const& files() const { return m_files; }
     // The frame loop's turn: what finished off the UI thread goes on.
-    void poll() { m_each_monitor.poll(); }
+    void poll();
     bool writing() const { return m_each_monitor.writing(); }
 
     // The portal's stored answers for setting backgrounds, and where a user changes them.
@@ -68,6 +70,7 @@ private:
     void ask_portal(std::shared_ptr<Job> const&);
     void ask_why_ended(std::shared_ptr<Job> const&, std::string const& detail);
     void fall_back(std::shared_ptr<Job> const&);
+    void let_go(std::shared_ptr<Job> const&);
     void run_next(std::shared_ptr<Job> const&);
     void report(Job&, WallpaperEnd end, std::string const& way, std::string const& logged, std::string cause);
 
@@ -78,7 +81,8 @@ private:
     NoticeBoard& m_notices;
     SessionSource m_session;
     BackendsSource m_backends;
-    std::weak_ptr<Job> m_last_lock; // the latest lock-screen set, while it is under way
+    std::weak_ptr<Job> m_last_lock;           // the latest lock-screen set, while it is under way
+    std::vector<std::shared_ptr<Job>> m_held; // lock-screen sets awaiting the home-screen set of a "both"
     EachMonitorWallpaper m_each_monitor;
 };
 

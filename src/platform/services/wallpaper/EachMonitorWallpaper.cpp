@@ -18,13 +18,6 @@ namespace {
 // Mutter lists every mode of every monitor, each with its scales: far more than a short reply.
 constexpr std::size_t query_output_limit = std::size_t { 1 } << 20;
 
-std::string sentence(std::string text)
-{
-    if (!text.empty())
-        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
-    return text;
-}
-
 // A sentence as the end of another ("Could not ...: the X server did not ...").
 std::string clause(std::string text)
 {
@@ -80,20 +73,24 @@ void EachMonitorWallpaper::query_monitors(WallpaperService::MonitorsDone done)
 void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone done)
 {
     std::string way = to_string(kind);
-    auto refuse = [&](std::string const& outcome, std::string const& reason) {
+    auto refuse = [&](std::string const& outcome, MonitorsError reason) {
         log_line("wallpaper monitors: " + way + ": " + outcome);
-        done(reason);
+        done(std::move(reason));
     };
     if (auto why_not = MonitorWays::unsupported(kind); !why_not.empty()) {
-        refuse("not supported", sentence(why_not));
+        MonitorsError unsupported { MonitorsError::Kind::NotSupported };
+        unsupported.cause = why_not;
+        refuse("not supported", std::move(unsupported));
         return;
     }
     MonitorQuery query = MonitorWays::query(kind);
     if (query.ask) {
         auto monitors = query.ask(m_session());
         if (!monitors) {
-            refuse("failed (" + monitors.error() + ")",
-                   sentence(query.asked) + " did not list its monitors: " + monitors.error());
+            MonitorsError not_listed { MonitorsError::Kind::NotListed, query.asked };
+            not_listed.list = monitors.error();
+            not_listed.listed = true;
+            refuse("failed (" + describe(monitors.error()) + ")", std::move(not_listed));
             return;
         }
         log_line("wallpaper monitors: " + way + ": " + described(*monitors));
@@ -110,13 +107,17 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
                            return;
                        if (!reply) {
                            log_line("wallpaper monitors: " + way + ": failed (" + error + ")");
-                           done(sentence(asked) + " did not list its monitors: " + error);
+                           MonitorsError not_listed { MonitorsError::Kind::NotListed, asked };
+                           not_listed.cause = error;
+                           done(std::move(not_listed));
                            return;
                        }
                        auto monitors = read(reply);
                        if (!monitors) {
-                           log_line("wallpaper monitors: " + way + ": unreadable (" + monitors.error() + ")");
-                           done("Could not read the monitors: " + monitors.error());
+                           log_line("wallpaper monitors: " + way + ": unreadable (" + describe(monitors.error()) + ")");
+                           MonitorsError unreadable { MonitorsError::Kind::Unreadable, asked };
+                           unreadable.list = monitors.error();
+                           done(std::move(unreadable));
                            return;
                        }
                        log_line("wallpaper monitors: " + way + ": " + described(*monitors) + caveat);
@@ -128,23 +129,26 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
     auto answered = [way, program, query, done, alive = life_token()](ProcessResult const& result) {
         if (alive.expired())
             return;
-        auto fail = [&](std::string const& outcome, std::string const& reason) {
+        auto fail = [&](std::string const& outcome, MonitorsError reason) {
             log_line("wallpaper monitors: " + way + ": " + outcome);
-            done(reason);
+            done(std::move(reason));
         };
         if (result.cut) {
+            MonitorsError too_long { MonitorsError::Kind::TooLong, query.asked, program };
             fail("failed (" + program + ": more than " + std::to_string(query_output_limit) + " bytes)",
-                 "Could not read the monitors: " + program + "'s answer is longer than Lumora reads");
+                 std::move(too_long));
             return;
         }
         if (!result.ok()) {
-            fail("failed (" + program + ": " + result.describe() + ")",
-                 sentence(query.asked) + " did not list its monitors: " + program + " " + result.describe());
+            MonitorsError not_listed { MonitorsError::Kind::NotListed, query.asked, program, result.describe() };
+            fail("failed (" + program + ": " + result.describe() + ")", std::move(not_listed));
             return;
         }
         auto monitors = query.read(result.output);
         if (!monitors) {
-            fail("unreadable (" + monitors.error() + ")", "Could not read the monitors: " + monitors.error());
+            MonitorsError unreadable { MonitorsError::Kind::Unreadable, query.asked, program };
+            unreadable.list = monitors.error();
+            fail("unreadable (" + describe(monitors.error()) + ")", std::move(unreadable));
             return;
         }
         log_line("wallpaper monitors: " + way + ": " + described(*monitors)
@@ -152,11 +156,12 @@ void EachMonitorWallpaper::ask(DesktopKind kind, WallpaperService::MonitorsDone 
         done(*monitors);
     };
     if (auto started = m_launcher.run(query.argv, answered, query_output_limit); !started) {
-        if (!ProcessLauncher::find_program(program))
-            refuse("failed (" + started.error() + ")",
-                   "Finding the monitors needs " + program + ", which is not installed");
-        else
-            refuse("failed (" + started.error() + ")", "Could not ask for the monitors: " + started.error());
+        MonitorsError not_asked { started.error().kind == LaunchError::Kind::NotFound
+                                      ? MonitorsError::Kind::NotInstalled
+                                      : MonitorsError::Kind::NotAsked,
+                                  query.asked, program };
+        not_asked.launch = started.error();
+        refuse("failed (" + describe(started.error()) + ")", std::move(not_asked));
     }
 }
 
@@ -199,21 +204,28 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
         write_and_set(job, pictures);
         return;
     }
-    ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, std::string> monitors) {
+    ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, MonitorsError> monitors) {
         if (!monitors) {
-            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(monitors.error()));
+            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(describe(monitors.error())));
             return;
         }
         auto ordered = in_order(pictures, *monitors);
         if (!ordered) {
-            give_up(*job, WallpaperEnd::Failed, "monitors changed", ordered.error());
+            give_up(*job, WallpaperEnd::Failed, "monitors changed", describe(ordered.error()));
             return;
         }
         write_and_set(job, *ordered);
     });
 }
 
-Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
+std::string describe(EachMonitorWallpaper::OrderError const& error)
+{
+    if (error.kind == EachMonitorWallpaper::OrderError::Kind::MonitorWithoutPicture)
+        return "the monitors changed since the pictures were made (" + error.monitor + " has none); try again";
+    return "the monitors changed since the pictures were made (" + error.monitor + " is not connected now); try again";
+}
+
+Result<std::vector<MonitorPicture>, EachMonitorWallpaper::OrderError> EachMonitorWallpaper::in_order(
     std::vector<MonitorPicture> const& pictures, std::vector<Monitor> const& monitors)
 {
     std::vector<MonitorPicture> ordered;
@@ -221,15 +233,14 @@ Result<std::vector<MonitorPicture>, std::string> EachMonitorWallpaper::in_order(
         auto it = std::find_if(pictures.begin(), pictures.end(),
                                [&](MonitorPicture const& p) { return p.monitor.name == monitor.name; });
         if (it == pictures.end())
-            return "the monitors changed since the pictures were made (" + monitor.name + " has none); try again";
+            return OrderError { OrderError::Kind::MonitorWithoutPicture, monitor.name };
         ordered.push_back(*it);
     }
     for (auto const& picture : pictures) {
         auto it = std::find_if(monitors.begin(), monitors.end(),
                                [&](Monitor const& m) { return m.name == picture.monitor.name; });
         if (it == monitors.end())
-            return "the monitors changed since the pictures were made (" + picture.monitor.name
-                + " is not connected now); try again";
+            return OrderError { OrderError::Kind::MonitorGone, picture.monitor.name };
     }
     return ordered;
 }
@@ -239,7 +250,7 @@ struct EachMonitorWallpaper::Writing {
     std::filesystem::path folder;
     std::vector<MonitorPicture> pictures;
     // Written by the worker, read once it is done.
-    std::vector<Result<std::filesystem::path, std::string>> files;
+    std::vector<Result<std::filesystem::path, NewFileError>> files;
     std::unique_ptr<BackgroundJob> work;
 };
 
@@ -279,7 +290,7 @@ void EachMonitorWallpaper::written(Writing& writing)
     std::string failure;
     for (std::size_t i = 0; i < writing.files.size(); ++i) {
         if (!writing.files[i]) {
-            failure = writing.files[i].error();
+            failure = services::describe(writing.files[i].error());
             continue;
         }
         m_files.written(*writing.files[i], file_kind(writing.pictures[i].monitor));
@@ -317,7 +328,8 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         }
         auto file = m_files.write(kind, *png);
         if (!file) {
-            give_up(*job, WallpaperEnd::Failed, "file: " + file.error(), file.error());
+            std::string const why = services::describe(file.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
             return false;
         }
         written.push_back({ monitor, *file });
@@ -344,7 +356,8 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
     if (MonitorWays::spans(job->kind)) {
         auto canvas = SpannedPicture::compose(parts);
         if (!canvas) {
-            give_up(*job, WallpaperEnd::Failed, "file: " + canvas.error(), canvas.error());
+            std::string const why = describe(canvas.error());
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
             return;
         }
         if (canvas->scale < 1)
@@ -408,13 +421,14 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
         run_next(job);
     };
     if (auto started = m_launcher.run(step.argv, done); !started) {
+        std::string const why_not = describe(started.error());
         if (!step.required) {
-            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + started.error());
+            log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + why_not);
             run_next(job);
-        } else if (!ProcessLauncher::find_program(program)) {
-            finish(*job, started.error(), "no wallpaper tool found for this desktop (install " + program + ")");
+        } else if (started.error().kind == LaunchError::Kind::NotFound) {
+            finish(*job, why_not, "no wallpaper tool found for this desktop (install " + program + ")");
         } else {
-            finish(*job, started.error(), started.error());
+            finish(*job, why_not, why_not);
         }
     }
 }

@@ -26,6 +26,13 @@ namespace lumora::services {
 // one notice; every query is one line "wallpaper monitors: <way>: ...".
 class EachMonitorWallpaper final : public engine::Tracked {
 public:
+    // Why the pictures do not fit the monitors now: a monitor has none, or a picture's monitor is
+    // gone (named).
+    struct OrderError {
+        enum class Kind { MonitorWithoutPicture, MonitorGone };
+        Kind kind = Kind::MonitorGone;
+        std::string monitor;
+    };
     using SessionSource = std::function<DesktopSession()>;
 
     EachMonitorWallpaper(WallpaperFiles& files, gfx::RenderTargets& targets, ProcessLauncher& launcher,
@@ -58,10 +65,9 @@ private:
     struct Writing;
 
     void ask(DesktopKind kind, WallpaperService::MonitorsDone done);
-    // The pictures in the order of the monitors; why not when a monitor has none or a picture's
-    // monitor is gone.
-    static Result<std::vector<MonitorPicture>, std::string> in_order(std::vector<MonitorPicture> const& pictures,
-                                                                     std::vector<Monitor> const& monitors);
+    // The pictures in the order of the monitors; why not when they do not fit.
+    static Result<std::vector<MonitorPicture>, OrderError> in_order(std::vector<MonitorPicture> const& pictures,
+                                                                    std::vector<Monitor> const& monitors);
     void write_and_set(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
     // Pictures the caller encoded already are written on a thread of their own (a 4K PNG takes
     // tens of milliseconds to reach the disk); poll() goes on with the set once they are.
@@ -80,5 +86,8 @@ private:
     DesktopPortal& m_bus;
     std::vector<std::shared_ptr<Writing>> m_writing;
 };
+
+// "the monitors changed since the pictures were made (DP-2 has none); try again"
+std::string describe(EachMonitorWallpaper::OrderError const& error);
 
 }

@@ -34,7 +34,7 @@ MonitorQuery MonitorWays::query(DesktopKind kind)
     case DesktopKind::Gnome: {
         MonitorQuery query;
         query.method = MutterDisplayState::query();
-        query.read_reply = [](sd_bus_message* reply) -> Result<std::vector<Monitor>, std::string> {
+        query.read_reply = [](sd_bus_message* reply) -> Result<std::vector<Monitor>, MonitorListError> {
             auto state = MutterDisplayState::read(reply);
             if (!state)
                 return state.error();
@@ -46,10 +46,10 @@ MonitorQuery MonitorWays::query(DesktopKind kind)
     case DesktopKind::Kde: {
         MonitorQuery query;
         query.method = PlasmaScreens::query();
-        query.read_reply = [](sd_bus_message* reply) -> Result<std::vector<Monitor>, std::string> {
+        query.read_reply = [](sd_bus_message* reply) -> Result<std::vector<Monitor>, MonitorListError> {
             auto text = PlasmaScreens::printed(reply);
             if (!text)
-                return std::string("Plasma's answer is not the text of a script");
+                return MonitorListError { MonitorListError::Lister::Plasma, MonitorListError::Kind::NotUnderstood, {} };
             return PlasmaScreens::parse(*text);
         };
         query.asked = "Plasma";

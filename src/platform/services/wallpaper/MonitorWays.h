@@ -7,6 +7,7 @@
 #include "platform/services/portal/DesktopPortal.h"
 #include "platform/services/portal/DesktopSession.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/MonitorListError.h"
 
 #include <filesystem>
 #include <functional>
@@ -20,12 +21,12 @@ namespace lumora::services {
 // How one desktop lists its monitors: a program and the reader of what it prints, or a question
 // asked in this process where the desktop has an interface for it (the X server's RandR).
 struct MonitorQuery {
-    std::function<Result<std::vector<Monitor>, std::string>(DesktopSession const&)> ask; // when set, no program
+    std::function<Result<std::vector<Monitor>, MonitorListError>(DesktopSession const&)> ask; // when set, no program
     std::optional<BusMethod> method; // a method on the session bus, when set, read by `read_reply`
-    std::function<Result<std::vector<Monitor>, std::string>(sd_bus_message*)> read_reply;
+    std::function<Result<std::vector<Monitor>, MonitorListError>(sd_bus_message*)> read_reply;
     std::vector<std::string> argv;
     std::string asked; // who answers, for messages ("sway")
-    std::function<Result<std::vector<Monitor>, std::string>(std::string_view)> read; // the reply's reader
+    std::function<Result<std::vector<Monitor>, MonitorListError>(std::string_view)> read; // the reply's reader
     std::string caveat; // what the sizes may not say, for the log
 };
 

@@ -121,8 +121,14 @@ struct Placed {
     int own_height = 0;
 };
 
+MonitorListError mutter_error(MonitorListError::Kind kind, std::string monitor = {})
+{
+    return { MonitorListError::Lister::Mutter, kind, std::move(monitor) };
+}
+
 // The current mode's width and height of the monitor whose connector is `name`.
-Result<std::pair<int, int>, std::string> current_mode(MutterDisplayState::State const& state, std::string const& name)
+Result<std::pair<int, int>, MonitorListError> current_mode(MutterDisplayState::State const& state,
+                                                           std::string const& name)
 {
     for (auto const& monitor : state.monitors) {
         if (monitor.connector != name)
@@ -131,23 +137,23 @@ Result<std::pair<int, int>, std::string> current_mode(MutterDisplayState::State 
             if (!mode.current)
                 continue;
             if (mode.width <= 0 || mode.height <= 0 || mode.width > 65535 || mode.height > 65535)
-                return "monitor " + name + " has a mode that makes no sense";
+                return mutter_error(MonitorListError::Kind::BadSize, name);
             return std::pair(mode.width, mode.height);
         }
-        return "monitor " + name + " has no current mode";
+        return mutter_error(MonitorListError::Kind::NoCurrentMode, name);
     }
-    return "monitor " + name + " is not among the monitors";
+    return mutter_error(MonitorListError::Kind::UnknownMonitor, name);
 }
 
-Result<Placed, std::string> placed(MutterDisplayState::Logical const& logical, MutterDisplayState::State const& state,
-                                   bool logical_layout)
+Result<Placed, MonitorListError> placed(MutterDisplayState::Logical const& logical,
+                                        MutterDisplayState::State const& state, bool logical_layout)
 {
     if (logical.connectors.empty())
-        return std::string("a logical monitor has no monitor");
+        return mutter_error(MonitorListError::Kind::Unnamed);
     std::string const& name = logical.connectors.front();
     if (!(logical.scale > 0) || logical.scale > 16 || std::abs(logical.x) > 1'000'000
         || std::abs(logical.y) > 1'000'000)
-        return "monitor " + name + " has a place or scale that makes no sense";
+        return mutter_error(MonitorListError::Kind::BadPlace, name);
     auto mode = current_mode(state, name);
     if (!mode)
         return mode.error();
@@ -173,7 +179,7 @@ BusMethod MutterDisplayState::query()
              {} };
 }
 
-Result<MutterDisplayState::State, std::string> MutterDisplayState::read(sd_bus_message* reply)
+Result<MutterDisplayState::State, MonitorListError> MutterDisplayState::read(sd_bus_message* reply)
 {
     State state;
     std::uint32_t serial = 0;
@@ -209,22 +215,22 @@ Result<MutterDisplayState::State, std::string> MutterDisplayState::read(sd_bus_m
             return got;
         });
     if (r < 0)
-        return std::string("Mutter's display state is not in the shape Lumora knows");
+        return mutter_error(MonitorListError::Kind::NotUnderstood);
     return state;
 }
 
-Result<std::vector<Monitor>, std::string> MutterDisplayState::monitors_of(State const& state)
+Result<std::vector<Monitor>, MonitorListError> MutterDisplayState::monitors_of(State const& state)
 {
     bool logical_layout = state.layout_mode != 2u;
     std::vector<Placed> places;
     for (auto const& one : state.logical) {
         auto place = placed(one, state, logical_layout);
         if (!place)
-            return "Mutter's display state: " + place.error();
+            return place.error();
         places.push_back(*place);
     }
     if (places.empty())
-        return std::string("Mutter reports no monitor");
+        return mutter_error(MonitorListError::Kind::NoMonitor);
     double density = 1;
     if (logical_layout) {
         for (auto const& p : places)

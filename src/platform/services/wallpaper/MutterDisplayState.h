@@ -5,6 +5,7 @@
 #include "platform/core/Result.h"
 #include "platform/services/portal/DesktopPortal.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/MonitorListError.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -47,8 +48,8 @@ public:
 
     static BusMethod query();
     // The reply of GetCurrentState; why not when it is not in that shape.
-    static Result<State, std::string> read(sd_bus_message* reply);
-    static Result<std::vector<Monitor>, std::string> monitors_of(State const& state);
+    static Result<State, MonitorListError> read(sd_bus_message* reply);
+    static Result<std::vector<Monitor>, MonitorListError> monitors_of(State const& state);
     // gsettings: the picture (light and dark variants, the dark one optional before GNOME 42), then
     // "spanned", so that the one image covers all monitors.
     static std::vector<std::vector<std::string>> set_commands(std::filesystem::path const& spanned_picture);

@@ -60,10 +60,15 @@ std::vector<std::string_view> words(std::string_view line)
     return out;
 }
 
-Result<Monitor, std::string> screen_line(std::string_view line)
+MonitorListError plasma_error(MonitorListError::Kind kind, std::string subject = {})
+{
+    return { MonitorListError::Lister::Plasma, kind, std::move(subject) };
+}
+
+Result<Monitor, MonitorListError> screen_line(std::string_view line)
 {
     auto w = words(line);
-    std::string bad = "the screen line \"" + std::string(line) + "\" is not understood";
+    MonitorListError const bad = plasma_error(MonitorListError::Kind::LineNotUnderstood, std::string(line));
     if (w.size() != 5)
         return bad;
     int screen = -1;
@@ -80,7 +85,7 @@ Result<Monitor, std::string> screen_line(std::string_view line)
     Monitor monitor { std::to_string(screen), whole(*values[0]), whole(*values[1]), whole(*values[2]),
                       whole(*values[3]) };
     if (monitor.width <= 0 || monitor.height <= 0)
-        return "screen " + monitor.name + " has no size";
+        return plasma_error(MonitorListError::Kind::NoSize, monitor.name);
     return monitor;
 }
 
@@ -96,7 +101,7 @@ std::optional<std::string> PlasmaScreens::printed(sd_bus_message* reply)
 
 BusMethod PlasmaScreens::query() { return evaluate(list_script); }
 
-Result<std::vector<Monitor>, std::string> PlasmaScreens::parse(std::string_view printed)
+Result<std::vector<Monitor>, MonitorListError> PlasmaScreens::parse(std::string_view printed)
 {
     std::vector<Monitor> monitors;
     std::set<std::string> seen;
@@ -105,11 +110,11 @@ Result<std::vector<Monitor>, std::string> PlasmaScreens::parse(std::string_view 
         if (!monitor)
             return monitor.error();
         if (!seen.insert(monitor->name).second)
-            return "screen " + monitor->name + " is listed twice";
+            return plasma_error(MonitorListError::Kind::ListedTwice, monitor->name);
         monitors.push_back(*monitor);
     }
     if (monitors.empty())
-        return std::string("Plasma reports no screen with a desktop");
+        return plasma_error(MonitorListError::Kind::NoMonitor);
     return monitors;
 }
 

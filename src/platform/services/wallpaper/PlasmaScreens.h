@@ -4,6 +4,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/services/portal/DesktopPortal.h"
+#include "platform/services/wallpaper/MonitorListError.h"
 #include "platform/services/wallpaper/MonitorWays.h"
 
 #include <optional>
@@ -23,7 +24,7 @@ class PlasmaScreens {
 public:
     static BusMethod query();
     // The screens in what the listing script printed.
-    static Result<std::vector<Monitor>, std::string> parse(std::string_view printed);
+    static Result<std::vector<Monitor>, MonitorListError> parse(std::string_view printed);
     static EachMonitorStep set_step(std::vector<MonitorFile> const& files);
     // The text a script printed: evaluateScript's reply; none when the reply is not a text.
     static std::optional<std::string> printed(sd_bus_message* reply);

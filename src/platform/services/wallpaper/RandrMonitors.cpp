@@ -9,19 +9,22 @@
 
 namespace lumora::services {
 
-Result<std::vector<Monitor>, std::string> RandrMonitors::ask(std::string const& display)
+Result<std::vector<Monitor>, MonitorListError> RandrMonitors::ask(std::string const& display)
 {
+    auto fail = [](MonitorListError::Kind kind, std::string subject = {}) {
+        return MonitorListError { MonitorListError::Lister::Randr, kind, std::move(subject) };
+    };
     std::unique_ptr<Display, int (*)(Display*)> x(XOpenDisplay(display.empty() ? nullptr : display.c_str()),
                                                   &XCloseDisplay);
     if (!x)
-        return "the X display " + display + " cannot be opened";
+        return fail(MonitorListError::Kind::NoDisplay, display);
     int event_base = 0;
     int error_base = 0;
     int major = 0;
     int minor = 0;
     if (!XRRQueryExtension(x.get(), &event_base, &error_base) || !XRRQueryVersion(x.get(), &major, &minor)
         || major * 100 + minor < 105)
-        return std::string("the X server has no RandR 1.5, which lists monitors");
+        return fail(MonitorListError::Kind::NoRandr);
     int count = 0;
     std::unique_ptr<XRRMonitorInfo, void (*)(XRRMonitorInfo*)> list(
         XRRGetMonitors(x.get(), DefaultRootWindow(x.get()), True, &count), &XRRFreeMonitors);
@@ -33,11 +36,11 @@ Result<std::vector<Monitor>, std::string> RandrMonitors::ask(std::string const& 
         if (name)
             XFree(name);
         if (monitor.name.empty() || monitor.width <= 0 || monitor.height <= 0)
-            return "monitor " + std::to_string(i) + " has no name or no size";
+            return fail(MonitorListError::Kind::NoSize, std::to_string(i));
         monitors.push_back(std::move(monitor));
     }
     if (monitors.empty())
-        return std::string("the X server lists no monitor");
+        return fail(MonitorListError::Kind::NoMonitor);
     return monitors;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/MonitorListError.h"
 
 #include <filesystem>
 #include <string>
@@ -17,7 +18,7 @@ namespace lumora::services {
 class RandrMonitors {
 public:
     // `display` as in DISPLAY; empty for the environment's.
-    static Result<std::vector<Monitor>, std::string> ask(std::string const& display);
+    static Result<std::vector<Monitor>, MonitorListError> ask(std::string const& display);
     // `feh --bg-fill A B ...`, the files in the monitors' order. feh writes ~/.fehbg as for a
     // single picture, so a session that runs it at login gets each monitor's picture back.
     static std::vector<std::string> set_command(std::vector<std::filesystem::path> const& pictures_in_order);

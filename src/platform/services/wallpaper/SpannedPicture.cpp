@@ -11,11 +11,18 @@
 
 namespace lumora::services {
 
-Result<SpannedPicture::Composed, std::string> SpannedPicture::compose(std::vector<Part> const& parts,
-                                                                      long long max_pixels)
+std::string describe(SpannedPicture::ComposeError const& error)
+{
+    if (error.kind == SpannedPicture::ComposeError::Kind::NoMonitors)
+        return "there are no monitors to lay out";
+    return "monitor " + error.monitor + " has no size or no picture";
+}
+
+Result<SpannedPicture::Composed, SpannedPicture::ComposeError> SpannedPicture::compose(std::vector<Part> const& parts,
+                                                                                       long long max_pixels)
 {
     if (parts.empty())
-        return std::string("there are no monitors to lay out");
+        return ComposeError { ComposeError::Kind::NoMonitors, {} };
     long long left = std::numeric_limits<long long>::max();
     long long top = left;
     long long right = std::numeric_limits<long long>::min();
@@ -23,7 +30,7 @@ Result<SpannedPicture::Composed, std::string> SpannedPicture::compose(std::vecto
     for (auto const& part : parts) {
         Monitor const& m = part.monitor;
         if (m.width <= 0 || m.height <= 0 || part.picture.empty())
-            return "monitor " + m.name + " has no size or no picture";
+            return ComposeError { ComposeError::Kind::MonitorWithoutPicture, m.name };
         left = std::min<long long>(left, m.x);
         top = std::min<long long>(top, m.y);
         right = std::max(right, static_cast<long long>(m.x) + m.width);

@@ -32,8 +32,18 @@ public:
     // 64 million pixels (256 MB of RGBA): two 5K monitors, or three 4K ones and more.
     static constexpr long long default_max_pixels = 64LL * 1000 * 1000;
 
-    static Result<Composed, std::string> compose(std::vector<Part> const& parts,
-                                                 long long max_pixels = default_max_pixels);
+    // Why no image could be composed: no monitors, or a monitor (named) without a size or a picture.
+    struct ComposeError {
+        enum class Kind { NoMonitors, MonitorWithoutPicture };
+        Kind kind = Kind::NoMonitors;
+        std::string monitor;
+    };
+
+    static Result<Composed, ComposeError> compose(std::vector<Part> const& parts,
+                                                  long long max_pixels = default_max_pixels);
 };
+
+// "there are no monitors to lay out", "monitor DP-1 has no size or no picture"
+std::string describe(SpannedPicture::ComposeError const& error);
 
 }

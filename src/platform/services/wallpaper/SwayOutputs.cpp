@@ -18,26 +18,31 @@ std::optional<int> whole(json::Value const& object, std::string_view name)
     return member ? member->int32() : std::nullopt;
 }
 
-Result<Monitor, std::string> output_of(json::Value const& output)
+MonitorListError sway_error(MonitorListError::Kind kind, std::string output = {})
+{
+    return { MonitorListError::Lister::Sway, kind, std::move(output) };
+}
+
+Result<Monitor, MonitorListError> output_of(json::Value const& output)
 {
     auto name = output.member("name");
     auto rect = output.member("rect");
     auto scale = output.member("scale");
     if (!name || !name->string() || name->string()->empty())
-        return std::string("an output without a name");
+        return sway_error(MonitorListError::Kind::Unnamed);
     std::string label(*name->string());
     if (!rect || !rect->is_object() || !scale || !scale->number())
-        return "output " + label + " has no rect or scale";
+        return sway_error(MonitorListError::Kind::NoPlace, label);
     auto x = whole(*rect, "x");
     auto y = whole(*rect, "y");
     auto width = whole(*rect, "width");
     auto height = whole(*rect, "height");
     double factor = *scale->number();
     if (!x || !y || !width || !height || *width <= 0 || *height <= 0 || !(factor > 0) || factor > 16)
-        return "output " + label + " has a size that makes no sense";
+        return sway_error(MonitorListError::Kind::BadSize, label);
     // Scaled, a size must still be a number of pixels (a wallpaper's own bound comes later).
     if (*width * factor > std::numeric_limits<int>::max() || *height * factor > std::numeric_limits<int>::max())
-        return "output " + label + " has a size that makes no sense";
+        return sway_error(MonitorListError::Kind::BadSize, label);
     return Monitor { label, *x, *y, static_cast<int>(std::lround(*width * factor)),
                      static_cast<int>(std::lround(*height * factor)) };
 }
@@ -46,29 +51,29 @@ Result<Monitor, std::string> output_of(json::Value const& output)
 
 std::vector<std::string> SwayOutputs::query() { return { "swaymsg", "-r", "-t", "get_outputs" }; }
 
-Result<std::vector<Monitor>, std::string> SwayOutputs::parse(std::string_view reply)
+Result<std::vector<Monitor>, MonitorListError> SwayOutputs::parse(std::string_view reply)
 {
     auto document = json::Document::parse(reply);
     if (!document)
-        return std::string("sway's list of outputs is not JSON");
+        return sway_error(MonitorListError::Kind::NotJson);
     auto root = document->root();
     if (!root.is_array())
-        return std::string("sway's list of outputs is not a list");
+        return sway_error(MonitorListError::Kind::NotAList);
     std::vector<Monitor> monitors;
     for (std::size_t i = 0; i < root.size(); ++i) {
         auto output = root.at(i);
         auto active = output.member("active");
         if (!output.is_object() || !active || !active->boolean())
-            return std::string("sway described an output in a way Lumora does not understand");
+            return sway_error(MonitorListError::Kind::NotUnderstood);
         if (!*active->boolean())
             continue;
         auto monitor = output_of(output);
         if (!monitor)
-            return "sway's " + monitor.error();
+            return monitor.error();
         monitors.push_back(*monitor);
     }
     if (monitors.empty())
-        return std::string("sway reports no active output");
+        return sway_error(MonitorListError::Kind::NoMonitor);
     return monitors;
 }
 

@@ -4,6 +4,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/MonitorListError.h"
 
 #include <filesystem>
 #include <string>
@@ -19,7 +20,7 @@ namespace lumora::services {
 class SwayOutputs {
 public:
     static std::vector<std::string> query();
-    static Result<std::vector<Monitor>, std::string> parse(std::string_view reply);
+    static Result<std::vector<Monitor>, MonitorListError> parse(std::string_view reply);
     // `swaymsg output NAME bg FILE fill`, name and file quoted: sway parses its arguments again.
     static std::vector<std::string> set_command(Monitor const& monitor, std::filesystem::path const& picture);
     // What sway said went wrong with a command: its reply is a list of {"success", "error"}, one

@@ -25,8 +25,8 @@ bool belongs_to(std::string const& file_name, std::string const& kind)
 
 }
 
-Result<std::filesystem::path, std::string> WallpaperFiles::write(std::string const& kind,
-                                                                 std::span<std::uint8_t const> png)
+Result<std::filesystem::path, NewFileError> WallpaperFiles::write(std::string const& kind,
+                                                                  std::span<std::uint8_t const> png)
 {
     auto file = write_file(m_folder, kind, png);
     if (file)
@@ -34,14 +34,11 @@ Result<std::filesystem::path, std::string> WallpaperFiles::write(std::string con
     return file;
 }
 
-Result<std::filesystem::path, std::string> WallpaperFiles::write_file(std::filesystem::path const& folder,
-                                                                      std::string const& kind,
-                                                                      std::span<std::uint8_t const> png)
+Result<std::filesystem::path, NewFileError> WallpaperFiles::write_file(std::filesystem::path const& folder,
+                                                                       std::string const& kind,
+                                                                       std::span<std::uint8_t const> png)
 {
-    auto file = NewFile::write(folder, kind + ".png", png);
-    if (!file)
-        return file.error();
-    return *file;
+    return NewFile::write(folder, kind + ".png", png);
 }
 
 void WallpaperFiles::taken(std::filesystem::path const& file)

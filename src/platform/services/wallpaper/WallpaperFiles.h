@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/services/gallery/NewFile.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -28,13 +29,13 @@ public:
     std::filesystem::path const& folder() const { return m_folder; }
 
     // A new file of that kind; the others stay until it is taken.
-    Result<std::filesystem::path, std::string> write(std::string const& kind, std::span<std::uint8_t const> png);
+    Result<std::filesystem::path, NewFileError> write(std::string const& kind, std::span<std::uint8_t const> png);
     // write() in two halves, for large pictures written off the UI thread: the file alone (it
     // touches nothing of this object, so any thread may call it), then, on the owner's thread,
     // the file counted as under way like one that write() made.
-    static Result<std::filesystem::path, std::string> write_file(std::filesystem::path const& folder,
-                                                                 std::string const& kind,
-                                                                 std::span<std::uint8_t const> png);
+    static Result<std::filesystem::path, NewFileError> write_file(std::filesystem::path const& folder,
+                                                                  std::string const& kind,
+                                                                  std::span<std::uint8_t const> png);
     void written(std::filesystem::path const& file, std::string const& kind) { m_under_way[file] = kind; }
     // The desktop now shows `file`: the other files of its kind go, except those of sets still
     // under way (one of them may be the next the desktop takes).

@@ -29,10 +29,10 @@ std::string target_words(WallpaperTarget target)
     return "home screen";
 }
 
-std::string set_text(WallpaperOutcome const& o)
+std::string what_was_set(WallpaperOutcome const& o)
 {
     if (o.kind == WallpaperOutcome::Kind::EachMonitor)
-        return o.note.empty() ? "Wallpaper set on each monitor" : "Wallpaper set on each monitor: " + o.note;
+        return "Wallpaper set on each monitor";
     if (!o.undone.empty())
         return "Wallpaper set, but " + o.undone;
     if (o.lock_screen_too)
@@ -40,6 +40,12 @@ std::string set_text(WallpaperOutcome const& o)
     if (o.kind == WallpaperOutcome::Kind::Chooser)
         return "Wallpaper set";
     return "Wallpaper set: " + target_words(o.target);
+}
+
+std::string set_text(WallpaperOutcome const& o)
+{
+    std::string text = what_was_set(o);
+    return o.note.empty() ? text : text + ": " + o.note;
 }
 
 }

@@ -30,7 +30,7 @@ struct WallpaperOutcome {
     std::string way;               // what did it or tried: "portal", "gnome", "kde", "sway", "feh", "file", "desktop"
     std::string cause;             // why it did not happen, in words that end a sentence ("it was cancelled")
     std::string undone;            // for a set: what it left undone ("the lock screen was not changed: ...")
-    std::string note;              // for a set on each monitor: what the notice adds (a picture shown larger)
+    std::string note;              // for a set: what the notice adds (a picture shown larger than it is)
     std::string missing_program;   // the program this desktop needs and lacks
     std::string change_at;         // for a refusal the desktop remembers: where the user can change it
     std::filesystem::path left_at; // the picture (or folder of pictures) left to set by hand

@@ -5,6 +5,7 @@
 #include "platform/core/Result.h"
 #include "platform/gfx/Texture.h"
 #include "platform/services/wallpaper/Monitor.h"
+#include "platform/services/wallpaper/MonitorsError.h"
 #include "platform/services/wallpaper/WallpaperOutcome.h"
 #include "platform/services/wallpaper/WallpaperTarget.h"
 
@@ -29,7 +30,7 @@ struct CropHint {
 // writes its log line and shows the notice made from it.
 class WallpaperService {
 public:
-    using MonitorsDone = std::function<void(Result<std::vector<Monitor>, std::string>)>;
+    using MonitorsDone = std::function<void(Result<std::vector<Monitor>, MonitorsError>)>;
 
     virtual ~WallpaperService() = default;
     virtual void set(gfx::TextureRef const& texture, std::optional<CropHint> crop, bool allow_backup,
@@ -50,8 +51,8 @@ public:
     // Why this desktop cannot do a set of that target (or, with `chooser`, open the chooser), in
     // words for the user, when that is known before trying; "" when it can or may.
     virtual std::string why_not(WallpaperTarget /*target*/, bool /*chooser*/) const { return {}; }
-    // The monitors of the desktop, when it can set a picture on each of them; otherwise why not, in
-    // words for the user. `done` runs on the UI thread, before the call returns or later.
+    // The monitors of the desktop, when it can set a picture on each of them; otherwise why not. `done` runs on the UI
+    // thread, before the call returns or later.
     virtual void query_monitors(MonitorsDone done) = 0;
     // Sets each picture on its monitor and reports the outcome like set() does; `note` is added to
     // the notice that reports it (a picture shown larger than it is, for one).

@@ -6,6 +6,10 @@
 // the viewer fetches its full-size picture) and cut to each monitor. They are encoded off the UI
 // thread and handed to the wallpaper service together. The wallpaper panel offers it only while the
 // desktop has more than one monitor.
+#include "actions/EachMonitorChoice.h"
+
+#include "actions/ForScreen.h"
+#include "actions/PictureActions.h"
 #include "usecases/MonitorPictureMaking.h"
 #include "usecases/MonitorPictures.h"
 #include "usecases/PictureFetch.h"
@@ -31,9 +35,9 @@ namespace lumora {
 
 namespace {
 
-constexpr char const* refused = "Could not set a picture on each monitor";
+constexpr char const* refused_text = "Could not set a picture on each monitor";
 
-using MonitorsAnswer = Result<std::vector<services::Monitor>, std::string>;
+using MonitorsAnswer = Result<std::vector<services::Monitor>, services::MonitorsError>;
 
 // Made outside the routine on purpose: GCC 12 destroys a closure that is built inside a co_await
 // expression twice, which released the shared answer one time too many.
@@ -49,53 +53,73 @@ engine::WaitUntil until_done(BackgroundJob const& job)
 
 }
 
-void GameManager::AskForMonitors()
+EachMonitorChoice* EachMonitorChoice::of(GameManager const& manager)
 {
-    if (!EachMonitorButton)
+    return manager.object().get<EachMonitorChoice>();
+}
+
+void EachMonitorChoice::ask_for_monitors()
+{
+    if (!button)
         return;
     // Hidden until this opening's answer says otherwise: the monitors may have changed since the
     // panel was last open, and an answer to an earlier opening is not taken.
-    EachMonitorButton->hide();
+    button->hide();
     auto* wallpaper = engine().find_service<services::WallpaperService>();
     if (!wallpaper)
         return;
-    std::uint64_t const asked = ++monitors_asked;
-    wallpaper->query_monitors([m = Handle<GameManager>(this), asked](MonitorsAnswer answer) {
-        GameManager* manager = m.get();
-        if (!manager || asked != manager->monitors_asked || !manager->EachMonitorButton)
+    std::uint64_t const asked = ++m_asked;
+    wallpaper->query_monitors([self = engine::Handle<EachMonitorChoice>(this), asked](MonitorsAnswer answer) {
+        EachMonitorChoice* choice = self.get();
+        if (!choice || asked != choice->m_asked || !choice->button)
             return;
-        manager->EachMonitorButton->set_shown(answer.ok() && answer->size() > 1);
+        choice->button->set_shown(answer.ok() && answer->size() > 1);
     });
 }
 
-void GameManager::OnSetEachMonitorWallpaper() { WallpaperAction("Each Monitor", WallpaperStep::EachMonitor); }
-
-void GameManager::EachMonitorRefused(std::string const& why)
+void EachMonitorChoice::choose()
 {
-    log_line(std::string(refused) + ": " + why);
+    GameManager* m = manager.get();
+    if (!m)
+        return;
+    // The panel closes after every action, so the notice that reports it is seen.
+    if (m->wallpaperUI)
+        m->wallpaperUI->hide();
+    if (storage_permission_granted(engine()))
+        start_routine("EachMonitorWallpaper", set_each_monitor());
+    m->ShowSpinnerProgressDialog("Each Monitor");
+}
+
+void EachMonitorChoice::refused(std::string const& why)
+{
+    log_line(std::string(refused_text) + ": " + why);
     auto* notices = engine().find_service<services::NoticeBoard>();
     if (!notices)
         return;
     // One picture on every monitor still works where a picture per monitor does not.
     services::NoticeAction one_picture;
     one_picture.label = "Home Screen";
-    one_picture.run = [m = Handle<GameManager>(this)] {
-        if (GameManager* manager = m.get())
-            manager->OnSetWallpaperFromTexture();
+    one_picture.run = [m = manager] {
+        if (GameManager* hub = m.get())
+            hub->OnSetWallpaperFromTexture();
     };
-    notices->show(std::string(refused) + ": " + why, std::move(one_picture));
+    notices->show(std::string(refused_text) + ": " + why, std::move(one_picture));
 }
 
-Routine GameManager::EachMonitorWallpaper()
+engine::Routine EachMonitorChoice::set_each_monitor()
 {
     co_await engine::end_of_frame();
-    gfx::TextureRef open = ActionPicture(SelecetZoomImage.get(), refused);
-    ImageSelect* tile = SeciliResim.get();
+    GameManager* m = manager.get();
+    if (!m)
+        co_return;
+    gfx::TextureRef open = action_picture(*m, m->SelecetZoomImage.get(), refused_text);
+    ImageSelect* tile = m->SeciliResim.get();
     if (!open || !tile)
         co_return;
     std::int32_t const id = tile->ImageNO;
+    std::string const collection = m->UygulamaAdim;
     auto answer = engine().service<services::GalleryService>().save_image(
-        open, engine().service<Settings>().product_name, GalleryFileName(".png"));
+        open, engine().service<Settings>().product_name, gallery_file_name(engine(), ".png"));
     log_line(std::string("İzin durumu: ") + services::to_string(answer));
 
     // The monitors as they are now, not as they were when the panel opened.
@@ -105,11 +129,11 @@ Routine GameManager::EachMonitorWallpaper()
     if (!*monitors)
         co_await until_answered(monitors);
     if (!(*monitors)->ok()) {
-        EachMonitorRefused((*monitors)->error());
+        refused(describe((*monitors)->error()));
         co_return;
     }
     if ((*monitors)->value().size() < 2) {
-        EachMonitorRefused("only one monitor is connected now");
+        refused("only one monitor is connected now");
         co_return;
     }
 
@@ -118,7 +142,7 @@ Routine GameManager::EachMonitorWallpaper()
     std::vector<services::Monitor> const& all = (*monitors)->value();
     std::vector<net::WebRequestRef> sized;
     for (services::Monitor const& monitor : all)
-        sized.push_back(FetchForScreen(id, { monitor.width, monitor.height }));
+        sized.push_back(fetch_for_screen(engine(), collection, id, { monitor.width, monitor.height }));
     std::vector<services::Monitor> unsized;
     std::vector<std::string> addresses;
     for (std::size_t i = 0; i < all.size(); ++i) {
@@ -141,8 +165,8 @@ Routine GameManager::EachMonitorWallpaper()
     }
 
     auto plan = std::make_shared<MonitorPictures>(unsized);
-    MonitorFetch fetch(*plan, engine().find_service<net::WebClient>(), engine().service<Settings>().server,
-                       UygulamaAdim, id);
+    MonitorFetch fetch(*plan, engine().find_service<net::WebClient>(), engine().service<Settings>().server, collection,
+                       id);
     while (auto request = fetch.next()) {
         co_await engine::wait_for(request);
         fetch.finished(*request, engine().service<gfx::RenderTargets>());
@@ -159,7 +183,7 @@ Routine GameManager::EachMonitorWallpaper()
     BackgroundJob job([made] { made->make(); });
     co_await until_done(job);
     if (!made->refused.empty()) {
-        EachMonitorRefused(made->refused);
+        refused(made->refused);
         co_return;
     }
     std::vector<services::MonitorPicture> pictures;
@@ -169,10 +193,11 @@ Routine GameManager::EachMonitorWallpaper()
         pictures.push_back(std::move(picture));
     }
     if (pictures.empty()) {
-        EachMonitorRefused("the desktop named no monitor with a size");
+        refused("the desktop named no monitor with a size");
         co_return;
     }
-    wallpaperTexture = pictures.front().picture;
+    if (GameManager* hub = manager.get())
+        hub->wallpaperTexture = pictures.front().picture;
     wallpaper.set_each_monitor(std::move(pictures), made->note, {});
     // The pictures on the monitors stay in the disk cache while they are the wallpaper.
     if (auto* cache = engine().find_service<store::DiskCache>())
