@@ -95,6 +95,9 @@ std::pair<std::size_t, std::size_t> TileWindow::window_at(float offset) const
 
 bool TileWindow::is_kept(std::size_t position) const
 {
+    if (Object* focused = ring ? ring->focused() : nullptr;
+        focused && focused->parent() == &object() && focused->grid_slot == static_cast<int>(position))
+        return true;
     if (!kept)
         return false;
     std::optional<std::size_t> const centre = kept();

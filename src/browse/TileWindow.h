@@ -4,6 +4,7 @@
 
 #include "app/GameManager.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/FocusRing.h"
 #include "platform/engine/Object.h"
 
 #include <cstddef>
@@ -38,6 +39,9 @@ public:
     std::function<void(Object& cell)> unbind;
     // The position whose cell and neighbours stay bound outside the window (the open picture).
     std::function<std::optional<std::size_t>()> kept;
+    // The keyboard's focus ring: the cell it is on stays bound, so a tile scrolled out of view
+    // keeps the ring until it is back.
+    Handle<engine::FocusRing> ring;
 
     // Begins a windowed list of `count` positions in `list`, shown from its top: cells for the rows
     // at the top are bound, in position order.
