@@ -19,8 +19,8 @@ public:
 
     struct Voice {
         Clip clip;
-        std::size_t at = 0;   // the next sample to play
-        int volume = 128;     // 0 to 128
+        std::size_t at = 0;     // the next sample to play
+        int volume = 128;       // 0 to 128
         int source = no_source; // the looping source it plays for; no_source: once
     };
 

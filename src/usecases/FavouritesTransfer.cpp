@@ -75,17 +75,17 @@ Result<FavouritesExport, FavouritesFileError> read_favourites_export(std::string
         return FavouritesFileError { Kind::NotJson, json::to_string(parsed.error()) };
     json::Value root = parsed->root();
     if (!root.is_object())
-        return FavouritesFileError { Kind::NotAnObject };
+        return FavouritesFileError { Kind::NotAnObject, {}, 0 };
     auto collection = root.member("collection");
     if (!collection || !collection->is_string() || collection->text_form().empty())
-        return FavouritesFileError { Kind::NoCollection };
+        return FavouritesFileError { Kind::NoCollection, {}, 0 };
     auto set = root.member("set");
     auto layout = set && set->is_string() ? layout_of_set_word(set->text_form()) : std::nullopt;
     if (!layout)
-        return FavouritesFileError { Kind::NoSet };
+        return FavouritesFileError { Kind::NoSet, {}, 0 };
     auto list = root.member("identifiers");
     if (!list || !list->is_array())
-        return FavouritesFileError { Kind::NoIdentifiers };
+        return FavouritesFileError { Kind::NoIdentifiers, {}, 0 };
     FavouritesExport document { collection->text_form(), *layout, {} };
     for (std::size_t i = 0; i < list->size(); ++i) {
         json::Value element = list->at(i);

@@ -43,12 +43,23 @@ TEST(SoundVoices, MixesOnceLoopsVolumesAndLimits)
     std::vector<Case> const cases = {
         { "nothing: silence", [](SoundVoices&) {}, { { 0, 0, 0, 0 } }, true },
         { "once: plays to its end, then is gone",
-          [](SoundVoices& v) { v.play_once(clip_of({ 1, 2, 3 }), 128); },
+          [](SoundVoices& v) {
+              v.play_once(clip_of({ 1, 2, 3 }), 128);
+          },
           { { 1, 2 }, { 3, 0 }, { 0, 0 } },
           true },
-        { "a loop starts again at its end", [](SoundVoices& v) { v.play_loop(4, clip_of({ 1, 2, 3 }), 128); },
-          { { 1, 2, 3, 1 }, { 2, 3, 1, 2 } }, false },
-        { "half volume", [](SoundVoices& v) { v.play_once(clip_of({ 100, -100 }), 64); }, { { 50, -50, 0 } }, true },
+        { "a loop starts again at its end",
+          [](SoundVoices& v) {
+              v.play_loop(4, clip_of({ 1, 2, 3 }), 128);
+          },
+          { { 1, 2, 3, 1 }, { 2, 3, 1, 2 } },
+          false },
+        { "half volume",
+          [](SoundVoices& v) {
+              v.play_once(clip_of({ 100, -100 }), 64);
+          },
+          { { 50, -50, 0 } },
+          true },
         { "two voices add up, limited to the sample's range",
           [](SoundVoices& v) {
               v.play_once(clip_of({ 30000, -30000, 5 }), 128);
@@ -168,13 +179,29 @@ TEST(MixerAudio, KeepsOpenOnlyTheDeviceThatHasSomethingToPlay)
     };
     std::vector<Driver> const drivers = {
         { "disk",
-          { { Start, prompt }, { Loop, both }, { Quiet, loops }, { Mute, none }, { Unmute, loops }, { Click, both },
-            { Quiet, loops }, { Stop, none }, { Click, prompt }, { Quiet, none } } },
+          { { Start, prompt },
+            { Loop, both },
+            { Quiet, loops },
+            { Mute, none },
+            { Unmute, loops },
+            { Click, both },
+            { Quiet, loops },
+            { Stop, none },
+            { Click, prompt },
+            { Quiet, none } } },
         // One at a time: the loop waits on the prompt device until it closes, then a click plays
         // on the loop's (late, but nobody listens to this output).
         { "dummy",
-          { { Start, prompt }, { Loop, prompt }, { Quiet, loops }, { Mute, none }, { Unmute, loops }, { Click, loops },
-            { Quiet, loops }, { Stop, none }, { Click, prompt }, { Quiet, none } } },
+          { { Start, prompt },
+            { Loop, prompt },
+            { Quiet, loops },
+            { Mute, none },
+            { Unmute, loops },
+            { Click, loops },
+            { Quiet, loops },
+            { Stop, none },
+            { Click, prompt },
+            { Quiet, none } } },
     };
     for (Driver const& driver : drivers) {
         SCOPED_TRACE(driver.name);

@@ -96,7 +96,8 @@ TEST(CatalogChangesApplied, ReplaceAndInsertInOrderOrRefuseWhatDoesNotAddUp)
         CatalogChanges changes { "\"t\"", c.count, c.changed };
         auto applied = apply_catalog_changes(c.held, changes);
         ASSERT_EQ(applied.ok(), c.result.has_value()) << c.what;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(*applied, *c.result) << c.what;
+        }
     }
 }

@@ -16,7 +16,7 @@ struct DumpNode {
     bool active = false;
     double x = 0, y = 0, w = 0, h = 0;
     std::string text;
-    int usable = -1;                 // a button's; -1 for anything else
+    int usable = -1;                  // a button's; -1 for anything else
     int texture_w = 0, texture_h = 0; // an image's texture; 0 for none
     double centre_x() const { return x + w / 2; }
 };
