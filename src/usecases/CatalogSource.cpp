@@ -74,9 +74,10 @@ CatalogFetch::CatalogFetch(net::WebClient& web, std::string_view server, std::st
 
 bool CatalogFetch::take()
 {
-    net::WebRequest const& r = *m_request;
+    net::WebRequest& r = *m_request;
     if (!m_asking_changes) {
-        m_reply.text = r.text();
+        // Moved, not copied: the whole catalog is the reply and the request is done with it.
+        m_reply.text = r.take_text();
         m_reply.changes.reset();
         m_reply.error = r.error();
         m_reply.error_text = r.error_text();
