@@ -11,6 +11,7 @@
 set -euo pipefail
 caller="${LUMORA_CALLER_DIR:-$PWD}"
 cd "$(dirname "$0")/.."
+source scripts/lumora-server.sh
 build="$(cd "${LUMORA_BUILD:-build}" 2>/dev/null && pwd || echo "${LUMORA_BUILD:-build}")"
 for program in lumora lumora-server; do
   [[ -x "$build/$program" ]] || { echo "app-on-local-server: $build/$program is not built" >&2; exit 1; }
@@ -43,14 +44,7 @@ trap stop_server EXIT
 trap 'exit 130' INT TERM
 
 # The server picks a free port and names it in its log.
-port=""
-for _ in $(seq 1 150); do
-  kill -0 "$server_pid" 2>/dev/null || { echo "lumora-server did not start:" >&2; cat "$server_log" >&2; exit 1; }
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$server_log" | head -n 1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "lumora-server named no port within 15 s; see $server_log" >&2; exit 1; }
+port=$(lumora_server_port "$server_log" "$server_pid") || { echo "lumora-server did not start (log: $server_log)" >&2; exit 1; }
 
 # Ready once /probe answers 204 (asked with bash's own /dev/tcp: no HTTP client needed).
 probe_answers() {

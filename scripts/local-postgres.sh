@@ -7,6 +7,9 @@
 #   local_postgres_start DIR   sets LOCAL_POSTGRES_PORT; returns non-zero when PostgreSQL is missing
 #   local_postgres_uri DBNAME  the connection URI of a database (made with local_postgres_createdb)
 #   local_postgres_stop DIR
+# It brings lumora_server_start along (scripts/lumora-server.sh), for the servers in front of it.
+source "$(dirname "${BASH_SOURCE[0]}")/lumora-server.sh"
+
 local_postgres_bin() {
   local bin
   bin=$(ls -d /usr/lib/postgresql/*/bin 2>/dev/null | sort -V | tail -n 1)
@@ -32,11 +35,19 @@ local_postgres_start() {
   [[ $(id -u) -eq 0 ]] && chown nobody:nogroup "$dir"
   local_postgres_as_owner "$bin/initdb" -D "$dir/data" -U lumora -A trust -E UTF8 --locale=C --no-sync \
     >"$dir/initdb.log" 2>&1 || { cat "$dir/initdb.log" >&2; return 1; }
-  LOCAL_POSTGRES_PORT=$(local_postgres_free_port)
-  local_postgres_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-p $LOCAL_POSTGRES_PORT -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200" start \
-    >/dev/null || { cat "$dir/server.log" >&2; return 1; }
-  LOCAL_POSTGRES_BIN="$bin"
+  # A free port may be taken by another program before PostgreSQL binds it: another one then.
+  local _
+  for _ in 1 2 3 4 5; do
+    LOCAL_POSTGRES_PORT=$(local_postgres_free_port)
+    if local_postgres_as_owner "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
+      -o "-p $LOCAL_POSTGRES_PORT -k $dir -c listen_addresses=127.0.0.1 -c max_connections=200" start >/dev/null; then
+      LOCAL_POSTGRES_BIN="$bin"
+      return 0
+    fi
+    grep -q "could not bind\|Address already in use" "$dir/server.log" || break
+  done
+  cat "$dir/server.log" >&2
+  return 1
 }
 
 local_postgres_uri() { echo "postgresql://lumora@127.0.0.1:$LOCAL_POSTGRES_PORT/$1"; }
@@ -49,23 +60,4 @@ local_postgres_stop() {
   local dir="$1"
   [[ -n "${LOCAL_POSTGRES_BIN:-}" && -d "$dir/data" ]] || return 0
   local_postgres_as_owner "$LOCAL_POSTGRES_BIN/pg_ctl" -D "$dir/data" -m fast -w stop >/dev/null 2>&1 || true
-}
-
-# Starts lumora-server on a free port: the port lands in LUMORA_SERVER_PORT once the server names
-# it, the process id in LUMORA_SERVER_PIDS (call it in this shell, not in $(...), so both stay
-# set). Arguments follow "--listen 127.0.0.1:0". The access log goes to $LUMORA_SERVER_STDOUT (default
-# /dev/null).
-lumora_server_start() {
-  local build="$1" log="$2"
-  shift 2
-  "$build/lumora-server" --listen 127.0.0.1:0 "$@" >"${LUMORA_SERVER_STDOUT:-/dev/null}" 2>"$log" &
-  LUMORA_SERVER_PIDS+=("$!")
-  local port="" _
-  for _ in $(seq 1 150); do
-    port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$log" | head -n 1)
-    [[ -n "$port" ]] && { LUMORA_SERVER_PORT="$port"; return 0; }
-    sleep 0.1
-  done
-  cat "$log" >&2
-  return 1
 }

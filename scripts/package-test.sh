@@ -12,6 +12,7 @@
 #   LUMORA_DEB_BUILD    build folder (default: build-deb)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/lumora-server.sh
 [[ $(id -u) -eq 0 ]] || { echo "package-test: debootstrap and chroot need root; run it as root or with sudo" >&2; exit 1; }
 jobs="${JOBS:-$(nproc)}"
 build="$(pwd)/${LUMORA_DEB_BUILD:-build-deb}"
@@ -73,13 +74,7 @@ in_root lumora-server --listen 127.0.0.1:0 --root /tmp/collection/root --db /tmp
   >"$build/server.log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; debian_root_remove' EXIT
-port=""
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$build/server.log" | head -n 1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { cat "$build/server.log" >&2; echo "package-test: the packaged server named no port" >&2; exit 1; }
+port=$(lumora_server_port "$build/server.log" "$server") || { echo "package-test: the packaged server named no port" >&2; exit 1; }
 mkdir -p "$out"
 app=(env SDL_AUDIODRIVER=dummy lumora --headless --server "http://127.0.0.1:$port/")
 in_root "${app[@]}" --dump-tree >"$out/tree.txt" 2>"$out/dump.log" \

@@ -14,6 +14,7 @@
 # SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lumora-server.sh
 build="${1:-build}"
 idle_seconds=10
 for program in lumora lumora-server; do
@@ -37,13 +38,7 @@ mkdir -p "$work/collection"
 "$build/lumora-server" --listen 127.0.0.1:0 --root "$work/collection/root" --db "$work/collection/lumora.sqlite" \
   >"$work/server.log" 2>&1 &
 server_pid=$!
-port=""
-for _ in $(seq 1 100); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$work/server.log" | head -n 1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "idle-cpu: the server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+port=$(lumora_server_port "$work/server.log" "$server_pid") || { echo "idle-cpu: the server did not start" >&2; exit 1; }
 
 # A display of its own: Xvfb names the number it took.
 exec 4<> <(:)

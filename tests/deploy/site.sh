@@ -76,6 +76,18 @@ site_nginx() {
     front=$(local_postgres_free_port)
     front_tls=$(local_postgres_free_port)
   fi
+  # Free ports may be taken by another program before nginx binds them: other ones then.
+  local attempt
+  for attempt in 1 2 3 4 5; do
+    site_nginx_start && return 0
+    grep -q "Address already in use" "$work/nginx/logs/error.log" || break
+    front=$(local_postgres_free_port)
+    front_tls=$(local_postgres_free_port)
+  done
+  site_fail "nginx does not pass /probe on: $(cat "$work/nginx/logs/error.log")"
+}
+
+site_nginx_start() {
   cert="$work/tls/fullchain.pem"
   local upstream="" port
   for port in "${ports[@]}"; do upstream+="    server 127.0.0.1:$port;\\n"; done
@@ -112,14 +124,20 @@ CONF
     kill -TERM "$nginx_pid" 2>/dev/null || true
     wait "$nginx_pid" 2>/dev/null || true
   fi
+  : >"$work/nginx/logs/error.log"
   "$nginx" -p "$work/nginx" -c "$work/nginx/nginx.conf" 2>>"$work/nginx/logs/error.log" &
   nginx_pid=$!
-  local _
-  for _ in $(seq 1 100); do
+  # Until it passes /probe on or ends; two minutes at the most for one that hangs.
+  local waited=0
+  while ((waited < 1200)); do
     [[ "$(curl -s -o /dev/null -w '%{http_code}' "http://127.0.0.1:$front/probe" || true)" == 204 ]] && return 0
+    kill -0 "$nginx_pid" 2>/dev/null || break
     sleep 0.1
+    waited=$((waited + 1))
   done
-  site_fail "nginx does not pass /probe on: $(cat "$work/nginx/logs/error.log")"
+  wait "$nginx_pid" 2>/dev/null || true
+  nginx_pid=""
+  return 1
 }
 
 # Every process answers the catalog under the same tag.

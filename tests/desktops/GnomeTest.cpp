@@ -60,19 +60,17 @@ double apart(gfx::Image const& shown, gfx::Image const& expected, int scale = 1)
                       gfx::crop(expected, 0, below, expected.width, expected.height - below));
 }
 
-// gnome-shell loads a new background after the settings changed: the screen is read until it
-// shows the picture, or for at most 30 s (a loaded machine is slow to load it), and the last reading is returned.
+// gnome-shell loads a new background after the settings changed, and says nowhere when it has:
+// the screen is read until it shows the picture or the shell no longer answers (the last reading
+// is returned). A loaded machine took more than 30 s here; two minutes bound a shell that never draws.
 std::optional<gfx::Image> shown_once_drawn(GnomeShell const& gnome, Area const& area, gfx::Image const& expected,
                                            double within, int scale = 1)
 {
     std::optional<gfx::Image> shown;
-    auto until = std::chrono::steady_clock::now() + 30s;
-    do {
-        shown = gnome.capture(area, scale);
-        if (shown && apart(*shown, expected, scale) < within)
-            break;
+    auto until = std::chrono::steady_clock::now() + 120s;
+    while ((shown = gnome.capture(area, scale)) && apart(*shown, expected, scale) >= within
+           && std::chrono::steady_clock::now() < until)
         std::this_thread::sleep_for(100ms);
-    } while (std::chrono::steady_clock::now() < until);
     return shown;
 }
 
@@ -132,47 +130,11 @@ TEST_F(Gnome, TheWallpaperThroughThePortalAndEachMonitorSpannedShowOnEveryMonito
     }
 }
 
-// GNOME's portal sets the desktop background whatever it is asked to set: the lock screen alone is
-// not given to it, and the user is told GNOME has no such setting while the screen keeps its picture.
-TEST_F(Gnome, TheLockScreenAloneIsNotSupportedAndTheDesktopKeepsItsPicture)
-{
-    Area const monitor { "Meta-0", 0, 0, 1280, 800 };
-    std::string why;
-    auto gnome = GnomeShell::start({ monitor }, why);
-    ASSERT_TRUE(gnome) << why;
-    ASSERT_TRUE(gnome->store_wallpaper_answer(true));
-    user.favourites("[1]");
-    Ran home = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());
-    ASSERT_EQ(home.status, 0) << home.output;
-    auto picture = user.wallpaper("background");
-    ASSERT_TRUE(picture);
-    auto expected = filled(*picture, 1280, 800);
-    auto before = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
-    ASSERT_TRUE(before);
-    ASSERT_LT(apart(*before, expected), scaled_alike);
-    auto portal_copy = [&] {
-        std::ifstream in(gnome->config_home() / "background", std::ios::binary);
-        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    };
-    std::string const set_before = portal_copy();
-    ASSERT_FALSE(set_before.empty()) << "the portal's GNOME backend keeps no copy in " << gnome->config_home();
-
-    user.favourites("[2]");
-    Ran lock = user.rotate({ "--target", "lock" }, catalog->url(), gnome->session());
-    EXPECT_EQ(lock.status, 1) << lock.output;
-    EXPECT_TRUE(lock.output.starts_with(
-        "Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
-        << lock.output;
-    EXPECT_NE(lock.output.find("wallpaper lockscreen: portal: not used"), std::string::npos) << lock.output;
-    EXPECT_EQ(portal_copy(), set_before) << "the portal was given the lock screen and set the background";
-    auto after = gnome->capture(monitor);
-    ASSERT_TRUE(after);
-    EXPECT_LT(apart(*after, *before), 1);
-}
-
-// GNOME's lock screen shows the desktop background: "both" is one set there. A "no" the user once
-// gave the portal is told as such, with where to change it, and the screen keeps its picture.
-TEST_F(Gnome, BothScreensComeFromTheBackgroundAndAStoredNoIsToldAsSuch)
+// GNOME's lock screen shows the desktop background: "both" is one set there. The lock screen alone
+// is not given to its portal, which would set the background whatever it is asked to set: the user
+// is told GNOME has no such setting. A "no" the user once gave the portal is told as such, with
+// where to change it. Neither changes the screen.
+TEST_F(Gnome, BothScreensComeFromTheBackgroundTheLockScreenAloneIsNotSetAndAStoredNoIsTold)
 {
     Area const monitor { "Meta-0", 0, 0, 1280, 800 };
     std::string why;
@@ -188,6 +150,21 @@ TEST_F(Gnome, BothScreensComeFromTheBackgroundAndAStoredNoIsToldAsSuch)
     auto before = shown_once_drawn(*gnome, monitor, expected, scaled_alike);
     ASSERT_TRUE(before);
     EXPECT_LT(apart(*before, expected), scaled_alike);
+    auto portal_copy = [&] {
+        std::ifstream in(gnome->config_home() / "background", std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+    std::string const set_before = portal_copy();
+    ASSERT_FALSE(set_before.empty()) << "the portal's GNOME backend keeps no copy in " << gnome->config_home();
+
+    user.favourites("[2]");
+    Ran lock = user.rotate({ "--target", "lock" }, catalog->url(), gnome->session());
+    EXPECT_EQ(lock.status, 1) << lock.output;
+    EXPECT_TRUE(lock.output.starts_with(
+        "Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "))
+        << lock.output;
+    EXPECT_NE(lock.output.find("wallpaper lockscreen: portal: not used"), std::string::npos) << lock.output;
+    EXPECT_EQ(portal_copy(), set_before) << "the portal was given the lock screen and set the background";
 
     ASSERT_TRUE(gnome->store_wallpaper_answer(false));
     Ran refused = user.rotate({ "--target", "home" }, catalog->url(), gnome->session());

@@ -748,6 +748,15 @@ std::map<int, fs::path> Plasma::images() const
 
 namespace lumora::desktops {
 
+std::optional<std::string> UserManager::unhostable()
+{
+    Ran tried
+        = run({ "unshare", "-m", "--propagation", "private", "sh", "-c", testing::private_run_for_user_manager }, {});
+    if (tried.status == 0)
+        return std::nullopt;
+    return tried.output.empty() ? "unshare exited " + std::to_string(tried.status) : tried.output;
+}
+
 std::unique_ptr<UserManager> UserManager::start(Env const& user, std::string& why_not)
 {
     std::unique_ptr<UserManager> manager(new UserManager);

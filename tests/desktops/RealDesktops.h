@@ -249,6 +249,9 @@ public:
     {
         return missing_program({ "unshare", "nsenter", "systemctl", "/lib/systemd/systemd" });
     }
+    // Why this machine cannot give a manager its own /run (a container that allows no mount
+    // namespace, no tmpfs), in the words of the failing step; none when it can.
+    static std::optional<std::string> unhostable();
     // `user` is the user's environment (HOME, XDG_CONFIG_HOME, ...): the user units are found there.
     static std::unique_ptr<UserManager> start(Env const& user, std::string& why_not);
     ~UserManager();

@@ -18,6 +18,8 @@ TEST(UserTimer, TheRotationTimerFiresAndItsServiceSetsTheWallpaper)
 {
     if (auto missing = UserManager::missing())
         GTEST_SKIP() << missing.value() << " is not installed";
+    if (auto why = UserManager::unhostable())
+        GTEST_SKIP() << "a user manager cannot have a /run of its own here: " << *why;
     if (auto missing = XServer::missing())
         GTEST_SKIP() << missing.value() << " is not installed (scripts/deps.sh installs the desktops for ./check)";
     std::string why;

@@ -22,10 +22,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = ChildProcess::Ran;
 
 // A catalog of pictures 1 to 10 for the phone set.
 class FavouritesCommand : public ::testing::Test {
@@ -51,12 +48,7 @@ protected:
         options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() }, { "SDL_AUDIODRIVER", "dummy" } };
         options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
         options.output_file = dir / "out.log";
-        std::string error;
-        auto child = ChildProcess::start(options, error);
-        if (!child)
-            return { -1, error };
-        auto status = child->wait(60s);
-        return { status.value_or(-1), dir.read("out.log") };
+        return ChildProcess::run(options, 60s);
     }
 
     lumora::testing::TempDir dir;

@@ -20,10 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = ChildProcess::Ran;
 
 Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false)
 {
@@ -40,15 +37,8 @@ Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string>
     options.env = { { "XDG_CONFIG_HOME", (dir / "config").string() }, { "SDL_AUDIODRIVER", "dummy" } };
     if (!with_display)
         options.unset_env = { "DISPLAY", "WAYLAND_DISPLAY" };
-    fs::path log = dir / "out.log";
-    fs::remove(log);
-    options.output_file = log;
-    std::string error;
-    auto child = ChildProcess::start(options, error);
-    if (!child)
-        return { -1, error };
-    auto status = child->wait(60s);
-    return { status.value_or(-1), dir.read("out.log") };
+    options.output_file = dir / "out.log";
+    return ChildProcess::run(options, 60s);
 }
 
 }

@@ -37,10 +37,7 @@ using lumora::testing::StubHttpServer;
 using services::testing::StandInPortal;
 using services::testing::StandInPrograms;
 
-struct Outcome {
-    int status = -1;
-    std::string output;
-};
+using Outcome = ChildProcess::Ran;
 
 std::string picture_path(std::int32_t id)
 {
@@ -71,13 +68,7 @@ protected:
 
     Outcome run(std::vector<std::string> args, std::map<std::string, std::string> env = {})
     {
-        auto options = options_for(std::move(args), std::move(env));
-        std::string error;
-        auto child = ChildProcess::start(options, error);
-        if (!child)
-            return { -1, error };
-        auto status = child->wait(60s);
-        return { status.value_or(-1), dir.read("out.log") };
+        return ChildProcess::run(options_for(std::move(args), std::move(env)), 60s);
     }
 
     ChildProcess::Options options_for(std::vector<std::string> args, std::map<std::string, std::string> env = {})

@@ -3,6 +3,8 @@
 #include "support/ChildProcess.h"
 
 #include <cerrno>
+#include <fstream>
+#include <iterator>
 #include <csignal>
 #include <cstring>
 #include <utility>
@@ -191,6 +193,18 @@ std::optional<std::string> ChildProcess::read_line(std::chrono::milliseconds lim
 std::optional<std::string> ChildProcess::read_extra_line(std::chrono::milliseconds limit)
 {
     return line_from(m_extra, m_extra_buffer, limit);
+}
+
+ChildProcess::Ran ChildProcess::run(Options const& options, std::chrono::milliseconds limit)
+{
+    std::filesystem::remove(options.output_file);
+    std::string error;
+    auto child = start(options, error);
+    if (!child)
+        return { -1, error };
+    auto status = child->wait(limit);
+    std::ifstream in(options.output_file, std::ios::binary);
+    return { status.value_or(-1), { std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>() } };
 }
 
 }

@@ -27,6 +27,14 @@ public:
     };
 
     static std::optional<ChildProcess> start(Options const& options, std::string& error);
+
+    // A program run to its end: its exit status (-1 when it could not start, or did not end within
+    // `limit` and was ended) and what it wrote to `options.output_file` (this run's alone).
+    struct Ran {
+        int status = -1;
+        std::string output;
+    };
+    static Ran run(Options const& options, std::chrono::milliseconds limit);
     ~ChildProcess();
     ChildProcess(ChildProcess&&) noexcept;
     ChildProcess& operator=(ChildProcess&&) = delete;

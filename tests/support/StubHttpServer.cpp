@@ -324,6 +324,8 @@ void StubHttpServer::stop()
     }
     ::close(m_listen_fd);
     ::close(m_wake_fd);
+    // A client that still has the address is refused, never answered by a server that took the port.
+    m_left_port = ReservedPort(m_port);
 }
 
 void StubHttpServer::reap_finished()

@@ -2,6 +2,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "support/ReservedPort.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -159,7 +161,8 @@ public:
     // Waits (real time) until abandoned() reaches n; false when the time ran out first.
     bool wait_for_abandoned(std::size_t n, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
 
-    // Closes the listener and every connection; the destructor calls it.
+    // Closes the listener and every connection, and holds the port while the server lives, so a
+    // connection to it is refused; the destructor calls it.
     void stop();
 
 private:
@@ -175,6 +178,7 @@ private:
     int m_listen_fd = -1;
     int m_wake_fd = -1; // an eventfd that wakes every waiting thread when the server stops
     int m_port = 0;
+    ReservedPort m_left_port; // the port, held once the server stopped
     std::atomic<bool> m_stopping { false };
     std::thread m_acceptor;
 

@@ -5,8 +5,13 @@
 #include "support/StubHttpServer.h"
 
 #include <curl/curl.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <thread>
 
@@ -141,4 +146,28 @@ TEST(StubHttpServer, AGateHoldsRepliesUntilTheTestOpensIt)
     server.stop();
     impatient.join();
     EXPECT_EQ(given_up.status, 0);
+}
+
+// A stopped server keeps its port: a client that still has the address is refused, and another
+// server asking for that port cannot take it (tests run side by side, each asking for free ports).
+TEST(StubHttpServer, AStoppedServerHoldsItsPortSoItsClientsAreRefused)
+{
+    StubHttpServer server;
+    server.reply("GET", "/a", 200, "alive");
+    std::string const url = server.url("a");
+    ASSERT_EQ(fetch(url).status, 200);
+    server.stop();
+    EXPECT_EQ(fetch(url).status, 0) << "answered after the stop";
+
+    int other = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(other, 0);
+    int one = 1;
+    ::setsockopt(other, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<std::uint16_t>(server.port()));
+    bool taken = ::bind(other, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 && ::listen(other, 1) == 0;
+    ::close(other);
+    EXPECT_FALSE(taken) << "another server took port " << server.port();
 }
