@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2027 Lumora developers
 // SPDX-License-Identifier: MIT
 // What a section change costs the UI thread in the frame it happens, on the real "Menu" scene:
-// the home grid rebuilt with every picture (tiles back to the pool, the list sorted, one lookup per
-// picture, cells taken or made), and a new random selection filled into its pool of 30 cells.
+// the home grid rebuilt with every picture (the window's tiles back to the pool, the list sorted,
+// the cells of the rows in view taken and given their tiles), and a new random selection (half the
+// catalog drawn) filled into its pool of 30 cells; at 120 to 100,000 pictures.
 // The catalog server is an address on 127.0.0.1 where nothing listens; no picture is fetched.
 #include "usecases/AppPlatform.h"
 #include "app/GameManager.h"
@@ -81,7 +82,7 @@ void RebuildHomeGrid(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(RebuildHomeGrid)->Arg(120)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(RebuildHomeGrid)->Arg(120)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void DrawRandomSelection(benchmark::State& state)
 {
@@ -94,6 +95,6 @@ void DrawRandomSelection(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(DrawRandomSelection)->Arg(120)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(DrawRandomSelection)->Arg(120)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 }

@@ -124,6 +124,7 @@ struct Row {
     std::size_t tiles = 0;
     double allocations_per_frame = 0;
     double allocations_per_still_frame = 0;
+    int drawn = 0; // scrolling frames drawn (each one moves the grid)
 };
 
 Row measure(int pictures, int frames)
@@ -149,6 +150,7 @@ Row measure(int pictures, int frames)
     std::vector<double> ours, sdl;
     float offset = 0, direction = 1;
     std::uint64_t allocations = 0;
+    std::uint64_t const drawn_before = app.engine->frames_drawn();
     tiles.reserve(256);
     for (int f = 0; f < frames; ++f) {
         // Scrolls down 3,000 units and back, 12 a frame.
@@ -170,6 +172,7 @@ Row measure(int pictures, int frames)
         sdl.push_back(ms_since(began));
     }
     row.allocations_per_frame = static_cast<double>(allocations) / frames;
+    row.drawn = static_cast<int>(app.engine->frames_drawn() - drawn_before);
     // Then still: what a frame costs when nothing is scrolled (the last downloads settled first).
     for (int f = 0; f < 120; ++f)
         app.step();
@@ -199,13 +202,15 @@ int main(int argc, char** argv)
 
     std::printf("A frame of \"Menu\" while the home grid scrolls (software renderer, 540x960, %d frames), ms\n",
                 frames);
-    std::printf("%10s %12s %10s %12s %10s %14s %6s %12s %12s\n", "pictures", "ours median", "ours p95", "SDL median",
-                "SDL p95", "median ratio", "tiles", "allocs/frame", "still frame");
+    std::printf("%10s %12s %10s %12s %10s %14s %10s %6s %12s %12s\n", "pictures", "ours median", "ours p95",
+                "SDL median", "SDL p95", "median ratio", "p95 ratio", "tiles", "allocs/frame", "still frame");
     for (auto const& r : rows)
-        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
-                    r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.tiles, r.allocations_per_frame,
-                    r.allocations_per_still_frame);
+        std::printf("%10d %12.3f %10.3f %12.3f %10.3f %13.2fx %9.2fx %6zu %12.1f %12.1f\n", r.pictures, r.ours.median,
+                    r.ours.p95, r.sdl.median, r.sdl.p95, r.ours.median / r.sdl.median, r.ours.p95 / r.sdl.p95, r.tiles,
+                    r.allocations_per_frame, r.allocations_per_still_frame);
     std::printf("(allocations of a scrolling frame: the downloads of tiles coming into view, started and finished)\n");
+    for (auto const& r : rows)
+        std::printf("%d pictures: %d of %d scrolling frames drawn\n", r.pictures, r.drawn, frames);
     std::printf("100,000 frame against the 1,000 frame (median): %.2fx\n", rows[2].ours.median / rows[0].ours.median);
     SDL_Quit();
     return 0;

@@ -111,7 +111,8 @@ struct MenuApp {
                 engine->set_renderer(renderer.get());
             }
         }
-        engine->set_redraw(engine::Redraw::Always);
+        // As the app runs: a frame is drawn when what it shows changed, and only where it did.
+        engine->set_redraw(engine::Redraw::WhenChanged);
         engine->start("Menu");
         step();
         engine::Object* hub = engine->scene()->find_any("GameManager");

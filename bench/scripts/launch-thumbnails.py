@@ -46,7 +46,7 @@ def make_collection(folder, pictures):
         rows = con.execute("SELECT set_key, id, likes, key_a, key_b, key_c FROM pictures").fetchall()
         extra = [(s, new, likes, a, b, c) for (s, old, likes, a, b, c) in rows
                  for new in range(old + SEEDED, pictures + 1, SEEDED)]
-        con.executemany("INSERT INTO pictures VALUES (?, ?, ?, ?, ?, ?)", extra)
+        con.executemany("INSERT INTO pictures (set_key, id, likes, key_a, key_b, key_c) VALUES (?, ?, ?, ?, ?, ?)", extra)
     photos = os.path.join(root, "WallpaperPhotos", "LumoraPhotos")
     for sub in os.listdir(photos):
         folder_path = os.path.join(photos, sub)

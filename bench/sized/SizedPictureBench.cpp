@@ -73,7 +73,7 @@ int fixture(char const* file)
 
 // vips_thumbnail as `vips thumbnail FILE OUT.jpg[Q=90,strip] W --height H --crop centre --size down
 // --no-rotate` runs it.
-Result<std::vector<std::uint8_t>, std::string> thumbnail(int fd, protocol::PixelSize size)
+Result<std::vector<std::uint8_t>, FitRenderer::Error> thumbnail(int fd, protocol::PixelSize size)
 {
     VipsSource* source = vips_source_new_from_descriptor(fd);
     VipsImage* out = nullptr;
@@ -82,21 +82,21 @@ Result<std::vector<std::uint8_t>, std::string> thumbnail(int fd, protocol::Pixel
                                 "size", VIPS_SIZE_DOWN, "no_rotate", TRUE, nullptr);
     g_object_unref(source);
     if (failed) {
-        return std::string(vips_error_buffer());
+        return FitRenderer::Error { FitRenderer::Error::Kind::Library, vips_error_buffer() };
     }
     void* buffer = nullptr;
     std::size_t length = 0;
     int const saved = vips_jpegsave_buffer(out, &buffer, &length, "Q", 90, "strip", TRUE, nullptr);
     g_object_unref(out);
     if (saved) {
-        return std::string(vips_error_buffer());
+        return FitRenderer::Error { FitRenderer::Error::Kind::Library, vips_error_buffer() };
     }
     std::vector<std::uint8_t> jpeg(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
     g_free(buffer);
     return jpeg;
 }
 
-using Renderer = Result<std::vector<std::uint8_t>, std::string> (*)(int, protocol::PixelSize);
+using Renderer = Result<std::vector<std::uint8_t>, FitRenderer::Error> (*)(int, protocol::PixelSize);
 
 int render(char const* what, Renderer renderer, char const* file, char const* size_text, int rounds)
 {
@@ -118,7 +118,7 @@ int render(char const* what, Renderer renderer, char const* file, char const* si
         auto const took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started);
         ::close(fd);
         if (!jpeg) {
-            std::fprintf(stderr, "render: %s\n", jpeg.error().c_str());
+            std::fprintf(stderr, "render: %s\n", FitRenderer::describe(jpeg.error()).c_str());
             return 1;
         }
         if (i == 0) {

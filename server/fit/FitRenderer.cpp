@@ -67,18 +67,23 @@ bool is_jpeg(VipsImage* image)
 
 }
 
-Result<std::vector<std::uint8_t>, std::string> FitRenderer::render(int fd, PixelSize size)
+std::string FitRenderer::describe(Error const& error)
+{
+    return error.kind == Error::Kind::NoCut ? "the original holds no cut of that size" : error.library;
+}
+
+Result<std::vector<std::uint8_t>, FitRenderer::Error> FitRenderer::render(int fd, PixelSize size)
 {
     start_library();
     std::unique_ptr<VipsSource, Unref> source(vips_source_new_from_descriptor(fd));
     if (!source) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     // The header first: it tells the kind and the size, and costs no pixels.
     std::unique_ptr<VipsImage, Unref> header(
         vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr));
     if (!header) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     double const width = vips_image_get_width(header.get());
     double const height = vips_image_get_height(header.get());
@@ -86,7 +91,7 @@ Result<std::vector<std::uint8_t>, std::string> FitRenderer::render(int fd, Pixel
     double const cut_width = std::min(width, height * size.width / size.height);
     double const cut_height = std::min(height, width * size.height / size.width);
     if (cut_width < size.width || cut_height < size.height) {
-        return std::string("the original holds no cut of that size");
+        return Error { Error::Kind::NoCut, {} };
     }
     int const factor = is_jpeg(header.get()) ? shrink_on_load(cut_width / size.width) : 1;
     header.reset();
@@ -97,7 +102,7 @@ Result<std::vector<std::uint8_t>, std::string> FitRenderer::render(int fd, Pixel
         : (loaded = vips_image_new_from_source(source.get(), "", "access", VIPS_ACCESS_SEQUENTIAL, nullptr)) ? 0
                                                                                                              : -1;
     if (failed_load != 0) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     std::unique_ptr<VipsImage, Unref> image(loaded);
     auto const step = [&image](int result, VipsImage*& next) -> bool {
@@ -115,29 +120,29 @@ Result<std::vector<std::uint8_t>, std::string> FitRenderer::render(int fd, Pixel
     int const top = (vips_image_get_height(image.get()) - cut_h) / 2;
     VipsImage* next = nullptr;
     if (!step(vips_extract_area(image.get(), &next, left, top, cut_w, cut_h, nullptr), next)) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     if (vips_image_get_interpretation(image.get()) != VIPS_INTERPRETATION_sRGB
         && !step(vips_colourspace(image.get(), &next, VIPS_INTERPRETATION_sRGB, nullptr), next)) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     if ((cut_w != size.width || cut_h != size.height)
         && !step(vips_resize(image.get(), &next, double(size.width) / cut_w, "vscale", double(size.height) / cut_h,
                              "kernel", VIPS_KERNEL_LANCZOS3, nullptr),
                  next)) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     // The scale may round a side to one pixel more or less: the edge pixels are repeated or cut.
     if ((vips_image_get_width(image.get()) != size.width || vips_image_get_height(image.get()) != size.height)
         && !step(vips_gravity(image.get(), &next, VIPS_COMPASS_DIRECTION_CENTRE, size.width, size.height, "extend",
                               VIPS_EXTEND_COPY, nullptr),
                  next)) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     void* buffer = nullptr;
     std::size_t length = 0;
     if (vips_jpegsave_buffer(image.get(), &buffer, &length, "Q", jpeg_quality, "strip", TRUE, nullptr) != 0) {
-        return vips_failure();
+        return Error { Error::Kind::Library, vips_failure() };
     }
     std::vector<std::uint8_t> jpeg(static_cast<std::uint8_t*>(buffer), static_cast<std::uint8_t*>(buffer) + length);
     g_free(buffer);

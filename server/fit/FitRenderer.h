@@ -26,8 +26,17 @@ public:
     // Once per process, before the first render (libvips starts its own state).
     static void start_library();
 
-    // The picture in the open file `fd` (JPEG or PNG), `size` or the error libvips gives.
-    static Result<std::vector<std::uint8_t>, std::string> render(int fd, PixelSize size);
+    // Why a picture was not rendered: the original holds no cut of the size, or libvips failed
+    // (with its message).
+    struct Error {
+        enum class Kind { NoCut, Library };
+        Kind kind = Kind::Library;
+        std::string library;
+    };
+    static std::string describe(Error const& error);
+
+    // The picture in the open file `fd` (JPEG or PNG), `size`, or why not.
+    static Result<std::vector<std::uint8_t>, Error> render(int fd, PixelSize size);
 
     static constexpr int jpeg_quality = 90;
 };

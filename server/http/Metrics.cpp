@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #include "server/http/Metrics.h"
 
+#include "protocol/CatalogChanges.h"
 #include "protocol/Scripts.h"
 #include "server/http/RequestTarget.h"
 
@@ -30,7 +31,8 @@ std::string Metrics::route_of(std::string_view target)
         return "other";
     }
     if (segments.size() == 3 && segments[0] == "WallpaperPhotos" && segments[2].ends_with(".json")) {
-        return "catalog";
+        // The changes since a kept catalog apart: how many launches take only what changed.
+        return protocol::held_tag_of_query(parsed->query) ? "catalog_changes" : "catalog";
     }
     if (!segments.empty()
         && (segments[0] == "WallpaperPhotos" || segments[0] == "wallpaperPhotos" || segments[0] == "OtherGames.txt")) {

@@ -265,7 +265,7 @@ void SizedPictures::render(Plan const& plan)
         auto jpeg = FitRenderer::render(file->fd.get(), plan.served);
         if (!jpeg) {
             std::fprintf(stderr, "lumora-server: %s at %s cannot be rendered: %s\n", plan.original.c_str(),
-                         SizedPicturePath::size_text(plan.served).c_str(), jpeg.error().c_str());
+                         SizedPicturePath::size_text(plan.served).c_str(), FitRenderer::describe(jpeg.error()).c_str());
             failed = true;
         } else {
             cached = m_cache.add(plan.key, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()));

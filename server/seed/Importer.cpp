@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -52,56 +53,75 @@ std::optional<std::vector<std::uint8_t>> read_picture_file(std::filesystem::path
     return bytes;
 }
 
-// The manifest's lines; otherwise what ends "cannot read the manifest FILE" ("" when it is no
-// file that can be read). Its size is checked before it is read, and the read stops at the bound
+// Why the manifest cannot be read: it is no file that can be read, or it is too large (its size).
+struct ManifestError {
+    std::uintmax_t too_large = 0; // the bytes it has (or had read) beyond the bound; 0: not readable
+};
+
+// What ends "cannot read the manifest FILE": "" or ": too large (70000000 bytes, at most ...)".
+std::string describe(ManifestError const& error)
+{
+    if (error.too_large == 0) {
+        return {};
+    }
+    return ": too large (" + std::to_string(error.too_large) + " bytes, at most " + std::to_string(k_largest_manifest)
+        + ")";
+}
+
+// The manifest's lines. Its size is checked before it is read, and the read stops at the bound
 // should the file grow meanwhile.
-Result<std::vector<std::string>, std::string> read_manifest(std::filesystem::path const& file)
+Result<std::vector<std::string>, ManifestError> read_manifest(std::filesystem::path const& file)
 {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        return std::string();
+        return ManifestError {};
     }
     auto const size = std::filesystem::file_size(file, ec);
     if (ec) {
-        return std::string();
+        return ManifestError {};
     }
-    auto const too_large = [](std::uintmax_t bytes) {
-        return ": too large (" + std::to_string(bytes) + " bytes, at most " + std::to_string(k_largest_manifest) + ")";
-    };
     if (size > k_largest_manifest) {
-        return too_large(size);
+        return ManifestError { size };
     }
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        return std::string();
+        return ManifestError {};
     }
     std::vector<std::string> lines;
     std::uintmax_t read = 0;
     for (std::string line; std::getline(in, line);) {
         read += line.size() + 1;
         if (read > k_largest_manifest + 1) {
-            return too_large(read);
+            return ManifestError { read };
         }
         lines.push_back(std::move(line));
     }
     if (in.bad()) {
-        return std::string();
+        return ManifestError {};
     }
     return lines;
 }
 
-// Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape. The
-// error names the file below the root that could not be written and why.
-Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id,
-                                        gfx::Image const& picture)
+// A file below the root that could not be written, and why.
+struct SetFileError {
+    std::filesystem::path relative;
+    JpegWriteError write;
+};
+
+// "LumoraPhotos/Phone/12.jpg: rename: No space left on device"
+std::string describe(SetFileError const& error) { return error.relative.string() + ": " + describe(error.write); }
+
+// Both sizes of one set from a picture of any shape: the middle of it cut to the set's shape.
+Result<Ok, SetFileError> write_set_files(ImportOptions const& options, SetKind kind, std::int32_t id,
+                                         gfx::Image const& picture)
 {
     auto const pictures = cut_for_set(picture, kind);
     auto const& collection = options.collection;
-    auto const write = [&](PictureSize which, gfx::Image const& image, JpegUse use) -> Result<Ok, std::string> {
+    auto const write = [&](PictureSize which, gfx::Image const& image, JpegUse use) -> Result<Ok, SetFileError> {
         auto const relative = PicturePaths::picture_file(collection, kind, which, id);
         auto written = write_jpeg(options.root / relative, image, use);
         if (!written) {
-            return relative.string() + ": " + written.error();
+            return SetFileError { relative, written.error() };
         }
         return Ok {};
     };
@@ -109,46 +129,79 @@ Result<Ok, std::string> write_set_files(ImportOptions const& options, SetKind ki
     return written ? write(PictureSize::Thumbnail, pictures.thumbnail, JpegUse::Thumbnail) : written;
 }
 
+// Why an original was not kept: its file (below the root) was not written, or the store refused it.
+struct OriginalError {
+    std::filesystem::path relative; // empty: the store refused
+    SystemError system;
+    std::optional<StoreError> store;
+};
+
+std::string describe(OriginalError const& error)
+{
+    if (error.store) {
+        return "the store: " + std::string(describe(*error.store));
+    }
+    return error.relative.string() + ": " + error.system.message();
+}
+
 // Writes the source as the identifier's original, byte for byte, and records it with its size.
-// The error names what failed.
-Result<Ok, std::string> keep_original(ImportOptions const& options, CatalogStore& store, std::int32_t id,
-                                      SourceHeader const& header, std::vector<std::uint8_t> const& bytes)
+Result<Ok, OriginalError> keep_original(ImportOptions const& options, CatalogStore& store, std::int32_t id,
+                                        SourceHeader const& header, std::vector<std::uint8_t> const& bytes)
 {
     auto const relative = original_file(options.collection, id, header.format);
     auto written = write_file_atomically(options.root / relative,
                                          std::span<std::uint8_t const>(bytes.data(), bytes.size()), 0644);
     if (!written) {
-        return relative.string() + ": " + written.error().message();
+        return OriginalError { relative, written.error(), std::nullopt };
     }
     auto added
         = store.add_original(options.collection, OriginalRecord { id, header.width, header.height, header.format });
     if (!added) {
-        return "the store: " + std::string(describe(added.error()));
+        return OriginalError { {}, {}, added.error() };
     }
     return Ok {};
 }
 
+// Why a line's fifth field names no identifier to give an original: not a number, the store could
+// not be read, not a picture of both sets, or one with an original already.
+struct ExistingError {
+    enum class Kind { NotAnIdentifier, StoreUnreadable, NotInBothSets, HasOriginal };
+    Kind kind = Kind::NotAnIdentifier;
+    std::int32_t id = 0;
+};
+
+std::string describe(ExistingError const& error)
+{
+    switch (error.kind) {
+    case ExistingError::Kind::NotAnIdentifier: return "the fifth field is not an identifier";
+    case ExistingError::Kind::StoreUnreadable: return "the store cannot be read";
+    case ExistingError::Kind::NotInBothSets: return "no picture " + std::to_string(error.id) + " in both sets";
+    case ExistingError::Kind::HasOriginal: break;
+    }
+    return "picture " + std::to_string(error.id) + " has an original already";
+}
+
 // The identifier of a line's fifth field: one that both sets hold already and that has no original.
-Result<std::int32_t, std::string> existing_identifier(CatalogStore& store, PictureSet const& phone,
-                                                      PictureSet const& tablet, std::string_view collection,
-                                                      std::string_view field)
+Result<std::int32_t, ExistingError> existing_identifier(CatalogStore& store, PictureSet const& phone,
+                                                        PictureSet const& tablet, std::string_view collection,
+                                                        std::string_view field)
 {
     std::int32_t id = 0;
     auto const [end, error] = std::from_chars(field.data(), field.data() + field.size(), id);
     if (error != std::errc() || end != field.data() + field.size() || id <= 0) {
-        return std::string("the fifth field is not an identifier");
+        return ExistingError { ExistingError::Kind::NotAnIdentifier, 0 };
     }
     auto in_phone = store.picture(phone, id);
     auto in_tablet = store.picture(tablet, id);
     auto has = store.original(collection, id);
     if (!in_phone || !in_tablet || !has) {
-        return std::string("the store cannot be read");
+        return ExistingError { ExistingError::Kind::StoreUnreadable, id };
     }
     if (!*in_phone || !*in_tablet) {
-        return "no picture " + std::to_string(id) + " in both sets";
+        return ExistingError { ExistingError::Kind::NotInBothSets, id };
     }
     if (*has) {
-        return "picture " + std::to_string(id) + " has an original already";
+        return ExistingError { ExistingError::Kind::HasOriginal, id };
     }
     return id;
 }
@@ -170,7 +223,7 @@ void ensure_symbol(ImportOptions const& options, std::string const& keyword, std
     }
     auto written = write_jpeg(file, WallpaperPainter::paint_symbol(keyword, k_symbol_size), JpegUse::Symbol);
     if (!written) {
-        report("cannot write " + file.string() + ": " + written.error());
+        report("cannot write " + file.string() + ": " + describe(written.error()));
     }
 }
 
@@ -185,7 +238,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     }
     auto manifest = read_manifest(options.manifest);
     if (!manifest) {
-        report("cannot read the manifest " + options.manifest.string() + manifest.error());
+        report("cannot read the manifest " + options.manifest.string() + describe(manifest.error()));
         return ImportError::NoManifest;
     }
     std::vector<std::string> const lines = std::move(*manifest);
@@ -260,7 +313,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
         }
         auto header = read_source_header(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
         if (!header) {
-            skip(number, file.string() + " " + header.error());
+            skip(number, file.string() + " " + describe(header.error()));
             continue;
         }
         auto picture = gfx::decode_image(std::span<std::uint8_t const>(bytes->data(), bytes->size()));
@@ -272,11 +325,11 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             // An original for a picture of a collection made before originals were kept.
             auto id = existing_identifier(**store, *phone, *tablet, options.collection, (*fields)[4]);
             if (!id) {
-                skip(number, id.error());
+                skip(number, describe(id.error()));
                 continue;
             }
             if (auto kept = keep_original(options, **store, *id, *header, *bytes); !kept) {
-                skip(number, "cannot keep its original (" + kept.error() + ")");
+                skip(number, "cannot keep its original (" + describe(kept.error()) + ")");
                 continue;
             }
             ++summary.originals_added;
@@ -292,7 +345,8 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
             written = write_set_files(options, SetKind::Tablet, id, *picture);
         }
         if (!written) {
-            skip(number, "cannot write its pictures below " + options.root.string() + " (" + written.error() + ")");
+            skip(number,
+                 "cannot write its pictures below " + options.root.string() + " (" + describe(written.error()) + ")");
             continue;
         }
         auto const original = original_file(options.collection, id, header->format);
@@ -331,7 +385,7 @@ Result<ImportSummary, ImportError> import_pictures(ImportOptions const& options,
     if (summary.imported > 0 && !std::filesystem::exists(all_photos, ec)) {
         auto written = write_jpeg(all_photos, WallpaperPainter::paint_all_photos(k_symbol_size), JpegUse::Symbol);
         if (!written) {
-            report("cannot write the all-pictures symbol " + all_photos.string() + ": " + written.error());
+            report("cannot write the all-pictures symbol " + all_photos.string() + ": " + describe(written.error()));
         }
     }
     return summary;

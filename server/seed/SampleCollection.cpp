@@ -143,7 +143,7 @@ private:
     {
         auto written = write_jpeg(file, image, use);
         if (!written) {
-            report("cannot write " + file.string() + ": " + written.error());
+            report("cannot write " + file.string() + ": " + describe(written.error()));
         }
         return written.ok();
     }
@@ -247,15 +247,23 @@ int jpeg_quality(JpegUse use)
     return 90;
 }
 
-Result<Ok, std::string> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
+std::string describe(JpegWriteError const& error)
+{
+    if (!error.encoded) {
+        return "JPEG " + std::string(gfx::to_string(error.codec));
+    }
+    return error.system.message();
+}
+
+Result<Ok, JpegWriteError> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use)
 {
     auto jpeg = gfx::encode_jpeg(image, jpeg_quality(use));
     if (!jpeg) {
-        return "JPEG " + std::string(gfx::to_string(jpeg.error()));
+        return JpegWriteError { false, jpeg.error(), {} };
     }
     auto written = write_file_atomically(file, std::span<std::uint8_t const>(jpeg->data(), jpeg->size()), 0644);
     if (!written) {
-        return written.error().message();
+        return JpegWriteError { true, gfx::CodecError::EncodeFailed, written.error() };
     }
     return Ok {};
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/core/SystemError.h"
+#include "platform/gfx/Codec.h"
 #include "platform/gfx/Image.h"
 #include "server/store/PictureSet.h"
 
@@ -73,8 +75,15 @@ bool is_other_apps_address(std::string_view address);
 // JPEG of a picture at the quality the collection uses for that kind of file.
 enum class JpegUse { Full, Thumbnail, Symbol, Original };
 int jpeg_quality(JpegUse use);
-// Writes the picture as such a JPEG file, atomically. The error says why: the encoder's reason
-// ("JPEG encoding failed") or the failed system call's ("rename: Permission denied").
-Result<Ok, std::string> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use);
+// Why a JPEG file was not written: the encoder's error, or the failed system call.
+struct JpegWriteError {
+    bool encoded = false; // the picture was encoded: the write failed
+    gfx::CodecError codec = gfx::CodecError::EncodeFailed;
+    SystemError system;
+};
+// "JPEG encoding failed", "rename: Permission denied"
+std::string describe(JpegWriteError const& error);
+// Writes the picture as such a JPEG file, atomically.
+Result<Ok, JpegWriteError> write_jpeg(std::filesystem::path const& file, gfx::Image const& image, JpegUse use);
 
 }

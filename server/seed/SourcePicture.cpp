@@ -46,7 +46,19 @@ std::optional<SourceHeader> png_header(std::span<std::uint8_t const> bytes)
 
 }
 
-Result<SourceHeader, std::string> read_source_header(std::span<std::uint8_t const> bytes)
+std::string describe(SourceRefusal const& refusal)
+{
+    std::string const size = std::to_string(refusal.width) + "x" + std::to_string(refusal.height) + " pixels";
+    switch (refusal.kind) {
+    case SourceRefusal::Kind::NotAPicture: return "is not a readable JPEG or PNG picture";
+    case SourceRefusal::Kind::TooLargeASide:
+        return "is " + size + ": more than " + std::to_string(largest_source_side) + " on a side";
+    case SourceRefusal::Kind::TooManyPixels: break;
+    }
+    return "is " + size + ": more than " + std::to_string(largest_source_pixels / 1'000'000) + " megapixels";
+}
+
+Result<SourceHeader, SourceRefusal> read_source_header(std::span<std::uint8_t const> bytes)
 {
     std::optional<SourceHeader> header;
     if (gfx::looks_like_jpeg(bytes)) {
@@ -55,14 +67,13 @@ Result<SourceHeader, std::string> read_source_header(std::span<std::uint8_t cons
         header = png_header(bytes);
     }
     if (!header) {
-        return std::string("is not a readable JPEG or PNG picture");
+        return SourceRefusal { SourceRefusal::Kind::NotAPicture, 0, 0 };
     }
-    std::string const size = std::to_string(header->width) + "x" + std::to_string(header->height) + " pixels";
     if (header->width > largest_source_side || header->height > largest_source_side) {
-        return "is " + size + ": more than " + std::to_string(largest_source_side) + " on a side";
+        return SourceRefusal { SourceRefusal::Kind::TooLargeASide, header->width, header->height };
     }
     if (std::int64_t(header->width) * header->height > largest_source_pixels) {
-        return "is " + size + ": more than " + std::to_string(largest_source_pixels / 1'000'000) + " megapixels";
+        return SourceRefusal { SourceRefusal::Kind::TooManyPixels, header->width, header->height };
     }
     return *header;
 }

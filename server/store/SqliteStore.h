@@ -99,8 +99,9 @@ private:
     SqliteStatement m_insert_mark;
     SqliteStatement m_prune_marks;
     // Marks older than their lifetime are pruned once in so many kept (a client holding such a
-    // catalog is sent it whole again).
-    static constexpr std::int64_t k_mark_lifetime_seconds = 30 * 24 * 3600;
+    // catalog is sent it whole again). A process notes at most a tag a second or so (the site keeps
+    // a catalog a second), so a week's marks stay a few hundred thousand rows.
+    static constexpr std::int64_t k_mark_lifetime_seconds = 7 * 24 * 3600;
     static constexpr std::uint64_t k_marks_between_prunes = 256;
     std::uint64_t m_marks_kept = 0;
     // The marks this process kept last, whether or not they reached the file yet.

@@ -182,8 +182,8 @@ engine::Routine EachMonitorChoice::set_each_monitor()
     made->plan = plan;
     BackgroundJob job([made] { made->make(); });
     co_await until_done(job);
-    if (!made->refused.empty()) {
-        refused(made->refused);
+    if (made->refused) {
+        refused(describe(*made->refused));
         co_return;
     }
     std::vector<services::MonitorPicture> pictures;

@@ -11,9 +11,53 @@
 #include "platform/engine/ImageView.h"
 #include "platform/engine/Scene.h"
 
+#include <cstddef>
+#include <vector>
+
 namespace lumora {
 
 using namespace engine;
+
+namespace {
+
+// The positions of a list still left, in a Fenwick tree of counts: the r-th left is found, and
+// taken out, in a number of steps that grows with the logarithm of the list's length.
+class PositionsLeft {
+public:
+    explicit PositionsLeft(std::size_t count) : m_tree(count + 1, 0)
+    {
+        for (std::size_t i = 1; i <= count; ++i) {
+            m_tree[i] += 1;
+            if (std::size_t parent = i + (i & (~i + 1)); parent <= count)
+                m_tree[parent] += m_tree[i];
+        }
+        while (m_top * 2 <= count)
+            m_top *= 2;
+    }
+
+    // The position of the r-th (from 0) position left, no longer left afterwards.
+    std::size_t take(std::size_t r)
+    {
+        std::size_t const count = m_tree.size() - 1;
+        std::size_t at = 0;
+        std::size_t rest = r + 1;
+        for (std::size_t step = m_top; step > 0; step /= 2) {
+            if (at + step <= count && m_tree[at + step] < rest) {
+                at += step;
+                rest -= m_tree[at];
+            }
+        }
+        for (std::size_t i = at + 1; i <= count; i += i & (~i + 1))
+            --m_tree[i];
+        return at;
+    }
+
+private:
+    std::vector<std::size_t> m_tree;
+    std::size_t m_top = 1;
+};
+
+}
 
 void GameManager::ButtonRasgeleResimleriVer()
 {
@@ -31,14 +75,27 @@ void GameManager::ButtonRasgeleResimleriVer()
     // still fills every cell it draws for and leaves no picture out of the draw.
     for (Resimler const& record : Orjinaldata)
         randomfulliste.push_back(record.ID);
-    // Half of the catalog, rounded up, distinct.
+    // Half of the catalog, rounded up, distinct: each draw takes the r-th identifier still left,
+    // as removing it from the working list would, found in a tree of counts instead, so half of
+    // a large catalog is drawn without moving the rest of the list at every draw.
     auto& random = engine().service<Random>();
     std::size_t const draws = (randomfulliste.size() + 1) / 2;
+    PositionsLeft left(randomfulliste.size());
+    std::vector<bool> taken(randomfulliste.size(), false);
+    Anlikrandomliste.reserve(draws);
     for (std::size_t d = 0; d < draws; ++d) {
-        int r = random.range(0, static_cast<int>(randomfulliste.size()));
-        Anlikrandomliste.push_back(randomfulliste[static_cast<std::size_t>(r)]);
-        randomfulliste.erase(randomfulliste.begin() + r);
+        int r = random.range(0, static_cast<int>(randomfulliste.size() - d));
+        std::size_t const position = left.take(static_cast<std::size_t>(r));
+        Anlikrandomliste.push_back(randomfulliste[position]);
+        taken[position] = true;
     }
+    // The working list keeps the identifiers not drawn, in their order.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < randomfulliste.size(); ++i) {
+        if (!taken[i])
+            randomfulliste[kept++] = randomfulliste[i];
+    }
+    randomfulliste.resize(kept);
     RasgeleMevcutResimIDListem = Anlikrandomliste;
 
     for (auto const& cell : RandomResimlerListe) {

@@ -35,7 +35,9 @@ void TileWindow::close()
     if (!m_list)
         return;
     // Last position first, as a grid hands its cells back.
-    std::vector<std::size_t> positions(m_bound.rbegin(), m_bound.rend());
+    std::vector<std::size_t> positions;
+    for (auto it = m_bound.rbegin(); it != m_bound.rend(); ++it)
+        positions.push_back(it->first);
     for (std::size_t p : positions)
         unbind_position(p);
     m_bound.clear();
@@ -47,10 +49,10 @@ void TileWindow::close()
 
 Object* TileWindow::cell_at(std::size_t position)
 {
-    if (!m_list || position >= m_count)
+    if (!m_list || position >= m_count || position >= m_list->size())
         return nullptr;
-    if (Object* cell = (*m_list)[position].get())
-        return cell;
+    if (auto found = m_bound.find(position); found != m_bound.end())
+        return found->second.get();
     Object* cell = bind_position(position);
     if (!cell)
         return nullptr;
@@ -93,6 +95,9 @@ std::pair<std::size_t, std::size_t> TileWindow::window_at(float offset) const
 
 bool TileWindow::is_kept(std::size_t position) const
 {
+    if (Object* focused = ring ? ring->focused() : nullptr;
+        focused && focused->parent() == &object() && focused->grid_slot == static_cast<int>(position))
+        return true;
     if (!kept)
         return false;
     std::optional<std::size_t> const centre = kept();
@@ -109,7 +114,7 @@ void TileWindow::keep_window()
     auto const [first, last] = window();
     // The cells outside go first, so the rows coming in find them in the pool.
     std::vector<std::size_t> leaving;
-    for (std::size_t p : m_bound) {
+    for (auto const& [p, cell] : m_bound) {
         if ((p < first || p >= last) && !is_kept(p))
             leaving.push_back(p);
     }
@@ -133,8 +138,9 @@ Object* TileWindow::bind_position(std::size_t position)
     std::size_t const index = static_cast<std::size_t>(std::distance(m_bound.begin(), next));
     cell->grid_slot = static_cast<int>(position);
     cell->set_parent(object(), index);
-    m_bound.insert(position);
-    (*m_list)[position] = cell;
+    m_bound.emplace(position, cell);
+    if (position < m_list->size())
+        (*m_list)[position] = cell;
     if (bind)
         bind(*cell, position);
     return cell;
@@ -142,9 +148,13 @@ Object* TileWindow::bind_position(std::size_t position)
 
 void TileWindow::unbind_position(std::size_t position)
 {
-    m_bound.erase(position);
-    Object* cell = (*m_list)[position].get();
-    (*m_list)[position].reset();
+    auto found = m_bound.find(position);
+    if (found == m_bound.end())
+        return;
+    Object* cell = found->second.get();
+    m_bound.erase(found);
+    if (position < m_list->size())
+        (*m_list)[position].reset();
     if (!cell)
         return;
     cell->grid_slot = -1;

@@ -4,12 +4,13 @@
 
 #include "app/GameManager.h"
 #include "platform/engine/Component.h"
+#include "platform/engine/FocusRing.h"
 #include "platform/engine/Object.h"
 
 #include <cstddef>
 #include <functional>
 #include <optional>
-#include <set>
+#include <map>
 #include <string_view>
 #include <utility>
 
@@ -38,6 +39,9 @@ public:
     std::function<void(Object& cell)> unbind;
     // The position whose cell and neighbours stay bound outside the window (the open picture).
     std::function<std::optional<std::size_t>()> kept;
+    // The keyboard's focus ring: the cell it is on stays bound, so a tile scrolled out of view
+    // keeps the ring until it is back.
+    Handle<engine::FocusRing> ring;
 
     // Begins a windowed list of `count` positions in `list`, shown from its top: cells for the rows
     // at the top are bound, in position order.
@@ -52,7 +56,6 @@ public:
     void keep_window();
     // The positions [first, last) that the window holds now.
     std::pair<std::size_t, std::size_t> window() const;
-    std::set<std::size_t> const& bound() const { return m_bound; }
 
     void on_frame() override { keep_window(); }
 
@@ -64,7 +67,8 @@ private:
 
     ObjectList* m_list = nullptr;
     std::size_t m_count = 0;
-    std::set<std::size_t> m_bound;
+    // The positions that have a cell, and their cells (the list may have been cleared under them).
+    std::map<std::size_t, Handle<Object>> m_bound;
 };
 
 }

@@ -58,13 +58,13 @@ void FavouritesExchange::export_favourites()
     to_replace.clear();
     auto written = write_favourites_export_file(file, write_favourites_export(document), place);
     if (!written) {
-        if (written.error().exists) {
+        if (written.error().exists()) {
             to_replace = file;
-            tell("Favourites not exported: " + written.error().reason
+            tell("Favourites not exported: " + describe(written.error())
                  + "; press Export again to replace it, or Import to merge it");
             return;
         }
-        tell("Favourites not exported: " + written.error().reason);
+        tell("Favourites not exported: " + describe(written.error()));
         return;
     }
     tell("Exported " + std::to_string(m->Orjinaldatabase.size()) + " favourites to " + file.string());

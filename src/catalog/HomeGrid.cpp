@@ -213,6 +213,11 @@ void GameManager::GecgeriVer()
 void GameManager::ResimleriVer()
 {
     NetKonturolEt();
+    // The tiles are the callers' to return; a windowed list's cells, though, are bound to the
+    // positions of the list cleared here, so they go back now (a build called without a return
+    // first, as after a catalog read).
+    if (HomeWindow && HomeWindow->serves(AnaResimlerListe))
+        HomeWindow->close();
     IDAnaListe.clear();
     AnaResimlerListe.clear();
     Miktar = 0;

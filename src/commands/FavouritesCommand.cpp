@@ -67,8 +67,8 @@ int export_favourites(std::filesystem::path const& file, protocol::Layout set, b
                         .own_folders = { folders.data, folders.cache, folders.config, folders.state } };
     auto written = write_favourites_export_file(file, write_favourites_export(document), place);
     if (!written) {
-        std::cerr << "lumora: favourites not exported: " << written.error().reason
-                  << (written.error().exists ? "; add --force to replace it" : "") << "\n";
+        std::cerr << "lumora: favourites not exported: " << describe(written.error())
+                  << (written.error().exists() ? "; add --force to replace it" : "") << "\n";
         return exit_failed;
     }
     std::cout << "Exported " << ids.size() << " favourites of the " << protocol::set_word(set) << " set to "

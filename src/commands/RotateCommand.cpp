@@ -279,8 +279,8 @@ Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::in
     each.addresses.insert(each.addresses.end(), fetch.addresses().begin(), fetch.addresses().end());
     making.plan = plan;
     making.make();
-    if (!making.refused.empty())
-        return std::string(each_monitor_refused) + ": " + making.refused;
+    if (making.refused)
+        return std::string(each_monitor_refused) + ": " + describe(*making.refused);
     each.note = std::move(making.note);
     each.pictures = std::move(making.pictures);
     return each;

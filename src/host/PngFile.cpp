@@ -7,15 +7,16 @@
 
 namespace lumora::host {
 
-Result<Ok, std::string> write_png_file(std::filesystem::path const& file, gfx::Image const& image)
+Result<Ok, engine::CaptureError> write_png_file(std::filesystem::path const& file, gfx::Image const& image)
 {
+    using engine::CaptureError;
     auto png = gfx::encode_png(image);
     if (!png)
-        return std::string("cannot encode ") + file.string() + ": " + gfx::to_string(png.error());
+        return CaptureError { CaptureError::Kind::NotEncoded, file, gfx::to_string(png.error()) };
     // Replaced whole, so a reader never sees half a picture.
     auto written = store::write_file_atomic(file, std::span<std::uint8_t const>(*png));
     if (!written)
-        return std::string("cannot write ") + file.string() + ": " + store::to_string(written.error());
+        return CaptureError { CaptureError::Kind::NotWritten, file, store::to_string(written.error()) };
     return Ok {};
 }
 

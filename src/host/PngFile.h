@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/engine/CaptureError.h"
 #include "platform/gfx/Image.h"
 
 #include <filesystem>
@@ -11,6 +12,6 @@
 namespace lumora::host {
 
 // Writes an RGBA picture as a PNG file; the error is a sentence for the log or standard error.
-Result<Ok, std::string> write_png_file(std::filesystem::path const& file, gfx::Image const& image);
+Result<Ok, engine::CaptureError> write_png_file(std::filesystem::path const& file, gfx::Image const& image);
 
 }

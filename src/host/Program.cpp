@@ -114,7 +114,7 @@ public:
         if (!m_engine->drew_last_frame() && m_engine->scene())
             m_renderer->draw(*m_engine->scene());
         if (auto captured = m_renderer->capture(m_settings->screenshot); !captured) {
-            std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << captured.error() << "\n";
+            std::cerr << "lumora: screenshot " << m_settings->screenshot << ": " << describe(captured.error()) << "\n";
             m_shot_failed = true;
         }
     }

@@ -47,9 +47,10 @@ RoundedCorners::~RoundedCorners()
     for (auto& [radius, texture] : m_masks)
         if (texture)
             SDL_DestroyTexture(texture);
-    for (auto& [key, entry] : m_pictures)
-        if (entry.texture)
-            SDL_DestroyTexture(entry.texture);
+    for (auto* entries : { &m_pictures, &m_bodies })
+        for (auto& [key, entry] : *entries)
+            if (entry.texture)
+                SDL_DestroyTexture(entry.texture);
 }
 
 SDL_Texture* RoundedCorners::mask(int radius)
@@ -83,10 +84,60 @@ SDL_Texture* RoundedCorners::corners(gfx::TextureRef const& picture, SDL_Texture
         return it->second.texture;
     }
     if (m_pictures.size() >= max_pictures)
-        forget_oldest();
+        forget_oldest(m_pictures);
     SDL_Texture* made = make_corners(source, from, w, h, radius);
     m_pictures.emplace(key, Entry { picture, made, ++m_use });
     return made;
+}
+
+SDL_Texture* RoundedCorners::body(gfx::TextureRef const& picture, SDL_Texture* source, Part from, int w, int h)
+{
+    if (!picture || !source || w <= 0 || h <= 0)
+        return nullptr;
+    Key key { picture->id(), from, w, h, 0 };
+    if (auto it = m_bodies.find(key); it != m_bodies.end()) {
+        it->second.used = ++m_use;
+        return it->second.texture;
+    }
+    if (m_bodies.size() >= max_bodies)
+        forget_oldest(m_bodies);
+    SDL_Texture* made = make_body(source, from, w, h);
+    m_bodies.emplace(key, Entry { picture, made, ++m_use });
+    return made;
+}
+
+SDL_Texture* RoundedCorners::make_body(SDL_Texture* source, Part from, int w, int h)
+{
+    Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+    SDL_QueryTexture(source, &format, nullptr, nullptr, nullptr);
+    SDL_Texture* target = SDL_CreateTexture(m_renderer, format, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target)
+        return nullptr;
+    SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
+    bool drawn = SDL_SetRenderTarget(m_renderer, target) == 0;
+    if (drawn) {
+        Uint8 r = 255, g = 255, b = 255, a = 255;
+        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+        SDL_GetTextureColorMod(source, &r, &g, &b);
+        SDL_GetTextureAlphaMod(source, &a);
+        SDL_GetTextureBlendMode(source, &blend);
+        SDL_SetTextureColorMod(source, 255, 255, 255);
+        SDL_SetTextureAlphaMod(source, 255);
+        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        SDL_Rect s { from.x0, from.y0, std::max(1, from.x1 - from.x0), std::max(1, from.y1 - from.y0) };
+        drawn = SDL_RenderCopy(m_renderer, source, &s, nullptr) == 0;
+        // Drawn now, while the body is the target.
+        SDL_RenderFlush(m_renderer);
+        SDL_SetTextureColorMod(source, r, g, b);
+        SDL_SetTextureAlphaMod(source, a);
+        SDL_SetTextureBlendMode(source, blend);
+    }
+    SDL_SetRenderTarget(m_renderer, previous);
+    if (!drawn) {
+        SDL_DestroyTexture(target);
+        return nullptr;
+    }
+    return target;
 }
 
 // The four corner squares of the drawn picture, drawn into a target with the renderer's own
@@ -149,28 +200,34 @@ SDL_Texture* RoundedCorners::make_corners(SDL_Texture* source, Part from, int w,
     return texture;
 }
 
-void RoundedCorners::forget_oldest()
+void RoundedCorners::forget_oldest(Entries& entries)
 {
     std::vector<std::pair<std::uint64_t, Key>> by_use;
-    by_use.reserve(m_pictures.size());
-    for (auto const& [key, entry] : m_pictures)
+    by_use.reserve(entries.size());
+    for (auto const& [key, entry] : entries)
         by_use.emplace_back(entry.used, key);
     std::sort(by_use.begin(), by_use.end(), [](auto const& a, auto const& b) { return a.first < b.first; });
     for (std::size_t i = 0; i < by_use.size() / 4; ++i) {
-        auto it = m_pictures.find(by_use[i].second);
+        auto it = entries.find(by_use[i].second);
         if (it->second.texture)
             SDL_DestroyTexture(it->second.texture);
-        m_pictures.erase(it);
+        entries.erase(it);
     }
 }
 
 void RoundedCorners::sweep()
 {
-    for (auto it = m_pictures.begin(); it != m_pictures.end();) {
+    sweep(m_pictures);
+    sweep(m_bodies);
+}
+
+void RoundedCorners::sweep(Entries& entries)
+{
+    for (auto it = entries.begin(); it != entries.end();) {
         if (it->second.picture.expired()) {
             if (it->second.texture)
                 SDL_DestroyTexture(it->second.texture);
-            it = m_pictures.erase(it);
+            it = entries.erase(it);
         } else {
             ++it;
         }

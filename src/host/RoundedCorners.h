@@ -23,6 +23,9 @@ namespace lumora::host {
 // Used on the UI thread, with the renderer that made it.
 class RoundedCorners {
 public:
+    // A body is the whole drawn picture (some 180 KiB for a tile): three screens of tiles are kept.
+    static constexpr std::size_t max_bodies = 48;
+
     explicit RoundedCorners(SDL_Renderer* renderer) : m_renderer(renderer) { }
     ~RoundedCorners();
     RoundedCorners(RoundedCorners const&) = delete;
@@ -40,9 +43,16 @@ public:
     };
     SDL_Texture* corners(gfx::TextureRef const& picture, SDL_Texture* source, Part from, int w, int h, int radius);
 
-    // Lets go of the corners of pictures that are gone.
+    // A picture's part `from` drawn once at w x h with the renderer's own scaling, so that a
+    // picture shown at one size every frame is copied, not scaled, each time (scaling is most of
+    // what a scrolling frame costs in software). At most `max_bodies` are kept, the longest unused
+    // going first. Null when SDL cannot make it.
+    SDL_Texture* body(gfx::TextureRef const& picture, SDL_Texture* source, Part from, int w, int h);
+
+    // Lets go of the corners and bodies of pictures that are gone.
     void sweep();
     std::size_t picture_count() const { return m_pictures.size(); }
+    std::size_t body_count() const { return m_bodies.size(); }
 
 private:
     struct Key {
@@ -63,8 +73,11 @@ private:
         SDL_Texture* texture = nullptr;
         std::uint64_t used = 0;
     };
+    using Entries = std::unordered_map<Key, Entry, KeyHash>;
     SDL_Texture* make_corners(SDL_Texture* source, Part from, int w, int h, int radius);
-    void forget_oldest();
+    SDL_Texture* make_body(SDL_Texture* source, Part from, int w, int h);
+    static void forget_oldest(Entries& entries);
+    static void sweep(Entries& entries);
 
     // At most this many pictures keep corners; past it the longest unused go.
     static constexpr std::size_t max_pictures = 1024;
@@ -72,7 +85,8 @@ private:
     SDL_Renderer* m_renderer = nullptr;
     std::map<int, SDL_Texture*> m_masks;
     std::map<int, std::vector<std::uint8_t>> m_coverage;
-    std::unordered_map<Key, Entry, KeyHash> m_pictures;
+    Entries m_pictures;
+    Entries m_bodies;
     std::uint64_t m_use = 0;
 };
 

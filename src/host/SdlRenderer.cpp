@@ -17,6 +17,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include <SDL_ttf.h>
 
@@ -102,6 +105,33 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_headless(int
     return std::unique_ptr<SdlRenderer>(new SdlRenderer(renderer, surface, std::move(*fonts)));
 }
 
+namespace {
+
+// The name of the rasterizer when the renderer is OpenGL drawn on the CPU (Mesa's llvmpipe,
+// softpipe or swrast); nothing for a GPU or another kind of renderer.
+std::optional<std::string> software_gl_rasterizer(SDL_Renderer* renderer)
+{
+    SDL_RendererInfo info;
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || !info.name || std::string_view(info.name).find("opengl") != 0)
+        return std::nullopt;
+    using GetString = unsigned char const* (*)(unsigned int);
+    auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    if (!get_string || !SDL_GL_GetCurrentContext())
+        return std::nullopt;
+    constexpr unsigned int gl_renderer = 0x1F01;
+    unsigned char const* name = get_string(gl_renderer);
+    if (!name)
+        return std::nullopt;
+    std::string text(reinterpret_cast<char const*>(name));
+    for (char const* cpu : { "llvmpipe", "softpipe", "Software Rasterizer", "swrast" }) {
+        if (text.find(cpu) != std::string::npos)
+            return text;
+    }
+    return std::nullopt;
+}
+
+}
+
 Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(SDL_Window* window, bool vsync)
 {
     auto fonts = FontSet::open_default();
@@ -109,6 +139,24 @@ Result<std::unique_ptr<SdlRenderer>, HostError> SdlRenderer::create_for_window(S
         return fonts.error();
     Uint32 flags = SDL_RENDERER_ACCELERATED | (vsync ? SDL_RENDERER_PRESENTVSYNC : 0);
     SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, flags);
+    char const* video = SDL_GetCurrentVideoDriver();
+    if (renderer && video && std::string_view(video) == "x11") {
+        if (auto rasterizer = software_gl_rasterizer(renderer)) {
+            // OpenGL drawn on the CPU (Xvfb, a VM) draws every frame on a dozen threads and shows
+            // it through a texture: SDL's own software renderer, shown through X's shared memory,
+            // costs a fraction of that and can show just the part of a frame that changed.
+            SDL_DestroyRenderer(renderer);
+            SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+            renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+            if (renderer) {
+                log_line("Renderer: OpenGL is drawn in software here (" + *rasterizer
+                         + "), using SDL's software renderer");
+            } else {
+                SDL_ResetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION);
+                renderer = SDL_CreateRenderer(window, -1, flags);
+            }
+        }
+    }
     if (!renderer) {
         // Xvfb and plain VMs have no GPU: SDL's software renderer draws into the window instead.
         log_warning(std::string("Renderer: no accelerated renderer (") + SDL_GetError() + "), using the software one");
@@ -161,14 +209,16 @@ void SdlRenderer::draw(Scene& scene)
     m_screen_height = screen.y;
     m_time = scene.time();
 
+    m_screen = { 0, 0, screen.x, screen.y };
+    m_backdrop = find_backdrop(scene);
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
-    SDL_SetRenderDrawColor(m_renderer, look.clear.r, look.clear.g, look.clear.b, 255);
+    Color const clear = clear_colour();
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
     SDL_RenderClear(m_renderer);
     SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 
-    m_screen = { 0, 0, screen.x, screen.y };
     Object& root = scene.root();
     for (std::size_t i = 0; i < root.child_count(); ++i)
         draw_object(root.child(i), 1, Clip {});
@@ -177,9 +227,86 @@ void SdlRenderer::draw(Scene& scene)
     m_textures->sweep();
     m_corners->sweep();
     m_drawn = true;
+    m_area_only = false;
+    m_drawn_w = out_w;
+    m_drawn_h = out_h;
 }
 
-void SdlRenderer::present() { SDL_RenderPresent(m_renderer); }
+void SdlRenderer::draw_area(Scene& scene, Rect const& area)
+{
+    Vec2 const screen = scene.engine().screen_size();
+    int out_w = 0, out_h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &out_w, &out_h);
+    bool const kept = m_software && m_drawn && out_w == m_drawn_w && out_h == m_drawn_h && screen.y == m_screen_height
+        && out_w / screen.x == m_scale_x && out_h / screen.y == m_scale_y;
+    if (!kept) {
+        draw(scene);
+        return;
+    }
+    m_time = scene.time();
+    // Whole pixels around the area, a pixel more each way for what is drawn across its edges.
+    PixelRect const p = to_pixels(area);
+    int const x0 = std::max(0, static_cast<int>(std::floor(p.x)) - 1);
+    int const y0 = std::max(0, static_cast<int>(std::floor(p.y)) - 1);
+    int const x1 = std::min(out_w, static_cast<int>(std::ceil(p.x + p.w)) + 1);
+    int const y1 = std::min(out_h, static_cast<int>(std::ceil(p.y + p.h)) + 1);
+    if (x1 <= x0 || y1 <= y0)
+        return;
+    m_area = { x0, y0, x1 - x0, y1 - y0 };
+    m_area_on = true;
+    SDL_RenderSetClipRect(m_renderer, &m_area);
+    m_clip_on = false;
+    m_screen = { 0, 0, screen.x, screen.y };
+    m_backdrop = find_backdrop(scene);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
+    Color const clear = clear_colour();
+    SDL_SetRenderDrawColor(m_renderer, clear.r, clear.g, clear.b, 255);
+    SDL_RenderFillRect(m_renderer, &m_area);
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    // Objects are culled against the area, in the scene's units.
+    m_screen = { x0 / m_scale_x, m_screen_height - y1 / m_scale_y, (x1 - x0) / m_scale_x, (y1 - y0) / m_scale_y };
+    Object& root = scene.root();
+    for (std::size_t i = 0; i < root.child_count(); ++i)
+        draw_object(root.child(i), 1, Clip {});
+    m_area_on = false;
+    SDL_RenderSetClipRect(m_renderer, nullptr);
+    m_clip_on = false;
+    // Uploads of pictures that are gone go now too: a long scroll draws areas only.
+    m_textures->sweep();
+    m_corners->sweep();
+    m_area_only = true;
+}
+
+Object const* SdlRenderer::find_backdrop(Scene& scene) const
+{
+    Object& root = scene.root();
+    if (root.child_count() == 0)
+        return nullptr;
+    Object const& first = root.child(0);
+    auto const* image = first.get<ImageView>();
+    if (!first.shown() || !image || !image->enabled || image->texture || image->color.a != 255
+        || image->corner_radius * m_scale_y >= 0.5f || first.get<OpacityGroup>() || first.get<Button>())
+        return nullptr;
+    Rect const r = first.rect();
+    if (r.x > m_screen.x || r.y > m_screen.y || r.right() < m_screen.right() || r.top() < m_screen.top())
+        return nullptr;
+    return &first;
+}
+
+Color SdlRenderer::clear_colour() const { return m_backdrop ? m_backdrop->get<ImageView>()->color : look.clear; }
+
+void SdlRenderer::present()
+{
+    SDL_Window* window = SDL_RenderGetWindow(m_renderer);
+    if (m_area_only && m_software && window) {
+        // The software renderer draws into the window's surface: only the area goes to the screen.
+        SDL_RenderFlush(m_renderer);
+        SDL_UpdateWindowSurfaceRects(window, &m_area, 1);
+    } else {
+        SDL_RenderPresent(m_renderer);
+    }
+    m_area_only = false;
+}
 
 void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 {
@@ -189,6 +316,9 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
     // at; what lies below is still visited, as it need not lie inside its parent.
     Rect r = o.rect();
     bool visible = !r.empty() && r.overlaps(m_screen) && (!clip.on || r.overlaps(clip.rect));
+    // Drawing an area, a clip must meet it too (an empty SDL clip would clip nothing).
+    if (m_area_on && clip.on && !clip.rect.overlaps(m_screen))
+        visible = false;
     bool has_children = o.child_count() > 0;
     if (!visible && !has_children)
         return;
@@ -202,7 +332,8 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
     if (visible) {
         apply_clip(clip);
         if (auto* image = o.get<ImageView>()) {
-            draw_image(*image, r, alpha);
+            if (&o != m_backdrop)
+                draw_image(*image, r, alpha);
             auto* button = o.get<Button>();
             if (&o == m_pointer_target.get() && image->enabled && !(button && !button->usable))
                 fill(to_pixels(r), m_pointer_pressed ? Color { 0, 0, 0, 255 } : Color { 255, 255, 255, 255 },
@@ -231,15 +362,26 @@ void SdlRenderer::draw_object(Object& o, float alpha, Clip const& clip)
 
 void SdlRenderer::apply_clip(Clip const& clip)
 {
-    if (!clip.on) {
+    if (!clip.on && !m_area_on) {
         if (m_clip_on)
             SDL_RenderSetClipRect(m_renderer, nullptr);
         m_clip_on = false;
         return;
     }
-    PixelRect p = to_pixels(clip.rect);
-    int x0 = static_cast<int>(std::floor(p.x)), y0 = static_cast<int>(std::floor(p.y));
-    int x1 = static_cast<int>(std::ceil(p.x + p.w)), y1 = static_cast<int>(std::ceil(p.y + p.h));
+    int x0 = m_area.x, y0 = m_area.y, x1 = m_area.x + m_area.w, y1 = m_area.y + m_area.h;
+    if (clip.on) {
+        PixelRect p = to_pixels(clip.rect);
+        int const cx0 = static_cast<int>(std::floor(p.x)), cy0 = static_cast<int>(std::floor(p.y));
+        int const cx1 = static_cast<int>(std::ceil(p.x + p.w)), cy1 = static_cast<int>(std::ceil(p.y + p.h));
+        if (m_area_on) {
+            x0 = std::max(x0, cx0);
+            y0 = std::max(y0, cy0);
+            x1 = std::max(x0, std::min(x1, cx1));
+            y1 = std::max(y0, std::min(y1, cy1));
+        } else {
+            x0 = cx0, y0 = cy0, x1 = cx1, y1 = cy1;
+        }
+    }
     int wanted[4] { x0, y0, x1 - x0, y1 - y0 };
     if (m_clip_on && std::equal(wanted, wanted + 4, m_clip))
         return;
@@ -391,7 +533,7 @@ void SdlRenderer::draw_field(InputField const& field, Object& o, float alpha, Cl
         return;
     // The text stays inside the field: a long entry scrolls so that its end (and the caret) shows.
     Clip text_clip { clip.on ? clip.rect.intersect(inner) : inner, true };
-    if (text_clip.rect.empty())
+    if (text_clip.rect.empty() || (m_area_on && !text_clip.rect.overlaps(m_screen)))
         return;
     apply_clip(text_clip);
     PixelRect box = to_pixels(inner);
@@ -465,6 +607,54 @@ void SdlRenderer::blit(SDL_Texture* texture, bool opaque, int tex_w, int tex_h, 
 // A rectangle with round corners: the straight parts as plain rectangles (fast in every renderer,
 // the software one included), each corner as a small triangle fan with a one-pixel ring that fades
 // to transparent, so the curves are smooth without multisampling.
+// A picture drawn at its size once (its body) is copied, not scaled, every frame: three
+// rectangles of it and its four corners, cut round, made from it. False when SDL cannot make them,
+// or when the picture is drawn at its own size anyway.
+bool SdlRenderer::rounded_from_body(PixelRect const& dst, float radius, Color color, Uint8 a, SDL_Texture* texture,
+                                    PixelRect const& uv, gfx::TextureRef const& picture)
+{
+    int tex_w = 0, tex_h = 0;
+    SDL_QueryTexture(texture, nullptr, nullptr, &tex_w, &tex_h);
+    RoundedCorners::Part const part { static_cast<int>(std::lround(uv.x * tex_w)),
+                                      static_cast<int>(std::lround(uv.y * tex_h)),
+                                      static_cast<int>(std::lround((uv.x + uv.w) * tex_w)),
+                                      static_cast<int>(std::lround((uv.y + uv.h) * tex_h)) };
+    int const w = static_cast<int>(dst.w), h = static_cast<int>(dst.h), r = static_cast<int>(radius);
+    if (part.x1 - part.x0 == w && part.y1 - part.y0 == h)
+        return false;
+    SDL_Texture* body = m_corners->body(picture, texture, part, w, h);
+    SDL_Texture* corners = body ? m_corners->corners(picture, body, { 0, 0, w, h }, w, h, r) : nullptr;
+    if (!corners)
+        return false;
+    SDL_BlendMode blend = SDL_BLENDMODE_NONE;
+    SDL_GetTextureBlendMode(texture, &blend);
+    SDL_SetTextureBlendMode(body, blend);
+    SDL_SetTextureColorMod(body, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(body, a);
+    auto copy = [&](int x, int y, int cw, int ch) {
+        if (cw <= 0 || ch <= 0)
+            return;
+        SDL_Rect from { x, y, cw, ch };
+        SDL_FRect to { dst.x + static_cast<float>(x), dst.y + static_cast<float>(y), static_cast<float>(cw),
+                       static_cast<float>(ch) };
+        SDL_RenderCopyF(m_renderer, body, &from, &to);
+    };
+    copy(0, r, w, h - 2 * r);
+    copy(r, 0, w - 2 * r, r);
+    copy(r, h - r, w - 2 * r, r);
+    SDL_SetTextureColorMod(corners, color.r, color.g, color.b);
+    SDL_SetTextureAlphaMod(corners, a);
+    for (int corner = 0; corner < 4; ++corner) {
+        bool const right = corner % 2 == 1, bottom = corner >= 2;
+        SDL_Rect from { right ? r : 0, bottom ? r : 0, r, r };
+        SDL_FRect to { right ? dst.x + dst.w - radius : dst.x, bottom ? dst.y + dst.h - radius : dst.y, radius,
+                       radius };
+        SDL_RenderCopyF(m_renderer, corners, &from, &to);
+    }
+    SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+    return true;
+}
+
 void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, float alpha, SDL_Texture* texture,
                           PixelRect const& uv, gfx::TextureRef const* picture)
 {
@@ -511,6 +701,9 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
                         std::clamp(y1 - y0, 1, std::max(1, tex_h - y0)) };
         SDL_RenderCopyF(m_renderer, texture, &from, &to);
     };
+    if (m_software && radius >= 1 && texture && picture
+        && rounded_from_body(dst, radius, color, a, texture, uv, *picture))
+        return;
     part({ dst.x, dst.y + radius, dst.w, dst.h - 2 * radius });
     if (m_software && radius >= 1) {
         // Three rectangles and four corner squares from a texture made once; row by row below only
@@ -624,34 +817,35 @@ void SdlRenderer::rounded(PixelRect const& exact, float radius, Color color, flo
                        static_cast<int>(m_indices.size()));
 }
 
-Result<gfx::Image, std::string> SdlRenderer::read_pixels()
+Result<gfx::Image, engine::CaptureError> SdlRenderer::read_pixels()
 {
+    using engine::CaptureError;
     if (!m_drawn)
-        return std::string("nothing has been drawn yet");
+        return CaptureError { CaptureError::Kind::NothingDrawn, {}, {} };
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
     if (w <= 0 || h <= 0)
-        return std::string("the renderer has no output");
+        return CaptureError { CaptureError::Kind::NoOutput, {}, {} };
     gfx::Image image { w, h, std::vector<std::uint8_t>(static_cast<std::size_t>(w) * h * 4) };
     SDL_RenderSetClipRect(m_renderer, nullptr);
     m_clip_on = false;
     if (SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGBA32, image.rgba.data(), w * 4) != 0)
-        return std::string("cannot read the frame back: ") + SDL_GetError();
+        return CaptureError { CaptureError::Kind::NotReadBack, {}, SDL_GetError() };
     // The frame is opaque; a surface may leave alpha unset where nothing blended.
     for (std::size_t i = 3; i < image.rgba.size(); i += 4)
         image.rgba[i] = 255;
     return image;
 }
 
-Result<Ok, std::string> SdlRenderer::capture(std::filesystem::path const& file)
+Result<Ok, engine::CaptureError> SdlRenderer::capture(std::filesystem::path const& file)
 {
     auto pixels = read_pixels();
-    if (!pixels)
-        return pixels.error();
-    auto written = write_png_file(file, *pixels);
-    if (!written)
-        return written.error();
-    return Ok {};
+    if (!pixels) {
+        engine::CaptureError error = pixels.error();
+        error.file = file;
+        return error;
+    }
+    return write_png_file(file, *pixels);
 }
 
 }

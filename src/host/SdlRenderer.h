@@ -61,6 +61,9 @@ public:
     SdlRenderer& operator=(SdlRenderer const&) = delete;
 
     void draw(engine::Scene&) override;
+    // With SDL's software renderer the last frame stays in its surface: only `area` is drawn
+    // again (cleared, then every object over it, clipped to it), and present() shows only that.
+    void draw_area(engine::Scene&, engine::Rect const& area) override;
     // What a click under the mouse would reach, drawn lighter (darker while pressed); none when
     // the mouse is elsewhere. Only the real mouse sets it: a script's taps leave it alone.
     void set_pointer_target(engine::Object* target, bool pressed)
@@ -68,11 +71,11 @@ public:
         m_pointer_target = engine::Handle<engine::Object>(target);
         m_pointer_pressed = pressed;
     }
-    Result<Ok, std::string> capture(std::filesystem::path const& file) override;
+    Result<Ok, engine::CaptureError> capture(std::filesystem::path const& file) override;
     void present();
 
     // The pixels of the frame drawn last, at output resolution.
-    Result<gfx::Image, std::string> read_pixels();
+    Result<gfx::Image, engine::CaptureError> read_pixels();
 
     RendererLook look;
     bool headless() const { return m_surface != nullptr; }
@@ -83,6 +86,11 @@ public:
 
 private:
     engine::Handle<engine::Object> m_pointer_target;
+    // The frame's backdrop: an opaque plain colour over the whole screen, drawn first. The frame
+    // is cleared to its colour instead of being filled twice.
+    engine::Object const* find_backdrop(engine::Scene&) const;
+    engine::Object const* m_backdrop = nullptr;
+    engine::Color clear_colour() const;
     bool m_pointer_pressed = false;
     SdlRenderer(SDL_Renderer*, SDL_Surface*, std::unique_ptr<FontSet>);
     void make_caches();
@@ -108,6 +116,8 @@ private:
     void fill(PixelRect const&, engine::Color, float alpha, float radius);
     void blit(SDL_Texture*, bool opaque, int tex_w, int tex_h, PixelRect const& src, PixelRect const& dst,
               engine::Color tint, float alpha, float radius, gfx::TextureRef const* picture = nullptr);
+    bool rounded_from_body(PixelRect const& dst, float radius, engine::Color, Uint8 alpha, SDL_Texture*,
+                           PixelRect const& uv, gfx::TextureRef const& picture);
     void rounded(PixelRect const& dst, float radius, engine::Color, float alpha, SDL_Texture*, PixelRect const& uv,
                  gfx::TextureRef const* picture = nullptr);
 
@@ -125,6 +135,12 @@ private:
     bool m_clip_on = false;
     bool m_software = false; // SDL's software renderer: rounded corners come from RoundedCorners
     int m_clip[4] {};
+    // While an area is drawn: every clip lies inside it.
+    bool m_area_on = false;
+    SDL_Rect m_area {};
+    // What the frame drawn last changed in the window: all of it, or only `m_area`.
+    bool m_area_only = false;
+    int m_drawn_w = 0, m_drawn_h = 0;
     std::vector<SDL_Vertex> m_vertices;
     std::vector<int> m_indices;
 };

@@ -3,6 +3,7 @@
 // The keyboard over a main scene: the desktop's keys and the focus ring, drawn over everything.
 #include "app/GameManager.h"
 #include "app/KeyCommands.h"
+#include "browse/TileWindow.h"
 #include "platform/engine/FocusRing.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/ReadableName.h"
@@ -75,6 +76,9 @@ void build_keyboard(MainSceneParts& parts)
     auto& keys = holder.add<KeyCommands>();
     keys.manager = &parts.manager;
     keys.ring = &ring;
+    // The home grid keeps the cell with the ring while the ring is on it, in view or not.
+    if (parts.manager.HomeWindow)
+        parts.manager.HomeWindow->ring = &ring;
 }
 
 }

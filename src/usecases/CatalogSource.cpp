@@ -74,9 +74,10 @@ CatalogFetch::CatalogFetch(net::WebClient& web, std::string_view server, std::st
 
 bool CatalogFetch::take()
 {
-    net::WebRequest const& r = *m_request;
+    net::WebRequest& r = *m_request;
     if (!m_asking_changes) {
-        m_reply.text = r.text();
+        // Moved, not copied: the whole catalog is the reply and the request is done with it.
+        m_reply.text = r.take_text();
         m_reply.changes.reset();
         m_reply.error = r.error();
         m_reply.error_text = r.error_text();
@@ -149,12 +150,6 @@ Result<Ok, std::string> bring_up_to_date(std::string& text, std::vector<Resimler
     return Ok {};
 }
 
-std::optional<CatalogError> catalog_problem(net::WebRequest const& reply,
-                                            protocol::CatalogReader::Reading const& reading)
-{
-    return problem_of(reply.error(), reply.error_text(), reading);
-}
-
 std::optional<CatalogError> catalog_problem(CatalogReply const& reply, protocol::CatalogReader::Reading const& reading)
 {
     return problem_of(reply.error, reply.error_text, reading);
@@ -182,21 +177,10 @@ Result<std::vector<Resimler>, CatalogError> fetch_whole_catalog(
             return records;
         }
         auto const reading = reader.read(reply.text, records);
-        if (auto problem = problem_of(reply.error, reply.error_text, reading))
+        if (auto problem = catalog_problem(reply, reading))
             return *problem;
         return records;
     }
-}
-
-Result<std::vector<Resimler>, CatalogError> read_catalog(net::WebRequest const& reply)
-{
-    std::string text = reply.text();
-    std::vector<Resimler> records;
-    protocol::CatalogReader reader;
-    auto const reading = reader.read(text, records);
-    if (auto problem = catalog_problem(reply, reading))
-        return *problem;
-    return records;
 }
 
 std::string describe(CatalogError const& error)

@@ -83,12 +83,7 @@ Result<Ok, std::string> bring_up_to_date(std::string& text, std::vector<Resimler
 
 // What is wrong with a reply and its reading, if anything: a catalog cut short at a bad element
 // builds nothing either.
-std::optional<CatalogError> catalog_problem(net::WebRequest const& reply,
-                                            protocol::CatalogReader::Reading const& reading);
 std::optional<CatalogError> catalog_problem(CatalogReply const& reply, protocol::CatalogReader::Reading const& reading);
-
-// The whole catalog of a finished reply.
-Result<std::vector<Resimler>, CatalogError> read_catalog(net::WebRequest const& reply);
 
 // The whole catalog for callers that can wait (the commands): fetched as a launch fetches it,
 // `wait` driving the client until a request is done.

@@ -12,7 +12,6 @@
 #include <sys/stat.h>
 
 #include <cerrno>
-#include <cstring>
 #include <unordered_set>
 
 namespace lumora {
@@ -113,38 +112,60 @@ bool inside(std::filesystem::path const& folder, std::filesystem::path const& ow
 
 }
 
+std::string describe(ExportRefusal const& refusal)
+{
+    std::string const file = refusal.file.string();
+    switch (refusal.kind) {
+    case ExportRefusal::Kind::NamesAFolder: return file + " names a folder, not a file";
+    case ExportRefusal::Kind::NoFolder:
+        return file + " is in a folder that does not exist (" + refusal.folder.string() + ")";
+    case ExportRefusal::Kind::InOwnFolder:
+        return file + " is in the app's own folder " + refusal.folder.string()
+            + ", which keeps the favourites themselves";
+    case ExportRefusal::Kind::NotARegularFile:
+        return file + " is there and is not a regular file (a link, a folder, a FIFO or a device); it is left as it is";
+    case ExportRefusal::Kind::HardLinked:
+        return file + " has other names (hard links) that a new file would part from; it is left as it is";
+    case ExportRefusal::Kind::Exists: return file + " exists already";
+    case ExportRefusal::Kind::NotLookedAt: return file + " cannot be looked at (" + refusal.system.message() + ")";
+    case ExportRefusal::Kind::NotWritten: break;
+    }
+    return file + " could not be written (" + refusal.system.message() + ")";
+}
+
 Result<Ok, ExportRefusal> write_favourites_export_file(std::filesystem::path const& file, std::string_view text,
                                                        ExportPlace const& place)
 {
-    auto refuse = [&](std::string const& why) { return ExportRefusal { false, file.string() + " " + why }; };
+    auto refuse = [&](ExportRefusal::Kind kind, std::filesystem::path folder = {}, SystemError system = {}) {
+        return ExportRefusal { kind, file, std::move(folder), std::move(system) };
+    };
     if (file.filename().empty())
-        return refuse("names a folder, not a file");
+        return refuse(ExportRefusal::Kind::NamesAFolder);
     std::filesystem::path const folder = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
     struct stat info { };
     if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return refuse("is in a folder that does not exist (" + folder.string() + ")");
+        return refuse(ExportRefusal::Kind::NoFolder, folder);
     for (auto const& own : place.own_folders)
         if (inside(folder, own))
-            return refuse("is in the app's own folder " + own.string() + ", which keeps the favourites themselves");
+            return refuse(ExportRefusal::Kind::InOwnFolder, own);
     std::optional<mode_t> mode;
     if (::lstat(file.c_str(), &info) == 0) {
         if (!S_ISREG(info.st_mode))
-            return refuse(
-                "is there and is not a regular file (a link, a folder, a FIFO or a device); it is left as it is");
+            return refuse(ExportRefusal::Kind::NotARegularFile);
         if (info.st_nlink > 1)
-            return refuse("has other names (hard links) that a new file would part from; it is left as it is");
+            return refuse(ExportRefusal::Kind::HardLinked);
         if (!place.replace)
-            return ExportRefusal { true, file.string() + " exists already" };
+            return refuse(ExportRefusal::Kind::Exists);
         mode = info.st_mode & 07777;
     } else if (errno != ENOENT) {
-        return refuse(std::string("cannot be looked at (") + std::strerror(errno) + ")");
+        return refuse(ExportRefusal::Kind::NotLookedAt, {}, SystemError::from_errno({}));
     }
     std::span<std::uint8_t const> bytes(reinterpret_cast<std::uint8_t const*>(text.data()), text.size());
     auto written = mode ? write_file_atomically(file, bytes, mode) : write_new_file_atomically(file, bytes);
     if (!written) {
         if (written.error().code == EEXIST)
-            return ExportRefusal { true, file.string() + " exists already" };
-        return refuse("could not be written (" + written.error().message() + ")");
+            return refuse(ExportRefusal::Kind::Exists);
+        return refuse(ExportRefusal::Kind::NotWritten, {}, written.error());
     }
     return Ok {};
 }

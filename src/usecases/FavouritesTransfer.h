@@ -4,6 +4,7 @@
 
 #include "usecases/FavouriteList.h"
 #include "platform/core/Result.h"
+#include "platform/core/SystemError.h"
 #include "platform/store/Files.h"
 #include "protocol/Layout.h"
 
@@ -48,11 +49,30 @@ struct ExportPlace {
     bool replace = false;                           // --force, or the panel's second press
     std::vector<std::filesystem::path> own_folders; // the app's data and cache folders: never written into
 };
-// Why an export was refused: `exists` when the only reason is a file there to replace.
+// Why an export was refused: the kind, the file, the folder it is about (the missing one, or the
+// app's own) and the system's errno where a call failed. Exists is the one a user may override.
+// Worded by describe().
 struct ExportRefusal {
-    bool exists = false;
-    std::string reason;
+    enum class Kind {
+        NamesAFolder,
+        NoFolder,
+        InOwnFolder,
+        NotARegularFile,
+        HardLinked,
+        Exists,
+        NotLookedAt,
+        NotWritten
+    };
+    Kind kind = Kind::NotWritten;
+    std::filesystem::path file;
+    std::filesystem::path folder; // NoFolder, InOwnFolder
+    SystemError system;           // NotLookedAt, NotWritten
+
+    // The only reason is a file there to replace.
+    bool exists() const { return kind == Kind::Exists; }
 };
+// "/tmp/f.json exists already", "/tmp/f.json is in the app's own folder ...", ...
+std::string describe(ExportRefusal const& refusal);
 // Writes the export document to `file` without destroying anything: the folder must exist; what is
 // there must be a regular file with no other names (no link, FIFO, device or folder), and is
 // replaced only when `replace` is set, keeping its permissions; nothing goes into the app's own

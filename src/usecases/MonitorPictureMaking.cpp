@@ -16,6 +16,17 @@ std::string size_text(int width, int height) { return std::to_string(width) + "x
 
 }
 
+std::string describe(MonitorPictureMaking::Refusal const& refusal)
+{
+    switch (refusal.kind) {
+    case MonitorPictureMaking::Refusal::Kind::Cut: return describe(refusal.cut);
+    case MonitorPictureMaking::Refusal::Kind::NotEncoded:
+        return "the picture for " + refusal.monitor + " cannot be encoded";
+    case MonitorPictureMaking::Refusal::Kind::OutOfMemory: break;
+    }
+    return "out of memory for the pictures of the monitors";
+}
+
 void MonitorPictureMaking::make()
 {
     // A picture as large as a monitor may be is a large allocation: running out of memory for one
@@ -23,7 +34,7 @@ void MonitorPictureMaking::make()
     try {
         make_each();
     } catch (std::bad_alloc const&) {
-        refused = "out of memory for the pictures of the monitors";
+        refused = Refusal { Refusal::Kind::OutOfMemory, {}, {} };
         pictures.clear();
     }
 }
@@ -55,7 +66,7 @@ void MonitorPictureMaking::make_each()
                 continue; // a monitor without a size
             auto cut = plan->cut(static_cast<std::size_t>(at - planned.begin()));
             if (!cut) {
-                refused = describe(cut.error());
+                refused = Refusal { Refusal::Kind::Cut, cut.error(), {} };
                 pictures.clear();
                 return;
             }
@@ -66,14 +77,14 @@ void MonitorPictureMaking::make_each()
         // Speed first: large pictures that a desktop program reads back once.
         auto png = gfx::encode_png(picture->renderer_pixels(), gfx::PngEffort::Fast);
         if (!png) {
-            refused = "the picture for " + monitor.name + " cannot be encoded";
+            refused = Refusal { Refusal::Kind::NotEncoded, {}, monitor.name };
             pictures.clear();
             return;
         }
         pictures.push_back({ monitor, picture, std::make_shared<std::vector<std::uint8_t> const>(std::move(*png)) });
     }
-    if (pictures.empty() && refused.empty())
-        refused = "the desktop named no monitor with a size";
+    if (pictures.empty() && !refused)
+        refused = Refusal { Refusal::Kind::Cut, { MonitorPictures::CutError::Kind::NoMonitor, {}, {}, {}, {} }, {} };
     note = MonitorPictures::note(cuts);
     for (std::string const& part : enlarged)
         note += (note.empty() ? "" : "; ") + part;

@@ -7,6 +7,7 @@
 #include "platform/services/wallpaper/Monitor.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +29,24 @@ struct MonitorPictureMaking {
     // for the notice; or why none could be made.
     std::vector<services::MonitorPicture> pictures;
     std::string note;
-    std::string refused;
+    // Why none could be made: a monitor's cut (MonitorPictures), a picture that could not be
+    // encoded (its monitor named), or memory ran out. Worded by describe().
+    struct Refusal {
+        enum class Kind { Cut, NotEncoded, OutOfMemory };
+        Kind kind = Kind::Cut;
+        MonitorPictures::CutError cut; // Cut
+        std::string monitor;           // NotEncoded
+    };
+    std::optional<Refusal> refused;
 
     void make();
 
 private:
     void make_each();
 };
+
+// "out of memory for the pictures of the monitors", "the picture for DP-1 cannot be encoded", or
+// the cut's words.
+std::string describe(MonitorPictureMaking::Refusal const& refusal);
 
 }

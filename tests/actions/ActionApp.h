@@ -99,12 +99,18 @@ struct ActionApp {
                 if (manager().routine_running(routine))
                     return false;
             }
-            return !CropView::of(manager())->routine_running("CropViewForScreen") && !each_monitor_running();
+            CropView const* crop = CropView::of(manager());
+            return crop && !crop->routine_running("CropViewForScreen") && !each_monitor_running();
         }));
     }
 
     // The "Each monitor" choice's routine is under way.
-    bool each_monitor_running() { return EachMonitorChoice::of(manager())->routine_running("EachMonitorWallpaper"); }
+    bool each_monitor_running()
+    {
+        EachMonitorChoice const* each = EachMonitorChoice::of(manager());
+        EXPECT_NE(each, nullptr) << "the scene has no Each monitor choice";
+        return each && each->routine_running("EachMonitorWallpaper");
+    }
 
     bool spinner_shown() { return host().scene().find_any("SpinnerOverlay")->active(); }
     std::string spinner_title()

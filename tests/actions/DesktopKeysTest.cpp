@@ -148,6 +148,21 @@ TEST(DesktopKeys, GridKeysScrollTheGridInView)
     EXPECT_EQ(ring(a).focused(), &below);
     EXPECT_GT(view.offset(), 0);
     EXPECT_EQ(below.visible_rect(), below.rect()) << "the tile with the ring is not wholly in view";
+
+    // Scrolled far from the tile with the ring, the grid keeps that tile (and the ring on it); the
+    // next arrow brings the grid back to it, the one after moves the ring up a row.
+    view.set_offset(0);
+    a.host().frames(2);
+    EXPECT_EQ(ring(a).focused(), &below);
+    EXPECT_TRUE(below.active());
+    press(Key::Up);
+    EXPECT_EQ(ring(a).focused(), &below);
+    EXPECT_GT(view.offset(), 0);
+    a.host().frame();
+    press(Key::Up);
+    ASSERT_NE(ring(a).focused(), nullptr);
+    EXPECT_EQ(ring(a).focused()->grid_slot,
+              below.grid_slot - a.manager().HomeResimKonum->get<engine::GridContainer>()->columns);
 }
 
 // Tab walks the controls a click can reach, in order, up to the tiles of the grid; the arrows move

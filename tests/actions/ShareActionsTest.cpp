@@ -27,12 +27,12 @@ gfx::Image decode_file(std::filesystem::path const& file)
 struct CaptureRenderer final : engine::Renderer {
     int captures = 0;
     void draw(engine::Scene&) override { }
-    Result<Ok, std::string> capture(std::filesystem::path const& file) override
+    Result<Ok, engine::CaptureError> capture(std::filesystem::path const& file) override
     {
         ++captures;
         auto png = gfx::encode_png(gfx::Image::filled(54, 96, 1, 2, 3));
         if (!png || !store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
-            return std::string("cannot write the capture");
+            return engine::CaptureError { engine::CaptureError::Kind::NotWritten, file, "write failed" };
         return Ok {};
     }
 };

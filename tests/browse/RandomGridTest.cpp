@@ -5,6 +5,8 @@
 #include "SectionGridSupport.h"
 
 #include "browse/ResimOlay.h"
+#include "platform/core/Random.h"
+#include "platform/engine/Engine.h"
 #include "platform/engine/ImageView.h"
 #include "platform/engine/ScrollBar.h"
 
@@ -111,6 +113,34 @@ TEST_F(RandomGrid, EachEntryDrawsAfreshFromTheSeededGenerator)
     ASSERT_TRUE(app.settle());
     EXPECT_EQ(enter(), first);
     EXPECT_EQ(enter(), second);
+}
+
+// Each draw takes the r-th identifier still left, as taking it out of the working list would:
+// the same generator gives the same selection, in drawing order, and the list keeps the others in
+// their order, from the first draw to the last (a catalog of 1, 2, 7 and 1,000 pictures).
+TEST(RandomGridDraw, TheDrawIsTheOneTakingEachFromTheListLeftGives)
+{
+    for (int count : { 1, 2, 7, 1000 }) {
+        SCOPED_TRACE(count);
+        AppHarness app;
+        app.seed = 7;
+        app.serve_catalog("Menu", catalog_of(one_to(count)));
+        app.start("Menu");
+        ASSERT_TRUE(app.settle());
+        GameManager& m = app.manager();
+        Random replay = app.engine().service<Random>();
+        std::vector<std::int32_t> left = one_to(count);
+        std::vector<std::int32_t> drawn;
+        for (std::size_t d = 0, draws = (left.size() + 1) / 2; d < draws; ++d) {
+            int const r = replay.range(0, static_cast<int>(left.size()));
+            drawn.push_back(left[static_cast<std::size_t>(r)]);
+            left.erase(left.begin() + r);
+        }
+        m.ButtonRasgeleResimleriVer();
+        EXPECT_EQ(m.RasgeleMevcutResimIDListem, drawn);
+        EXPECT_EQ(m.Anlikrandomliste, drawn);
+        EXPECT_EQ(m.randomfulliste, left);
+    }
 }
 
 TEST_F(RandomGrid, EveryPictureOfACatalogWithGapsCanBeDrawn)

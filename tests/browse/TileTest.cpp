@@ -101,8 +101,10 @@ TEST(Tile, ZoneLoadsOnEnterFreesOnLeaveAndReloadsOnReturn)
     scroll_home(app, 0);
     EXPECT_FALSE(m.AnaResimlerListe[0]) << "the top row left the window: its cell went back to the pool";
     EXPECT_TRUE(thumbnail.expired()) << "the thumbnail is freed once its tile leaves the zone";
-    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 27)));
+    // The cells of the rows scrolled to are set up in the frame after the bar moved, and the zone
+    // reports them at the next step.
+    ASSERT_TRUE(
+        app.host().run_until([&] { return m.AnaResimlerListe[27] && has_thumbnail(tile_at(m.AnaResimlerListe, 27)); }));
     EXPECT_EQ(tile_at(m.AnaResimlerListe, 27).object().name, "3");
 
     m.Bars->set_value(1);
@@ -146,8 +148,8 @@ TEST(Tile, FastScrollAbortsTheDownloadsOfCellsThatLeft)
         EXPECT_FALSE(m.AnaResimlerListe[i]) << i << ": out of the window, no cell and no picture";
 
     scroll_home(app, 1);
-    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
+    ASSERT_TRUE(
+        app.host().run_until([&] { return m.AnaResimlerListe[0] && has_thumbnail(tile_at(m.AnaResimlerListe, 0)); }));
 }
 
 // A thumbnail that has arrived but not yet been taken by its routine when the tile is released

@@ -304,6 +304,9 @@ TEST(HomeGrid, ScrollingEndToEndKeepsOnlyTheZonesThumbnails)
         EXPECT_LE(cells(), 60) << "the window moves with the grid and never needs more than the pool (step " << step
                                << ")";
     }
+    // The rows scrolled to last are set up in the frame after the bar moved and reported by the
+    // zone at the next step: only then is the grid's quiet its own.
+    app.host().frames(2);
     ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe, 60));
     app.host().frames(2);
     long at_bottom = holders();
@@ -332,4 +335,31 @@ TEST(HomeGrid, DuplicateIdentifiersTakeTheFirstRecord)
     ASSERT_EQ(m.AnaResimlerListe.size(), 2u);
     EXPECT_EQ(tile_at(m.AnaResimlerListe, 0)._KeyA, "first");
     EXPECT_EQ(tile_at(m.AnaResimlerListe, 1)._KeyA, "first");
+}
+
+// A build called again without the tiles returned first (as a second catalog read does) finds its
+// window's cells bound to the list it clears: they go back to the pool and the new window takes
+// them, so no cell is left in the grid at a position of the old list.
+TEST(HomeGrid, ABuildWithoutAReturnFirstLeavesNoCellBehind)
+{
+    AppHarness app;
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 300));
+    GameManager& m = app.manager();
+    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
+    m.Bars->set_value(0.5f);
+    app.host().frames(2);
+    std::size_t const window = m.HomeResimKonum->child_count();
+
+    m.ResimleriVer();
+    m.ResimleriVer();
+    app.host().frames(2);
+    EXPECT_EQ(m.HomeResimKonum->child_count() + m.Havuz->child_count(), 60u);
+    EXPECT_LE(m.HomeResimKonum->child_count(), window);
+    for (std::size_t i = 0; i < m.HomeResimKonum->child_count(); ++i) {
+        engine::Object& cell = m.HomeResimKonum->child(i);
+        ASSERT_TRUE(tile_of(&cell)) << i;
+        EXPECT_EQ(m.AnaResimlerListe[static_cast<std::size_t>(tile_of(&cell)->SiraNO)].get(), &cell) << i;
+        EXPECT_EQ(cell.grid_slot, tile_of(&cell)->SiraNO);
+    }
+    EXPECT_EQ(tile_at(m.AnaResimlerListe, 0).ImageNO, 300) << "the new list is shown from its top";
 }

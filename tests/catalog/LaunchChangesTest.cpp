@@ -4,7 +4,9 @@
 #include "browse/PictureServer.h"
 
 #include "app/GameManager.h"
+#include "catalog/OfflineBrowsing.h"
 #include "catalog/VeritabaniManager.h"
+#include "platform/engine/TextLabel.h"
 #include "platform/store/DiskCache.h"
 #include "protocol/CatalogChanges.h"
 #include "protocol/CatalogRecords.h"
@@ -59,4 +61,46 @@ TEST(LaunchChanges, ASecondStartAppliesTheChangesSinceTheKeptCatalog)
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->etag, "\"v2\"");
     EXPECT_EQ(kept->bytes, protocol::write_catalog(m.Orjinaldata));
+}
+
+// Offline as before: when the changes cannot be asked for (no server, or one that errs), the kept
+// catalog stands in whole and the offline bar says why, as it does for the whole catalog.
+TEST(LaunchChanges, WhenTheChangesCannotBeAskedForTheKeptCatalogStandsInAsBefore)
+{
+    struct Case {
+        char const* what;
+        bool server_stopped;
+        std::string bar_begins;
+    };
+    Case const cases[] = {
+        { "no server", true, "Server not reached: " },
+        { "a server that errs", false, "Server error (HTTP 503): showing the saved catalog" },
+    };
+    for (auto const& c : cases) {
+        AppHarness app;
+        auto whole = StubHttpServer::Reply::bytes(catalog_of(30), "application/json");
+        whole.headers.emplace_back("ETag", "\"v1\"");
+        app.server().reply("GET", AppHarness::catalog_path("Menu"), whole);
+        serve_pictures(app.server());
+        app.start("Menu");
+        ASSERT_TRUE(app.settle()) << c.what;
+        if (c.server_stopped) {
+            app.settings().probe = AppHarness::refused_address();
+            app.server().stop();
+        } else {
+            app.server().reply("GET", AppHarness::catalog_path("Menu"), 503, "down for maintenance");
+        }
+        app.relaunch("Menu");
+        ASSERT_TRUE(app.settle()) << c.what;
+        GameManager& m = app.manager();
+        OfflineBrowsing* offline = nullptr;
+        ASSERT_TRUE(app.host().run_until([&] {
+            offline = OfflineBrowsing::of(app.host().scene());
+            return offline && offline->object().shown();
+        })) << c.what
+            << ": " << ::testing::PrintToString(app.host().log());
+        EXPECT_TRUE(app.host().logged("the kept copy stands in")) << c.what;
+        EXPECT_TRUE(offline->text->text.starts_with(c.bar_begins)) << c.what << ": " << offline->text->text;
+        EXPECT_FALSE(m.InternetYokPanel->shown()) << c.what;
+    }
 }

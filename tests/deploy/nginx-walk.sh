@@ -131,6 +131,10 @@ for round in 1 2; do
     || fail "the compressed plain catalog is not the whole one (round $round)"
 done
 [[ "$(header X-Cache-Status "$since")" == HIT ]] || fail "the changes are not cached"
+# A tag no process knows brings the whole catalog, which is not kept under that tag.
+unknown="$catalog?since=%22made-up%22"
+[[ "$(curl -s "$unknown")" == "$plain" ]] || fail "an unknown tag does not bring the whole catalog"
+got=$(header X-Cache-Status "$unknown"); [[ "$got" == MISS ]] || fail "the whole catalog is kept under an unknown tag ($got)"
 
 # The client's address reaches the processes, from 127.0.0.2 as from anyone.
 curl -s -o /dev/null --interface 127.0.0.2 "${url}probe"

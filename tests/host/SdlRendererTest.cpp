@@ -52,6 +52,28 @@ int pixels_unlike(gfx::Image const& image, Color c, int x0, int y0, int x1, int 
 
 }
 
+namespace {
+
+// Passes the engine's drawing on to the renderer and notes which kind each frame was.
+struct Recording final : Renderer {
+    SdlRenderer* real = nullptr;
+    std::vector<std::string> calls;
+    void draw(Scene& s) override
+    {
+        calls.push_back("whole");
+        real->draw(s);
+    }
+    void draw_area(Scene& s, Rect const& area) override
+    {
+        calls.push_back("area " + std::to_string(static_cast<int>(area.w)) + "x"
+                        + std::to_string(static_cast<int>(area.h)));
+        real->draw_area(s, area);
+    }
+    Result<Ok, engine::CaptureError> capture(std::filesystem::path const& file) override { return real->capture(file); }
+};
+
+}
+
 using SdlRendererTest = RendererFixture;
 
 // A 2:1 picture in a 100 x 100 square at (50, 50): stretched, fitted whole, or cropped to fill.
@@ -263,10 +285,34 @@ TEST_F(SdlRendererTest, RoundedPictureCornersShowTheirOwnCornerAndFollowThePictu
                     { 119, 119, background } })
         EXPECT_TRUE(near(pixel(frame, s.x, s.y), s.expected, 12))
             << s.x << "," << s.y << " is " << to_text(pixel(frame, s.x, s.y));
+    // Drawn larger than it is: from a body made at the drawn size once, let go with the picture.
     EXPECT_EQ(renderer->corners().picture_count(), 1u);
+    EXPECT_EQ(renderer->corners().body_count(), 1u);
+    host.frame();
+    EXPECT_TRUE(frame_pixels().rgba == frame.rgba) << "the second frame, from the kept body, differs";
     view->texture.reset();
     host.frame();
     EXPECT_EQ(renderer->corners().picture_count(), 0u);
+    EXPECT_EQ(renderer->corners().body_count(), 0u);
+}
+
+// Bodies are whole pictures: however many pictures are shown, only so many are kept, and every
+// picture is still drawn.
+TEST_F(SdlRendererTest, PictureBodiesAreKeptUpToTheirBound)
+{
+    std::vector<gfx::TextureRef> pictures;
+    show([&](Object& root) {
+        for (int i = 0; i < 150; ++i) {
+            pictures.push_back(gfx::make_texture(gfx::Image::filled(4, 4, 0, 255, 0)));
+            auto& view = at(root, "P" + std::to_string(i), (i % 15) * 13.f, (i / 15) * 13.f, 12, 12).add<ImageView>();
+            view.texture = pictures.back();
+            view.corner_radius = 3;
+        }
+    });
+    EXPECT_LE(renderer->corners().body_count(), RoundedCorners::max_bodies);
+    auto frame = frame_pixels();
+    for (int i = 0; i < 150; ++i)
+        EXPECT_TRUE(near(pixel(frame, (i % 15) * 13 + 6, (i / 15) * 13 + 6), green, 3)) << "picture " << i;
 }
 
 // A texture is uploaded once however many views show it, and its upload goes when the last
@@ -386,6 +432,128 @@ TEST_F(SdlRendererTest, FieldsShowPlaceholderAndCaret)
     EXPECT_GT(count([](Color c) { return c.r > 128 && c.g == 0; }), 5) << "no caret";
 }
 
+// A first object that paints the whole screen is the frame's backdrop: the frame is cleared to
+// its colour rather than filled twice, which must look the same as drawing it; anything short of
+// an opaque plain colour over all the screen is drawn as usual over the clear colour.
+TEST_F(SdlRendererTest, AScreenFillingFirstObjectLooksAsDrawn)
+{
+    struct Case {
+        char const* what;
+        Rect first; // window pixels
+        Color colour;
+        Color at_10_10, at_190_190;
+    };
+    Color const half_green { 5, 137, 15, 255 }; // green at 128 over the background
+    std::vector<Case> const cases = {
+        { "opaque over all", { 0, 0, 200, 200 }, green, green, blue },
+        { "translucent over all", { 0, 0, 200, 200 }, { 0, 255, 0, 128 }, half_green, blue },
+        { "opaque over part", { 0, 0, 100, 100 }, green, green, background },
+    };
+    for (Case const& c : cases) {
+        SCOPED_TRACE(c.what);
+        show([&](Object& root) {
+            colour(at(root, "First", c.first.x, c.first.y, c.first.w, c.first.h), c.colour);
+            colour(at(root, "Corner", 150, 150, 50, 50), c.first.w == 200 ? blue : background);
+        });
+        auto image = frame_pixels();
+        EXPECT_TRUE(near(pixel(image, 10, 10), c.at_10_10, 3));
+        EXPECT_TRUE(near(pixel(image, 190, 190), c.at_190_190, 3));
+        EXPECT_TRUE(near(pixel(image, 120, 20), c.first.w == 200 ? c.at_10_10 : background, 3));
+    }
+}
+
+// Scrolling redraws only the scroll view's viewport, and that frame is what a whole drawing makes
+// (a translucent object over the viewport's edge included); a change outside it draws all.
+TEST_F(SdlRendererTest, ScrollingRedrawsOnlyTheScrollView)
+{
+    Recording recording;
+    recording.real = renderer.get();
+    engine.set_renderer(&recording);
+    Handle<ScrollView> scroll;
+    Handle<ImageView> outside;
+    show([&](Object& root) {
+        outside = colour(at(root, "Outside", 0, 0, 200, 60), green);
+        Object& viewport = at(root, "Viewport", 0, 60, 200, 100);
+        scroll = viewport.add<ScrollView>();
+        Object& content = at(viewport, "Content", 0, 0, 200, 400);
+        scroll->content = content;
+        colour(at(content, "Top", 0, 0, 200, 50), red);
+        colour(at(content, "Middle", 0, 50, 200, 50), blue);
+        colour(at(content, "Bottom", 0, 100, 200, 300), white);
+        colour(at(root, "Veil", 0, 40, 200, 40), { 0, 0, 0, 120 });
+    });
+    host.frame();
+    for (float offset : { 30.f, 80.f, 10.f }) {
+        SCOPED_TRACE(offset);
+        scroll->set_offset(offset);
+        host.frame();
+        EXPECT_EQ(recording.calls.back(), "area 200x100");
+        gfx::Image const area = frame_pixels();
+        engine.request_redraw();
+        host.frame();
+        EXPECT_EQ(recording.calls.back(), "whole");
+        EXPECT_TRUE(frame_pixels().rgba == area.rgba) << "the area's frame differs from a whole drawing";
+    }
+    scroll->set_offset(50);
+    outside->color = blue;
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    engine.set_renderer(renderer.get());
+}
+
+// The caret's blink alone redraws only its field; that frame is pixel for pixel what a whole
+// drawing makes, translucent layers across the field's edge and all. Anything else changing draws
+// the whole frame again.
+TEST_F(SdlRendererTest, ACaretsBlinkRedrawsOnlyItsField)
+{
+    Recording recording;
+    recording.real = renderer.get();
+    engine.set_renderer(&recording);
+    renderer->look.caret = red;
+    Handle<InputField> field;
+    show([&](Object& root) {
+        colour(at(root, "Picture", 0, 0, 200, 40), green);
+        field = at(root, "Field", 20, 30, 120, 40).add<InputField>();
+        colour(at(root, "Veil", 0, 20, 30, 100), { 255, 255, 255, 100 });
+    });
+    field->focus();
+    field->type("abc");
+    engine.input().set_focus(field.get());
+    auto caret_pixels = [](gfx::Image const& image) {
+        int n = 0;
+        for (int y = 30; y < 70; ++y)
+            for (int x = 20; x < 140; ++x)
+                n += pixel(image, x, y).r > 200 && pixel(image, x, y).g < 100 ? 1 : 0;
+        return n;
+    };
+    // Caret shown: the frame after the typing draws it all.
+    host.frame();
+    gfx::Image const shown = frame_pixels();
+    EXPECT_GT(caret_pixels(shown), 5);
+    // Into the hidden part of the second: only the field is drawn again.
+    recording.calls.clear();
+    host.advance(0.7);
+    ASSERT_FALSE(recording.calls.empty());
+    EXPECT_EQ(recording.calls.back(), "area 120x40");
+    gfx::Image const hidden = frame_pixels();
+    EXPECT_EQ(caret_pixels(hidden), 0);
+    // Drawn whole at the same moment, the frame is the same.
+    engine.request_redraw();
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    gfx::Image const whole = frame_pixels();
+    ASSERT_EQ(whole.rgba.size(), hidden.rgba.size());
+    EXPECT_TRUE(whole.rgba == hidden.rgba) << "the area's frame differs from a whole drawing";
+    // And shown again, then text typed: the whole frame.
+    host.advance(0.5);
+    EXPECT_EQ(recording.calls.back(), "area 120x40");
+    EXPECT_GT(caret_pixels(frame_pixels()), 5);
+    field->type("d");
+    host.frame();
+    EXPECT_EQ(recording.calls.back(), "whole");
+    engine.set_renderer(renderer.get());
+}
+
 // The headless surface follows the screen size (turning the screen), and capture writes a PNG of
 // exactly the frame drawn.
 TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
@@ -396,7 +564,7 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
     lumora::testing::TempDir dir;
     auto file = dir / "frame.png";
     auto captured = renderer->capture(file);
-    ASSERT_TRUE(captured.ok()) << captured.error();
+    ASSERT_TRUE(captured.ok()) << describe(captured.error());
     auto bytes = store::read_file(file);
     ASSERT_TRUE(bytes.ok());
     auto decoded = gfx::decode_png(std::span(reinterpret_cast<std::uint8_t const*>(bytes->data()), bytes->size()));
@@ -410,7 +578,8 @@ TEST_F(SdlRendererTest, CaptureWritesTheFrameAtTheScreenSize)
     auto blocker = dir.write("taken", "not a folder");
     auto refused = renderer->capture(blocker / "x.png");
     ASSERT_FALSE(refused.ok());
-    EXPECT_FALSE(refused.error().empty());
+    EXPECT_EQ(refused.error().kind, engine::CaptureError::Kind::NotWritten);
+    EXPECT_EQ(refused.error().file, blocker / "x.png");
 }
 
 }

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <atomic>
 #include <functional>
@@ -93,6 +94,34 @@ TEST_P(ChangeRecord, NamesExactlyThePicturesWrittenSinceAMark)
     // A tag no catalog had, or one of the other set: the store cannot tell.
     EXPECT_EQ(*store.changed_since(set, "\"never\""), std::nullopt);
     EXPECT_EQ(*store.changed_since(server.tablet(), "\"first\""), std::nullopt);
+}
+
+// A mark older than the record keeps them (7 days) is pruned as marks are kept: its tag then
+// tells nothing, and its holders are sent the whole catalog.
+TEST_P(ChangeRecord, AMarkPastItsLifetimeIsPrunedAndItsTagTellsNothing)
+{
+    TestServer server;
+    auto& store = server.store();
+    auto const& set = server.phone();
+    auto snapshot = store.snapshot(set);
+    ASSERT_TRUE(snapshot.ok());
+    std::string const sql = "INSERT INTO catalog_marks (set_key, tag, mark, made_at) VALUES (" + std::to_string(set.key)
+        + ", '\"ancient\"', '" + snapshot->mark + "', 1000)";
+    if (backend() == Backend::Postgres) {
+        ASSERT_TRUE(PostgresInstance::shared()->execute(server.database(), sql));
+    } else {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(server.db().c_str(), &db), SQLITE_OK);
+        EXPECT_EQ(sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(db);
+    }
+    ASSERT_TRUE(store.change_likes(set, 1, +1).ok());
+    EXPECT_EQ(**store.changed_since(set, "\"ancient\""), (std::vector<std::int32_t> { 1 }));
+    for (int i = 0; i < 300; ++i) {
+        ASSERT_TRUE(store.keep_mark(set, "\"fresh " + std::to_string(i) + "\"", snapshot->mark).ok());
+    }
+    EXPECT_EQ(*store.changed_since(set, "\"ancient\""), std::nullopt);
+    EXPECT_EQ(**store.changed_since(set, "\"fresh 299\""), (std::vector<std::int32_t> { 1 }));
 }
 
 LUMORA_ON_EVERY_BACKEND(ChangeRecord);
@@ -220,7 +249,7 @@ public:
                     client.post(n % 3 == 2 ? "/Sorgular/BegenAzal.php" : "/Sorgular/BegenArt.php",
                                 "ID=" + std::to_string(id) + "&taploadi=Lumorafull");
                     // Paced, so that what changes between two launches stays a small part of the set.
-                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
                 }
             });
         }

@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2027 Lumora developers
 // SPDX-License-Identifier: MIT
 #include "BackendTest.h"
+#include "platform/core/PercentEncoding.h"
 #include "SpawnedServer.h"
 #include "TestClient.h"
 #include "TestServer.h"
@@ -47,8 +48,14 @@ TEST(ServerMetricsOnPostgres, AScrapeOfItsOwnAddressCountsRequestsLikesAndThePoo
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(client.get("/probe").status, 204);
     }
-    EXPECT_EQ(client.get("/WallpaperPhotos/LumoraPhotos/Phone.json").status, 200);
+    auto const catalog = client.get("/WallpaperPhotos/LumoraPhotos/Phone.json");
+    EXPECT_EQ(catalog.status, 200);
     EXPECT_EQ(client.post("/Sorgular/BegenArt.php", "ID=2&taploadi=Lumorafull").status, 200);
+    EXPECT_EQ(client
+                  .get("/WallpaperPhotos/LumoraPhotos/Phone.json?since="
+                       + percent_encode_path_segment(catalog.header("etag")))
+                  .status,
+              200);
     EXPECT_EQ(client.post("/Sorgular/BegenArt.php", "ID=99&taploadi=Lumorafull").status, 200);
     EXPECT_EQ(client.get("/nothing/here").status, 404);
     // Not on the clients' port.
@@ -57,6 +64,7 @@ TEST(ServerMetricsOnPostgres, AScrapeOfItsOwnAddressCountsRequestsLikesAndThePoo
     std::vector<std::string> const expected {
         "lumora_requests_total{route=\"probe\",status=\"204\"} 3\n",
         "lumora_requests_total{route=\"catalog\",status=\"200\"} 1\n",
+        "lumora_requests_total{route=\"catalog_changes\",status=\"200\"} 1\n",
         "lumora_requests_total{route=\"BegenArt.php\",status=\"200\"} 2\n",
         "lumora_requests_total{route=\"other\",status=\"404\"} 2\n",
         "lumora_request_duration_seconds_bucket{route=\"probe\",le=\"+Inf\"} 3\n",

@@ -370,10 +370,13 @@ TEST(ServerSeed, SaysWhyAFileCannotBeWritten)
     EXPECT_TRUE(write_jpeg(dir / "fine/a.jpg", picture, JpegUse::Full).ok());
     auto const blocked = write_jpeg(blocker / "a.jpg", picture, JpegUse::Full);
     ASSERT_FALSE(blocked.ok());
-    EXPECT_THAT(blocked.error(), HasSubstr(not_a_folder));
+    EXPECT_TRUE(blocked.error().encoded);
+    EXPECT_EQ(blocked.error().system.code, ENOTDIR);
+    EXPECT_THAT(describe(blocked.error()), HasSubstr(not_a_folder));
     auto const empty = write_jpeg(dir / "empty.jpg", gfx::Image {}, JpegUse::Symbol);
     ASSERT_FALSE(empty.ok());
-    EXPECT_EQ(empty.error(), "JPEG encoding failed");
+    EXPECT_FALSE(empty.error().encoded);
+    EXPECT_EQ(describe(empty.error()), "JPEG encoding failed");
     EXPECT_FALSE(std::filesystem::exists(dir / "empty.jpg"));
 
     SeedOptions seed;

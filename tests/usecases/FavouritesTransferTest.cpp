@@ -81,6 +81,41 @@ TEST(FavouritesTransfer, FavouritesFileWrittenAsTheAppWritesIt)
     EXPECT_EQ(read_favourites_file(file), ids);
 }
 
+// Where an export may not go says which refusal it is and what it is about; only a file there to
+// replace may be overridden.
+TEST(FavouritesTransfer, AnExportThatWouldDestroySomethingIsRefusedByKind)
+{
+    lumora::testing::TempDir dir;
+    dir.write("own/Favori.json", "[1]");
+    dir.write("taken.json", "the user's own file");
+    std::filesystem::create_directories(dir / "folder.json");
+    std::filesystem::create_symlink(dir / "taken.json", dir / "link.json");
+    ExportPlace const place { .replace = false, .own_folders = { dir / "own" } };
+    using Kind = ExportRefusal::Kind;
+    struct Case {
+        std::filesystem::path file;
+        Kind kind;
+        std::filesystem::path folder;
+    } const cases[] = {
+        { dir / "taken.json", Kind::Exists, {} },
+        { dir / "nowhere" / "out.json", Kind::NoFolder, dir / "nowhere" },
+        { dir / "own" / "out.json", Kind::InOwnFolder, dir / "own" },
+        { dir / "link.json", Kind::NotARegularFile, {} },
+        { dir / "folder.json", Kind::NotARegularFile, {} },
+    };
+    for (Case const& c : cases) {
+        auto written = write_favourites_export_file(c.file, "{}", place);
+        ASSERT_FALSE(written) << c.file;
+        EXPECT_EQ(written.error().kind, c.kind) << c.file;
+        EXPECT_EQ(written.error().file, c.file);
+        EXPECT_EQ(written.error().folder, c.folder) << c.file;
+        EXPECT_EQ(written.error().exists(), c.kind == Kind::Exists) << c.file;
+    }
+    EXPECT_EQ(dir.read("taken.json"), "the user's own file");
+    EXPECT_TRUE(write_favourites_export_file(dir / "taken.json", "{}", { .replace = true, .own_folders = {} }));
+    EXPECT_EQ(dir.read("taken.json"), "{}");
+}
+
 }
 
 }

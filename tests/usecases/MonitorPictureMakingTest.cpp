@@ -43,7 +43,8 @@ std::size_t address_space()
 }
 
 // What make() ends in when the process may take only `room` bytes more address space: in a child,
-// so the limit ends with it. "picture" for a picture made, else the refusal.
+// so the limit ends with it. "picture" for a picture made, "out of memory" for that refusal, else
+// the refusal's words.
 std::string made_within(MonitorPictureMaking making, std::size_t room)
 {
     int out[2];
@@ -55,7 +56,11 @@ std::string made_within(MonitorPictureMaking making, std::size_t room)
         rlimit limit { address_space() + room, address_space() + room };
         ::setrlimit(RLIMIT_AS, &limit);
         making.make();
-        std::string said = making.refused.empty() && making.pictures.size() == 1 ? "picture" : making.refused;
+        using Kind = MonitorPictureMaking::Refusal::Kind;
+        std::string said = !making.refused && making.pictures.size() == 1 ? "picture"
+            : !making.refused                                             ? "no picture and no refusal"
+            : making.refused->kind == Kind::OutOfMemory                   ? "out of memory"
+                                                                          : describe(*making.refused);
         [[maybe_unused]] auto written = ::write(out[1], said.data(), said.size());
         ::_exit(0);
     }
@@ -76,7 +81,7 @@ TEST(MonitorPictureMaking, ASmallerPictureIsSizedUpAndTheNoteSaysSo)
 {
     auto making = making_for(160, 80);
     making.make();
-    EXPECT_EQ(making.refused, "");
+    EXPECT_FALSE(making.refused);
     ASSERT_EQ(making.pictures.size(), 1u);
     EXPECT_EQ(making.pictures[0].picture->width(), 160);
     EXPECT_EQ(making.note, "the picture for DP-1 is shown larger than it is (160x80 from 8x4)");
@@ -90,7 +95,7 @@ TEST(MonitorPictureMaking, RunningOutOfMemoryIsTheReasonNotACrash)
     std::size_t const room = std::size_t { 256 } << 20;
     // A 16384x8192 monitor's picture takes 512 MiB: more than the room; a small one fits.
     EXPECT_EQ(made_within(making_for(160, 80), room), "picture");
-    EXPECT_EQ(made_within(making_for(16384, 8192), room), "out of memory for the pictures of the monitors");
+    EXPECT_EQ(made_within(making_for(16384, 8192), room), "out of memory");
 #endif
 }
 

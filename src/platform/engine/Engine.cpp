@@ -136,16 +136,24 @@ void Engine::step(double seconds)
     // Drawn when what the frame shows changed; a screenshot reads a frame drawn now.
     FrameSignature signature = FrameSignature::of(scene);
     m_caret_blinks = signature.caret_blinks;
-    m_drew = m_redraw == Redraw::Always || m_redraw_requested || had_input || !m_screenshots.empty()
-        || signature.digest != m_last_digest;
+    bool const forced = m_redraw == Redraw::Always || m_redraw_requested || had_input || !m_screenshots.empty();
+    m_drew = forced || signature.digest != m_last_digest;
+    // Only what some regions show changed (a scroll view's content, a caret's blink): what lies
+    // outside them is as it was.
+    std::optional<Rect> const changed
+        = forced || m_frames_drawn == 0 ? std::nullopt : signature.changed_area(m_last_signature);
     m_times.draw = 0;
     if (m_drew) {
         m_redraw_requested = false;
         m_last_digest = signature.digest;
+        m_last_signature = signature;
         ++m_frames_drawn;
         if (m_renderer) {
             auto const draw_began = std::chrono::steady_clock::now();
-            m_renderer->draw(scene);
+            if (changed)
+                m_renderer->draw_area(scene, *changed);
+            else
+                m_renderer->draw(scene);
             m_times.draw = std::chrono::duration<double>(std::chrono::steady_clock::now() - draw_began).count();
         }
     }
@@ -153,10 +161,10 @@ void Engine::step(double seconds)
         auto shots = std::move(m_screenshots);
         m_screenshots.clear();
         for (auto& shot : shots) {
-            std::string error = "no renderer yet";
+            std::string error = describe(CaptureError { CaptureError::Kind::NoRenderer, shot.file, {} });
             if (m_renderer) {
                 auto captured = m_renderer->capture(shot.file);
-                error = captured ? std::string() : captured.error();
+                error = captured ? std::string() : describe(captured.error());
             }
             if (shot.done)
                 shot.done(error);

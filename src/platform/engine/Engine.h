@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/engine/CaptureError.h"
 #include "platform/core/Verify.h"
+#include "platform/engine/FrameSignature.h"
 #include "platform/engine/Geometry.h"
 #include "platform/engine/Input.h"
 #include "platform/engine/Scene.h"
@@ -36,8 +38,11 @@ class Renderer {
 public:
     virtual ~Renderer() = default;
     virtual void draw(Scene&) = 0;
-    // Writes the frame drawn last as a PNG; the reason when it cannot.
-    virtual Result<Ok, std::string> capture(std::filesystem::path const& file) = 0;
+    // Draws only what lies in `area`, the rest of the frame drawn last staying as it is (a caret's
+    // blink); a renderer that cannot keep its last frame draws the whole one.
+    virtual void draw_area(Scene& scene, Rect const& /*area*/) { draw(scene); }
+    // Writes the frame drawn last as a PNG; why not when it cannot.
+    virtual Result<Ok, CaptureError> capture(std::filesystem::path const& file) = 0;
 };
 
 // The engine: the scene registry and loader, the active scene, the clock, input, and the services
@@ -179,6 +184,7 @@ private:
     bool m_drew = false;
     bool m_caret_blinks = false;
     std::uint64_t m_last_digest = 0;
+    FrameSignature m_last_signature;
     std::uint64_t m_frames_drawn = 0;
     FrameTimes m_times;
 };

@@ -179,24 +179,31 @@ bool FocusRing::move_in_grid(int dx, int dy)
     int next = index + dx + dy * columns;
     if (next < 0 || next >= (by_slot ? grid->slots : static_cast<int>(cells.size())))
         return false;
+    // Scrolled into view, so the next frame's layout shows it.
+    auto scroll_to = [](Object& cell_object) {
+        if (ScrollView* view = scroll_view_above(cell_object)) {
+            Rect port = view->object().rect();
+            Rect cell = cell_object.rect();
+            if (cell.top() > port.top())
+                view->set_offset(view->offset() - (cell.top() - port.top()));
+            else if (cell.bottom() < port.bottom())
+                view->set_offset(view->offset() + (port.bottom() - cell.bottom()));
+        }
+    };
     Object* target = nullptr;
     if (by_slot) {
         auto found = std::find_if(cells.begin(), cells.end(), [next](Object* c) { return c->grid_slot == next; });
-        if (found == cells.end())
+        if (found == cells.end()) {
+            // The grid holds no cell there (the ring's tile was scrolled far out of view): the
+            // grid comes back to the tile with the ring first, and its neighbours with it.
+            scroll_to(*o);
             return false;
+        }
         target = *found;
     } else {
         target = cells[static_cast<std::size_t>(next)];
     }
-    // Scrolled into view, so the next frame's layout shows it.
-    if (ScrollView* view = scroll_view_above(*target)) {
-        Rect port = view->object().rect();
-        Rect cell = target->rect();
-        if (cell.top() > port.top())
-            view->set_offset(view->offset() - (cell.top() - port.top()));
-        else if (cell.bottom() < port.bottom())
-            view->set_offset(view->offset() + (port.bottom() - cell.bottom()));
-    }
+    scroll_to(*target);
     focus(target);
     return true;
 }

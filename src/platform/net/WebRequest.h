@@ -38,6 +38,8 @@ public:
     // The body: complete, or as far as it came when the transfer broke off. Empty for a texture GET
     // whose picture was decoded (the bytes went into the texture).
     std::string const& text() const { return m_text; }
+    // Hands the body over (a large catalog is moved on, not copied); text() is empty afterwards.
+    std::string take_text() { return std::move(m_text); }
     // The transfer ended normally and the body has the length that Content-Length announced.
     bool body_complete() const { return m_body_complete; }
     // A short text for the log: curl's message, "HTTP 500", "not a picture", "aborted"; "" when fine.

@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <set>
 
 #include <chrono>
@@ -148,7 +150,9 @@ struct Refusal {
     char const* name;
     std::string reply;
     int exit_status;
-    std::string reason; // the start of what the caller is told
+    std::string reason; // what the caller is told
+    MonitorsError::Kind kind;
+    MonitorListError::Kind list = MonitorListError::Kind::NotUnderstood; // what could not be read (Unreadable)
 };
 
 // --- sway -------------------------------------------------------------------------------------
@@ -256,20 +260,63 @@ TEST(EachMonitorWallpaper, PicturesEncodedByTheCallerAreWrittenAsTheyAre)
     }
 }
 
+// The notice starts with the monitors' answer, or ends with it after "Could not set a picture on
+// each monitor: "; Lumora's own first word is capitalised only where it starts the sentence.
+TEST(EachMonitorWallpaper, WhyTheMonitorsAreNotKnownIsWordedForItsPlace)
+{
+    MonitorsError not_listed { MonitorsError::Kind::NotListed, "the X server" };
+    not_listed.list = { MonitorListError::Lister::Randr, MonitorListError::Kind::NoDisplay, ":9" };
+    not_listed.listed = true;
+    MonitorsError unreadable { MonitorsError::Kind::Unreadable, "sway", "swaymsg" };
+    unreadable.list = { MonitorListError::Lister::Sway, MonitorListError::Kind::BadSize, "DP-1" };
+    MonitorsError not_asked { MonitorsError::Kind::NotAsked, "sway", "swaymsg" };
+    not_asked.launch = { LaunchError::Kind::System, "swaymsg", SystemError { EAGAIN, "fork" } };
+    struct Case {
+        MonitorsError error;
+        std::string sentence;
+        std::string clause;
+    } const cases[] = {
+        { not_listed, "The X server did not list its monitors: the X display :9 cannot be opened",
+          "the X server did not list its monitors: the X display :9 cannot be opened" },
+        { { MonitorsError::Kind::NotListed, "GNOME", "", "The name is not activatable" },
+          "GNOME did not list its monitors: The name is not activatable",
+          "GNOME did not list its monitors: The name is not activatable" },
+        { unreadable, "Could not read the monitors: sway's output DP-1 has a size that makes no sense",
+          "could not read the monitors: sway's output DP-1 has a size that makes no sense" },
+        { { MonitorsError::Kind::NotInstalled, "sway", "swaymsg" },
+          "Finding the monitors needs swaymsg, which is not installed",
+          "finding the monitors needs swaymsg, which is not installed" },
+        { not_asked, "Could not ask for the monitors: fork: Resource temporarily unavailable",
+          "could not ask for the monitors: fork: Resource temporarily unavailable" },
+        { { MonitorsError::Kind::TooLong, "sway", "swaymsg" },
+          "Could not read the monitors: swaymsg's answer is longer than Lumora reads",
+          "could not read the monitors: swaymsg's answer is longer than Lumora reads" },
+    };
+    for (Case const& c : cases) {
+        EXPECT_EQ(describe(c.error), c.sentence);
+        EXPECT_EQ(describe(c.error, Wording::Clause), c.clause);
+    }
+}
+
 TEST(EachMonitorWallpaper, WhatSwayCannotTellIsRefusedWithAReason)
 {
     Refusal const cases[] = {
-        { "not JSON", "Error: unable to connect", 0,
-          "Could not read the monitors: sway's list of outputs is not JSON" },
-        { "not a list", "{\"name\":\"DP-1\"}", 0, "Could not read the monitors: sway's list of outputs is not a list" },
+        { "not JSON", "Error: unable to connect", 0, "Could not read the monitors: sway's list of outputs is not JSON",
+          MonitorsError::Kind::Unreadable, MonitorListError::Kind::NotJson },
+        { "not a list", "{\"name\":\"DP-1\"}", 0, "Could not read the monitors: sway's list of outputs is not a list",
+          MonitorsError::Kind::Unreadable, MonitorListError::Kind::NotAList },
         { "no active output", "[" + sway_output("DP-1", 0, 0, 0, 0, -1, "normal", false) + "]", 0,
-          "Could not read the monitors: sway reports no active output" },
+          "Could not read the monitors: sway reports no active output", MonitorsError::Kind::Unreadable,
+          MonitorListError::Kind::NoMonitor },
         { "an output without a rect", R"([{"name":"DP-1","active":true,"scale":1}])", 0,
-          "Could not read the monitors: sway's output DP-1 has no rect or scale" },
+          "Could not read the monitors: sway's output DP-1 has no rect or scale", MonitorsError::Kind::Unreadable,
+          MonitorListError::Kind::NoPlace },
         { "a zero size", "[" + sway_output("DP-1", 0, 0, 0, 1080, 1) + "]", 0,
-          "Could not read the monitors: sway's output DP-1 has a size that makes no sense" },
+          "Could not read the monitors: sway's output DP-1 has a size that makes no sense",
+          MonitorsError::Kind::Unreadable, MonitorListError::Kind::BadSize },
         { "swaymsg fails", "Unable to retrieve socket path", 1,
-          "Sway did not list its monitors: swaymsg exit status 1: Unable to retrieve socket path" },
+          "Sway did not list its monitors: swaymsg exit status 1: Unable to retrieve socket path",
+          MonitorsError::Kind::NotListed },
     };
     for (auto const& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,6 +324,10 @@ TEST(EachMonitorWallpaper, WhatSwayCannotTellIsRefusedWithAReason)
         f.programs.add_printing("swaymsg", c.reply, c.exit_status);
         auto monitors = f.monitors();
         ASSERT_FALSE(monitors);
+        EXPECT_EQ(monitors.error().kind, c.kind);
+        if (c.kind == MonitorsError::Kind::Unreadable) {
+            EXPECT_EQ(monitors.error().list.kind, c.list);
+        }
         EXPECT_EQ(describe(monitors.error()), c.reason);
         EXPECT_EQ(lines_starting("wallpaper monitors: ").size(), 1u);
     }

@@ -15,15 +15,15 @@ namespace {
 struct LastFrame final : engine::Renderer {
     bool fails = false;
     void draw(engine::Scene&) override { }
-    Result<Ok, std::string> capture(std::filesystem::path const& file) override
+    Result<Ok, engine::CaptureError> capture(std::filesystem::path const& file) override
     {
         if (fails)
-            return std::string("the window is gone");
+            return engine::CaptureError { engine::CaptureError::Kind::NotReadBack, file, "the window is gone" };
         gfx::Image frame = gfx::Image::filled(3, 2, 10, 20, 30);
         frame.pixel(2, 1)[0] = 200;
         auto png = gfx::encode_png(frame);
         if (!store::write_file_atomic(file, std::span<std::uint8_t const>(*png)))
-            return std::string("cannot write the frame");
+            return engine::CaptureError { engine::CaptureError::Kind::NotWritten, file, "write failed" };
         return Ok {};
     }
 };
@@ -56,7 +56,9 @@ TEST(ScreenCapture, WritesThePngOfTheLastFrameAtAScale)
     auto failed = ScreenCapture::capture(engine, dir / "failed.png");
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error().kind, ScreenCapture::Error::Kind::NotCaptured);
-    EXPECT_EQ(describe(failed.error()), "the window is gone") << "the renderer's own words";
+    EXPECT_EQ(failed.error().capture.kind, engine::CaptureError::Kind::NotReadBack);
+    EXPECT_EQ(describe(failed.error()), "cannot read the frame back: the window is gone")
+        << "in the graphics library's own words";
     EXPECT_FALSE(std::filesystem::exists(dir / "failed.png"));
     for (auto const& entry : std::filesystem::directory_iterator(dir.path()))
         EXPECT_EQ(entry.path().filename().string().find(".capture"), std::string::npos) << entry.path();

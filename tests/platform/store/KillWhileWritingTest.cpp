@@ -169,13 +169,13 @@ TEST(KillWhileWriting, GalleryFilesAreWholeOrAbsent)
 struct VersionFrame final : engine::Renderer {
     std::int64_t version = 0;
     void draw(engine::Scene&) override { }
-    Result<Ok, std::string> capture(fs::path const& file) override
+    Result<Ok, engine::CaptureError> capture(fs::path const& file) override
     {
         auto const bytes = picture_bytes(version);
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<char const*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
         if (!out.flush())
-            return std::string("the frame could not be written");
+            return engine::CaptureError { engine::CaptureError::Kind::NotWritten, file, "write failed" };
         return Ok {};
     }
 };

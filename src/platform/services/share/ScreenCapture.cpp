@@ -34,7 +34,7 @@ std::string describe(ScreenCapture::Error const& error)
     using Kind = ScreenCapture::Error::Kind;
     switch (error.kind) {
     case Kind::NoRenderer: return "nothing draws the screen here";
-    case Kind::NotCaptured: return error.renderer.empty() ? "the renderer could not capture" : error.renderer;
+    case Kind::NotCaptured: return describe(error.capture);
     case Kind::NotWritten: return "cannot write " + error.file.string();
     case Kind::NotReadBack: return "the capture cannot be read back";
     case Kind::NotAPicture: break;
@@ -45,8 +45,8 @@ std::string describe(ScreenCapture::Error const& error)
 Result<Ok, ScreenCapture::Error> ScreenCapture::capture(engine::Engine& engine, std::filesystem::path const& file,
                                                         int scale)
 {
-    auto fail = [&file](Error::Kind kind, std::string renderer_message = {}) {
-        return Error { kind, file, std::move(renderer_message) };
+    auto fail = [&file](Error::Kind kind, engine::CaptureError capture = {}) {
+        return Error { kind, file, std::move(capture) };
     };
     engine::Renderer* renderer = engine.renderer();
     if (!renderer)

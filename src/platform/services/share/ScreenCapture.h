@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/core/Result.h"
+#include "platform/engine/CaptureError.h"
 
 #include <filesystem>
 #include <string>
@@ -17,13 +18,13 @@ namespace lumora::services {
 // whole-number scale factor (1 keeps the window's size). The file appears whole or not at all.
 class ScreenCapture {
 public:
-    // Why the screen could not be captured into the file: the kind, the file, and the renderer's own
-    // message where it gave one. Worded by describe().
+    // Why the screen could not be captured into the file: the kind, the file, and the renderer's
+    // error. Worded by describe().
     struct Error {
         enum class Kind { NoRenderer, NotCaptured, NotWritten, NotReadBack, NotAPicture };
         Kind kind = Kind::NotCaptured;
         std::filesystem::path file;
-        std::string renderer; // NotCaptured: the renderer's message ("" when it gave none)
+        engine::CaptureError capture; // NotCaptured
     };
 
     static Result<Ok, Error> capture(engine::Engine& engine, std::filesystem::path const& file, int scale = 1);

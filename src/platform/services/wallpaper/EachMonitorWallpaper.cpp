@@ -9,7 +9,6 @@
 #include "platform/services/wallpaper/SpannedPicture.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace lumora::services {
 
@@ -17,15 +16,6 @@ namespace {
 
 // Mutter lists every mode of every monitor, each with its scales: far more than a short reply.
 constexpr std::size_t query_output_limit = std::size_t { 1 } << 20;
-
-// A sentence as the end of another ("Could not ...: the X server did not ...").
-std::string clause(std::string text)
-{
-    if (text.size() > 1 && std::isupper(static_cast<unsigned char>(text[0]))
-        && !std::isupper(static_cast<unsigned char>(text[1])) && text[1] != ' ')
-        text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
-    return text;
-}
 
 std::string described(std::vector<Monitor> const& monitors)
 {
@@ -206,7 +196,7 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
     }
     ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, MonitorsError> monitors) {
         if (!monitors) {
-            give_up(*job, WallpaperEnd::Failed, "monitors not known", clause(describe(monitors.error())));
+            give_up(*job, WallpaperEnd::Failed, "monitors not known", describe(monitors.error(), Wording::Clause));
             return;
         }
         auto ordered = in_order(pictures, *monitors);

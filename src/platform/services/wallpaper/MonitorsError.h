@@ -41,7 +41,9 @@ struct MonitorsError {
 };
 
 // "Sway did not list its monitors: swaymsg exit status 1: ...", "Could not read the monitors: ...",
-// "Finding the monitors needs swaymsg, which is not installed", ...
-std::string describe(MonitorsError const& error);
+// "Finding the monitors needs swaymsg, which is not installed", ...; as the end of another sentence
+// ("Could not set a picture on each monitor: sway did not ...") its first word is not capitalised.
+enum class Wording { Sentence, Clause };
+std::string describe(MonitorsError const& error, Wording wording = Wording::Sentence);
 
 }
