@@ -13,7 +13,6 @@
 #include "platform/engine/ScrollBar.h"
 #include "platform/engine/TextLabel.h"
 #include "platform/gfx/Texture.h"
-#include "platform/store/FileWatch.h"
 #include "protocol/Layout.h"
 
 #include <cstdint>
@@ -207,13 +206,8 @@ public:
     void ResmiBegen();
     void ResmiBegenmektenVazgec();
     void FavoriyiTekrarGunclele();
-    // The favourites file as this scene last read or wrote it: what another process changed since
-    // is told apart from what this one did (FavouritesFile::merge).
-    std::vector<std::int32_t> favourites_on_disk;
-    store::FileWatch favourites_watch;
-    // Takes in what another process (an import, a second window) wrote to the favourites file,
-    // keeping this scene's own changes; the liked grid and the heart show the result.
-    void read_favourites_again();
+    // The heart and the liked grid follow a favourites list that changed from outside
+    // (catalog/FavouritesWatch.h keeps the file's state and takes such changes in).
     void show_favourites_changed();
     Routine ResmiBegenss(std::int32_t ResimID, std::int32_t BegenDurum);
 

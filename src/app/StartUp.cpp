@@ -8,6 +8,7 @@
 #include "actions/Sesler.h"
 #include "usecases/FavouritesFile.h"
 #include "usecases/FavouritesTransfer.h"
+#include "catalog/FavouritesWatch.h"
 #include "catalog/PinFavourites.h"
 #include "usecases/ScriptRequest.h"
 #include "platform/core/Log.h"
@@ -44,8 +45,8 @@ void read_favourites(GameManager& m)
     auto favourites = FavouritesFile::read(file, kept);
     if (!favourites)
         return;
-    if (!kept)
-        m.favourites_on_disk = favourites->ids;
+    if (auto* watch = FavouritesWatch::of(m.object()); watch && !kept)
+        watch->on_disk = favourites->ids;
     m.itemData = std::move(favourites->document);
     m.Orjinaldatabase.append(favourites->ids);
     pin_favourites(m);
@@ -59,12 +60,15 @@ void remember_favourites_on_disk(GameManager& m)
     if (!name)
         return;
     std::filesystem::path file = m.engine().service<store::Folders>().data / name;
+    auto* watch = FavouritesWatch::of(m.object());
+    if (!watch)
+        return;
     auto* pending = m.engine().find_service<store::PendingWrites>();
     if (pending && pending->kept(file)) {
         auto read = FavouritesFile::read(file);
-        m.favourites_on_disk = read ? read->ids : std::vector<std::int32_t> {};
+        watch->on_disk = read ? read->ids : std::vector<std::int32_t> {};
     }
-    m.favourites_watch = store::FileWatch(file);
+    watch->watch(file);
 }
 
 // Whether the layout's favourites file is there already.
@@ -151,7 +155,8 @@ void GameManager::on_load()
             // The seed is in the file but not in memory on this run: the file's first rewrite
             // replaces it, as it always did.
             auto seeded = FavouritesFile::read(engine().service<store::Folders>().data / name);
-            favourites_on_disk = seeded ? seeded->ids : std::vector<std::int32_t> {};
+            if (auto* watch = FavouritesWatch::of(object()))
+                watch->on_disk = seeded ? seeded->ids : std::vector<std::int32_t> {};
         }
     }
     remember_favourites_on_disk(*this);
@@ -159,8 +164,8 @@ void GameManager::on_load()
     // whether or not the file watch saw it.
     if (auto* focus = engine().find_service<engine::AppFocus>()) {
         focus->listen(*this, [this](bool focused) {
-            if (focused)
-                read_favourites_again();
+            if (auto* watch = FavouritesWatch::of(object()); focused && watch)
+                watch->read_again();
         });
     }
     SesObjem = object().get<Sesler>();
@@ -172,12 +177,7 @@ void GameManager::on_start()
     NetKonturolEt();
 }
 
-void GameManager::on_frame()
-{
-    if (favourites_watch.changed())
-        read_favourites_again();
-    GeriTusunuDenetle();
-}
+void GameManager::on_frame() { GeriTusunuDenetle(); }
 
 void GameManager::ButtonAndroid()
 {

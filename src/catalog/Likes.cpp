@@ -4,6 +4,7 @@
 // and its file, and the server's like counter), and the like request.
 #include "app/GameManager.h"
 #include "browse/ImageSelect.h"
+#include "catalog/FavouritesWatch.h"
 #include "catalog/PinFavourites.h"
 #include "usecases/FavouritesFile.h"
 #include "usecases/ScriptRequest.h"
@@ -121,44 +122,21 @@ void GameManager::FavoriyiTekrarGunclele()
     auto write = [pending](std::filesystem::path const& path, std::string content) {
         return pending ? pending->write(path, std::move(content)) : store::write_file_atomic(path, content);
     };
+    FavouritesWatch* watch = FavouritesWatch::of(object());
+    std::vector<std::int32_t> const last_read = watch ? watch->on_disk : std::vector<std::int32_t> {};
     auto written = FavouritesFile::update(
-        file, [&](std::vector<std::int32_t>& disk) { FavouritesFile::merge(disk, favourites_on_disk, mine); }, write);
+        file, [&](std::vector<std::int32_t>& disk) { FavouritesFile::merge(disk, last_read, mine); }, write);
     if (!written) {
         tell_not_saved(engine(), file, written.error(), failing_already, pending != nullptr);
         pin_favourites(*this);
         return;
     }
-    favourites_on_disk = *written;
+    if (watch)
+        watch->on_disk = *written;
     if (*written != mine) {
         Orjinaldatabase.assign(*written);
         show_favourites_changed();
     }
-    pin_favourites(*this);
-}
-
-void GameManager::read_favourites_again()
-{
-    char const* name = favourites_file();
-    auto* folders = engine().find_service<store::Folders>();
-    if (!name || !folders)
-        return;
-    std::filesystem::path const file = folders->data / name;
-    // While the disk refuses our writes, the file is older than what we hold.
-    if (auto* pending = engine().find_service<store::PendingWrites>(); pending && pending->kept(file))
-        return;
-    auto read = FavouritesFile::read(file);
-    std::vector<std::int32_t> disk = read ? std::move(read->ids) : std::vector<std::int32_t> {};
-    if (disk == favourites_on_disk)
-        return;
-    std::vector<std::int32_t> merged = disk;
-    FavouritesFile::merge(merged, favourites_on_disk, Orjinaldatabase.ids());
-    favourites_on_disk = std::move(disk);
-    if (merged == Orjinaldatabase.ids())
-        return;
-    Orjinaldatabase.assign(std::move(merged));
-    log_line("Favourites file " + file.string() + " changed; " + std::to_string(Orjinaldatabase.size())
-             + " favourites now");
-    show_favourites_changed();
     pin_favourites(*this);
 }
 

@@ -31,26 +31,30 @@ std::filesystem::path data_folder(Settings const& settings)
 }
 
 // The identifiers of the set's catalog on the server, read as the app reads it.
-Result<std::unordered_set<std::int32_t>, std::string> catalog_identifiers(Settings const& settings,
-                                                                          protocol::Layout set)
+Result<std::unordered_set<std::int32_t>, CatalogError> catalog_identifiers(Settings const& settings,
+                                                                           protocol::Layout set)
 {
     net::WebClient web(settings.web_settings());
-    std::string const address = catalog_address(settings.server, identity_word, set);
     auto records
         = fetch_whole_catalog(web, settings.server, identity_word, set, [&web](net::WebRequestRef const& request) {
               while (!request->done())
                   web.poll(std::chrono::milliseconds(200));
           });
-    if (!records) {
-        auto const& error = records.error();
-        if (error.kind == CatalogError::Kind::Unreachable)
-            return "the catalog " + address + " could not be fetched (" + describe(error) + ")";
-        return "the catalog " + address + " is " + describe(error);
-    }
+    if (!records)
+        return records.error();
     std::unordered_set<std::int32_t> ids;
     for (Resimler const& record : *records)
         ids.insert(record.ID);
     return ids;
+}
+
+// Why the set's catalog did not come, for the command's line.
+std::string catalog_failure(Settings const& settings, protocol::Layout set, CatalogError const& error)
+{
+    std::string const address = catalog_address(settings.server, identity_word, set);
+    if (error.kind == CatalogError::Kind::Unreachable)
+        return "the catalog " + address + " could not be fetched (" + describe(error) + ")";
+    return "the catalog " + address + " is " + describe(error);
 }
 
 }
@@ -94,7 +98,7 @@ int import_favourites(std::filesystem::path const& path, Settings const& setting
                     + identity_word + "\"");
     auto known = catalog_identifiers(settings, document->set);
     if (!known)
-        return fail(known.error());
+        return fail(catalog_failure(settings, document->set, known.error()));
     std::filesystem::path file = favourites_file(data_folder(settings), document->set);
     // Merged into the file as it is under its lock, so a running app's like a moment ago stays.
     FavouritesMerge merge;

@@ -25,6 +25,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace lumora::commands {
@@ -105,26 +106,27 @@ struct Pictures {
     std::string failure; // set when there are none to take
 };
 
-Result<std::vector<Resimler>, std::string> catalog(AppPlatform& platform, protocol::Layout layout,
-                                                   std::string const& why)
+Result<std::vector<Resimler>, CatalogError> catalog(AppPlatform& platform, protocol::Layout layout)
+{
+    return fetch_whole_catalog(platform.web(), platform.settings().server, identity_word, layout,
+                               [&platform](net::WebRequestRef const& request) { finished(platform, request); });
+}
+
+// Why the catalog that `needed` it did not come, for the command's line.
+std::string catalog_failure(AppPlatform& platform, protocol::Layout layout, std::string const& needed,
+                            CatalogError const& error)
 {
     std::string const address = catalog_address(platform.settings().server, identity_word, layout);
-    auto records = fetch_whole_catalog(platform.web(), platform.settings().server, identity_word, layout,
-                                       [&platform](net::WebRequestRef const& request) { finished(platform, request); });
-    if (!records) {
-        if (records.error().kind == CatalogError::Kind::Unreachable)
-            return why + " needs the catalog server, and " + address + " cannot be fetched ("
-                + describe(records.error()) + ")";
-        return "The catalog " + address + " is " + describe(records.error());
-    }
-    return std::move(*records);
+    if (error.kind == CatalogError::Kind::Unreachable)
+        return needed + " needs the catalog server, and " + address + " cannot be fetched (" + describe(error) + ")";
+    return "The catalog " + address + " is " + describe(error);
 }
 
 Pictures popular(AppPlatform& platform, protocol::Layout layout)
 {
-    auto records = catalog(platform, layout, "The popular pictures");
+    auto records = catalog(platform, layout);
     if (!records)
-        return { {}, records.error() };
+        return { {}, catalog_failure(platform, layout, "The popular pictures", records.error()) };
     auto request = finished(platform,
                             popular_request(identity_word, layout, static_cast<std::int64_t>(records->size()))
                                 .send(platform.web(), platform.settings().server));
@@ -145,9 +147,9 @@ Pictures popular(AppPlatform& platform, protocol::Layout layout)
 
 Pictures keyword(AppPlatform& platform, protocol::Layout layout, std::string const& term)
 {
-    auto records = catalog(platform, layout, "The pictures of a keyword");
+    auto records = catalog(platform, layout);
     if (!records)
-        return { {}, records.error() };
+        return { {}, catalog_failure(platform, layout, "The pictures of a keyword", records.error()) };
     Pictures pictures { keyword_pictures(*records, term), {} };
     if (pictures.ids.empty())
         pictures.failure = "No picture has the keyword \"" + term + "\"";
@@ -222,8 +224,24 @@ struct EachMonitor {
 
 constexpr char const* each_monitor_refused = "Could not set a picture on each monitor";
 
-// The desktop's monitors; why not, worded for the command's line.
-Result<std::vector<services::Monitor>, std::string> desktop_monitors(AppPlatform& platform)
+// The desktop gave no list of its monitors in time.
+struct NoMonitorsAnswer { };
+
+std::string describe(NoMonitorsAnswer) { return "the desktop did not say which monitors it has"; }
+
+// Why the monitors are not known; and why no picture goes on each of them: that, or the pictures
+// could not be made for them.
+using MonitorsUnknown = std::variant<NoMonitorsAnswer, services::MonitorsError>;
+using EachMonitorRefusal = std::variant<NoMonitorsAnswer, services::MonitorsError, MonitorPictureMaking::Refusal>;
+
+std::string describe(EachMonitorRefusal const& refusal)
+{
+    return std::string(each_monitor_refused) + ": "
+        + std::visit([](auto const& why) -> std::string { return describe(why); }, refusal);
+}
+
+// The desktop's monitors, or why they are not known.
+Result<std::vector<services::Monitor>, MonitorsUnknown> desktop_monitors(AppPlatform& platform)
 {
     auto& wallpaper = platform.parts().desktop.wallpaper;
     std::optional<Result<std::vector<services::Monitor>, services::MonitorsError>> monitors;
@@ -232,9 +250,9 @@ Result<std::vector<services::Monitor>, std::string> desktop_monitors(AppPlatform
     });
     if (!drive(
             platform, [&] { return !monitors.has_value(); }, 2min))
-        return std::string("the desktop did not say which monitors it has");
+        return MonitorsUnknown(NoMonitorsAnswer {});
     if (!*monitors)
-        return describe(monitors->error());
+        return MonitorsUnknown(std::move(monitors->error()));
     return std::move(monitors->value());
 }
 
@@ -255,11 +273,11 @@ net::WebRequestRef sized_picture(AppPlatform& platform, std::int32_t id, service
 
 // Each monitor its own pixels from the server; the set pictures, cut to shape, for those the server
 // has none for.
-Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::int32_t id)
+Result<EachMonitor, EachMonitorRefusal> monitor_pictures(AppPlatform& platform, std::int32_t id)
 {
     auto monitors = desktop_monitors(platform);
     if (!monitors)
-        return std::string(each_monitor_refused) + ": " + monitors.error();
+        return std::visit([](auto const& why) { return EachMonitorRefusal(why); }, monitors.error());
     MonitorPictureMaking making;
     making.monitors = *monitors;
     EachMonitor each;
@@ -280,7 +298,7 @@ Result<EachMonitor, std::string> monitor_pictures(AppPlatform& platform, std::in
     making.plan = plan;
     making.make();
     if (making.refused)
-        return std::string(each_monitor_refused) + ": " + describe(*making.refused);
+        return EachMonitorRefusal(*making.refused);
     each.note = std::move(making.note);
     each.pictures = std::move(making.pictures);
     return each;
@@ -327,7 +345,7 @@ int rotate_once(AppPlatform& platform, RotationRequest const& request)
     if (each_monitor) {
         auto each = monitor_pictures(platform, id);
         if (!each)
-            return fail(each.error());
+            return fail(describe(each.error()));
         pinned = std::move(each->addresses);
         desktop.wallpaper.set_each_monitor(std::move(each->pictures), each->note, done);
     } else {

@@ -4,6 +4,7 @@
 #include "scenes/LiftedWhile.h"
 
 #include "app/GameManager.h"
+#include "catalog/FavouritesWatch.h"
 #include "catalog/VeritabaniManager.h"
 #include "scenes/SceneKit.h"
 
@@ -57,6 +58,7 @@ void build_main_scene(Scene& scene, bool portrait)
     // The hub first: the controller's load step runs before the catalog loader's.
     Object& hub = box(canvas, "GameManager", RectSpec::box({ 0, 0 }, 0, 0));
     auto& manager = hub.add<GameManager>();
+    hub.add<FavouritesWatch>().manager = &manager;
     auto& loader = hub.add<VeritabaniManager>();
     loader.Manager = &manager;
 

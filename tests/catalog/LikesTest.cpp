@@ -198,6 +198,27 @@ TEST(Likes, FavouritesKeepTheOrderOfLiking)
     EXPECT_EQ(app.dir().read("data/Favori.json"), "[5,7]");
 }
 
+// Another process (an import, a second window) rewrites the file while the scene runs: the watch
+// takes its change in, keeping this scene's own like, and the next like builds on the result.
+TEST(Likes, AnotherProcessesChangeToTheFileIsTakenInWhileTheSceneRuns)
+{
+    AppHarness app;
+    installed(app, "[1, 2]", nullptr);
+    ASSERT_TRUE(start_with_pictures(app, "Menu", 10));
+    GameManager& m = app.manager();
+    m.SeciliResim = &tile_with(m, 3);
+    m.ResmiBegen();
+    ASSERT_EQ(app.dir().read("data/Favori.json"), "[1,2,3]");
+
+    app.dir().write("data/Favori.json", "[2,3,8]");
+    EXPECT_TRUE(app.host().run_until([&] { return m.Orjinaldatabase == std::vector<std::int32_t> { 2, 3, 8 }; }));
+
+    m.SeciliResim = &tile_with(m, 5);
+    m.ResmiBegen();
+    EXPECT_EQ(m.Orjinaldatabase, (std::vector<std::int32_t> { 2, 3, 8, 5 }));
+    EXPECT_EQ(app.dir().read("data/Favori.json"), "[2,3,8,5]");
+}
+
 // Each layout writes only its own file, and opening a picture writes it even without a like.
 TEST(Likes, EachLayoutWritesOnlyItsOwnFile)
 {

@@ -30,6 +30,15 @@ long milliseconds_or(double seconds, double fallback)
 
 std::string mebibytes(std::size_t bytes) { return std::to_string(bytes >> 20) + " MiB"; }
 
+// A refused body in the words of the request's error and the log line.
+template<typename Refusal>
+std::string describe(Refusal refusal, std::size_t max_body)
+{
+    if (refusal == Refusal::OutOfMemory)
+        return "out of memory for the reply";
+    return "reply larger than " + mebibytes(max_body);
+}
+
 // A header name is a token; neither part may carry a line break that would start a header of its own.
 bool valid_header(std::string const& name, std::string const& value)
 {
@@ -56,14 +65,14 @@ std::size_t WebClientCore::append_body(char* data, std::size_t size, std::size_t
     auto& t = *static_cast<Transfer*>(transfer);
     std::size_t const bytes = size * count;
     if (t.body.size() + bytes > t.max_body) {
-        t.refused = "reply larger than " + mebibytes(t.max_body);
+        t.refused = Transfer::Refusal::TooLarge;
         std::string().swap(t.body);
         return 0;
     }
     try {
         t.body.append(data, bytes);
     } catch (std::bad_alloc const&) {
-        t.refused = "out of memory for the reply";
+        t.refused = Transfer::Refusal::OutOfMemory;
         std::string().swap(t.body);
         return 0;
     }
@@ -453,11 +462,12 @@ void WebClientCore::finish_transfer(Transfer& t, CURLcode code)
     if (t.kind == Kind::Text && !t.revalidation)
         r.m_etag = etag;
     if (code == CURLE_FILESIZE_EXCEEDED)
-        t.refused = "reply larger than " + mebibytes(t.max_body);
-    if (!t.refused.empty()) {
-        log_line("web: transfer cut: " + t.refused + ": " + r.m_url);
+        t.refused = Transfer::Refusal::TooLarge;
+    if (t.refused != Transfer::Refusal::None) {
+        std::string const why = describe(t.refused, t.max_body);
+        log_line("web: transfer cut: " + why + ": " + r.m_url);
         r.m_error = WebError::Network;
-        r.m_error_text = t.refused;
+        r.m_error_text = why;
         r.m_body_complete = false;
         if (kept_copy_stands_in(t))
             return;

@@ -68,8 +68,8 @@ private:
         gfx::Fit fit; // texture GETs: the box the picture is decoded for
         std::string body;
         std::size_t max_body = 0;
-        // Why the body was refused while it came in ("" when it was not): too large, or no memory.
-        std::string refused;
+        // Why the body was refused while it came in: past max_body, or no memory to hold it.
+        enum class Refusal { None, TooLarge, OutOfMemory } refused = Refusal::None;
         char error[CURL_ERROR_SIZE] = {};
         bool decoding = false;
         std::string failed_to_start; // why it could not start; delivered at the next poll

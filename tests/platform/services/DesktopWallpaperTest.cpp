@@ -724,25 +724,29 @@ TEST(DesktopWallpaper, EverySetEndsInAnOutcomeAndItsNotice)
         char const* desktop;
         WallpaperTarget target;
         WallpaperEnd end;
+        WallpaperFault::Kind fault;
         std::string notice; // "@" for the picture's path
     } const cases[] = {
         { "set", StandInPortal::Answer::Success, "GNOME", WallpaperTarget::System, WallpaperEnd::Set,
-          "Wallpaper set: home screen" },
+          WallpaperFault::Kind::None, "Wallpaper set: home screen" },
         { "cancelled", StandInPortal::Answer::Cancel, "GNOME", WallpaperTarget::System, WallpaperEnd::Cancelled,
-          "Could not set the wallpaper: it was cancelled" },
+          WallpaperFault::Kind::Cancelled, "Could not set the wallpaper: it was cancelled" },
         { "refused", StandInPortal::Answer::Refuse, "GNOME", WallpaperTarget::System, WallpaperEnd::Refused,
+          WallpaperFault::Kind::DesktopRefused,
           "Could not set the wallpaper: the desktop refused (ended without doing it). The picture is saved at @; set "
           "it from your desktop's settings." },
         { "a stored refusal", StandInPortal::Answer::StoredRefusal, "GNOME", WallpaperTarget::Unspecified,
-          WallpaperEnd::Refused,
+          WallpaperEnd::Refused, WallpaperFault::Kind::StoredRefusal,
           "Could not set the wallpapers: setting backgrounds was denied before, and the desktop portal keeps that "
           "answer. It is kept in the portal's permission store (table \"wallpaper\"); to be asked again, remove it: "
           "flatpak permission-remove wallpaper wallpaper. The picture is saved at @; set it from your desktop's "
           "settings." },
         { "not supported", StandInPortal::Answer::Never, "KDE", WallpaperTarget::Lock, WallpaperEnd::NotSupported,
+          WallpaperFault::Kind::NotSupported,
           "Could not set the lock screen: this desktop has no lock-screen wallpaper setting. The picture is saved at "
           "@; set it from your desktop's settings." },
         { "failed", StandInPortal::Answer::Never, "sway", WallpaperTarget::System, WallpaperEnd::Failed,
+          WallpaperFault::Kind::ProgramFailed,
           "Could not set the wallpaper: swaymsg failed: exit status 1. The picture is saved at @; set it from your "
           "desktop's settings." },
     };
@@ -762,6 +766,7 @@ TEST(DesktopWallpaper, EverySetEndsInAnOutcomeAndItsNotice)
         f.settle();
         ASSERT_EQ(outcomes.size(), 1u);
         EXPECT_EQ(outcomes[0].end, c.end);
+        EXPECT_EQ(outcomes[0].cause.kind, c.fault);
         std::string file = f.file(std::string(portal_name(c.target)) + ".png").string();
         EXPECT_EQ(f.notices.shown(), (std::vector<std::string> { with_path(c.notice, file) }));
         EXPECT_EQ(notice_text(outcomes[0]), f.notices.shown().back());

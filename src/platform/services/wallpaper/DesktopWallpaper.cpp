@@ -21,8 +21,6 @@ namespace {
 constexpr char const* wallpaper_backend = "org.freedesktop.impl.portal.Wallpaper";
 
 // Where a stored "no" is kept and how the user takes it back: the portal asks again once it is gone.
-constexpr char const* stored_refusal
-    = "setting backgrounds was denied before, and the desktop portal keeps that answer";
 constexpr char const* change_refusal
     = "It is kept in the portal's permission store (table \"wallpaper\"); to be asked again, remove it: "
       "flatpak permission-remove wallpaper wallpaper";
@@ -105,7 +103,7 @@ DesktopWallpaper::DesktopWallpaper(std::filesystem::path folder, gfx::RenderTarg
 std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::TextureRef const& texture, Job& job)
 {
     if (!texture) {
-        report(job, WallpaperEnd::Failed, "file", "no picture", "there is no picture to set");
+        report(job, WallpaperEnd::Failed, "file", "no picture", { WallpaperFault::Kind::NoPicture });
         return std::nullopt;
     }
     // Through a render target, so a texture whose pixels cannot be read directly works too.
@@ -113,12 +111,13 @@ std::optional<std::filesystem::path> DesktopWallpaper::write_picture(gfx::Textur
     auto png = pixels ? gfx::encode_png(*pixels)
                       : Result<std::vector<std::uint8_t>, gfx::CodecError>(gfx::CodecError::Empty);
     if (!png) {
-        report(job, WallpaperEnd::Failed, "file", "cannot encode the picture", "the picture cannot be encoded");
+        report(job, WallpaperEnd::Failed, "file", "cannot encode the picture", { WallpaperFault::Kind::NotEncoded });
         return std::nullopt;
     }
     auto written = m_files.write(job.what, *png);
     if (!written) {
-        report(job, WallpaperEnd::Failed, "file", describe(written.error()), describe(written.error()));
+        report(job, WallpaperEnd::Failed, "file", describe(written.error()),
+               { WallpaperFault::Kind::NotWritten, {}, describe(written.error()) });
         return std::nullopt;
     }
     return *written;
@@ -198,7 +197,7 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
     int fd = ::open(job->picture.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         report(*job, WallpaperEnd::Failed, "file", "cannot open " + job->picture.string(),
-               "the picture file cannot be read");
+               { WallpaperFault::Kind::NotReadable });
         return;
     }
     PortalCall call { "org.freedesktop.portal.Wallpaper", "SetWallpaperFile", { std::string(), UnixFd { fd } }, {} };
@@ -212,22 +211,22 @@ void DesktopWallpaper::ask_portal(std::shared_ptr<Job> const& job)
             // GNOME's portal zooms the picture: an image spanned over the monitors is no longer shown.
             job->unspans
                 = !job->chooser && job->target != WallpaperTarget::Lock && job->session.kind() == DesktopKind::Gnome;
-            report(*job, WallpaperEnd::Set, "portal", "ok", "");
+            report(*job, WallpaperEnd::Set, "portal", "ok", {});
             break;
         case PortalStatus::Missing:
             log_line("wallpaper " + job->what + ": portal: missing (" + outcome.detail + ")");
             fall_back(job);
             break;
         case PortalStatus::Cancelled:
-            report(*job, WallpaperEnd::Cancelled, "portal", "cancelled", "it was cancelled");
+            report(*job, WallpaperEnd::Cancelled, "portal", "cancelled", { WallpaperFault::Kind::Cancelled });
             break;
         case PortalStatus::TimedOut:
-            report(*job, WallpaperEnd::Failed, "portal", "no answer", "the desktop did not answer");
+            report(*job, WallpaperEnd::Failed, "portal", "no answer", { WallpaperFault::Kind::NoAnswer });
             break;
         case PortalStatus::Ended: ask_why_ended(job, outcome.detail); break;
         case PortalStatus::Failed:
             report(*job, WallpaperEnd::Failed, "portal", "failed (" + outcome.detail + ")",
-                   "the desktop refused (" + outcome.detail + ")");
+                   { WallpaperFault::Kind::DesktopRefused, {}, outcome.detail });
             break;
         }
     });
@@ -281,11 +280,12 @@ void DesktopWallpaper::ask_why_ended(std::shared_ptr<Job> const& job, std::strin
                       if (alive.expired())
                           return;
                       if (holds_refusal(reply)) {
-                          report(*job, WallpaperEnd::Refused, "portal", "refused (a stored answer)", stored_refusal);
+                          report(*job, WallpaperEnd::Refused, "portal", "refused (a stored answer)",
+                                 { WallpaperFault::Kind::StoredRefusal });
                           return;
                       }
                       report(*job, WallpaperEnd::Refused, "portal", "failed (" + detail + ")",
-                             "the desktop refused (" + detail + ")");
+                             { WallpaperFault::Kind::DesktopRefused, {}, detail });
                   });
 }
 
@@ -294,7 +294,7 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
     DesktopKind kind = job->session.kind();
     job->way = to_string(kind);
     if (job->chooser) {
-        report(*job, WallpaperEnd::NotSupported, job->way, "not supported", "this desktop has no wallpaper chooser");
+        report(*job, WallpaperEnd::NotSupported, job->way, "not supported", { WallpaperFault::Kind::NoChooser });
         return;
     }
     job->plan = WallpaperCommands::plan(kind, job->target, job->picture);
@@ -324,7 +324,8 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
             }
             return;
         }
-        report(*job, WallpaperEnd::NotSupported, job->way, "not supported", job->plan.unsupported);
+        report(*job, WallpaperEnd::NotSupported, job->way, "not supported",
+               { WallpaperFault::Kind::NotSupported, {}, job->plan.unsupported });
         return;
     }
     run_next(job);
@@ -333,7 +334,7 @@ void DesktopWallpaper::fall_back(std::shared_ptr<Job> const& job)
 void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
 {
     if (job->next >= job->plan.commands.size()) {
-        report(*job, WallpaperEnd::Set, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", "");
+        report(*job, WallpaperEnd::Set, job->way, job->plan.partial.empty() ? "ok" : "ok (home screen only)", {});
         return;
     }
     auto const& command = job->plan.commands[job->next++];
@@ -344,7 +345,7 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
             return;
         if (!result.ok() && required) {
             report(*job, WallpaperEnd::Failed, job->way, "failed (" + program + ": " + result.describe() + ")",
-                   program + " failed: " + result.describe());
+                   { WallpaperFault::Kind::ProgramFailed, program, result.describe() });
             return;
         }
         if (!result.ok())
@@ -355,11 +356,12 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
         std::string const why_not = describe(started.error());
         if (required && started.error().kind == LaunchError::Kind::NotFound) {
             report(*job, WallpaperEnd::NotSupported, job->way, "failed (" + why_not + ")",
-                   program + " is not installed");
+                   { WallpaperFault::Kind::NotInstalled, program });
             return;
         }
         if (required) {
-            report(*job, WallpaperEnd::Failed, job->way, "failed (" + why_not + ")", why_not);
+            report(*job, WallpaperEnd::Failed, job->way, "failed (" + why_not + ")",
+                   { WallpaperFault::Kind::NotStarted, program, why_not });
             return;
         }
         log_line("wallpaper " + job->what + ": " + job->way + ": " + program + " (optional): " + why_not);
@@ -368,7 +370,7 @@ void DesktopWallpaper::run_next(std::shared_ptr<Job> const& job)
 }
 
 void DesktopWallpaper::report(Job& job, WallpaperEnd end, std::string const& way, std::string const& logged,
-                              std::string cause)
+                              WallpaperFault fault)
 {
     log_line("wallpaper " + job.what + ": " + way + ": " + logged);
     WallpaperOutcome outcome;
@@ -381,11 +383,11 @@ void DesktopWallpaper::report(Job& job, WallpaperEnd end, std::string const& way
     if (done)
         outcome.undone = job.plan.partial;
     else
-        outcome.cause = std::move(cause);
-    if (end == WallpaperEnd::Refused && logged.starts_with("refused"))
+        outcome.cause = std::move(fault);
+    if (outcome.cause.kind == WallpaperFault::Kind::StoredRefusal)
         outcome.change_at = change_refusal;
-    if (end == WallpaperEnd::NotSupported && logged.starts_with("failed") && job.next > 0)
-        outcome.missing_program = job.plan.commands[job.next - 1].argv.front();
+    if (outcome.cause.kind == WallpaperFault::Kind::NotInstalled)
+        outcome.missing_program = outcome.cause.program;
 
     // The file the desktop shows stays; one it never took goes, so the folder is as it was,
     // unless the notice leaves it to the user to set by hand. A cancel was the user's own choice;

@@ -72,7 +72,7 @@ private:
     void fall_back(std::shared_ptr<Job> const&);
     void let_go(std::shared_ptr<Job> const&);
     void run_next(std::shared_ptr<Job> const&);
-    void report(Job&, WallpaperEnd end, std::string const& way, std::string const& logged, std::string cause);
+    void report(Job&, WallpaperEnd end, std::string const& way, std::string const& logged, WallpaperFault fault);
 
     WallpaperFiles m_files;
     gfx::RenderTargets& m_targets;

@@ -165,12 +165,12 @@ void EachMonitorWallpaper::tell(Job& job, WallpaperOutcome outcome)
         job.done(outcome);
 }
 
-void EachMonitorWallpaper::give_up(Job& job, WallpaperEnd end, std::string const& outcome, std::string const& reason)
+void EachMonitorWallpaper::give_up(Job& job, WallpaperEnd end, std::string const& outcome, WallpaperFault reason)
 {
     log_line("wallpaper each-monitor: " + job.way + ": " + outcome);
     WallpaperOutcome told;
     told.end = end;
-    told.cause = reason;
+    told.cause = std::move(reason);
     tell(job, std::move(told));
 }
 
@@ -183,11 +183,11 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
     job->note = note;
     job->done = std::move(done);
     if (auto why_not = MonitorWays::unsupported(job->kind); !why_not.empty()) {
-        give_up(*job, WallpaperEnd::NotSupported, "not supported", why_not);
+        give_up(*job, WallpaperEnd::NotSupported, "not supported", { WallpaperFault::Kind::NotSupported, {}, why_not });
         return;
     }
     if (pictures.empty()) {
-        give_up(*job, WallpaperEnd::Failed, "no pictures", "there were no pictures to set");
+        give_up(*job, WallpaperEnd::Failed, "no pictures", { WallpaperFault::Kind::NoPictures });
         return;
     }
     if (!MonitorWays::by_order(job->kind)) {
@@ -196,12 +196,14 @@ void EachMonitorWallpaper::set_each_monitor(std::vector<MonitorPicture> pictures
     }
     ask(job->kind, [this, job, pictures = std::move(pictures)](Result<std::vector<Monitor>, MonitorsError> monitors) {
         if (!monitors) {
-            give_up(*job, WallpaperEnd::Failed, "monitors not known", describe(monitors.error(), Wording::Clause));
+            give_up(*job, WallpaperEnd::Failed, "monitors not known",
+                    { WallpaperFault::Kind::MonitorsNotKnown, {}, describe(monitors.error(), Wording::Clause) });
             return;
         }
         auto ordered = in_order(pictures, *monitors);
         if (!ordered) {
-            give_up(*job, WallpaperEnd::Failed, "monitors changed", describe(ordered.error()));
+            give_up(*job, WallpaperEnd::Failed, "monitors changed",
+                    { WallpaperFault::Kind::MonitorsChanged, {}, describe(ordered.error()) });
             return;
         }
         write_and_set(job, *ordered);
@@ -289,7 +291,8 @@ void EachMonitorWallpaper::written(Writing& writing)
     if (!failure.empty()) {
         for (auto const& f : files)
             m_files.not_taken(f.file);
-        give_up(*writing.job, WallpaperEnd::Failed, "file: " + failure, failure);
+        give_up(*writing.job, WallpaperEnd::Failed, "file: " + failure,
+                { WallpaperFault::Kind::NotWritten, {}, failure });
         return;
     }
     writing.job->steps = MonitorWays::steps(writing.job->kind, files);
@@ -313,13 +316,14 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         // times faster encode for a file twice the size, see bench_platform's SpannedPicture).
         auto png = gfx::encode_png(image, gfx::PngEffort::Fast);
         if (!png) {
-            give_up(*job, WallpaperEnd::Failed, "file: cannot encode the picture", "the picture cannot be encoded");
+            give_up(*job, WallpaperEnd::Failed, "file: cannot encode the picture",
+                    { WallpaperFault::Kind::NotEncoded });
             return false;
         }
         auto file = m_files.write(kind, *png);
         if (!file) {
             std::string const why = services::describe(file.error());
-            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, { WallpaperFault::Kind::NotWritten, {}, why });
             return false;
         }
         written.push_back({ monitor, *file });
@@ -333,7 +337,7 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         if (!pixels) {
             undo();
             give_up(*job, WallpaperEnd::Failed, "file: no picture for " + monitor.name,
-                    "there is no picture for " + monitor.name);
+                    { WallpaperFault::Kind::NoPictureFor, {}, monitor.name });
             return;
         }
         if (MonitorWays::spans(job->kind)) {
@@ -347,7 +351,7 @@ void EachMonitorWallpaper::write_and_set(std::shared_ptr<Job> const& job, std::v
         auto canvas = SpannedPicture::compose(parts);
         if (!canvas) {
             std::string const why = describe(canvas.error());
-            give_up(*job, WallpaperEnd::Failed, "file: " + why, why);
+            give_up(*job, WallpaperEnd::Failed, "file: " + why, { WallpaperFault::Kind::NotComposed, {}, why });
             return;
         }
         if (canvas->scale < 1)
@@ -376,7 +380,7 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
                            return;
                        auto const& step = job->steps[job->next - 1];
                        if (!reply) {
-                           finish(*job, what + ": " + error, "Plasma refused: " + error);
+                           finish(*job, what + ": " + error, { WallpaperFault::Kind::PlasmaRefused, {}, error });
                            return;
                        }
                        auto text = PlasmaScreens::printed(reply);
@@ -384,7 +388,7 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
                            : step.refused_printed  ? step.refused_printed(*text)
                                                    : std::string();
                        if (!refused.empty()) {
-                           finish(*job, what + ": " + refused, refused);
+                           finish(*job, what + ": " + refused, { WallpaperFault::Kind::ToolRefused, {}, refused });
                            return;
                        }
                        run_next(job);
@@ -399,11 +403,11 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
         std::string refused = step.refused ? step.refused(result) : std::string();
         if (!result.ok() && step.required) {
             std::string why = refused.empty() ? result.describe() : refused;
-            finish(*job, program + ": " + why, program + " failed: " + why);
+            finish(*job, program + ": " + why, { WallpaperFault::Kind::ProgramFailed, program, why });
             return;
         }
         if (!refused.empty()) {
-            finish(*job, program + ": " + refused, refused);
+            finish(*job, program + ": " + refused, { WallpaperFault::Kind::ToolRefused, program, refused });
             return;
         }
         if (!result.ok())
@@ -416,14 +420,14 @@ void EachMonitorWallpaper::run_next(std::shared_ptr<Job> const& job)
             log_line("wallpaper each-monitor: " + job->way + ": " + program + " (optional): " + why_not);
             run_next(job);
         } else if (started.error().kind == LaunchError::Kind::NotFound) {
-            finish(*job, why_not, "no wallpaper tool found for this desktop (install " + program + ")");
+            finish(*job, why_not, { WallpaperFault::Kind::NoTool, program });
         } else {
-            finish(*job, why_not, why_not);
+            finish(*job, why_not, { WallpaperFault::Kind::NotStarted, program, why_not });
         }
     }
 }
 
-void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::string const& notice)
+void EachMonitorWallpaper::finish(Job& job, std::string const& failure, WallpaperFault fault)
 {
     // The steps that ran handed their pictures over; the rest stay for the user to set by hand.
     std::size_t handed = failure.empty() ? job.steps.size() : job.next - 1;
@@ -448,7 +452,7 @@ void EachMonitorWallpaper::finish(Job& job, std::string const& failure, std::str
     }
     log_line("wallpaper each-monitor: " + job.way + ": failed (" + failure + ")");
     outcome.end = WallpaperEnd::Failed;
-    outcome.cause = notice;
+    outcome.cause = std::move(fault);
     outcome.left_several = pictures.size() != 1;
     outcome.left_at = pictures.size() == 1 ? pictures.front() : m_files.folder();
     tell(job, std::move(outcome));

@@ -74,8 +74,8 @@ private:
     void write_in_background(std::shared_ptr<Job> const& job, std::vector<MonitorPicture> const& pictures);
     void written(Writing& writing);
     void run_next(std::shared_ptr<Job> const& job);
-    void finish(Job& job, std::string const& failure, std::string const& notice);
-    void give_up(Job& job, WallpaperEnd end, std::string const& outcome, std::string const& reason);
+    void finish(Job& job, std::string const& failure, WallpaperFault fault);
+    void give_up(Job& job, WallpaperEnd end, std::string const& outcome, WallpaperFault reason);
     void tell(Job& job, WallpaperOutcome outcome);
 
     WallpaperFiles& m_files;

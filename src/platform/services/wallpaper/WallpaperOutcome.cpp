@@ -71,8 +71,9 @@ std::string notice_text(WallpaperOutcome const& o)
     if (!o.missing_program.empty() && !each)
         return "No wallpaper tool found for this desktop. The picture is saved at " + shown + "; install "
             + o.missing_program + " or set it from your desktop's settings.";
-    std::string text = each ? "Could not set a picture on each monitor: " + o.cause
-                            : "Could not set " + screen_words(o.target) + ": " + o.cause;
+    std::string const cause = describe(o.cause);
+    std::string text = each ? "Could not set a picture on each monitor: " + cause
+                            : "Could not set " + screen_words(o.target) + ": " + cause;
     if (!o.change_at.empty())
         text += ". " + o.change_at;
     if (shown.empty())

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "platform/services/wallpaper/WallpaperFault.h"
 #include "platform/services/wallpaper/WallpaperTarget.h"
 
 #include <filesystem>
@@ -28,7 +29,7 @@ struct WallpaperOutcome {
     Kind kind = Kind::Single;
     WallpaperTarget target = WallpaperTarget::System;
     std::string way;               // what did it or tried: "portal", "gnome", "kde", "sway", "feh", "file", "desktop"
-    std::string cause;             // why it did not happen, in words that end a sentence ("it was cancelled")
+    WallpaperFault cause;          // why it did not happen (describe() words it)
     std::string undone;            // for a set: what it left undone ("the lock screen was not changed: ...")
     std::string note;              // for a set: what the notice adds (a picture shown larger than it is)
     std::string missing_program;   // the program this desktop needs and lacks
