@@ -4,6 +4,7 @@
 // on through SDL's dummy audio driver, on a server address where nothing listens, so nothing
 // leaves the machine).
 #include "ChildProcess.h"
+#include "support/ServerProcess.h"
 #include "support/TempDir.h"
 
 #include "platform/gfx/Codec.h"
@@ -22,11 +23,12 @@ namespace fs = std::filesystem;
 
 using Outcome = ChildProcess::Ran;
 
-Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false)
+Outcome run_lumora(lumora::testing::TempDir const& dir, std::vector<std::string> args, bool with_display = false,
+                   std::string server = "http://127.0.0.1:1/")
 {
     std::vector<std::string> argv = { (fs::path(LUMORA_BINARY_DIR) / "lumora").string(),
                                       "--server",
-                                      "http://127.0.0.1:1/",
+                                      server,
                                       "--data-dir",
                                       (dir / "data").string(),
                                       "--cache-dir",
@@ -96,6 +98,27 @@ TEST(ProgramTest, DumpTreeAndScreenshot)
     ASSERT_TRUE(image.ok());
     EXPECT_EQ(image->width, 1280);
     EXPECT_EQ(image->height, 800);
+}
+
+// --quit-after ends the run on time even when the app has nothing left to do: against a real
+// server everything is loaded and shown (and the sounds closed) within the run, and an idle host
+// sleeps until something is
+// due (without the quit moment among them it slept forever).
+TEST(ProgramTest, QuitAfterEndsAnAppThatHasGoneIdle)
+{
+    lumora::testing::TempDir dir;
+    ASSERT_EQ(lumora::testing::ServerProcess::seed(dir / "root", dir / "db.sqlite", 12, dir / "seed.log", false), 0);
+    std::string why;
+    lumora::testing::ServerProcess::Options serve;
+    serve.root = dir / "root";
+    serve.db = dir / "db.sqlite";
+    auto server = lumora::testing::ServerProcess::serve(serve, why);
+    ASSERT_TRUE(server) << why;
+    auto shot = dir / "shot.png";
+    Outcome run
+        = run_lumora(dir, { "--headless", "--quit-after", "6", "--screenshot", shot.string() }, false, server->url());
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_TRUE(fs::exists(shot));
 }
 
 // Every way out of the app ends it with status 0 while its sounds are playing: the scene's sound
