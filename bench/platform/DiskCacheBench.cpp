@@ -41,8 +41,9 @@ void Hit(benchmark::State& state)
 }
 BENCHMARK(Hit)->Arg(40 << 10)->Arg(4 << 20);
 
-// What storing a downloaded thumbnail costs the thread that stores it (the files are written, synced
-// and renamed by the cache's worker; the wait for them is outside the timed loop).
+// What storing a downloaded thumbnail, or a whole catalog of 100,000 pictures, costs the thread that
+// stores it (the files are written, synced and renamed by the cache's worker, which hashes a large
+// reply too; the wait for them is outside the timed loop).
 void Store(benchmark::State& state)
 {
     auto folder = bench_folder();
@@ -57,6 +58,7 @@ void Store(benchmark::State& state)
     std::filesystem::remove_all(folder);
 }
 BENCHMARK(Store)->Arg(40 << 10)->Unit(benchmark::kMicrosecond);
+BENCHMARK(Store)->Arg(24 << 20)->Iterations(10)->Unit(benchmark::kMicrosecond);
 
 void Open(benchmark::State& state)
 {

@@ -58,6 +58,24 @@ void global_init()
 
 }
 
+// Room for the whole body at once, when its length can be told: the length announced, grown by how
+// much the bytes that came so far grew in decoding (a compressed catalog grows twentyfold). Growing
+// a large body piece by piece would copy it over and over.
+void WebClientCore::reserve_body(Transfer& t, std::size_t needed)
+{
+    curl_off_t announced = -1;
+    curl_off_t received = 0;
+    if (!t.easy || curl_easy_getinfo(t.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) != CURLE_OK
+        || curl_easy_getinfo(t.easy, CURLINFO_SIZE_DOWNLOAD_T, &received) != CURLE_OK || announced <= 0 || received <= 0
+        || received > announced)
+        return;
+    double const growth = static_cast<double>(needed) / static_cast<double>(received);
+    double const whole = static_cast<double>(announced) * growth * 1.0625;
+    if (whole > static_cast<double>(t.max_body) || whole < static_cast<double>(needed))
+        return;
+    t.body.reserve(std::max(static_cast<std::size_t>(whole), 2 * t.body.capacity()));
+}
+
 // Keeps what came, unless it would pass the request's limit or memory runs out: then the body is
 // let go and returning short makes curl end the transfer at once.
 std::size_t WebClientCore::append_body(char* data, std::size_t size, std::size_t count, void* transfer)
@@ -70,6 +88,8 @@ std::size_t WebClientCore::append_body(char* data, std::size_t size, std::size_t
         return 0;
     }
     try {
+        if (t.body.size() + bytes > t.body.capacity())
+            reserve_body(t, t.body.size() + bytes);
         t.body.append(data, bytes);
     } catch (std::bad_alloc const&) {
         t.refused = Transfer::Refusal::OutOfMemory;

@@ -86,6 +86,7 @@ private:
     void finish_transfer(Transfer& transfer, CURLcode code);
     void deliver(std::uint64_t id);
     void release_easy(Transfer& transfer);
+    static void reserve_body(Transfer& transfer, std::size_t needed);
     std::string configure(Transfer& transfer, std::string const& url, Pairs const& headers);
     std::size_t max_body(Kind kind) const;
     Transfer& add_transfer(Kind kind, std::string const& url, WebRequestRef& request, gfx::Fit fit);

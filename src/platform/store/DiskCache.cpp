@@ -290,7 +290,14 @@ DiskCache::DiskCache(fs::path folder, std::uint64_t capacity_bytes)
 
 DiskCache::~DiskCache() { flush(); }
 
-void DiskCache::flush() { m_worker.flush(); }
+void DiskCache::flush()
+{
+    // Bytes being hashed are handed to the worker again, to be written, once they are.
+    bool const hashing = !m_hashing.empty();
+    m_worker.flush();
+    if (hashing)
+        m_worker.flush();
+}
 
 void DiskCache::write_later(fs::path file, std::shared_ptr<std::string const> content,
                             std::function<void(std::string const& why)> failed)
@@ -415,6 +422,8 @@ void DiskCache::load_pins()
 std::optional<DiskCache::Hit> DiskCache::find(std::string const& address)
 {
     m_worker.take_finished();
+    if (auto hashing = m_hashing.find(address); hashing != m_hashing.end())
+        return Hit { *hashing->second.bytes, hashing->second.etag, hashing->second.validated };
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return std::nullopt;
@@ -452,20 +461,52 @@ void DiskCache::store(std::string const& address, std::string_view bytes, std::s
     if (!m_usable || !fits_on_a_line(address) || !fits_on_a_line(etag) || bytes.size() > m_capacity)
         return;
     m_worker.take_finished();
-    std::string blob = hash_name(bytes);
-    if (m_entries.contains(address))
-        remove(address);
+    remove(address);
+    if (bytes.size() >= hash_on_worker_from) {
+        hash_later(address, std::make_shared<std::string const>(bytes), std::move(etag));
+        return;
+    }
+    keep(address, hash_name(bytes), bytes, nullptr, std::move(etag), std::time(nullptr));
+}
+
+// Large bytes (a whole catalog) are hashed by the worker, which names their blob; until then they
+// are served from memory under their address.
+void DiskCache::hash_later(std::string const& address, std::shared_ptr<std::string const> bytes, std::string etag)
+{
+    std::uint64_t const ticket = ++m_hash_tickets;
+    m_hashing[address] = Hashing { bytes, std::move(etag), std::time(nullptr), ticket };
+    m_worker.post([this, address, bytes, ticket]() -> FileWorker::Completion {
+        return [this, address, ticket, blob = hash_name(*bytes)] { hashed(address, ticket, blob); };
+    });
+}
+
+// The worker named the blob of bytes stored under the address: they are kept as any others, unless
+// the address was stored again or removed meanwhile.
+void DiskCache::hashed(std::string const& address, std::uint64_t ticket, std::string const& blob)
+{
+    auto it = m_hashing.find(address);
+    if (it == m_hashing.end() || it->second.ticket != ticket)
+        return;
+    Hashing hashing = std::move(it->second);
+    m_hashing.erase(it);
+    keep(address, blob, *hashing.bytes, hashing.bytes, std::move(hashing.etag), hashing.validated);
+}
+
+void DiskCache::keep(std::string const& address, std::string const& blob, std::string_view bytes,
+                     std::shared_ptr<std::string const> kept, std::string etag, std::time_t validated)
+{
     // Written by the worker; until it says so the bytes are served from memory. A blob already
     // kept, or on its way, is not written again.
     if (!m_blob_users.contains(blob)) {
-        auto kept = std::make_shared<std::string const>(bytes);
+        if (!kept)
+            kept = std::make_shared<std::string const>(bytes);
         m_unwritten[blob] = kept;
         write_later(blob_file(blob), kept, [this, blob](std::string const& why) { blob_not_written(blob, why); });
         m_worker.post([this, blob, kept]() -> FileWorker::Completion {
             return [this, blob, kept] { blob_written(blob, kept); };
         });
     }
-    Entry entry { .blob = blob, .size = bytes.size(), .etag = std::move(etag), .validated = std::time(nullptr) };
+    Entry entry { .blob = blob, .size = bytes.size(), .etag = std::move(etag), .validated = validated };
     write_entry(address, entry);
     if (m_blob_users[blob]++ == 0)
         m_total += entry.size;
@@ -499,6 +540,8 @@ void DiskCache::blob_not_written(std::string const& blob, std::string const& why
 void DiskCache::confirm(std::string const& address)
 {
     m_worker.take_finished();
+    if (auto hashing = m_hashing.find(address); hashing != m_hashing.end())
+        hashing->second.validated = std::time(nullptr);
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return;
@@ -524,6 +567,7 @@ bool DiskCache::write_entry(std::string const& address, Entry const& entry)
 
 void DiskCache::remove(std::string const& address)
 {
+    m_hashing.erase(address);
     auto it = m_entries.find(address);
     if (it == m_entries.end())
         return;

@@ -67,8 +67,13 @@ public:
 
     // The bytes for that address, or nothing. Marks the entry as just used.
     std::optional<Hit> find(std::string const& address);
-    bool contains(std::string const& address) const { return m_entries.contains(address); }
-    // Keeps the bytes for the address (replacing what it had), then evicts down to the cap.
+    bool contains(std::string const& address) const
+    {
+        return m_entries.contains(address) || m_hashing.contains(address);
+    }
+    // Keeps the bytes for the address (replacing what it had), then evicts down to the cap. Bytes of
+    // `hash_on_worker_from` or more are hashed by the worker first: they are found at once, but
+    // count in the size and the entries (and are evicted, or evict others) from a later call on.
     void store(std::string const& address, std::string_view bytes, std::string etag = {});
     // The server confirmed the kept bytes (304 Not Modified): they count as fresh from now.
     void confirm(std::string const& address);
@@ -90,6 +95,8 @@ public:
     // The hash that names a blob (64 bits of an FNV-1a-like hash over 8-byte words), as 16 hex
     // digits. It finds damage, not forgeries: the bytes come from our own server.
     static std::string hash_name(std::string_view bytes);
+    // From this size on, hashing the bytes would be felt in a frame.
+    static constexpr std::size_t hash_on_worker_from = std::size_t { 1 } << 20;
 
 private:
     struct Entry {
@@ -105,6 +112,17 @@ private:
     void load_entry(std::filesystem::path const& file);
     void load_pins();
 
+    struct Hashing {
+        std::shared_ptr<std::string const> bytes;
+        std::string etag;
+        std::time_t validated = 0;
+        std::uint64_t ticket = 0; // which store of the address this is
+    };
+
+    void hash_later(std::string const& address, std::shared_ptr<std::string const> bytes, std::string etag);
+    void hashed(std::string const& address, std::uint64_t ticket, std::string const& blob);
+    void keep(std::string const& address, std::string const& blob, std::string_view bytes,
+              std::shared_ptr<std::string const> kept, std::string etag, std::time_t validated);
     bool write_entry(std::string const& address, Entry const& entry);
     void drop(std::string const& address);
     void evict();
@@ -131,6 +149,9 @@ private:
     std::map<std::string, std::set<std::string>> m_pins;
     // Blobs handed to the worker and not yet known to be on disk, served from here meanwhile.
     std::unordered_map<std::string, std::shared_ptr<std::string const>> m_unwritten;
+    // Stores whose bytes the worker is hashing, by address.
+    std::unordered_map<std::string, Hashing> m_hashing;
+    std::uint64_t m_hash_tickets = 0;
     bool m_write_failure_logged = false;
     bool m_usable = false;
     // Last, so it is destroyed first: the work still queued finishes before the rest goes.

@@ -246,3 +246,57 @@ TEST(DiskCache, BytesOnTheirWayToDiskAreServedAndStayWhenAnotherAddressNamedThem
     EXPECT_TRUE(std::filesystem::exists(dir.path() / "blobs" / DiskCache::hash_name("same bytes")));
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "entries" / DiskCache::hash_name("one")));
 }
+
+// Bytes large enough to be hashed by the worker behave as any others: found at once, replaced,
+// removed and capped, and on disk for the next run once written.
+TEST(DiskCache, LargeBytesHashedByTheWorkerAreKeptLikeAnyOthers)
+{
+    TempDir dir;
+    std::size_t const large = DiskCache::hash_on_worker_from + 3;
+    std::uint64_t const cap = 5 * large;
+    {
+        DiskCache cache(dir.path(), cap);
+        cache.store("catalog", bytes_of('a', large), "\"v1\"");
+        auto first = cache.find("catalog");
+        ASSERT_TRUE(first);
+        EXPECT_EQ(first->bytes, bytes_of('a', large));
+        EXPECT_EQ(first->etag, "\"v1\"");
+        EXPECT_TRUE(cache.contains("catalog"));
+
+        // Stored again before the worker named the first bytes: the later ones win.
+        cache.store("catalog", bytes_of('b', large), "\"v2\"");
+        cache.store("gone", bytes_of('g', large));
+        cache.remove("gone");
+        cache.store("small", "tiny");
+        EXPECT_FALSE(cache.find("gone"));
+        EXPECT_EQ(cache.find("catalog")->bytes, bytes_of('b', large));
+        cache.flush();
+        EXPECT_EQ(cache.size_bytes(), large + 4);
+        EXPECT_FALSE(std::filesystem::exists(dir.path() / "blobs" / DiskCache::hash_name(bytes_of('a', large))));
+    }
+    DiskCache again(dir.path(), cap);
+    auto kept = again.find("catalog");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->bytes, bytes_of('b', large));
+    EXPECT_EQ(kept->etag, "\"v2\"");
+    EXPECT_FALSE(again.find("gone"));
+    EXPECT_EQ(again.find("small")->bytes, "tiny");
+    EXPECT_EQ(again.size_bytes(), large + 4);
+}
+
+TEST(DiskCache, LargeBytesPastTheCapEvictTheLeastRecentlyUsedOnceHashed)
+{
+    TempDir dir;
+    std::size_t const large = DiskCache::hash_on_worker_from;
+    DiskCache cache(dir.path(), 2 * large);
+    cache.store("old", bytes_of('o', large));
+    cache.store("used", bytes_of('u', large));
+    cache.flush();
+    ASSERT_TRUE(cache.find("used"));
+    cache.store("new", bytes_of('n', large));
+    cache.flush();
+    EXPECT_FALSE(cache.contains("old"));
+    EXPECT_TRUE(cache.contains("used"));
+    EXPECT_TRUE(cache.contains("new"));
+    EXPECT_EQ(cache.size_bytes(), 2 * large);
+}
