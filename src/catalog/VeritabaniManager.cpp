@@ -121,7 +121,7 @@ void VeritabaniManager::CatalogWork::read()
         if (changes) {
             auto brought = bring_up_to_date(text, records, *changes, reader);
             brought_up_to_date = brought.ok();
-            problem = brought ? std::string() : brought.error();
+            problem = brought ? std::string() : protocol::describe(brought.error());
             reading = {};
             return;
         }

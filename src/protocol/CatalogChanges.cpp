@@ -57,11 +57,21 @@ std::string CatalogChangesWriter::take()
 
 namespace {
 
+using Kind = ChangesError::Kind;
+
+ChangesError error_of(Kind kind, std::size_t index = 0)
+{
+    ChangesError error;
+    error.kind = kind;
+    error.index = index;
+    return error;
+}
+
 // One changed record: the members of a catalog element but its addresses, by the same rules.
-Result<Resimler, std::string> read_change(json::Value element, std::string_view collection, Layout layout)
+Result<Resimler, Kind> read_change(json::Value element, std::string_view collection, Layout layout)
 {
     if (!element.is_object())
-        return std::string("is not an object");
+        return Kind::ChangeNotAnObject;
     auto integer = [&](char const* name) -> std::optional<std::int32_t> {
         auto member = element.member(name);
         if (!member || !member->is_integer())
@@ -83,7 +93,7 @@ Result<Resimler, std::string> read_change(json::Value element, std::string_view 
     auto b = text("KeyB");
     auto c = text("KeyC");
     if (!id || *id <= 0 || !likes || !a || !b || !c)
-        return std::string("lacks a member or holds one of the wrong kind");
+        return Kind::ChangeLacksMember;
     return Resimler(*id, PicturePaths::picture_address(collection, layout, PictureSize::Thumbnail, *id),
                     PicturePaths::picture_address(collection, layout, PictureSize::Full, *id), *likes, std::move(*a),
                     std::move(*b), std::move(*c));
@@ -91,20 +101,42 @@ Result<Resimler, std::string> read_change(json::Value element, std::string_view 
 
 }
 
-Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text, std::string_view collection,
-                                                         Layout layout)
+std::string describe(ChangesError const& error)
+{
+    auto change = [&](char const* what) { return "change " + std::to_string(error.index) + " " + what; };
+    switch (error.kind) {
+    case Kind::NotJson: return "not JSON (" + error.cause + ")";
+    case Kind::NotAnObject: return "not a changes object";
+    case Kind::MissingMember: return "\"tag\", \"count\" or \"changes\" is missing or of the wrong kind";
+    case Kind::ChangeNotAnObject: return change("is not an object");
+    case Kind::ChangeLacksMember: return change("lacks a member or holds one of the wrong kind");
+    case Kind::ChangeOutOfOrder: return change("is out of order");
+    case Kind::HeldOutOfOrder: return "the held catalog is not in ascending order";
+    case Kind::CountDiffers:
+        return "the changes give " + std::to_string(error.pictures) + " pictures where the catalog has "
+            + std::to_string(error.expected);
+    case Kind::KeptCopyNotWhole: return "the kept copy is no whole catalog";
+    }
+    return "unreadable changes";
+}
+
+Result<CatalogChanges, ChangesError> read_catalog_changes(std::string_view text, std::string_view collection,
+                                                          Layout layout)
 {
     auto document = json::Document::parse(text);
-    if (!document)
-        return std::string("not JSON (") + json::to_string(document.error()) + ")";
+    if (!document) {
+        ChangesError error = error_of(Kind::NotJson);
+        error.cause = json::to_string(document.error());
+        return error;
+    }
     json::Value const root = document->root();
     if (!root.is_object())
-        return std::string("not a changes object");
+        return error_of(Kind::NotAnObject);
     auto tag = root.member("tag");
     auto count = root.member("count");
     auto list = root.member("changes");
     if (!tag || !tag->is_string() || !count || !count->is_integer() || !list || !list->is_array())
-        return std::string("\"tag\", \"count\" or \"changes\" is missing or of the wrong kind");
+        return error_of(Kind::MissingMember);
     CatalogChanges changes;
     changes.tag = std::string(tag->string().value_or(""));
     changes.count = count->integer().value_or(-1);
@@ -112,20 +144,20 @@ Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text, 
     for (std::size_t i = 0; i < list->size(); ++i) {
         auto record = read_change(list->at(i), collection, layout);
         if (!record)
-            return "change " + std::to_string(i) + " " + record.error();
+            return error_of(record.error(), i);
         if (!changes.records.empty() && changes.records.back().ID >= record->ID)
-            return "change " + std::to_string(i) + " is out of order";
+            return error_of(Kind::ChangeOutOfOrder, i);
         changes.records.push_back(std::move(*record));
     }
     return changes;
 }
 
-Result<std::vector<Resimler>, std::string> apply_catalog_changes(std::vector<Resimler> held,
-                                                                 CatalogChanges const& changes)
+Result<std::vector<Resimler>, ChangesError> apply_catalog_changes(std::vector<Resimler> held,
+                                                                  CatalogChanges const& changes)
 {
     for (std::size_t i = 1; i < held.size(); ++i) {
         if (held[i - 1].ID >= held[i].ID)
-            return std::string("the held catalog is not in ascending order");
+            return error_of(Kind::HeldOutOfOrder);
     }
     std::vector<Resimler> merged;
     merged.reserve(held.size() + changes.records.size());
@@ -139,9 +171,12 @@ Result<std::vector<Resimler>, std::string> apply_catalog_changes(std::vector<Res
     }
     while (next != held.end())
         merged.push_back(std::move(*next++));
-    if (static_cast<std::int64_t>(merged.size()) != changes.count)
-        return "the changes give " + std::to_string(merged.size()) + " pictures where the catalog has "
-            + std::to_string(changes.count);
+    if (static_cast<std::int64_t>(merged.size()) != changes.count) {
+        ChangesError error = error_of(Kind::CountDiffers);
+        error.pictures = static_cast<std::int64_t>(merged.size());
+        error.expected = changes.count;
+        return error;
+    }
     return merged;
 }
 

@@ -55,17 +55,40 @@ private:
     json::Writer m_writer;
 };
 
+// Why changes could not be read or applied. Worded by describe().
+struct ChangesError {
+    enum class Kind {
+        NotJson,           // cause: the parser's words
+        NotAnObject,       // the reply
+        MissingMember,     // "tag", "count" or "changes"
+        ChangeNotAnObject, // index
+        ChangeLacksMember, // index
+        ChangeOutOfOrder,  // index
+        HeldOutOfOrder,    // the held catalog
+        CountDiffers,      // pictures against expected
+        KeptCopyNotWhole,  // the kept copy could not be read as a whole catalog
+    };
+    Kind kind = Kind::NotJson;
+    std::string cause;
+    std::size_t index = 0;
+    std::int64_t pictures = 0;
+    std::int64_t expected = 0;
+};
+// "not JSON (...)", "change 3 is out of order", "the changes give 9 pictures where the catalog
+// has 10", ...
+std::string describe(ChangesError const& error);
+
 // A reply's text read as the changes of the catalog of that collection and layout (whose
 // addresses the records get); an error that says what is wrong ("not JSON", a bad record, ...).
 // Any reply text that is not a JSON object is no changes reply (a whole catalog is an array).
-Result<CatalogChanges, std::string> read_catalog_changes(std::string_view text, std::string_view collection,
-                                                         Layout layout);
+Result<CatalogChanges, ChangesError> read_catalog_changes(std::string_view text, std::string_view collection,
+                                                          Layout layout);
 
 // The held records (a whole catalog, ascending ID) brought up to date by changes: each changed
 // record replaces the held one of its ID or is put in its place in the order. An error when
 // anything does not add up: held records out of order, changes out of order or repeated, or a
 // result whose count is not the reply's. `held` is left as it was then.
-Result<std::vector<Resimler>, std::string> apply_catalog_changes(std::vector<Resimler> held,
-                                                                 CatalogChanges const& changes);
+Result<std::vector<Resimler>, ChangesError> apply_catalog_changes(std::vector<Resimler> held,
+                                                                  CatalogChanges const& changes);
 
 }

@@ -103,7 +103,7 @@ bool CatalogFetch::take()
             m_reply.changes = std::move(*changes);
             return true;
         }
-        ask_for_whole_catalog("the changes are " + changes.error());
+        ask_for_whole_catalog("the changes are " + protocol::describe(changes.error()));
         return false;
     }
     if (r.status() == 200 && r.body_complete() && first_sign(r.text()) == '[') {
@@ -134,12 +134,16 @@ void CatalogFetch::keep(std::string const& whole_text)
         cache->store(m_address, whole_text, m_reply.changes->tag);
 }
 
-Result<Ok, std::string> bring_up_to_date(std::string& text, std::vector<Resimler>& records,
-                                         protocol::CatalogChanges const& changes, protocol::CatalogReader& reader)
+Result<Ok, protocol::ChangesError> bring_up_to_date(std::string& text, std::vector<Resimler>& records,
+                                                    protocol::CatalogChanges const& changes,
+                                                    protocol::CatalogReader& reader)
 {
     auto const reading = reader.read(text, records);
-    if (reading.outcome != protocol::CatalogReader::Outcome::Read || reading.stopped || !reading.skipped.empty())
-        return std::string("the kept copy is no whole catalog");
+    if (reading.outcome != protocol::CatalogReader::Outcome::Read || reading.stopped || !reading.skipped.empty()) {
+        protocol::ChangesError error;
+        error.kind = protocol::ChangesError::Kind::KeptCopyNotWhole;
+        return error;
+    }
     auto merged = protocol::apply_catalog_changes(std::move(records), changes);
     if (!merged) {
         records.clear();
@@ -170,7 +174,7 @@ Result<std::vector<Resimler>, CatalogError> fetch_whole_catalog(
         if (reply.changes) {
             auto brought = bring_up_to_date(reply.text, records, *reply.changes, reader);
             if (!brought) {
-                fetch.ask_for_whole_catalog(brought.error());
+                fetch.ask_for_whole_catalog(protocol::describe(brought.error()));
                 continue;
             }
             fetch.keep(reply.text);

@@ -78,8 +78,9 @@ private:
 
 // Makes `text` (the kept copy) and `records` the whole catalog that the changes bring it to; an
 // error that says what did not add up. Safe on a worker thread: it touches only its arguments.
-Result<Ok, std::string> bring_up_to_date(std::string& text, std::vector<Resimler>& records,
-                                         protocol::CatalogChanges const& changes, protocol::CatalogReader& reader);
+Result<Ok, protocol::ChangesError> bring_up_to_date(std::string& text, std::vector<Resimler>& records,
+                                                    protocol::CatalogChanges const& changes,
+                                                    protocol::CatalogReader& reader);
 
 // What is wrong with a reply and its reading, if anything: a catalog cut short at a bad element
 // builds nothing either.

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(std::uint8_t const* data, std::size_t size
 {
     auto changes = read_catalog_changes(fuzz::as_text(data, size), "Sea", Layout::Phone);
     if (!changes) {
-        FUZZ_REQUIRE(!changes.error().empty());
+        FUZZ_REQUIRE(!describe(changes.error()).empty());
         return 0;
     }
     CatalogChangesWriter writer(changes->tag, changes->count);

@@ -42,7 +42,7 @@ TEST(CatalogChangesReply, ReadsBackWhatIsWrittenWithTheAddressesOfItsCatalog)
     std::string const text
         = CatalogChangesWriter("\"t\"", 7).add(2, 5, "Sea", "Caf\xC3\xA9", "Blue").add(9, 0, "a", "b", "c").take();
     auto changes = read_catalog_changes(text, "Sea", Layout::Phone);
-    ASSERT_TRUE(changes.ok()) << changes.error();
+    ASSERT_TRUE(changes.ok()) << describe(changes.error());
     EXPECT_EQ(changes->tag, "\"t\"");
     EXPECT_EQ(changes->count, 7);
     Resimler expected = record(2, 5);
@@ -51,25 +51,37 @@ TEST(CatalogChangesReply, ReadsBackWhatIsWrittenWithTheAddressesOfItsCatalog)
     expected.KeyC = "Blue";
     EXPECT_EQ(changes->records, (std::vector<Resimler> { expected, record(9, 0) }));
 
+    using Kind = ChangesError::Kind;
     struct Case {
         char const* what;
         std::string text;
+        Kind kind;
     };
     Case const refused[] = {
-        { "a whole catalog", "[]" },
-        { "no JSON", "{\"tag\":" },
-        { "no count", R"({"tag":"t","changes":[]})" },
+        { "a whole catalog", "[]", Kind::NotAnObject },
+        { "no JSON", "{\"tag\":", Kind::NotJson },
+        { "no count", R"({"tag":"t","changes":[]})", Kind::MissingMember },
         { "out of order",
           R"({"tag":"t","count":2,"changes":[{"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"},)"
-          R"({"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+          R"({"ID":3,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})",
+          Kind::ChangeOutOfOrder },
         { "a quoted count",
-          R"({"tag":"t","count":1,"changes":[{"ID":3,"BegeniSayisi":"1","KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
-        { "no identifier", R"({"tag":"t","count":1,"changes":[{"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+          R"({"tag":"t","count":1,"changes":[{"ID":3,"BegeniSayisi":"1","KeyA":"a","KeyB":"b","KeyC":"c"}]})",
+          Kind::ChangeLacksMember },
+        { "no identifier", R"({"tag":"t","count":1,"changes":[{"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})",
+          Kind::ChangeLacksMember },
         { "identifier 0",
-          R"({"tag":"t","count":1,"changes":[{"ID":0,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})" },
+          R"({"tag":"t","count":1,"changes":[{"ID":0,"BegeniSayisi":1,"KeyA":"a","KeyB":"b","KeyC":"c"}]})",
+          Kind::ChangeLacksMember },
+        { "a change that is no object", R"({"tag":"t","count":1,"changes":[3]})", Kind::ChangeNotAnObject },
     };
-    for (auto const& c : refused)
-        EXPECT_FALSE(read_catalog_changes(c.text, "Sea", Layout::Phone).ok()) << c.what;
+    for (auto const& c : refused) {
+        auto changes = read_catalog_changes(c.text, "Sea", Layout::Phone);
+        ASSERT_FALSE(changes.ok()) << c.what;
+        EXPECT_EQ(changes.error().kind, c.kind) << c.what << ": " << describe(changes.error());
+    }
+    ChangesError second_out_of_order { Kind::ChangeOutOfOrder, {}, 1, 0, 0 };
+    EXPECT_EQ(describe(second_out_of_order), "change 1 is out of order") << "the change is named by its place";
 }
 
 TEST(CatalogChangesApplied, ReplaceAndInsertInOrderOrRefuseWhatDoesNotAddUp)

@@ -188,7 +188,7 @@ public:
             if (reply.changes) {
                 auto brought = bring_up_to_date(reply.text, launch.records, *reply.changes, reader);
                 if (!brought) {
-                    fetch.ask_for_whole_catalog(brought.error());
+                    fetch.ask_for_whole_catalog(protocol::describe(brought.error()));
                     continue;
                 }
                 fetch.keep(reply.text);
