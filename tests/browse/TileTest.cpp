@@ -113,8 +113,9 @@ TEST(Tile, ZoneLoadsOnEnterFreesOnLeaveAndReloadsOnReturn)
     EXPECT_EQ(shown(back), back.placeholder) << "the loading picture shows until the download is in";
     EXPECT_TRUE(back.placeholder);
     EXPECT_TRUE(back.object().get<engine::ImageView>()->enabled);
-    ASSERT_TRUE(settle_grid(app, m.AnaResimlerListe));
-    EXPECT_TRUE(has_thumbnail(tile_at(m.AnaResimlerListe, 0)));
+    // The zone reports the cell a step after it was set up, so a quiet grid may not have asked yet:
+    // what is waited for is the thumbnail itself.
+    ASSERT_TRUE(app.host().run_until([&] { return has_thumbnail(tile_at(m.AnaResimlerListe, 0)); }));
     EXPECT_EQ(tile_at(m.AnaResimlerListe, 0).object().name, "30");
     EXPECT_EQ(app.server().count(thumbnail_of(30)), 2u) << "no cache: a tile back in view downloads again";
 }
