@@ -163,7 +163,8 @@ TEST(SectionsEndToEnd, PopularRandomTwiceAndSwipesBackToHome)
     fs::path const root = dir / "collection" / "root";
     fs::path const db = dir / "collection" / "lumora.sqlite";
     fs::create_directories(root.parent_path());
-    ASSERT_EQ(ServerProcess::seed(root, db, pictures, dir / "seed.log"), 0) << read_text(dir / "seed.log");
+    // Without 4K originals (the sections never open one): many times quicker.
+    ASSERT_EQ(ServerProcess::seed(root, db, pictures, dir / "seed.log", false), 0) << read_text(dir / "seed.log");
     ServerProcess::Options options;
     options.root = root;
     options.db = db;

@@ -42,10 +42,17 @@ std::optional<ChildProcess> spawn(std::vector<std::string> argv, Env const& env,
     ChildProcess::Options options;
     if (auto found = argv.empty() ? std::nullopt : find_program(argv[0]))
         argv[0] = found->string();
+    bool const app = !argv.empty() && fs::path(argv[0]).filename() == "lumora";
     if (auto setsid = find_program("setsid"); setsid && !argv.empty())
         argv.insert(argv.begin(), setsid->string());
     options.argv = std::move(argv);
     options.env = env;
+    // The app's window brings in the desktop's libraries (SDL's video and input, GL drivers, ICU),
+    // whose own leaks would end a sanitized app with status 1: leak checks stay with the unit tests.
+    if (app) {
+        char const* asan = std::getenv("ASAN_OPTIONS");
+        options.env["ASAN_OPTIONS"] = std::string(asan && *asan ? std::string(asan) + ":" : "") + "detect_leaks=0";
+    }
     options.unset_env = std::move(unset);
     options.output_file = log;
     options.pipe_on_fd3 = fd3;

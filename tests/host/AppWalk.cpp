@@ -28,7 +28,7 @@ fs::path const binaries = LUMORA_BINARY_DIR;
 
 bool AppWalk::serve(int pictures, std::string& why)
 {
-    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log") != 0) {
+    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log", false) != 0) {
         why = "seed failed: " + m_dir.read("seed.log");
         return false;
     }
@@ -233,7 +233,7 @@ std::string AppWalk::fetch(std::string const& path) const
 
 bool AppWalk::reseed(int pictures, std::string& why)
 {
-    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log") != 0) {
+    if (lumora::testing::ServerProcess::seed(root(), db(), pictures, m_dir / "seed.log", false) != 0) {
         why = "seed failed: " + m_dir.read("seed.log");
         return false;
     }

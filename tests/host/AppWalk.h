@@ -29,7 +29,9 @@ class AppWalk {
 public:
     explicit AppWalk(lumora::testing::TempDir& dir) : m_dir(dir) { }
 
-    // Seeds a collection of that many pictures and serves it; false with the reason in `why`.
+    // Seeds a collection of that many pictures (without 4K originals, which these walks never open:
+    // many times quicker, which matters under the sanitizers) and serves it; false with the reason
+    // in `why`.
     bool serve(int pictures, std::string& why);
     // Serves again, with keyword changes allowed for the token in that file.
     bool serve_with_token(std::filesystem::path const& token_file, std::string& why);
