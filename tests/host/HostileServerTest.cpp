@@ -29,8 +29,13 @@ using Reply = StubHttpServer::Reply;
 namespace fs = std::filesystem;
 
 // The most memory the app may take in any of these walks: a normal run takes far less, and each
-// misbehaviour alone could take gigabytes without the bounds.
+// misbehaviour alone could take gigabytes without the bounds. AddressSanitizer's shadow and the
+// freed memory it holds back add about half as much again to a sanitized app.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long memory_bound_kib = 768L * 1024;
+#else
 constexpr long memory_bound_kib = 512L * 1024;
+#endif
 
 std::string const catalog_path = "/WallpaperPhotos/LumoraPhotos/Phone.json";
 
