@@ -10,6 +10,34 @@ namespace lumora::host {
 
 namespace {
 
+// A texture copied as it is (no colour or alpha modulation, no blending) while this lives; its
+// own settings are put back after.
+class PlainCopy {
+public:
+    explicit PlainCopy(SDL_Texture* texture) : m_texture(texture)
+    {
+        SDL_GetTextureColorMod(m_texture, &m_r, &m_g, &m_b);
+        SDL_GetTextureAlphaMod(m_texture, &m_a);
+        SDL_GetTextureBlendMode(m_texture, &m_blend);
+        SDL_SetTextureColorMod(m_texture, 255, 255, 255);
+        SDL_SetTextureAlphaMod(m_texture, 255);
+        SDL_SetTextureBlendMode(m_texture, SDL_BLENDMODE_NONE);
+    }
+    ~PlainCopy()
+    {
+        SDL_SetTextureColorMod(m_texture, m_r, m_g, m_b);
+        SDL_SetTextureAlphaMod(m_texture, m_a);
+        SDL_SetTextureBlendMode(m_texture, m_blend);
+    }
+    PlainCopy(PlainCopy const&) = delete;
+    PlainCopy& operator=(PlainCopy const&) = delete;
+
+private:
+    SDL_Texture* m_texture;
+    Uint8 m_r = 255, m_g = 255, m_b = 255, m_a = 255;
+    SDL_BlendMode m_blend = SDL_BLENDMODE_NONE;
+};
+
 // The share of each pixel of a 2r x 2r square that lies inside the circle of radius r at its
 // centre, from 4 x 4 samples a pixel placed alike in every quadrant, so the four corners are
 // mirror images.
@@ -116,21 +144,11 @@ SDL_Texture* RoundedCorners::make_body(SDL_Texture* source, Part from, int w, in
     SDL_Texture* previous = SDL_GetRenderTarget(m_renderer);
     bool drawn = SDL_SetRenderTarget(m_renderer, target) == 0;
     if (drawn) {
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(source, &r, &g, &b);
-        SDL_GetTextureAlphaMod(source, &a);
-        SDL_GetTextureBlendMode(source, &blend);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        PlainCopy plain(source);
         SDL_Rect s { from.x0, from.y0, std::max(1, from.x1 - from.x0), std::max(1, from.y1 - from.y0) };
         drawn = SDL_RenderCopy(m_renderer, source, &s, nullptr) == 0;
         // Drawn now, while the body is the target.
         SDL_RenderFlush(m_renderer);
-        SDL_SetTextureColorMod(source, r, g, b);
-        SDL_SetTextureAlphaMod(source, a);
-        SDL_SetTextureBlendMode(source, blend);
     }
     SDL_SetRenderTarget(m_renderer, previous);
     if (!drawn) {
@@ -154,14 +172,7 @@ SDL_Texture* RoundedCorners::make_corners(SDL_Texture* source, Part from, int w,
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(side) * side);
     bool drawn = SDL_SetRenderTarget(m_renderer, target) == 0;
     if (drawn) {
-        Uint8 r = 255, g = 255, b = 255, a = 255;
-        SDL_BlendMode blend = SDL_BLENDMODE_NONE;
-        SDL_GetTextureColorMod(source, &r, &g, &b);
-        SDL_GetTextureAlphaMod(source, &a);
-        SDL_GetTextureBlendMode(source, &blend);
-        SDL_SetTextureColorMod(source, 255, 255, 255);
-        SDL_SetTextureAlphaMod(source, 255);
-        SDL_SetTextureBlendMode(source, SDL_BLENDMODE_NONE);
+        PlainCopy plain(source);
         float const sx = static_cast<float>(from.x1 - from.x0) / static_cast<float>(w);
         float const sy = static_cast<float>(from.y1 - from.y0) / static_cast<float>(h);
         for (int corner = 0; corner < 4; ++corner) {
@@ -178,9 +189,6 @@ SDL_Texture* RoundedCorners::make_corners(SDL_Texture* source, Part from, int w,
             SDL_RenderCopy(m_renderer, source, &s, &d);
         }
         drawn = SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, pixels.data(), side * 4) == 0;
-        SDL_SetTextureColorMod(source, r, g, b);
-        SDL_SetTextureAlphaMod(source, a);
-        SDL_SetTextureBlendMode(source, blend);
     }
     SDL_SetRenderTarget(m_renderer, previous);
     SDL_DestroyTexture(target);
